@@ -1,0 +1,24 @@
+# QUELMARON: make deps | build | test | bench | clean (the CMake build lives in build/ and build-test/).
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build test bench clean
+
+deps:
+	@bash tools/install_deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+test: deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCOLONY_SANITIZE=ON -DCOLONY_BUILD_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF -DCOLONY_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target colony_bench
+	./build-bench/colony_bench
+
+clean:
+	rm -rf build build-test build-bench
