@@ -1,7 +1,7 @@
-# QUELMARON: make deps | build | test | bench | clean (the CMake build lives in build/ and build-test/).
+# QUELMARON: make deps | build | test | bench | run | clean (the CMake build lives in build/ and build-test/).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench clean
+.PHONY: deps build test bench run clean
 
 deps:
 	@bash tools/install_deps.sh
@@ -19,6 +19,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF -DCOLONY_BUILD_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target colony_bench
 	./build-bench/colony_bench
+
+run: build
+	@echo "The game window is not built yet: the core library, its tests and benchmarks are." >&2
+	@exit 1
 
 clean:
 	rm -rf build build-test build-bench
