@@ -1,0 +1,4 @@
+// Tests of the terrain: chunks.
+#include <gtest/gtest.h>
+
+#include "terrain.h"
