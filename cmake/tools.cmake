@@ -16,10 +16,12 @@ if(TARGET unit_asset_pack)
   target_include_directories(quelmaron-pack PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(quelmaron-pack PRIVATE COLONY_PAK_KEY_HEX="${COLONY_PAK_KEY_HEX}")
 
-  # The pack tests run the writer, which sits beside the test executables.
-  if(TARGET tests_asset_pack)
-    add_dependencies(tests_asset_pack quelmaron-pack)
-  endif()
+  # The pack and soundtrack tests run the writer, which sits beside the test executables.
+  foreach(t tests_asset_pack tests_soundtrack)
+    if(TARGET ${t})
+      add_dependencies(${t} quelmaron-pack)
+    endif()
+  endforeach()
   function(colony_tests_need_pack_writer)
     if(TARGET colony_tests)
       add_dependencies(colony_tests quelmaron-pack)
