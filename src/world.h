@@ -1,0 +1,483 @@
+// The colony simulation: the whole state of one game (ColonyWorld), every record it holds, and its operations.
+#pragma once
+
+// Sections:
+//   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
+//   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
+//                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
+//                                   CommissionStep, PersistentRule, SaveSlotInfo)
+//   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
+//                                   then the per-hour indexes and caches)
+//   4. free helpers of the unit
+//
+// Where the operations live:
+//   world.cpp             construction, SiteNode::display_name, small shared helpers
+//   world_lookup.cpp      callsigns, find_site_by_identifier, read_property_value, trace_root_cause
+//   world_log.cpp         push_log and the log bound
+//   world_routes.cpp      update_signals_and_gates, update_routes_and_packets
+//   world_production.cpp  update_sites_and_production, is_env_harvest_pin
+//   world_people.cpp      update_people_physiology
+//   world_tech.cpp        technology tree, commissions, unlock checks
+//   world_edit.cpp        placing, wiring, removing, upgrading, crews
+//   world_scouts.cpp      fog of war, scout parties
+//   world_tick.cpp        tick_hour, weather, ledger, histories
+//   world_newgame.cpp     init, new games, starting colonies, colonists
+//   world_save.cpp        save files
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "catalog.h"
+#include "terrain.h"
+
+namespace colony {
+
+// ---- 1. enumerations and limits ----
+
+enum class GameMode : uint8_t { SANDBOX = 0, CAMPAIGN = 1 };
+
+// Road upgrade of a route; a save file may hold any byte value (unknown values act as NONE).
+enum class RoadUpgrade : uint8_t {
+    NONE = 0,
+    GRADED_BARROW_TRACK = 1,
+    PAVED_ROAD = 2,
+    TIMBER_TRAMWAY = 3,
+    MASONRY_FLUME = 4,
+    UPGRADE_5 = 5
+};
+
+// Cause of a colonist's death; also the index into ColonyWorld::deaths_by_cause. There is no cause 5.
+enum class DeathCause : int32_t {
+    NONE = 0,
+    HYPOTHERMIA = 1,
+    TRAUMA = 2,
+    SEPSIS = 3,
+    STARVATION = 4,
+    DEHYDRATION = 6,
+    CRUSH = 7,
+    CHILDBIRTH = 8,
+    SENESCENCE = 9
+};
+
+// Row of ColonyWorld::history.
+enum class HistorySeries : int32_t {
+    ALIVE = 0,
+    ABLE = 1,
+    CHILDREN = 2,
+    PREGNANT = 3,
+    MEAN_FAT = 4,
+    MEAN_MUSCLE = 5,
+    MEAN_BODY_WATER = 6,
+    AIR_TEMP = 7,
+    MEAN_CORE_TEMP = 8,
+    INFECTED = 9,
+    SHELTERED = 10,
+    FOOD_DAYS = 11,
+    WATER_DAYS = 12,
+    FUEL_DAYS = 13,
+    TIMBER = 14,
+    FIREWOOD = 15,
+    CHARCOAL = 16,
+    EXPLORED_KM2 = 17
+};
+
+inline constexpr int kHistorySeriesCount = 18;
+inline constexpr int kHistoryLength = 168;      // one week of hours
+inline constexpr int kForecastDays = 7;
+inline constexpr int kDeathCauseSlots = 10;
+inline constexpr int kLabourSlots = 8;
+inline constexpr size_t kMaxLogEntries = 400;   // more than this drops the oldest 100
+inline constexpr size_t kLogTrimCount = 100;
+inline constexpr size_t kMaxRoutePackets = 24;
+inline constexpr size_t kMaxBenchmarks = 64;
+inline constexpr uint32_t kDefaultTerrainSeed = 187204;
+
+// The label a removed site carries for the rest of the game.
+inline constexpr std::string_view kDecommissionedLabel = "[DECOMMISSIONED]";
+
+// ---- 2. records ----
+
+// Buffer of one pin of a placed role.
+struct PinBuffer {
+    int32_t pin_index = 0;   // PinSpec::index of the pin it serves
+    int32_t good = -1;       // the pin's good, -1 none
+    float amount = 0.0f;
+    float capacity = 0.0f;
+    float flow = 0.0f;       // running total drawn from or delivered into the buffer by routes
+    bool signal = true;      // the pin's signal state (sensor outputs carry their reading)
+};
+
+// A placed role, stock or environmental source. Its id is its index in ColonyWorld::sites.
+struct SiteNode {
+    int32_t id = 0;
+    EndpointKind kind = EndpointKind::ROLE;
+    int32_t catalog_index = 0;
+    std::string callsign;          // tag: catalog designation + "#" + (id + 1)
+    std::string label;             // catalog title/code; "[DECOMMISSIONED]" once removed
+    std::string custom_name;       // generated name or the player's name
+    int32_t unit_index = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    float elevation_m = 80.0f;
+    TileFeature tile_feature = TileFeature::SURVEY_BENCH;
+    bool built = true;
+    float build_progress = 1.0f;
+    bool breaker_closed = true;
+    bool gate_open = true;
+    float threshold = 0.3f;
+    bool invert_signal = false;
+    bool is_scout_or_lookout = false;
+    float yield_multiplier = 1.0f;
+    float power_assist = 0.0f;     // mechanical work received this hour
+    float heat_bonus = 0.0f;       // degrees of heat received this hour
+    float tool_multiplier = 1.0f;  // 1.35 in an hour in which tools arrived
+    float efficiency = 1.0f;
+    float local_temp_c = 15.0f;
+    float reveal_radius = 9.0f;
+    int32_t crew_target = 1;
+    std::vector<int32_t> crew;     // colonist ids
+    std::vector<PinBuffer> inputs;
+    std::vector<PinBuffer> outputs;
+    float stock = 0.0f;
+    float capacity = 5000.0f;
+    std::string status_word = "NOMINAL";
+    std::string status_text;
+    std::string status_tag;
+    int32_t status_code = -1;      // -1 none, -2 unstaffed, -3 building, -4 output not wired, >= 0 lacking good
+    float output_rate = 0.0f;
+
+    // The custom name when set, else the callsign.
+    std::string display_name() const;
+};
+
+// One consignment travelling along a route.
+struct RoutePacket {
+    int32_t good = -1;
+    LinkKind link_kind = LinkKind::MATERIAL;
+    float amount = 0.0f;
+    float progress = 0.0f;   // 0 at dispatch, arrived at 1
+    float speed = 0.0f;      // progress per game hour
+};
+
+// A route from one site to another. Its id is its index in ColonyWorld::routes.
+struct RouteWire {
+    int32_t id = 0;
+    int32_t from_site = 0;
+    int32_t to_site = 0;
+    ConnectionEval eval;
+    MediumKind medium = MediumKind::HAND;
+    RoadUpgrade road_upgrade = RoadUpgrade::NONE;
+    RouteProfileSummary profile;
+    bool active = true;
+    float capacity_factor = 1.0f;
+    float signal_value = 0.0f;     // what arrived this hour; 1/0 on signal routes
+    float delivered_total = 0.0f;
+    bool signal_on = true;
+    std::vector<RoutePacket> packets;   // at most kMaxRoutePackets
+    std::array<float, kHistoryLength> flow_history{};
+};
+
+// One colonist.
+struct Person {
+    int32_t id = 0;
+    std::string name;             // "P-%04d" of the index plus one
+    int32_t site = -1;            // work site, -1 none
+    float age_years = 26.0f;
+    bool female = false;
+    bool child = false;
+    bool pregnant = false;
+    bool alive = true;
+    float nutrition_pct = 88.0f;
+    float hydration_pct = 92.0f;
+    float fat_kg = 11.5f;
+    float muscle_kg = 28.0f;
+    float body_water_l = 42.0f;
+    float core_temp_c = 37.0f;
+    float fatigue_pct = 12.0f;
+    float skill = 0.45f;
+    float injury_pct = 0.0f;
+    float sepsis_pct = 0.0f;
+    DeathCause death_cause = DeathCause::NONE;
+    std::string cause_text;
+};
+
+// A charted survey mark, labelled "BM %.0fm".
+struct SurveyBenchmark {
+    float x = 0.0f;
+    float y = 0.0f;
+    float value = 0.0f;   // elevation, metres
+    std::string label;
+};
+
+// A scouting party, named "SCT-%02d".
+struct ScoutExpedition {
+    int32_t id = 0;
+    int32_t lead_person = -1;
+    int32_t home_site = -1;
+    std::string name;
+    float x = 0.0f;
+    float y = 0.0f;
+    float target_x = 0.0f;
+    float target_y = 0.0f;
+    float home_x = 0.0f;
+    float home_y = 0.0f;
+    float survey_radius = 11.0f;
+    bool returning = false;
+    bool active = true;   // standing party (sent out again) or one-off (disbanded on return)
+    int32_t tiles_mapped = 0;
+    std::vector<std::pair<int32_t, int32_t>> journal_tiles;
+    std::vector<SurveyBenchmark> journal_benchmarks;
+};
+
+// One day of the seven-day forecast.
+struct WeatherForecastDay {
+    int32_t day = 0;
+    float low_c = 2.0f;
+    float high_c = 12.0f;
+    float wind = 3.0f;
+    float precipitation = 0.0f;
+    const char* label = "CLEAR";   // one of the fixed texts "FROST", "RAIN", "CLEAR"; not owned
+};
+
+// One line of the colony log.
+struct LogEntry {
+    int32_t hour_stamp = 0;   // hours_elapsed when written
+    int32_t level = 0;        // 0 placement, 1 commission, 2 mortality, 3 information
+    int32_t site = -1;
+    std::string text;         // begins with "[Y%02d.D%03d.%02d:00] "
+};
+
+// A node of the technology tree.
+struct TechNodeSpec {
+    int32_t index = 0;
+    int32_t tier = 1;
+    std::string code;
+    std::string name;
+    std::string category;
+    std::string requirement;
+    std::string unlocks;
+    bool unlocked = false;
+    float progress = 0.0f;
+};
+
+// One step of the current commission.
+struct CommissionStep {
+    std::string text;
+    bool done = false;
+    float progress = 0.0f;
+    float target_x = 0.0f;
+    float target_y = 0.0f;
+    bool has_target = false;
+};
+
+// A reactive rule of the field terminal, kept and saved by the world.
+struct PersistentRule {
+    int32_t id = 0;
+    bool enabled = true;
+    std::string property;
+    std::string op;            // "<", ">", "<=", ">=", "==", "!="
+    float threshold = 0.0f;
+    std::string command;
+    int32_t last_trip_hour = -1;
+    bool tripped = false;
+};
+
+// One entry of the list of save files.
+struct SaveSlotInfo {
+    std::string file_name;
+    std::string path;
+    std::string summary;
+    GameMode mode = GameMode::CAMPAIGN;
+    int32_t year = 1;
+    int32_t day = 42;
+    int32_t hour = 6;
+    int32_t population = 30;
+    int32_t tier = 1;
+    float explored_km2 = 0.0f;
+};
+
+// ---- 3. ColonyWorld ----
+
+struct ColonyWorld {
+    Catalog catalog;
+    TerrainMap terrain{kDefaultTerrainSeed};
+    GameMode mode = GameMode::SANDBOX;
+    bool instant_build = true;
+    bool immortal_colonists = false;
+    bool weather_locked = false;
+    float locked_temperature_c = 12.0f;
+    uint32_t commission_done_mask = 0;
+    float base_x = 4.0f;
+    float base_y = 0.0f;
+    int32_t current_tier = 1;
+    std::vector<TechNodeSpec> tech_nodes;
+    std::string commission_title;
+    std::string commission_brief;
+    std::vector<CommissionStep> commission_steps;
+    int32_t hours_elapsed = 0;
+    int32_t year = 1;
+    int32_t day = 42;
+    int32_t hour = 6;
+    float temperature_c = 11.5f;
+    float wind = 2.8f;
+    float precipitation = 0.0f;
+    float daylight = 0.8f;
+    std::string weather_label = "CRISP SURVEY CLEAR";
+    std::array<WeatherForecastDay, kForecastDays> forecast{};
+    std::vector<SiteNode> sites;
+    std::vector<RouteWire> routes;
+    std::vector<Person> people;
+    std::vector<ScoutExpedition> scouts;
+    std::vector<SurveyBenchmark> benchmarks;
+    std::vector<LogEntry> log;
+    std::vector<PersistentRule> rules;
+    std::unordered_map<std::string, std::string> aliases;
+    int32_t alive_count = 0;
+    int32_t able_count = 0;
+    int32_t child_count = 0;
+    int32_t pregnant_count = 0;
+    int32_t infected_count = 0;
+    int32_t idle_count = 0;
+    int32_t casualty_count = 0;
+    int32_t birth_count = 0;
+    std::array<int32_t, kDeathCauseSlots> deaths_by_cause{};
+    bool colony_lost = false;
+    int32_t lost_at_hour = 0;
+    std::string extinction_cause;
+    float mean_fat_kg = 11.5f;
+    float mean_muscle_kg = 28.0f;
+    float mean_body_water_l = 42.0f;
+    float mean_core_temp_c = 37.0f;
+    float sheltered_pct = 92.0f;
+    float water_reserve_l = 0.0f;
+    float food_reserve_kcal = 0.0f;
+    float fuel_reserve = 0.0f;
+    float timber_reserve = 0.0f;
+    float firewood_reserve = 0.0f;
+    float charcoal_reserve = 0.0f;
+    float straw_reserve = 0.0f;
+    float structural_reserve = 0.0f;
+    float tool_reserve = 0.0f;
+    std::array<float, kLabourSlots> labour_share_pct{};
+    double harvested_total = 0.0;
+    double consumed_total = 0.0;
+    double spoiled_total = 0.0;
+    double stock_total = 0.0;
+    double in_transit_total = 0.0;
+    int32_t history_index = 0;
+    std::array<std::array<float, kHistoryLength>, kHistorySeriesCount> history{};
+
+    ColonyWorld();
+
+    // -- world_newgame.cpp: initialisation, new games, starting colonies --
+    bool init(const std::string& path, uint32_t seed, std::string* error = nullptr);
+    void start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant);
+    void populate_colonists(int32_t count);
+    void setup_landfall_campaign(int32_t colonists);
+    void setup_starter_colony();
+
+    // -- world_tick.cpp: the hourly tick, weather, ledger, history --
+    void tick_hour();
+    void update_weather();
+    void update_global_ledger();
+    void reset_histories();
+
+    // -- world_routes.cpp: signals, gates, goods in transit --
+    void update_signals_and_gates();
+    void update_routes_and_packets();
+
+    // -- world_production.cpp: site production --
+    void update_sites_and_production();
+
+    // -- world_people.cpp: colonist physiology --
+    void update_people_physiology();
+
+    // -- world_tech.cpp: technology tree and commissions --
+    void init_tech_tree();
+    void unlock_tech_node(int32_t index, bool commission);
+    void update_tech_and_commissions();
+    int32_t role_required_tier(int32_t role) const;
+    bool is_role_unlocked(int32_t role) const;
+    bool is_road_upgrade_unlocked(RoadUpgrade upgrade) const;
+
+    // -- world_save.cpp: save files --
+    bool save_to_file(const std::string& path, std::string* error = nullptr) const;
+    bool load_from_file(const std::string& path, std::string* error = nullptr);
+    std::vector<SaveSlotInfo> list_saves(const std::string& folder) const;
+
+    // -- world_scouts.cpp: fog of war and scout parties --
+    void update_fog_and_scouts();
+    int32_t dispatch_scout(float x, float y, bool standing);
+
+    // -- world_edit.cpp: placing, wiring and removing --
+    int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
+    bool remove_site(int32_t site);
+    bool remove_route(int32_t route);
+    void upgrade_route(int32_t route, RoadUpgrade upgrade);
+    int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
+    void adjust_site_workers(int32_t site, int32_t delta);
+
+    // -- world_lookup.cpp: site identity and lookups --
+    std::string generate_callsign_for_site(const SiteNode& site) const;
+    int32_t find_site_by_identifier(std::string_view ref) const;
+    float read_property_value(std::string_view name) const;
+    std::string trace_root_cause(int32_t site) const;
+
+    // -- world_log.cpp: the colony log --
+    void push_log(int32_t level, int32_t site, std::string text);
+
+    // -- world.cpp: small shared helpers --
+    // The catalog record of a site, or null when its kind or index names none (such a site is inert).
+    const RoleSpec* role_of(const SiteNode& site) const;
+    const StockSpec* stock_of(const SiteNode& site) const;
+    const EnvSpec* env_of(const SiteNode& site) const;
+    // A site whose kind or catalog index names no catalog record: it takes part in no hourly step.
+    bool is_inert(const SiteNode& site) const;
+    // The good index a stock site holds (its stock record's good), -1 when none.
+    int32_t stock_good_of(const SiteNode& site) const;
+    // The code of a good, or "SIGNAL" for an index out of range.
+    const std::string& good_code_of(int32_t good) const;
+    bool is_valid_good(int32_t good) const;
+
+    // ---- per-hour indexes and caches (not saved) ----
+    // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their
+    // contents are meaningless between calls.
+    std::vector<uint8_t> idx_site_wired;        // site has an active route out
+    std::vector<int32_t> idx_sensor_reading;    // per site: route index of its last stock reading
+    std::vector<std::vector<int32_t>> idx_spill_candidates;  // per good: accepting stock sites
+    std::vector<uint32_t> idx_spill_cursor;     // per good: first candidate still worth trying
+    std::vector<uint8_t> idx_spill_ready;       // per good: candidate list built this hour
+};
+
+// ---- 4. free helpers of the unit ----
+
+// Whether a removed site (it stays in ColonyWorld::sites with this label).
+bool is_decommissioned(const SiteNode& site);
+
+// Whether an input pin of a role draws straight from the environment (world_production.cpp).
+bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
+
+// Whether a role is a scout or lookout (world_tech.cpp).
+bool is_role_scout_or_lookout(const RoleSpec& role);
+
+// Factor a road upgrade gives a route's draw and speed; 1.0 for NONE and unknown values.
+float road_upgrade_factor(RoadUpgrade upgrade);
+
+// A fraction shown as a whole percentage, cut towards zero (0.53 shows as 53, not 52 through float
+// rounding).
+int32_t whole_percent(float fraction);
+
+// "SANDBOX" or "CAMPAIGN".
+const char* game_mode_name(GameMode mode);
+
+// Whether a route carries a signal (active, and SIGNAL/COMMAND link or a "SIG-GATE" mode) rather than goods.
+bool is_signal_route(const RouteWire& route);
+
+}  // namespace colony

@@ -1,0 +1,254 @@
+// Site identity and lookups: generated callsigns, finding a site by a typed reference, property values, root-cause traces.
+#include "world.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace colony {
+
+namespace {
+
+// Character tests of the C locale, taken on unsigned char so that bytes above 127 are never
+// passed as negative values and never count as letters or spaces.
+bool is_space_char(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+bool is_digit_char(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= '0' && u <= '9';
+}
+
+char lower_ascii(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u - 'A' + 'a');
+    return c;
+}
+
+// A space, a hyphen and an underscore count as one character in names and labels.
+char fold_name_char(char c) {
+    if (c == '-' || c == '_') return ' ';
+    return lower_ascii(c);
+}
+
+bool equal_ci(std::string_view a, std::string_view b, bool fold_separators) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = fold_separators ? fold_name_char(a[i]) : lower_ascii(a[i]);
+        char y = fold_separators ? fold_name_char(b[i]) : lower_ascii(b[i]);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Reads a decimal integer the way the standard string-to-int conversion does: leading white space,
+// an optional sign, then digits up to the first other character. No digits, or a value outside the
+// 32-bit range, is no number.
+std::optional<int32_t> parse_leading_int(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && is_space_char(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    size_t digits_start = i;
+    int64_t value = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : static_cast<int64_t>(INT32_MAX);
+    bool overflow = false;
+    while (i < s.size() && is_digit_char(s[i])) {
+        if (!overflow) {
+            value = value * 10 + (s[i] - '0');
+            if (value > limit) overflow = true;
+        }
+        ++i;
+    }
+    if (i == digits_start || overflow) return std::nullopt;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+const char* terrain_word(TileFeature feature) {
+    switch (feature) {
+        case TileFeature::RIVER_CHANNEL: return "Riverbed";
+        case TileFeature::RAPIDS: return "Falls";
+        case TileFeature::SPRING_HEAD: return "Spring";
+        case TileFeature::FEN_MARSH: return "Marsh";
+        case TileFeature::LIGHT_TIMBER: return "Woodland";
+        case TileFeature::OLD_GROWTH_TIMBER: return "Deep Forest";
+        case TileFeature::CLAY_EARTH: return "Clay Pit";
+        case TileFeature::LIMESTONE_SCARP: return "Scarp";
+        case TileFeature::IRON_ORE_SEAM: return "Iron Vein";
+        case TileFeature::ARABLE_LOAM: return "Valley";
+        case TileFeature::WIND_CREST: return "Ridge";
+        default: return "Camp";
+    }
+}
+
+std::string kind_word(const SiteNode& site) {
+    const std::string& label = site.label;
+    auto has = [&label](const char* word) { return label.find(word) != std::string::npos; };
+    if (site.kind == EndpointKind::ROLE) {
+        if (has("WINDLASS")) return "Windlass";
+        if (has("FELLER")) return "Feller";
+        if (has("KILN")) return "Kiln";
+        if (has("OVEN") || has("BAKER")) return "Bakery";
+        if (has("SAW")) return "Sawpit";
+        if (has("FORGE") || has("SMITH")) return "Forge";
+        if (has("PUMP")) return "Pump";
+        if (has("LOOKOUT") || has("SCOUT")) return "Lookout";
+        return label.substr(0, label.find(' '));
+    }
+    if (site.kind == EndpointKind::STOCK) {
+        if (has("WATER")) return "Cistern";
+        if (has("WOOD") || has("TIMBER")) return "Stack";
+        if (has("BREAD") || has("FOOD")) return "Larder";
+        return "Depot";
+    }
+    return "Post";
+}
+
+const char* const kGreekLetters[8] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta"};
+
+// The first site whose id plus one, or index plus one, equals n.
+int32_t site_by_number(const std::vector<SiteNode>& sites, int32_t n) {
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (static_cast<int64_t>(sites[i].id) + 1 == n || static_cast<int64_t>(i) + 1 == n) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string ColonyWorld::generate_callsign_for_site(const SiteNode& site) const {
+    if (site.kind == EndpointKind::ENV) return site.label;
+    std::string kind = kind_word(site);
+    int32_t n = 0;
+    for (const SiteNode& other : sites) {
+        if (other.id != site.id && other.kind == site.kind && other.catalog_index == site.catalog_index) ++n;
+    }
+    char buf[80];
+    if (n < 8) {
+        std::snprintf(buf, sizeof buf, "%s %s %s", terrain_word(site.tile_feature), kind.c_str(),
+                      kGreekLetters[n]);
+    } else {
+        std::snprintf(buf, sizeof buf, "%s %s #%d", terrain_word(site.tile_feature), kind.c_str(), n + 1);
+    }
+    return buf;
+}
+
+int32_t ColonyWorld::find_site_by_identifier(std::string_view ref) const {
+    auto is_trim_char = [](char c) { return c == '"' || c == '\'' || is_space_char(c); };
+    while (!ref.empty() && is_trim_char(ref.front())) ref.remove_prefix(1);
+    while (!ref.empty() && is_trim_char(ref.back())) ref.remove_suffix(1);
+    if (ref.empty()) return -1;
+
+    if (ref.size() > 1 && ref.front() == '#') {
+        if (std::optional<int32_t> n = parse_leading_int(ref.substr(1))) {
+            int32_t found = site_by_number(sites, *n);
+            if (found >= 0) return found;
+        }
+    } else {
+        bool all_digits = true;
+        for (char c : ref) all_digits = all_digits && is_digit_char(c);
+        if (all_digits) {
+            if (std::optional<int32_t> n = parse_leading_int(ref)) {
+                int32_t found = site_by_number(sites, *n);
+                if (found >= 0) return found;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (equal_ci(sites[i].custom_name, ref, true)) return static_cast<int32_t>(i);
+    }
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (equal_ci(sites[i].callsign, ref, false)) return static_cast<int32_t>(i);
+    }
+    for (size_t i = 0; i < sites.size(); ++i) {
+        std::string_view tag = sites[i].callsign;
+        if (equal_ci(tag.substr(0, tag.find('#')), ref, false)) return static_cast<int32_t>(i);
+    }
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (equal_ci(sites[i].label, ref, true)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+float ColonyWorld::read_property_value(std::string_view name) const {
+    std::string key;
+    key.reserve(name.size());
+    for (char c : name) {
+        if (!is_space_char(c)) key.push_back(lower_ascii(c));
+    }
+
+    if (key == "pop" || key == "alive" || key == "population") return static_cast<float>(alive_count);
+    if (key == "water" || key == "total_water" || key == "reserves.water") return water_reserve_l;
+    if (key == "kcal" || key == "reserves.kcal" || key == "total_kcal") return food_reserve_kcal;
+    if (key == "fuel" || key == "reserves.fuel" || key == "total_fuel") return fuel_reserve;
+    if (key == "timber" || key == "reserves.timber" || key == "total_timber") return timber_reserve;
+    if (key == "somatics.core_temp" || key == "som.temp" || key == "core_temp") return mean_core_temp_c;
+    if (key == "somatics.fat" || key == "som.fat" || key == "fat") return mean_fat_kg;
+    if (key == "somatics.muscle" || key == "som.muscle" || key == "muscle") return mean_muscle_kg;
+    if (key == "somatics.water" || key == "som.hydration" || key == "tbw") return mean_body_water_l;
+    if (key == "somatics.sheltered" || key == "shelter" || key == "sheltered_pct") return sheltered_pct;
+
+    size_t dot = key.find('.');
+    if (dot == std::string::npos) return 0.0f;
+    int32_t index = find_site_by_identifier(std::string_view(key).substr(0, dot));
+    if (index < 0) return 0.0f;
+    const SiteNode& site = sites[static_cast<size_t>(index)];
+    std::string_view prop = std::string_view(key).substr(dot + 1);
+    if (prop == "water" || prop == "qty" || prop == "stock" || prop == "level") return site.stock;
+    if (prop == "wear" || prop == "strain") return 4.2f;
+    if (prop == "eff" || prop == "efficiency") return site.efficiency;
+    if (prop == "output" || prop == "flow") return site.output_rate;
+    return 0.0f;
+}
+
+std::string ColonyWorld::trace_root_cause(int32_t site_index) const {
+    if (site_index < 0 || static_cast<size_t>(site_index) >= sites.size()) return "Invalid node.";
+    const SiteNode& first = sites[static_cast<size_t>(site_index)];
+    std::string out = "FORENSIC TRACE FOR [" + first.callsign + "] " + first.label + ":\n";
+
+    int32_t current = site_index;
+    for (int step = 1; step <= 6; ++step) {
+        const SiteNode& s = sites[static_cast<size_t>(current)];
+        out += "  " + std::to_string(step) + ". [" + s.callsign + "] " + s.label + " -> Status: " + s.status_word;
+        if (!s.status_text.empty()) out += " (" + s.status_text + ")";
+        out += "\n";
+
+        if (!s.built) {
+            out += "  => ROOT CAUSE: BLUEPRINT UNDER CONSTRUCTION (" +
+                   std::to_string(whole_percent(s.build_progress)) + "%).\n";
+            break;
+        }
+        if (s.kind == EndpointKind::ROLE && s.crew.empty()) {
+            out += "  => ROOT CAUSE: ZERO CREW ASSIGNED TO [" + s.callsign + "].\n";
+            break;
+        }
+        if (!s.gate_open) {
+            out += "  => ROOT CAUSE: RELAY GATE CLOSED BY SIGNAL AUTOMATION WIRE.\n";
+            break;
+        }
+        const RouteWire* starved = nullptr;
+        for (const RouteWire& r : routes) {
+            if (r.to_site == current && r.signal_value < 0.01f) {
+                starved = &r;
+                break;
+            }
+        }
+        if (starved == nullptr) break;
+        bool source_known = starved->from_site >= 0 && static_cast<size_t>(starved->from_site) < sites.size();
+        out += "     via starved wire [" + starved->eval.code + "] from [" +
+               (source_known ? sites[static_cast<size_t>(starved->from_site)].callsign : std::string()) + "]\n";
+        if (!source_known || starved->from_site == current) break;
+        current = starved->from_site;
+    }
+    return out;
+}
+
+}  // namespace colony

@@ -1,0 +1,201 @@
+// Routes and signals: sensors and gates, consignments drawn, moved and delivered along the routes each hour.
+#include "world.h"
+
+#include <algorithm>
+
+namespace colony {
+
+namespace {
+
+bool contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+bool site_in_range(const std::vector<SiteNode>& sites, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < sites.size();
+}
+
+// Ring slot of the current hour, held inside the ring whatever the field holds.
+size_t history_slot(int32_t index) {
+    int32_t slot = index % kHistoryLength;
+    if (slot < 0) slot += kHistoryLength;
+    return static_cast<size_t>(slot);
+}
+
+// A consignment whose progress reaches 1 has arrived; the allowance keeps five steps of 0.2 at five hours.
+constexpr float kArrivedProgress = 1.0f - 1e-5f;
+
+}  // namespace
+
+void ColonyWorld::update_signals_and_gates() {
+    // The hour's delivery effects start afresh; gates open unless a signal closes them below.
+    for (SiteNode& s : sites) {
+        s.gate_open = true;
+        s.power_assist = 0.0f;
+        s.heat_bonus = 0.0f;
+        s.tool_multiplier = 1.0f;
+    }
+
+    // One pass over the routes finds, for each site, the last route in route order that brings it
+    // a stock reading; sensors then read only their own entry.
+    idx_sensor_reading.assign(sites.size(), -1);
+    for (size_t r = 0; r < routes.size(); ++r) {
+        const RouteWire& route = routes[r];
+        if (!route.active || !site_in_range(sites, route.to_site) || !site_in_range(sites, route.from_site)) continue;
+        if (sites[static_cast<size_t>(route.from_site)].kind != EndpointKind::STOCK) continue;
+        idx_sensor_reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
+    }
+
+    for (size_t i = 0; i < sites.size(); ++i) {
+        SiteNode& s = sites[i];
+        if (!s.built || is_decommissioned(s)) continue;
+        const RoleSpec* role = role_of(s);
+        if (role == nullptr || !role->is_signal) continue;
+
+        bool value = true;
+        int32_t reading = idx_sensor_reading[i];
+        if (reading >= 0) {
+            const SiteNode& src = sites[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
+            float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
+            if (contains(role->title, "LOW") || contains(role->title, "DEFICIT")) {
+                value = fill <= s.threshold;
+            } else {
+                value = fill >= s.threshold;
+            }
+        } else if (contains(role->title, "FROST") || contains(role->title, "COLD")) {
+            value = temperature_c <= 2.0f;
+        }
+        bool out = s.invert_signal ? !value : value;
+        for (PinBuffer& b : s.outputs) b.signal = out;
+    }
+
+    for (RouteWire& route : routes) {
+        if (!is_signal_route(route)) continue;
+        if (!site_in_range(sites, route.from_site) || !site_in_range(sites, route.to_site)) continue;
+        const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
+        bool signal = src.outputs.empty() ? src.breaker_closed : src.outputs.front().signal;
+        route.signal_on = signal;
+        route.signal_value = signal ? 1.0f : 0.0f;
+        sites[static_cast<size_t>(route.to_site)].gate_open = signal;
+    }
+}
+
+void ColonyWorld::update_routes_and_packets() {
+    const size_t slot = history_slot(history_index);
+
+    for (RouteWire& route : routes) {
+        route.signal_value = 0.0f;
+        if (!route.active) {
+            route.flow_history[slot] = 0.0f;
+            continue;
+        }
+        if (is_signal_route(route)) {
+            route.flow_history[slot] = route.signal_on ? 1.0f : 0.0f;
+            continue;
+        }
+
+        // A material route works only between two built, switched-on sites into an open gate.
+        // Removed sites never take part, whatever their breaker says.
+        bool works = site_in_range(sites, route.from_site) && site_in_range(sites, route.to_site);
+        if (works) {
+            const SiteNode& a = sites[static_cast<size_t>(route.from_site)];
+            const SiteNode& b = sites[static_cast<size_t>(route.to_site)];
+            works = a.built && b.built && a.breaker_closed && b.breaker_closed && b.gate_open &&
+                    !is_decommissioned(a) && !is_decommissioned(b);
+        }
+        if (!works) {
+            route.flow_history[slot] = 0.0f;
+            continue;
+        }
+        SiteNode& src = sites[static_cast<size_t>(route.from_site)];
+        SiteNode& dst = sites[static_cast<size_t>(route.to_site)];
+
+        // Draw.
+        const float up = road_upgrade_factor(route.road_upgrade);
+        float amount = std::max(route.eval.rate / 24.0f * route.capacity_factor * up, 0.25f);
+        int32_t good = route.eval.good;
+        bool drawn = false;
+        if (is_inert(src)) {
+            drawn = false;
+        } else if (src.kind == EndpointKind::ROLE) {
+            for (PinBuffer& b : src.outputs) {
+                if (b.amount <= 0.01f) continue;
+                if (good >= 0 && b.good != good && b.good != -1) continue;
+                if (good < 0) good = b.good;
+                amount = std::min(amount, b.amount);
+                b.amount -= amount;
+                b.flow += amount;
+                drawn = true;
+                break;
+            }
+        } else if (src.kind == EndpointKind::STOCK) {
+            amount = std::min(amount, src.stock);
+            src.stock -= amount;
+            drawn = true;
+        } else {
+            harvested_total += amount;
+            drawn = true;
+        }
+
+        // Dispatch.
+        if (drawn && amount > 0.001f && route.packets.size() < kMaxRoutePackets) {
+            RoutePacket p;
+            p.good = good;
+            p.link_kind = route.eval.link_kind;
+            p.amount = amount * route.eval.efficiency;
+            p.progress = 0.0f;
+            float base = std::clamp(80.0f / std::max(route.profile.length_m, 20.0f), 0.2f, 1.5f);
+            p.speed = std::clamp(base * route.profile.speed_factor * up, 0.18f, 1.0f);
+            route.packets.push_back(p);
+        }
+
+        // Move and deliver, keeping the order of the consignments still on the way.
+        const RoleSpec* dst_role = role_of(dst);
+        size_t kept = 0;
+        for (size_t k = 0; k < route.packets.size(); ++k) {
+            RoutePacket p = route.packets[k];
+            p.progress += p.speed;
+            if (p.progress < kArrivedProgress) {
+                route.packets[kept++] = p;
+                continue;
+            }
+            route.signal_value += p.amount;
+            route.delivered_total += p.amount;
+            if (dst.kind == EndpointKind::STOCK) {
+                if (stock_of(dst) != nullptr) dst.stock = std::min(dst.stock + p.amount, dst.capacity);
+            } else if (dst_role != nullptr) {
+                const std::string& code = route.eval.code;
+                if (code == "PWR-SHFT") {
+                    dst.power_assist += p.amount;
+                } else if (code == "FLUE-HT") {
+                    dst.heat_bonus += std::min(2.5f * p.amount, 14.0f);
+                } else if (p.link_kind == LinkKind::MECH_WORK) {
+                    dst.power_assist += p.amount;
+                } else if (code == "TOOL-MNT") {
+                    dst.tool_multiplier = 1.35f;
+                } else if (dst_role->is_carrier) {
+                    if (!dst.outputs.empty()) {
+                        PinBuffer& b = dst.outputs.front();
+                        b.good = p.good;
+                        b.amount = std::min(b.amount + p.amount, b.capacity);
+                    }
+                } else if (!dst.inputs.empty()) {
+                    PinBuffer* target = &dst.inputs.front();
+                    for (PinBuffer& b : dst.inputs) {
+                        if (b.good == p.good) {
+                            target = &b;
+                            break;
+                        }
+                    }
+                    target->amount = std::min(target->amount + p.amount, target->capacity);
+                    target->flow += p.amount;
+                }
+            }
+        }
+        route.packets.resize(kept);
+
+        route.flow_history[slot] = route.signal_value;
+    }
+}
+
+}  // namespace colony
