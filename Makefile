@@ -26,3 +26,17 @@ run: build
 
 clean:
 	rm -rf build build-test build-bench
+
+# Assets (generated, not committed): the music composed by tools/make_music.py into audio/, and the
+# interface font from Debian's fonts-croscore into fonts/. The pack enciphers them with the catalog.
+.PHONY: assets pack
+
+assets: deps
+	python3 tools/make_music.py audio
+	@mkdir -p fonts
+	@test -f fonts/Cousine-Regular.ttf || cp /usr/share/fonts/truetype/croscore/Cousine-Regular.ttf fonts/
+
+pack: assets
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF
+	cmake --build build -j $(JOBS) --target quelmaron-pack
+	./build/quelmaron-pack quelmaron.pak data/colony.tsv fonts/Cousine-Regular.ttf audio/*.mp3
