@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -454,6 +455,29 @@ struct ColonyWorld {
     std::vector<std::vector<int32_t>> idx_spill_candidates;  // per good: accepting stock sites
     std::vector<uint32_t> idx_spill_cursor;     // per good: first candidate still worth trying
     std::vector<uint8_t> idx_spill_ready;       // per good: candidate list built this hour
+
+    // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
+    // known, checked again by a single lookup; while none is known, the fog is searched again only
+    // after the charted area or the landscape has changed since the last fruitless search.
+    struct FeatureSighting {
+        bool found = false;
+        bool searched = false;
+        int32_t tx = 0;
+        int32_t ty = 0;
+        uint32_t seed = 0;
+        int32_t explored = 0;
+        size_t chunks = 0;
+    };
+    std::array<FeatureSighting, 12> feature_sightings{};
+    // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
+    // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
+    struct JournalIndex {
+        std::unordered_set<uint64_t> tiles;
+        size_t synced = 0;        // journal entries already in the set
+        uint64_t first_key = 0;   // keys of the journal's first and last entry when synced
+        uint64_t last_key = 0;
+    };
+    std::vector<JournalIndex> scout_journal_index;
 };
 
 // ---- 4. free helpers of the unit ----

@@ -1,14 +1,379 @@
-// Editing the colony: placing and removing sites, wiring, upgrading and removing routes, changing crews.
+// Editing the colony: placing sites, wiring, upgrading and removing routes, decommissioning sites, wiring clusters and changing crews.
+//
+// Sections:
+//   1. Shared checks
+//   2. Placing a site
+//   3. Wiring routes
+//   4. Removing, upgrading, cluster wiring and crews
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
 #include "world.h"
 
 namespace colony {
 
-int32_t ColonyWorld::place_site(EndpointRef, float, float, bool) { return -1; }
-int32_t ColonyWorld::connect_sites(int32_t, int32_t, const std::optional<ConnectionEval>&) { return -1; }
-bool ColonyWorld::remove_site(int32_t) { return false; }
-bool ColonyWorld::remove_route(int32_t) { return false; }
-void ColonyWorld::upgrade_route(int32_t, RoadUpgrade) {}
-int32_t ColonyWorld::auto_wire_cluster(const std::vector<int32_t>&) { return 0; }
-void ColonyWorld::adjust_site_workers(int32_t, int32_t) {}
+namespace {
+
+// ---- 1. Shared checks ----
+
+// Positions further out than this from the origin lie outside any playable map.
+constexpr float kMaxCoordinate = 100000.0f;
+
+bool position_ok(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate;
+}
+
+// A float cut towards zero to a whole number for a log text; values that no whole number
+// holds print as 0 rather than converting out of range.
+long long whole(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > 1.0e15f) return 0;
+    return static_cast<long long>(v);
+}
+
+bool is_water_tile(TileFeature f) {
+    return f == TileFeature::RIVER_CHANNEL || f == TileFeature::RAPIDS || f == TileFeature::SPRING_HEAD ||
+           f == TileFeature::FEN_MARSH;
+}
+
+bool is_open_ground(TileFeature f) {
+    return f == TileFeature::SURVEY_BENCH || f == TileFeature::LIGHT_TIMBER || f == TileFeature::OLD_GROWTH_TIMBER ||
+           f == TileFeature::ARABLE_LOAM || f == TileFeature::WIND_CREST;
+}
+
+int floor_int(float v) { return static_cast<int>(std::floor(v)); }
+
+uint64_t pair_key(int from, int to) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
+}
+
+// Whether the tier of a mode is one of the two best: a canonical link or an exact commodity.
+bool is_direct(const ConnectionEval& e) {
+    return static_cast<int>(e.tier) <= static_cast<int>(CompatTier::EXACT_COMMODITY);
+}
+
+}  // namespace
+
+// ---- 2. Placing a site ----
+
+// Gives a colonist who is alive, an adult and without work a place in a site's crew.
+static void assign_to_crew(ColonyWorld& w, int site, Person& p) {
+    p.site = site;
+    w.sites[site].crew.push_back(p.id);
+    w.idle_count -= 1;
+}
+
+int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
+    if (!position_ok(x, y)) return -1;
+
+    const int kind = static_cast<int>(endpoint.kind);
+    const int ci = endpoint.index;
+    const RoleSpec* role = nullptr;
+    if (kind == static_cast<int>(EndpointKind::ROLE) && ci >= 0 && ci < static_cast<int>(catalog.roles.size()))
+        role = &catalog.roles[ci];
+    const bool is_source = kind == static_cast<int>(EndpointKind::ENV);
+
+    // 1. Off the water, unless the role is meant to stand in the river.
+    bool may_move = !is_source;
+    if (role && role->affinity == TerrainAffinity::RIVER &&
+        (role->title.find("RIVER") != std::string::npos || role->title.find("WHEEL") != std::string::npos ||
+         role->title.find("WEIR") != std::string::npos || role->title.find("SLUICE") != std::string::npos))
+        may_move = false;
+    if (may_move) {
+        const int tx = floor_int(x), ty = floor_int(y);
+        if (is_water_tile(terrain.sample_feature(tx, ty))) {
+            int best = -1;
+            int bx = 0, by = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx) {
+                    if (!is_open_ground(terrain.sample_feature(tx + dx, ty + dy))) continue;
+                    const int d2 = dx * dx + dy * dy;
+                    if (best < 0 || d2 < best) {
+                        best = d2;
+                        bx = tx + dx;
+                        by = ty + dy;
+                    }
+                }
+            if (best >= 0) {
+                x = static_cast<float>(bx) + 0.5f;
+                y = static_cast<float>(by) + 0.5f;
+            }
+        }
+    }
+
+    // 2. The record.
+    SiteNode s;
+    s.id = static_cast<int32_t>(sites.size());
+    s.kind = endpoint.kind;
+    s.catalog_index = ci;
+    s.x = x;
+    s.y = y;
+    s.elevation_m = terrain.sample_elevation_m(x, y);
+    s.tile_feature = terrain.sample_feature(floor_int(x), floor_int(y));
+    s.built = is_source || force;
+    s.build_progress = s.built ? 1.0f : 0.15f;
+    const float h = std::max(0.0f, 0.16f * (s.elevation_m - 75.0f));
+    s.reveal_radius = 8.5f + h;
+    const std::string tag_number = "#" + std::to_string(s.id + 1);
+
+    // 3. By kind.
+    if (role) {
+        s.unit_index = role->unit_index;
+        s.label = role->title;
+        s.callsign = role->designation + tag_number;
+        s.crew_target = role->crew;
+        s.is_scout_or_lookout = is_role_scout_or_lookout(*role);
+        if (s.is_scout_or_lookout) s.reveal_radius = 16.0f + 1.6f * h;
+    } else if (kind == static_cast<int>(EndpointKind::STOCK) && ci >= 0 &&
+               ci < static_cast<int>(catalog.stocks.size())) {
+        const StockSpec& st = catalog.stocks[ci];
+        s.label = st.code;
+        s.callsign = st.designation + tag_number;
+        s.crew_target = 0;
+        s.capacity = st.capacity;
+        s.stock = 0.0f;
+        s.reveal_radius = 6.5f;
+    } else if (is_source && ci >= 0 && ci < static_cast<int>(catalog.envs.size())) {
+        const EnvSpec& env = catalog.envs[ci];
+        s.label = "~" + env.code;
+        s.callsign = env.designation + tag_number;
+        s.crew_target = 0;
+        s.capacity = 999999.0f;
+        s.stock = 999999.0f;
+        s.reveal_radius = 5.0f;
+    }
+
+    if (role) {
+        // 4. Yield: ground that suits the role, around it, or a source nearby that feeds it directly.
+        s.yield_multiplier = 1.0f;
+        const TerrainAffinity need = role->affinity;
+        if (need != TerrainAffinity::ANY) {
+            bool suits = terrain.feature_affinity(s.tile_feature) == need;
+            const int tx = floor_int(x), ty = floor_int(y);
+            for (int dy = -3; dy <= 3 && !suits; ++dy)
+                for (int dx = -3; dx <= 3 && !suits; ++dx)
+                    suits = terrain.feature_affinity(terrain.sample_feature(tx + dx, ty + dy)) == need;
+            const EndpointRef to{EndpointKind::ROLE, ci};
+            for (const SiteNode& o : sites) {
+                if (suits) break;
+                if (o.kind != EndpointKind::ENV) continue;
+                const float ddx = o.x - x, ddy = o.y - y;
+                if (ddx * ddx + ddy * ddy > 256.0f) continue;
+                suits = is_direct(catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1));
+            }
+            if (suits) s.yield_multiplier = 1.4f;
+        }
+
+        // 5. Pin buffers.
+        for (const PinSpec& pin : role->inputs) {
+            PinBuffer b;
+            b.pin_index = pin.index;
+            b.good = pin.good;
+            b.capacity = std::max(3.0f * pin.rate, 50.0f);
+            b.flow = 0.0f;
+            b.signal = true;
+            if (is_env_harvest_pin(catalog, *role, pin))
+                b.amount = 0.8f * b.capacity;
+            else
+                b.amount = s.built ? 0.25f * b.capacity : 0.0f;
+            s.inputs.push_back(b);
+        }
+        for (const PinSpec& pin : role->outputs) {
+            PinBuffer b;
+            b.pin_index = pin.index;
+            b.good = pin.good;
+            b.capacity = std::max(3.0f * pin.rate, 50.0f);
+            b.flow = 0.0f;
+            b.signal = true;
+            b.amount = s.built ? 0.2f * b.capacity : 0.0f;
+            s.outputs.push_back(b);
+        }
+    }
+
+    // 7. Name (the site is not in the list yet; its own id is left out of the count).
+    if (s.custom_name.empty()) s.custom_name = generate_callsign_for_site(s);
+
+    // 8. Its surroundings are charted and in sight at once.
+    terrain.reveal_circle(x, y, s.reveal_radius, true);
+
+    // 9. Append, then (6) crew it from the idle adults.
+    sites.push_back(std::move(s));
+    const int index = static_cast<int>(sites.size()) - 1;
+    if (role) {
+        SiteNode& site = sites[index];
+        for (Person& p : people) {
+            if (static_cast<int>(site.crew.size()) >= site.crew_target) break;
+            if (p.alive && !p.child && p.site < 0) assign_to_crew(*this, index, p);
+        }
+    }
+
+    // 10. Log.
+    const SiteNode& placed = sites[index];
+    std::string line = placed.built ? "PLACED [" : "BLUEPRINT STAKED [";
+    line += placed.callsign + "] " + placed.label + " @ (" + std::to_string(whole(placed.x)) + "," +
+            std::to_string(whole(placed.y)) + " | " + std::to_string(whole(placed.elevation_m)) + "m)";
+    push_log(0, index, line);
+
+    // 11. Sources close by that feed the new role directly are wired to it.
+    if (role && sites.size() >= 2) {
+        const EndpointRef to{EndpointKind::ROLE, ci};
+        for (int i = 0; i < index; ++i) {
+            const SiteNode& o = sites[i];
+            if (o.kind != EndpointKind::ENV || is_decommissioned(o)) continue;
+            const float ddx = o.x - sites[index].x, ddy = o.y - sites[index].y;
+            if (ddx * ddx + ddy * ddy > 256.0f) continue;
+            const ConnectionEval mode = catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1);
+            if (is_direct(mode)) connect_sites(i, index, mode);
+        }
+    }
+
+    // 12. One production hour and the technology step.
+    update_sites_and_production();
+    update_tech_and_commissions();
+    return index;
+}
+
+// ---- 3. Wiring routes ----
+
+namespace {
+
+// The road upgrade a new route of a medium starts with, when it is already available.
+RoadUpgrade starting_upgrade(const ColonyWorld& w, MediumKind medium) {
+    const bool sandbox = w.mode == GameMode::SANDBOX;
+    auto node = [&w](int i) { return i < static_cast<int>(w.tech_nodes.size()) && w.tech_nodes[i].unlocked; };
+    switch (medium) {
+        case MediumKind::BARROW:
+            return (sandbox || w.current_tier > 2 || node(8)) ? RoadUpgrade::GRADED_BARROW_TRACK : RoadUpgrade::NONE;
+        case MediumKind::WAGON:
+            return (sandbox || w.current_tier > 4 || node(14)) ? RoadUpgrade::PAVED_ROAD : RoadUpgrade::NONE;
+        case MediumKind::FLUME:
+            return (sandbox || w.current_tier > 3 || node(11)) ? RoadUpgrade::MASONRY_FLUME : RoadUpgrade::NONE;
+        case MediumKind::PIPE:
+        case MediumKind::SHAFT:
+            return (sandbox || w.current_tier > 3) ? RoadUpgrade::UPGRADE_5 : RoadUpgrade::NONE;
+        default: return RoadUpgrade::NONE;
+    }
+}
+
+}  // namespace
+
+int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode) {
+    const int n = static_cast<int>(sites.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return -1;
+    // A decommissioned site takes no new routes.
+    if (is_decommissioned(sites[from]) || is_decommissioned(sites[to])) return -1;
+    for (const RouteWire& r : routes)
+        if (r.from_site == from && r.to_site == to) return r.id;
+
+    RouteWire r;
+    r.id = static_cast<int32_t>(routes.size());
+    r.from_site = from;
+    r.to_site = to;
+    const SiteNode& a = sites[from];
+    const SiteNode& b = sites[to];
+    r.eval = mode ? *mode
+                  : catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index},
+                                                EndpointRef{b.kind, b.catalog_index}, -1);
+    r.medium = r.eval.medium;
+    r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, 48);
+    r.road_upgrade = starting_upgrade(*this, r.medium);
+    const std::string line = "WIRED [" + a.callsign + " -> " + b.callsign + "] " + r.eval.title;
+    routes.push_back(std::move(r));
+    const int index = static_cast<int>(routes.size()) - 1;
+    push_log(3, to, line);
+    update_tech_and_commissions();
+    return index;
+}
+
+// ---- 4. Removing, upgrading, cluster wiring and crews ----
+
+namespace {
+
+void renumber_routes(std::vector<RouteWire>& routes) {
+    for (size_t i = 0; i < routes.size(); ++i) routes[i].id = static_cast<int32_t>(i);
+}
+
+// Frees a colonist from its work site; an adult who is alive becomes idle.
+void release(ColonyWorld& w, int32_t person) {
+    if (person < 0 || person >= static_cast<int32_t>(w.people.size())) return;
+    Person& p = w.people[person];
+    p.site = -1;
+    if (p.alive && !p.child) w.idle_count += 1;
+}
+
+}  // namespace
+
+bool ColonyWorld::remove_site(int32_t site) {
+    if (site < 0 || site >= static_cast<int>(sites.size())) return false;
+    SiteNode& s = sites[site];
+    for (int32_t id : s.crew) release(*this, id);
+    s.crew.clear();
+    s.breaker_closed = false;
+    s.label = std::string(kDecommissionedLabel);
+    routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                [site](const RouteWire& r) { return r.from_site == site || r.to_site == site; }),
+                 routes.end());
+    renumber_routes(routes);
+    return true;
+}
+
+bool ColonyWorld::remove_route(int32_t route) {
+    if (route < 0 || route >= static_cast<int>(routes.size())) return false;
+    routes.erase(routes.begin() + route);
+    renumber_routes(routes);
+    return true;
+}
+
+void ColonyWorld::upgrade_route(int32_t route, RoadUpgrade upgrade) {
+    if (route < 0 || route >= static_cast<int>(routes.size())) return;
+    routes[route].road_upgrade = upgrade;
+    push_log(3, routes[route].to_site, "UPGRADED ROUTE #" + std::to_string(route + 1) + " INFRASTRUCTURE.");
+}
+
+int32_t ColonyWorld::auto_wire_cluster(const std::vector<int32_t>& list) {
+    const int n = static_cast<int>(sites.size());
+    std::unordered_set<uint64_t> wired;
+    wired.reserve(routes.size() * 2 + 8);
+    for (const RouteWire& r : routes) wired.insert(pair_key(r.from_site, r.to_site));
+    int count = 0;
+    for (int a : list) {
+        if (a < 0 || a >= n) continue;
+        for (int b : list) {
+            if (b < 0 || b >= n || b == a) continue;
+            if (wired.count(pair_key(a, b))) continue;
+            const ConnectionEval mode =
+                catalog.evaluate_connection(EndpointRef{sites[a].kind, sites[a].catalog_index},
+                                            EndpointRef{sites[b].kind, sites[b].catalog_index}, -1);
+            if (!is_direct(mode)) continue;
+            if (connect_sites(a, b, mode) < 0) continue;
+            wired.insert(pair_key(a, b));
+            ++count;
+        }
+    }
+    return count;
+}
+
+void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
+    if (site < 0 || site >= static_cast<int>(sites.size())) return;
+    if (sites[site].kind != EndpointKind::ROLE) return;
+    if (delta < 0) {
+        std::vector<int32_t>& crew = sites[site].crew;
+        const size_t n = std::min(static_cast<size_t>(-static_cast<long long>(delta)), crew.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t id = crew.back();
+            crew.pop_back();
+            release(*this, id);
+        }
+    } else if (delta > 0) {
+        size_t next = 0;
+        for (int k = 0; k < delta; ++k) {
+            while (next < people.size() && !(people[next].alive && !people[next].child && people[next].site < 0)) ++next;
+            if (next >= people.size()) break;
+            assign_to_crew(*this, site, people[next]);
+        }
+    }
+    sites[site].crew_target = std::max(static_cast<int32_t>(sites[site].crew.size()), 1);
+}
 
 }  // namespace colony

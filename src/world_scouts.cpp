@@ -1,9 +1,240 @@
-// Fog of war and scouts: the hourly sight of sites, scout parties, their journals and survey benchmarks.
+// The fog of war hour by hour and the scout parties: sites' sight, travel, survey benchmarks, journals and debriefing, and dispatching.
+//
+// Sections:
+//   1. Helpers
+//   2. The hourly step
+//   3. Dispatching a party
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "world.h"
 
 namespace colony {
 
-void ColonyWorld::update_fog_and_scouts() {}
-int32_t ColonyWorld::dispatch_scout(float, float, bool) { return -1; }
+namespace {
+
+// ---- 1. Helpers ----
+
+constexpr float kMaxCoordinate = 100000.0f;
+
+uint64_t tile_key(int tx, int ty) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(ty);
+}
+
+long long whole(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > 1.0e15f) return 0;
+    return static_cast<long long>(v);
+}
+
+std::string benchmark_label(float value) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "BM %.0fm", static_cast<double>(value));
+    return buf;
+}
+
+// The journal index of a party, kept in step with its journal: it is rebuilt whenever the
+// journal no longer starts and ends where the index remembers (emptied, or another party).
+ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
+    if (w.scout_journal_index.size() < w.scouts.size()) w.scout_journal_index.resize(w.scouts.size());
+    ColonyWorld::JournalIndex& ix = w.scout_journal_index[i];
+    const std::vector<std::pair<int32_t, int32_t>>& j = w.scouts[i].journal_tiles;
+    const bool in_step = ix.synced <= j.size() &&
+                         (ix.synced == 0 || (tile_key(j[0].first, j[0].second) == ix.first_key &&
+                                             tile_key(j[ix.synced - 1].first, j[ix.synced - 1].second) == ix.last_key));
+    if (!in_step) {
+        ix.tiles.clear();
+        ix.synced = 0;
+    }
+    for (; ix.synced < j.size(); ++ix.synced) ix.tiles.insert(tile_key(j[ix.synced].first, j[ix.synced].second));
+    if (!j.empty()) {
+        ix.first_key = tile_key(j[0].first, j[0].second);
+        ix.last_key = tile_key(j.back().first, j.back().second);
+    }
+    return ix;
+}
+
+}  // namespace
+
+// ---- 2. The hourly step ----
+
+void ColonyWorld::update_fog_and_scouts() {
+    terrain.clear_active_los();
+
+    for (const SiteNode& s : sites) {
+        if (is_decommissioned(s)) continue;
+        if (s.kind == EndpointKind::ROLE && s.crew.empty()) continue;
+        terrain.reveal_circle(s.x, s.y, s.reveal_radius, true);
+    }
+
+    size_t i = 0;
+    while (i < scouts.size()) {
+        ScoutExpedition& sc = scouts[i];
+        const float dest_x = sc.returning ? sc.home_x : sc.target_x;
+        const float dest_y = sc.returning ? sc.home_y : sc.target_y;
+        const float ddx = dest_x - sc.x, ddy = dest_y - sc.y;
+        const float d = std::sqrt(ddx * ddx + ddy * ddy);
+        float gx = 0.0f, gy = 0.0f, slope = 0.0f;
+        terrain.sample_slope(sc.x, sc.y, gx, gy, slope);
+        const float v = std::clamp(3.2f / (0.04f * slope + 1.0f), 0.9f, 3.5f);
+
+        if (v < d) {
+            sc.x += ddx / d * v;
+            sc.y += ddy / d * v;
+        } else {
+            sc.x = dest_x;
+            sc.y = dest_y;
+            if (!sc.returning) {
+                SurveyBenchmark bm;
+                bm.x = sc.x;
+                bm.y = sc.y;
+                bm.value = terrain.sample_elevation_m(sc.x, sc.y);
+                bm.label = benchmark_label(bm.value);
+                if (benchmarks.size() + sc.journal_benchmarks.size() <= kMaxBenchmarks - 1)
+                    sc.journal_benchmarks.push_back(std::move(bm));
+                sc.returning = true;
+            } else {
+                // Debriefing at home.
+                const int32_t before = terrain.explored_count;
+                terrain.import_explored_tiles(sc.journal_tiles);
+                const int32_t charted = terrain.explored_count - before;
+                sc.tiles_mapped += charted;
+                for (const SurveyBenchmark& bm : sc.journal_benchmarks)
+                    if (benchmarks.size() < kMaxBenchmarks) benchmarks.push_back(bm);
+                if (charted > 0 || !sc.journal_benchmarks.empty())
+                    push_log(3, sc.home_site,
+                             "EXPEDITION RETURNED: Scout [" + sc.name + "] debriefed field journal (+ " +
+                                 std::to_string(charted) + " tiles charted, " +
+                                 std::to_string(sc.journal_benchmarks.size()) + " benchmarks)!");
+                sc.journal_tiles.clear();
+                sc.journal_benchmarks.clear();
+                if (!sc.active) {
+                    // Disbanded: the next party moves into this place and is handled now.
+                    scouts.erase(scouts.begin() + static_cast<std::ptrdiff_t>(i));
+                    if (i < scout_journal_index.size())
+                        scout_journal_index.erase(scout_journal_index.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+                const int h = hours_elapsed;
+                const float a = 0.45f * static_cast<float>(h) + 2.1f * static_cast<float>(sc.id);
+                const float r = 26.0f + static_cast<float>((h / 12) % 45);
+                sc.target_x = sc.home_x + r * std::cos(a);
+                sc.target_y = sc.home_y + r * std::sin(a);
+                sc.returning = false;
+            }
+        }
+
+        // Sight scan: uncharted tiles in view go into the journal.
+        ScoutExpedition& p = scouts[i];
+        const float e = terrain.sample_elevation_m(p.x, p.y);
+        const float rr = std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius;
+        if (rr >= 0.0f && std::isfinite(rr)) {
+            const int R = static_cast<int>(std::ceil(rr));
+            const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
+            JournalIndex& ix = journal_index(*this, i);
+            // Visibility straight from the chunk cache, looking each chunk up once per run of
+            // tiles; a chunk never built reads as fog, as TerrainMap::get_vis does.
+            const TerrainChunk* chunk = nullptr;
+            int chunk_x = 0, chunk_y = 0;
+            bool have_chunk = false;
+            for (int dy = -R; dy <= R; ++dy) {
+                const int ty = by + dy;
+                const float cy = static_cast<float>(ty) + 0.5f - p.y;
+                for (int dx = -R; dx <= R; ++dx) {
+                    const int tx = bx + dx;
+                    const float cx = static_cast<float>(tx) + 0.5f - p.x;
+                    if (cx * cx + cy * cy > rr * rr) continue;
+                    int kx = 0, ky = 0, lx = 0, ly = 0;
+                    TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
+                    if (!have_chunk || kx != chunk_x || ky != chunk_y) {
+                        const auto it = terrain.chunks.find(TerrainMap::chunk_key(kx, ky));
+                        chunk = it == terrain.chunks.end() ? nullptr : &it->second;
+                        chunk_x = kx;
+                        chunk_y = ky;
+                        have_chunk = true;
+                    }
+                    if (chunk && chunk->vis[ly][lx] != 0) continue;
+                    if (!ix.tiles.insert(tile_key(tx, ty)).second) continue;
+                    p.journal_tiles.emplace_back(tx, ty);
+                }
+            }
+            if (!p.journal_tiles.empty()) {
+                ix.synced = p.journal_tiles.size();
+                ix.first_key = tile_key(p.journal_tiles.front().first, p.journal_tiles.front().second);
+                ix.last_key = tile_key(p.journal_tiles.back().first, p.journal_tiles.back().second);
+            }
+        }
+        ++i;
+    }
+    if (scout_journal_index.size() > scouts.size()) scout_journal_index.resize(scouts.size());
+}
+
+// ---- 3. Dispatching a party ----
+
+int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        return -1;
+
+    int station = -1;
+    for (size_t k = 0; k < sites.size(); ++k) {
+        const SiteNode& s = sites[k];
+        if (is_decommissioned(s)) continue;
+        if (s.is_scout_or_lookout && !s.crew.empty()) {
+            station = static_cast<int>(k);
+            break;
+        }
+    }
+    if (station < 0)
+        for (size_t k = 0; k < sites.size(); ++k)
+            if (!is_decommissioned(sites[k])) {
+                station = static_cast<int>(k);
+                break;
+            }
+    const float hx = station >= 0 ? sites[station].x : base_x;
+    const float hy = station >= 0 ? sites[station].y : base_y;
+    const std::string where = "(" + std::to_string(whole(x)) + ", " + std::to_string(whole(y)) + ").";
+
+    if (!standing && scouts.size() >= 6) {
+        ScoutExpedition& first = scouts[0];
+        first.target_x = x;
+        first.target_y = y;
+        first.returning = false;
+        first.active = false;
+        push_log(3, station, "REDIRECTED SCOUT [" + first.name + "] TO CHART " + where);
+        return first.id;
+    }
+
+    ScoutExpedition sc;
+    sc.id = static_cast<int32_t>(scouts.size());
+    char name[24];
+    std::snprintf(name, sizeof name, "SCT-%02d", sc.id + 1);
+    sc.name = name;
+    sc.home_site = station;
+    sc.x = sc.home_x = hx;
+    sc.y = sc.home_y = hy;
+    sc.target_x = x;
+    sc.target_y = y;
+    sc.survey_radius = 12.0f;
+    sc.returning = false;
+    sc.active = standing;
+    sc.tiles_mapped = 0;
+    sc.lead_person = -1;
+    if (station >= 0 && !sites[station].crew.empty()) {
+        sc.lead_person = sites[station].crew.front();
+    } else {
+        for (const Person& p : people)
+            if (p.alive && !p.child && p.site < 0) {
+                sc.lead_person = p.id;
+                break;
+            }
+    }
+    const std::string line = "DISPATCHED SCOUT EXPEDITION [" + sc.name + "] -> " + where;
+    scouts.push_back(std::move(sc));
+    const int index = static_cast<int>(scouts.size()) - 1;
+    push_log(3, station, line);
+    update_tech_and_commissions();
+    return index;
+}
 
 }  // namespace colony

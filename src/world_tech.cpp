@@ -1,14 +1,386 @@
-// The technology tree and commissions: nodes, milestones, tiers, and which roles and road upgrades are unlocked.
+// The technology tree of seven tiers, its milestones, the current commission, and the tier rules for roles and road upgrades.
+//
+// Sections:
+//   1. The 21 nodes and unlocking
+//   2. Hourly milestones and the commission
+//   3. Tier rules: roles and road upgrades
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "world.h"
 
 namespace colony {
 
-void ColonyWorld::init_tech_tree() {}
-void ColonyWorld::unlock_tech_node(int32_t, bool) {}
-void ColonyWorld::update_tech_and_commissions() {}
-int32_t ColonyWorld::role_required_tier(int32_t) const { return 1; }
-bool ColonyWorld::is_role_unlocked(int32_t) const { return true; }
-bool ColonyWorld::is_road_upgrade_unlocked(RoadUpgrade) const { return true; }
-bool is_role_scout_or_lookout(const RoleSpec&) { return false; }
+namespace {
+
+struct NodeText {
+    const char* code;
+    int tier;
+    const char* name;
+    const char* category;
+    const char* requirement;
+    const char* unlocks;
+    bool landfall;
+};
+
+const NodeText kNodes[21] = {
+    {"1A", 1, "Surface Water & Windlass Lift", "WATER: Well Lifting & River Intake", "Granted at Landfall",
+     "WINDLASS_TURNER, BUCKET_TIPPER, RIVER_WATER_DRAWER, $RAW_AQUIFER_WELL_SUMP", true},
+    {"1B", 1, "Coppice Felling & Split Cordwood", "POWER: Timber Felling & Firewood", "Granted at Landfall",
+     "FELLER, BRANCH_STRIPPER, LOG_SPLITTER, $SPLIT_FIREWOOD_STACK", true},
+    {"1C", 1, "Field Survey & Reconnaissance", "ENVIRONMENT / PERIMETER: Scouts", "Granted at Landfall",
+     "WATER_SURVEYOR, PROSPECTOR, LOOKOUT, Right-Click Scout Expeditions", true},
+    {"2A", 2, "Sterile Boiling & Ration Hearths", "WATER + FOOD_PROCESSING: Kettles",
+     "Wire a Water Extractor & Wood Feller on the map",
+     "BOILING_KETTLE_TENDER, STEW_POT_STIRRER, PORTION_LADLER, $POTABLE_WATER_CISTERN", false},
+    {"2B", 2, "Wattle-and-Daub Dugout Shelters", "BARRACKS_CONSTRUCTION + SLEEPING_QUARTERS",
+     "Gather > 220 kg Firewood/Timber or Ambient Temp < 8 C",
+     "DAUB_CLAY_DIGGER, WITHE_CUTTER, UNDERFLOOR_FIREBOX_STOKER, Flue Heating", false},
+    {"2C", 2, "Latrine Trenches & Nightsoil Isolation", "WASTE: Raw Excreta Pit",
+     "Establish a Potable Water circuit (prevents well contamination)",
+     "LATRINE_TRENCH_DIGGER, NIGHTSOIL_BUCKET_CARRIER, $RAW_EXCRETA_PIT", false},
+    {"3A", 3, "Arable Tillage, Querns & Sourdough Bakery", "FOOD_PRODUCTION + FOOD_PROCESSING",
+     "Complete Tier II + Chart Arable Valley or reach Day 4",
+     "GLEANER, FLAIL_THRESHER, QUERN_TURNER, OVEN_PEEL_BAKER, $BAKED_BREAD_RACK", false},
+    {"3B", 3, "Earth-Mound Charcoal Clamps", "POWER: 17.5% Pyrolysis Yield",
+     "Complete Tier II + Stock > 300 kg Firewood/Timber", "CHARCOAL_CLAMP_BURNER, BILLET_STACKER, $CHARCOAL_DEPOT",
+     false},
+    {"3C", 3, "Graded Barrow Tracks & Corduroy Ways", "ROAD_WORKS: Cut-and-Fill Grading",
+     "Wire 4+ active transport routes across sloped terrain",
+     "Road Upgrade 1 (Graded Barrow Track) & ROAD_WORKS earthwork crews", false},
+    {"4A", 4, "Clay Pit & Updraft Ceramic Kiln", "EXTRACTION + POWER: Brick & Crockery",
+     "Scout charts a Clay Deposit or produce Charcoal", "CLAY_PIT_SPADER, GREEN_BRICK_MOLDER, UPDRAFT_KILN_FIRER",
+     false},
+    {"4B", 4, "Limestone Quarry & Quicklime Kiln", "EXTRACTION + INFRASTRUCTURE: Lime/Mortar",
+     "Scout charts a Limestone Scarp or reach 0.35 km2 charted area",
+     "LIMESTONE_BREAKER, LIME_KILN_BURNER, $QUICKLIME_KILN_BIN, MORTAR_MIXER", false},
+    {"4C", 4, "Masonry Flumes, Siphons & Waterwheels", "WATER + POWER + WASTE: Canal & Compost",
+     "Unlock 4A or 4B + operate 6+ active routes",
+     "Road Upgrade 4 (Masonry Flume >>), Waterwheel Shafts, 1-Yr Hot Composting", false},
+    {"5A", 5, "Ore Seam Mining, Roasting & Stamping", "EXTRACTION + METALWORK: Charge Prep",
+     "Scout charts an Iron Ore Seam on high ridges", "ORE_SEAM_PICKMAN, MINE_WATER_BAILER, ORE_ROASTING_PILE_TENDER",
+     false},
+    {"5B", 5, "Bloomery Smelter & Forge Toolworks", "METALWORK + INFRASTRUCTURE: Bar Iron",
+     "Unlock 5A + Stock Charcoal for smelting",
+     "BLOOMERY_CHARGER, SHINGLING_HAMMERMAN, EDGE_TOOL_SMITH, $CENTRAL_TOOL_DEPOT", false},
+    {"5C", 5, "Wheelwrighting & Hot-Tyre Shrink Fitting", "CART_WORKS + ROAD_WORKS: 30-Cart Fleet",
+     "Unlock 5B (Carts are a learned innovation once bar iron is forged)",
+     "CART_WORKS roles, Road Upgrade 2 (Paved Road) & 3 (Timber Tramway)", false},
+    {"6A", 6, "Flax Retting, 40 Great-Wheels & 12 Looms", "TEXTILES: 46 kg/d Coarse Cloth",
+     "Unlock Tier V or reach 12+ active production sites",
+     "All TEXTILES roles (Flax, Wool Scouring, Great-Wheels, Treadle Looms, Tanning)", false},
+    {"6B", 6, "Garments, Alder Clogs & Ash DormBunks", "CLOTHING_AND_FOOTWEAR + BED_AND_OUTFITTING", "Unlock 6A",
+     "All CLOTHING_AND_FOOTWEAR & BED_AND_OUTFITTING roles", false},
+    {"6C", 6, "Triage Clinic, Vinegar Antisepsis & Pyre", "HEALTH + DEATH_RECYCLING",
+     "Unlock 6A or experience any somatic injury/sepsis alert",
+     "All HEALTH & DEATH_RECYCLING roles (Triage, Surgery, Tallow, Bone Meal)", false},
+    {"7A", 7, "Clepsydra Clock & Creche Apprenticeships", "GOVERNANCE + POPULATION",
+     "Unlock Tier VI or operate 16+ sites", "All GOVERNANCE & POPULATION roles (Water Clock, Muster, Creche)", false},
+    {"7B", 7, "Float Sensors, Comparators & Relay Bus", "SIGNAL_PROCESSING: Logic Gates", "Unlock 7A",
+     "All SIGNAL_PROCESSING & Comparator / AND / OR / Inhibitor Logic Gates", false},
+    {"7C", 7, "Oral Canon ROM & Perimeter Monoliths", "KNOWLEDGE + PERIMETER_WORKS", "Unlock 7B",
+     "All 1,684 Roles across all 24 Units unlocked!", false},
+};
+
+bool has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+bool has_any(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (has(text, w)) return true;
+    return false;
+}
+
+bool is_one_of(const std::string& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (text == w) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- 1. The 21 nodes and unlocking ----
+
+void ColonyWorld::init_tech_tree() {
+    tech_nodes.clear();
+    const bool sandbox = mode == GameMode::SANDBOX;
+    for (int i = 0; i < 21; ++i) {
+        TechNodeSpec n;
+        n.index = i;
+        n.tier = kNodes[i].tier;
+        n.code = kNodes[i].code;
+        n.name = kNodes[i].name;
+        n.category = kNodes[i].category;
+        n.requirement = kNodes[i].requirement;
+        n.unlocks = kNodes[i].unlocks;
+        n.unlocked = sandbox || kNodes[i].landfall;
+        n.progress = n.unlocked ? 1.0f : 0.0f;
+        tech_nodes.push_back(std::move(n));
+    }
+    current_tier = sandbox ? 7 : 1;
+}
+
+void ColonyWorld::unlock_tech_node(int32_t index, bool commission) {
+    if (index < 0 || index >= static_cast<int>(tech_nodes.size())) return;
+    TechNodeSpec& n = tech_nodes[index];
+    if (n.unlocked) return;
+    n.unlocked = true;
+    n.progress = 1.0f;
+    push_log(3, -1,
+             std::string(commission ? "COMMISSION RESEARCHED: [" : "EMPIRICAL BREAKTHROUGH: [") + n.code + "] " +
+                 n.name + " -> " + n.unlocks);
+    if (n.tier > current_tier) {
+        current_tier = n.tier;
+        push_log(3, -1,
+                 "=== ENTERED COMMISSION TIER " + std::to_string(n.tier) +
+                     " OF VII (NEW ROLES & INFRASTRUCTURE UNLOCKED) ===");
+    }
+}
+
+// ---- 2. Hourly milestones and the commission ----
+
+namespace {
+
+// Whether a tile of the feature is charted. A charted tile, once found, is kept as proof and
+// checked with one lookup; while none is known, the fog is searched again only after the
+// charted area or the landscape has changed since the last fruitless search.
+bool feature_charted(ColonyWorld& w, TileFeature feature) {
+    ColonyWorld::FeatureSighting& c = w.feature_sightings[static_cast<int>(feature)];
+    TerrainMap& t = w.terrain;
+    if (c.found) {
+        if (c.seed == t.seed && t.get_vis(c.tx, c.ty) != 0) return true;
+        c.found = false;
+        c.searched = false;
+    }
+    if (c.searched && c.seed == t.seed && c.explored == t.explored_count && c.chunks == t.chunks.size())
+        return false;
+    c.seed = t.seed;
+    c.explored = t.explored_count;
+    c.chunks = t.chunks.size();
+    c.searched = true;
+    if (!t.has_discovered_feature(feature)) return false;
+    float fx = 0.0f, fy = 0.0f;
+    if (!t.find_nearest_discovered_feature(feature, 0.0f, 0.0f, fx, fy)) return false;
+    c.found = true;
+    c.tx = static_cast<int32_t>(std::floor(fx));
+    c.ty = static_cast<int32_t>(std::floor(fy));
+    return true;
+}
+
+void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, float progress, bool target = false,
+              float tx = 0.0f, float ty = 0.0f) {
+    CommissionStep s;
+    s.text = text;
+    s.done = done;
+    s.progress = std::clamp(progress, 0.0f, 1.0f);
+    if (target) {
+        s.target_x = tx;
+        s.target_y = ty;
+        s.has_target = true;
+    }
+    steps.push_back(std::move(s));
+}
+
+}  // namespace
+
+void ColonyWorld::update_tech_and_commissions() {
+    if (tech_nodes.size() < 21) init_tech_tree();
+
+    // Counts of this hour.
+    const int nsites = static_cast<int>(sites.size());
+    int R = 0;
+    for (const RouteWire& r : routes)
+        if (r.from_site >= 0 && r.from_site < nsites && sites[r.from_site].kind != EndpointKind::ENV) ++R;
+    float aq_x = base_x - 5.0f, aq_y = base_y;
+    float wood_x = base_x - 8.0f, wood_y = base_y - 4.0f;
+    int N = 0, W = 0, P = 0, K = 0, S = 0;
+    for (const SiteNode& s : sites) {
+        if (is_decommissioned(s)) continue;
+        if (s.kind == EndpointKind::ENV) {
+            if (has(s.label, "AQUIFER") || has(s.label, "RIVER")) {
+                aq_x = s.x;
+                aq_y = s.y;
+            } else if (has(s.label, "WOOD")) {
+                wood_x = s.x;
+                wood_y = s.y;
+            }
+        } else if (s.built) {
+            const RoleSpec* role = role_of(s);
+            if (!role) continue;
+            ++N;
+            if (role->unit_code == "WATER") ++W;
+            if (role->unit_code == "POWER") ++P;
+            if (has(role->title, "BOIL") || role->unit_code == "FOOD_PROCESSING") ++K;
+            if (role->unit_code == "SLEEPING_QUARTERS" || role->unit_code == "BARRACKS_CONSTRUCTION") ++S;
+        }
+    }
+    const float fuel = fuel_reserve;
+    const float charcoal = charcoal_reserve;
+    const float km2 = static_cast<float>(terrain.explored_count) * 100.0f / 1000000.0f;
+
+    // Nodes in index order; a test that is already met needs no further checks.
+    auto locked = [this](int i) { return !tech_nodes[i].unlocked; };
+    auto progress = [this](int i, float v) { tech_nodes[i].progress = v; };
+    auto unlock_if = [this](int i, bool cond) {
+        if (cond) unlock_tech_node(i, false);
+    };
+
+    progress(3, 0.2f * std::min(R, 1) + 0.4f * std::min(W, 1) + 0.4f * std::min(P, 1));
+    unlock_if(3, locked(3) && W >= 1 && P >= 1 && (R >= 1 || hours_elapsed >= 12));
+
+    progress(4, std::clamp((fuel - 180.0f) / 80.0f, 0.0f, 1.0f));
+    unlock_if(4, locked(4) && P >= 1 && fuel >= 260.0f);
+
+    progress(5, std::min(0.5f * static_cast<float>(W), 1.0f));
+    unlock_if(5, locked(5) && (W >= 2 || K >= 1));
+
+    progress(6, current_tier >= 2 ? 0.5f * std::min(K, 1) + 0.5f * std::min(S, 1) : 0.1f);
+    unlock_if(6, locked(6) && current_tier >= 2 && K >= 1 && S >= 1 && feature_charted(*this, TileFeature::ARABLE_LOAM));
+
+    progress(7, current_tier >= 2 ? std::min(fuel / 400.0f, 0.95f) : 0.1f);
+    unlock_if(7, locked(7) && current_tier >= 2 && K >= 1 && fuel >= 400.0f);
+
+    progress(8, std::min(0.25f * static_cast<float>(R), 1.0f));
+    unlock_if(8, locked(8) && current_tier >= 2 && R >= 4);
+
+    progress(9, current_tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
+    unlock_if(9, locked(9) && current_tier >= 3 && N >= 6 && feature_charted(*this, TileFeature::CLAY_EARTH));
+
+    progress(10, current_tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
+    unlock_if(10, locked(10) && current_tier >= 3 && N >= 6 && km2 >= 0.25f &&
+                      feature_charted(*this, TileFeature::LIMESTONE_SCARP));
+
+    progress(11, std::min(static_cast<float>(R) / 6.0f, 1.0f));
+    unlock_if(11, locked(11) && current_tier >= 4 && R >= 6);
+
+    progress(12, current_tier >= 4 ? std::min(km2 / 0.4f, 0.95f) : 0.1f);
+    unlock_if(12, locked(12) && current_tier >= 4 && N >= 9 && km2 >= 0.4f &&
+                      feature_charted(*this, TileFeature::IRON_ORE_SEAM));
+
+    progress(13, tech_nodes[12].unlocked ? std::clamp(charcoal / 100.0f, 0.3f, 1.0f) : 0.1f);
+    unlock_if(13, locked(13) && tech_nodes[12].unlocked && charcoal >= 50.0f);
+
+    progress(14, tech_nodes[13].unlocked ? 1.0f : 0.2f);
+    unlock_if(14, locked(14) && tech_nodes[13].unlocked && N >= 10);
+
+    for (int i = 15; i <= 17; ++i) unlock_if(i, locked(i) && current_tier >= 5 && N >= 12);
+    for (int i = 18; i <= 20; ++i) unlock_if(i, locked(i) && current_tier >= 6 && N >= 15);
+
+    // The commission of the current tier, rebuilt from the same counts.
+    commission_steps.clear();
+    if (current_tier == 1) {
+        commission_title = "COMMISSION I: LANDFALL & FIRST WATER";
+        commission_brief = "Wagon water runs dry in 72h. Tap the river aquifer and woodland edge.";
+        add_step(commission_steps, "1. Right-click near ~AQUIFER -> Place WINDLASS_TURNER (auto-taps aquifer)", W >= 1,
+                 W >= 1 ? 1.0f : 0.0f, true, aq_x + 2.5f, aq_y);
+        add_step(commission_steps, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
+                 P >= 1 ? 1.0f : 0.0f, true, wood_x + 2.5f, wood_y);
+        add_step(commission_steps, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
+                 R >= 1 ? 1.0f : std::min(static_cast<float>(hours_elapsed) / 12.0f, 0.9f), true, base_x,
+                 base_y - 2.0f);
+    } else if (current_tier == 2) {
+        commission_title = "COMMISSION II: STERILE BOILING & HEARTH SHELTER";
+        commission_brief = "Sterilize raw water with firewood heat and prepare for frost.";
+        add_step(commission_steps, "1. Place BOILING_KETTLE_TENDER & wire Water + Firewood into it", K >= 1,
+                 K >= 1 ? 1.0f : 0.25f, true, base_x + 2.0f, base_y - 1.5f);
+        add_step(commission_steps, "2. Place a Shelter / Firebox role (BARRACKS or SLEEPING_QUARTERS)", S >= 1,
+                 S >= 1 ? 1.0f : 0.0f, true, base_x + 4.0f, base_y + 2.0f);
+        const int T = static_cast<int>(routes.size());
+        add_step(commission_steps, "3. Build up 300 kg Firewood or wire 4+ routes to unlock Tier III",
+                 T >= 4 || fuel >= 300.0f,
+                 std::max(std::min(fuel / 300.0f, 1.0f), std::min(0.25f * static_cast<float>(T), 1.0f)));
+    } else {
+        char title[96];
+        std::snprintf(title, sizeof title, "COMMISSION TIER %d / VII: EXPAND & AUTOMATE", current_tier);
+        commission_title = title;
+        commission_brief = "Chart Iron Ore, Clay, and Limestone in the fog; scale up production.";
+        add_step(commission_steps, "1. Chart new terrain sectors with Scouts (Target: 0.50 km2)", km2 >= 0.5f,
+                 std::min(2.0f * km2, 1.0f));
+        const int hi = std::clamp(history_index, 0, kHistoryLength - 1);
+        const float v = std::min(history[static_cast<int>(HistorySeries::FOOD_DAYS)][hi],
+                                 history[static_cast<int>(HistorySeries::WATER_DAYS)][hi]);
+        add_step(commission_steps, "2. Maintain > 3.0 days of Water & Food reserves for all colonists", v >= 3.0f,
+                 v / 3.0f);
+        add_step(commission_steps, "3. Open [TECH TREE (T)] to unlock higher industrial & logic tiers",
+                 current_tier >= 7, static_cast<float>(current_tier) / 7.0f);
+    }
+
+    for (size_t n = 0; n < commission_steps.size() && n < 32; ++n) {
+        if (commission_done_mask & (1u << n)) {
+            commission_steps[n].done = true;
+            commission_steps[n].progress = 1.0f;
+        }
+    }
+
+    bool all_done = true;
+    for (const CommissionStep& s : commission_steps) all_done = all_done && s.done;
+    if (all_done && current_tier < 7 && commission_done_mask != 0) {
+        current_tier += 1;
+        commission_done_mask = 0;
+        const int node = 3 * (current_tier - 1);
+        if (node >= 0 && node < static_cast<int>(tech_nodes.size())) unlock_tech_node(node, true);
+    }
+}
+
+// ---- 3. Tier rules: roles and road upgrades ----
+
+bool is_role_scout_or_lookout(const RoleSpec& role) {
+    return has_any(role.title, {"SURVEY", "SCOUT", "PROSPECT", "SCALER", "LOOKOUT", "PATROL", "SENTINEL", "WATCHER",
+                                "RUNNER"}) ||
+           has_any(role.section, {"PROSPECT", "SURVEY", "PATROL"});
+}
+
+int32_t ColonyWorld::role_required_tier(int32_t role_index) const {
+    if (role_index < 0 || role_index >= static_cast<int>(catalog.roles.size())) return 1;
+    const RoleSpec& r = catalog.roles[role_index];
+    const std::string& unit = r.unit_code;
+    const std::string& title = r.title;
+    if (is_role_scout_or_lookout(r)) return 1;
+    if (unit == "WATER" &&
+        (has_any(r.section, {"WELL", "RIVER"}) || has_any(title, {"WINDLASS", "BUCKET", "DRAW", "POURER"})))
+        return 1;
+    if (unit == "POWER" && (has(r.section, "TIMBER_FELL") ||
+                            has_any(title, {"FELLER", "STRIPPER", "SPLITTER", "FAGGOT", "CORDWOOD"})))
+        return 1;
+    if (unit == "WATER" && has_any(title, {"BOIL", "KETTLE", "SKIM", "CISTERN"})) return 2;
+    if (unit == "FOOD_PROCESSING" && has_any(title, {"STEW", "LADLER", "PORTION", "KETTLE"})) return 2;
+    if (is_one_of(unit, {"BARRACKS_CONSTRUCTION", "SLEEPING_QUARTERS"}) && !r.is_signal &&
+        has_any(title, {"DAUB", "WITHE", "WATTLE", "FIREBOX", "BRAZIER", "STOKER", "SWEEP"}))
+        return 2;
+    if (unit == "WASTE" && has_any(title, {"LATRINE", "NIGHTSOIL", "EXCRETA"})) return 2;
+    if (r.is_signal || is_one_of(unit, {"SIGNAL_PROCESSING", "GOVERNANCE", "KNOWLEDGE"})) return 7;
+    if (is_one_of(unit, {"FOOD_PRODUCTION", "FOOD_PROCESSING", "ROAD_WORKS"})) return 3;
+    if (unit == "POWER" && has_any(title, {"CHARCOAL", "CLAMP", "BILLET", "FUEL"})) return 3;
+    if (is_one_of(unit, {"WATER", "POWER", "WASTE"})) return 4;
+    if (unit == "EXTRACTION" && has_any(title, {"CLAY", "STONE", "QUARRY", "LIMESTONE", "SALT", "BRINE"})) return 4;
+    if (unit == "INFRASTRUCTURE" && has_any(title, {"LIME", "MORTAR", "WALL", "CANAL"})) return 4;
+    if (is_one_of(unit, {"EXTRACTION", "METALWORK", "INFRASTRUCTURE", "CART_WORKS"})) return 5;
+    if (is_one_of(unit, {"TEXTILES", "CLOTHING_AND_FOOTWEAR", "BED_AND_OUTFITTING", "HEALTH"})) return 6;
+    if (is_one_of(unit, {"DEATH_RECYCLING", "BARRACKS_CONSTRUCTION", "SLEEPING_QUARTERS"})) return 6;
+    return 7;
+}
+
+bool ColonyWorld::is_role_unlocked(int32_t role_index) const {
+    if (mode == GameMode::SANDBOX || current_tier >= 7) return true;
+    const int need = role_required_tier(role_index);
+    if (need <= current_tier) return true;
+    for (const TechNodeSpec& n : tech_nodes)
+        if (n.tier == need && n.unlocked) return true;
+    return false;
+}
+
+bool ColonyWorld::is_road_upgrade_unlocked(RoadUpgrade upgrade) const {
+    if (mode == GameMode::SANDBOX) return true;
+    auto node = [this](int i) { return i < static_cast<int>(tech_nodes.size()) && tech_nodes[i].unlocked; };
+    switch (static_cast<int>(upgrade)) {
+        case 1: return current_tier >= 3 || node(8);
+        case 2:
+        case 3: return current_tier >= 5 || node(14);
+        case 4: return current_tier >= 4 || node(11);
+        case 5: return current_tier >= 4;
+        default: return true;
+    }
+}
 
 }  // namespace colony

@@ -1,11 +1,180 @@
-// The hourly tick: the clock, the order of the hourly steps, the weather and forecast, the ledger and the history rings.
+// The hourly tick: the clock, the order of the hourly steps, the weather and its forecast, the colony-wide ledger and the history rings.
+//
+// Sections:
+//   1. The hourly tick
+//   2. Weather and the seven-day forecast
+//   3. The colony-wide ledger
+//   4. History rings
+#include <algorithm>
+#include <cmath>
+
 #include "world.h"
 
 namespace colony {
 
-void ColonyWorld::tick_hour() {}
-void ColonyWorld::update_weather() {}
-void ColonyWorld::update_global_ledger() {}
-void ColonyWorld::reset_histories() {}
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kPi = 3.14159265358979323846f;
+
+const char* const kForecastFrost = "FROST";
+const char* const kForecastRain = "RAIN";
+const char* const kForecastClear = "CLEAR";
+
+// The sample of one history row taken from the world's current fields.
+float history_sample(const ColonyWorld& w, int row) {
+    const float n = static_cast<float>(std::max(w.alive_count, 1));
+    switch (static_cast<HistorySeries>(row)) {
+        case HistorySeries::ALIVE: return static_cast<float>(w.alive_count);
+        case HistorySeries::ABLE: return static_cast<float>(w.able_count);
+        case HistorySeries::CHILDREN: return static_cast<float>(w.child_count);
+        case HistorySeries::PREGNANT: return static_cast<float>(w.pregnant_count);
+        case HistorySeries::MEAN_FAT: return w.mean_fat_kg;
+        case HistorySeries::MEAN_MUSCLE: return w.mean_muscle_kg;
+        case HistorySeries::MEAN_BODY_WATER: return w.mean_body_water_l;
+        case HistorySeries::AIR_TEMP: return w.temperature_c;
+        case HistorySeries::MEAN_CORE_TEMP: return w.mean_core_temp_c;
+        case HistorySeries::INFECTED: return static_cast<float>(w.infected_count);
+        case HistorySeries::SHELTERED: return w.sheltered_pct;
+        case HistorySeries::FOOD_DAYS: return w.food_reserve_kcal / (2500.0f * n);
+        case HistorySeries::WATER_DAYS: return w.water_reserve_l / (3.0f * n);
+        case HistorySeries::FUEL_DAYS: return w.fuel_reserve / (1.5f * n);
+        case HistorySeries::TIMBER: return w.timber_reserve;
+        case HistorySeries::FIREWOOD: return w.firewood_reserve;
+        case HistorySeries::CHARCOAL: return w.charcoal_reserve;
+        case HistorySeries::EXPLORED_KM2:
+            return static_cast<float>(w.terrain.explored_count) * 100.0f / 1000000.0f;
+        default: return 0.0f;
+    }
+}
+
+}  // namespace
+
+// ---- 1. The hourly tick ----
+
+void ColonyWorld::tick_hour() {
+    if (colony_lost) return;
+
+    // The wraps test "at or past" the end of the range, so a damaged clock is brought back.
+    hours_elapsed += 1;
+    hour += 1;
+    if (hour >= 24) {
+        hour = 0;
+        day += 1;
+        if (day > 360) {
+            day = 1;
+            year += 1;
+        }
+    }
+
+    update_weather();
+    update_fog_and_scouts();
+    update_signals_and_gates();
+    update_routes_and_packets();
+    update_sites_and_production();
+    update_people_physiology();
+    update_global_ledger();
+    update_tech_and_commissions();
+
+    history_index = (history_index + 1) % kHistoryLength;
+    if (history_index < 0) history_index += kHistoryLength;
+    for (int row = 0; row < kHistorySeriesCount; ++row) history[row][history_index] = history_sample(*this, row);
+}
+
+// ---- 2. Weather and the seven-day forecast ----
+
+void ColonyWorld::update_weather() {
+    const float d = static_cast<float>(day);
+    const float h = static_cast<float>(hour);
+    const float t = static_cast<float>(hours_elapsed);
+
+    if (weather_locked) {
+        temperature_c = locked_temperature_c;
+    } else {
+        temperature_c = 14.5f * std::sin(kTwoPi * (d - 45.0f) / 360.0f) + 8.5f -
+                        4.5f * std::cos(kTwoPi * (h - 4.0f) / 24.0f) + 4.0f * std::sin(0.037f * t) +
+                        2.5f * std::cos(0.013f * t);
+    }
+    wind = std::clamp(3.5f * std::sin(0.029f * t + 1.4f) + 2.5f, 0.5f, 16.0f);
+    const float p = std::sin(0.041f * t) * std::cos(0.019f * t);
+    precipitation = p > 0.45f ? (p - 0.45f) * 8.0f : 0.0f;
+    // sin(pi) comes out a hair below zero in single precision; daylight stays within 0..1.
+    daylight = (hour >= 6 && hour <= 19) ? std::max(std::sin((h - 6.0f) * kPi / 13.0f), 0.0f) : 0.0f;
+
+    if (precipitation > 1.0f)
+        weather_label = temperature_c < 0.5f ? "WINTER BLIZZARD" : "HEAVY SQUALL RAIN";
+    else if (temperature_c < -3.0f)
+        weather_label = "HARD FROST";
+    else if (wind > 8.0f)
+        weather_label = "HIGH RIDGE GALE";
+    else
+        weather_label = "SURVEY CLEAR";
+
+    for (int i = 0; i < 7; ++i) {
+        const float fi = static_cast<float>(i);
+        const float s = 14.5f * std::sin(kTwoPi * (d + fi - 45.0f) / 360.0f) + 8.5f;
+        const float th = t + 24.0f * fi;
+        const float w = 4.0f * std::sin(0.037f * th);
+        WeatherForecastDay& f = forecast[i];
+        f.day = day + i;
+        f.low_c = s + w - 4.5f;
+        f.high_c = s + w + 4.5f;
+        f.wind = std::clamp(3.5f * std::sin(0.029f * th + 1.4f) + 2.5f, 0.5f, 16.0f);
+        f.precipitation = w < -1.5f ? 3.5f : 0.0f;
+        f.label = f.low_c < -1.0f ? kForecastFrost : (w < -1.5f ? kForecastRain : kForecastClear);
+    }
+}
+
+// ---- 3. The colony-wide ledger ----
+
+namespace {
+
+// Books an amount of one good into the reserves it belongs to.
+void book_good(ColonyWorld& w, int good, float amount) {
+    if (good < 0 || good >= static_cast<int>(w.catalog.goods.size())) return;
+    if (!(amount > 0.0f)) return;
+    const GoodSpec& g = w.catalog.goods[good];
+    w.stock_total += amount;
+    if (g.phys_tags & 0x2u) w.water_reserve_l += amount * g.water_fraction;
+    if (g.phys_tags & 0x20u) w.food_reserve_kcal += amount * std::max(g.kcal_per_unit, 1200.0f);
+    if (g.phys_tags & 0x8u) w.fuel_reserve += amount;
+    if (g.phys_tags & 0x80u) w.structural_reserve += amount;
+    if (g.phys_tags & 0x200u) w.tool_reserve += amount;
+    if (g.code == "LOG" || g.code == "TIMBER") w.timber_reserve += amount;
+    if (g.code == "STRAW") w.straw_reserve += amount;
+    if (g.code == "FIREWOOD") w.firewood_reserve += amount;
+    if (g.code == "CHARCOAL") w.charcoal_reserve += amount;
+}
+
+}  // namespace
+
+void ColonyWorld::update_global_ledger() {
+    water_reserve_l = food_reserve_kcal = fuel_reserve = timber_reserve = firewood_reserve = 0.0f;
+    charcoal_reserve = straw_reserve = structural_reserve = tool_reserve = 0.0f;
+    stock_total = 0.0;
+    in_transit_total = 0.0;
+
+    for (const SiteNode& s : sites) {
+        if (is_decommissioned(s) || !s.built) continue;
+        if (s.kind == EndpointKind::ROLE) {
+            for (const PinBuffer& b : s.inputs) book_good(*this, b.good, b.amount);
+            for (const PinBuffer& b : s.outputs) book_good(*this, b.good, b.amount);
+        } else if (s.kind == EndpointKind::STOCK) {
+            book_good(*this, stock_good_of(s), s.stock);
+        }
+    }
+    for (const RouteWire& r : routes)
+        for (const RoutePacket& p : r.packets) in_transit_total += p.amount;
+}
+
+// ---- 4. History rings ----
+
+void ColonyWorld::reset_histories() {
+    history_index = 0;
+    for (int row = 0; row < kHistorySeriesCount; ++row) {
+        const float v = history_sample(*this, row);
+        for (int i = 0; i < kHistoryLength; ++i) history[row][i] = v;
+    }
+}
 
 }  // namespace colony

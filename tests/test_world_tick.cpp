@@ -1,0 +1,219 @@
+// Tests of the hourly tick: the clock, the weather and forecast, the ledger and the history rings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "world.h"
+#include "world_tick_fixture.h"
+
+namespace colony {
+namespace {
+
+using namespace tick_fixture;
+
+TEST(WorldTickWeather, ValuesAtFixedHours) {
+    struct Case {
+        int day, hour, elapsed;
+        float temp, wind, precip, daylight;
+        const char* label;
+    };
+    const Case cases[] = {
+        {42, 6, 0, 6.344014f, 5.949074f, 0.0f, 0.0f, "SURVEY CLEAR"},
+        {135, 16, 2238, 29.402201f, 1.370638f, 0.0f, 0.663123f, "SURVEY CLEAR"},
+        {200, 12, 3700, 11.592676f, 5.827729f, 0.0f, 0.992709f, "SURVEY CLEAR"},
+        {42, 22, 16, 12.419330f, 5.850630f, 1.055870f, 0.0f, "HEAVY SQUALL RAIN"},
+        {231, 4, 4534, -3.148288f, 5.324612f, 0.0f, 0.0f, "HARD FROST"},
+        {257, 1, 5155, -0.489357f, 2.844376f, 1.587312f, 0.0f, "WINTER BLIZZARD"},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld w;
+        w.day = c.day;
+        w.hour = c.hour;
+        w.hours_elapsed = c.elapsed;
+        w.update_weather();
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_NEAR(w.temperature_c, c.temp, 2e-3);
+        EXPECT_NEAR(w.wind, c.wind, 1e-3);
+        EXPECT_NEAR(w.precipitation, c.precip, 2e-3);
+        EXPECT_NEAR(w.daylight, c.daylight, 1e-4);
+        EXPECT_EQ(w.weather_label, c.label);
+    }
+}
+
+TEST(WorldTickWeather, DaylightOnlyBetweenSixAndNineteen) {
+    ColonyWorld w;
+    for (int h = 0; h < 24; ++h) {
+        w.hour = h;
+        w.update_weather();
+        if (h <= 6 || h >= 20) EXPECT_EQ(w.daylight, 0.0f) << h;
+        else if (h == 19) EXPECT_NEAR(w.daylight, 0.0f, 1e-6);
+        else EXPECT_GT(w.daylight, 0.0f) << h;
+    }
+    w.hour = 12;
+    w.update_weather();
+    const float noon = w.daylight;
+    w.hour = 13;
+    w.update_weather();
+    EXPECT_NEAR(noon, w.daylight, 1e-5);  // the peak lies between hours 12 and 13
+}
+
+TEST(WorldTickWeather, LockedTemperatureLeavesTheForecastSeasonal) {
+    ColonyWorld w;
+    w.day = 358;
+    w.hour = 3;
+    w.hours_elapsed = 100;
+    w.update_weather();
+    const auto free_forecast = w.forecast;
+    w.weather_locked = true;
+    w.locked_temperature_c = -10.0f;
+    for (int h : {0, 9, 16}) {
+        w.hour = h;
+        w.update_weather();
+        EXPECT_EQ(w.temperature_c, -10.0f);
+        EXPECT_EQ(w.weather_label, "HARD FROST");
+    }
+    w.hour = 3;
+    w.update_weather();
+    for (int i = 0; i < kForecastDays; ++i) {
+        EXPECT_EQ(w.forecast[i].day, 358 + i);  // not wrapped at 360
+        EXPECT_EQ(w.forecast[i].low_c, free_forecast[i].low_c);
+        EXPECT_FLOAT_EQ(w.forecast[i].high_c - w.forecast[i].low_c, 9.0f);
+    }
+}
+
+TEST(WorldTickWeather, ForecastLabels) {
+    // w = 4 sin(0.037 T): T = 127 gives w about -4 (rain), and mid-winter lows give frost.
+    ColonyWorld w;
+    w.day = 180;
+    w.hours_elapsed = 127;
+    w.update_weather();
+    EXPECT_STREQ(w.forecast[0].label, "RAIN");
+    EXPECT_FLOAT_EQ(w.forecast[0].precipitation, 3.5f);
+    w.hours_elapsed = 42;  // w about +4
+    w.update_weather();
+    EXPECT_STREQ(w.forecast[0].label, "CLEAR");
+    EXPECT_FLOAT_EQ(w.forecast[0].precipitation, 0.0f);
+    w.day = 315;
+    w.hours_elapsed = 127;
+    w.update_weather();
+    EXPECT_STREQ(w.forecast[0].label, "FROST");
+}
+
+TEST(WorldTickClock, WrapsAndRepairsOutOfRangeValues) {
+    struct Case {
+        int year, day, hour;
+        int want_year, want_day, want_hour;
+    };
+    const Case cases[] = {
+        {1, 42, 6, 1, 42, 7},     {1, 42, 23, 1, 43, 0},   {1, 360, 23, 2, 1, 0},
+        {3, 200, 57, 3, 201, 0},  {1, 400, 23, 2, 1, 0},   {1, 500, 5, 1, 500, 6},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld w;
+        w.year = c.year;
+        w.day = c.day;
+        w.hour = c.hour;
+        w.tick_hour();
+        EXPECT_EQ(w.year, c.want_year);
+        EXPECT_EQ(w.day, c.want_day);
+        EXPECT_EQ(w.hour, c.want_hour);
+        EXPECT_EQ(w.hours_elapsed, 1);
+    }
+}
+
+TEST(WorldTickClock, LostColonyStandsStill) {
+    ColonyWorld w;
+    w.colony_lost = true;
+    w.temperature_c = 99.0f;
+    w.tick_hour();
+    EXPECT_EQ(w.hours_elapsed, 0);
+    EXPECT_EQ(w.hour, 6);
+    EXPECT_EQ(w.temperature_c, 99.0f);
+    EXPECT_EQ(w.history_index, 0);
+}
+
+TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
+    ColonyWorld w;
+    load_catalog(w);
+    const int cistern = add_site(w, EndpointKind::STOCK, stock(w, "POTABLE_WATER_CISTERN"), 0, 0, 90.0f);
+    add_site(w, EndpointKind::STOCK, stock(w, "BREAD_LARDER"), 0, 0, 2.0f);
+    add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 30.0f);
+    add_site(w, EndpointKind::STOCK, stock(w, "GRAIN_SILO"), 0, 0, 10.0f);
+    const int unbuilt = add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 500.0f);
+    w.sites[unbuilt].built = false;
+    const int removed = add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 700.0f);
+    w.sites[removed].label = std::string(kDecommissionedLabel);
+    add_site(w, EndpointKind::ENV, env(w, "WOODLAND"), 0, 0, 999999.0f);
+    const int feller = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
+    PinBuffer timber;
+    timber.good = good(w, "TIMBER");
+    timber.amount = 12.0f;
+    PinBuffer nothing;
+    nothing.good = -1;
+    nothing.amount = 50.0f;
+    w.sites[feller].inputs = {timber, nothing};
+    w.sites[feller].outputs = {timber};
+    RouteWire r;
+    r.from_site = cistern;
+    r.to_site = feller;
+    r.packets.resize(2);
+    r.packets[0].amount = 1.5f;
+    r.packets[1].amount = 2.0f;
+    r.active = false;
+    w.routes.push_back(r);
+
+    w.update_global_ledger();
+    EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
+    // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
+    EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.timber_reserve, 24.0f);
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 24.0f);        // firewood and timber are solid fuel
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f);  // and structural mass
+    EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0);
+    EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
+
+    // A food good below 1200 kcal per unit counts as 1200.
+    w.catalog.goods[good(w, "GRAIN")].kcal_per_unit = 300.0f;
+    w.update_global_ledger();
+    EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1200.0f);
+}
+
+TEST(WorldTickHistory, ResetFillsEveryRowAndTheTickWritesTheNextSlot) {
+    ColonyWorld w;
+    w.alive_count = 0;
+    w.food_reserve_kcal = 5000.0f;
+    w.water_reserve_l = 6.0f;
+    w.fuel_reserve = 3.0f;
+    w.mean_fat_kg = 10.0f;
+    w.sheltered_pct = 35.0f;
+    w.history_index = 77;
+    w.reset_histories();
+    EXPECT_EQ(w.history_index, 0);
+    const auto row = [&](HistorySeries s) { return w.history[static_cast<size_t>(s)]; };
+    for (int i = 0; i < kHistoryLength; ++i) {
+        ASSERT_EQ(row(HistorySeries::FOOD_DAYS)[i], 2.0f);   // no one alive: divided by 2500 x 1
+        ASSERT_EQ(row(HistorySeries::WATER_DAYS)[i], 2.0f);  // by 3
+        ASSERT_EQ(row(HistorySeries::FUEL_DAYS)[i], 2.0f);   // by 1.5
+        ASSERT_EQ(row(HistorySeries::MEAN_FAT)[i], 10.0f);
+        ASSERT_EQ(row(HistorySeries::SHELTERED)[i], 35.0f);
+        ASSERT_EQ(row(HistorySeries::AIR_TEMP)[i], 11.5f);
+    }
+
+    // With no catalog or sites the ledger books nothing; the tick records its hour at slot 1.
+    w.tick_hour();
+    EXPECT_EQ(w.history_index, 1);
+    EXPECT_EQ(row(HistorySeries::AIR_TEMP)[1], w.temperature_c);
+    EXPECT_EQ(row(HistorySeries::AIR_TEMP)[2], 11.5f);
+    EXPECT_EQ(row(HistorySeries::FOOD_DAYS)[1], 0.0f);
+
+    // The ring wraps after 168 samples.
+    w.history_index = kHistoryLength - 1;
+    w.tick_hour();
+    EXPECT_EQ(w.history_index, 0);
+    EXPECT_EQ(row(HistorySeries::AIR_TEMP)[0], w.temperature_c);
+}
+
+}  // namespace
+}  // namespace colony
