@@ -1,0 +1,420 @@
+// Tests of the hourly production step: efficiency, supply and working level, status words, construction, stocks, spills.
+#include <gtest/gtest.h>
+
+#include "world.h"
+#include "world_fixture.h"
+
+namespace colony {
+namespace {
+
+using namespace colony::testing;
+
+class WorldProduction : public ::testing::Test {
+protected:
+    void SetUp() override { load_fixture(w); }
+    SiteNode& site(int32_t i) { return w.sites[static_cast<size_t>(i)]; }
+    ColonyWorld w;
+};
+
+TEST_F(WorldProduction, WorkedExampleHalfCrewHalfSupply) {
+    int32_t s = add_role(w, "MEAL_SIFTER");  // nominal crew 4, flour 48 a day in, bread 24 a day out
+    crew_site(w, s, 2);
+    site(s).inputs[0].amount = 0.5f;
+    w.update_sites_and_production();
+
+    EXPECT_NEAR(site(s).efficiency, 0.4875f, 1e-5f);
+    EXPECT_NEAR(site(s).output_rate, 0.25f, 1e-4f);  // 1 an hour at level 0.25, nowhere to spill
+    EXPECT_EQ(site(s).status_word, "THROTTLED");
+    EXPECT_EQ(site(s).status_tag, "");
+    EXPECT_EQ(site(s).status_code, -1);
+    EXPECT_NEAR(site(s).inputs[0].amount, 0.0f, 1e-5f);  // used 2 x 0.25 of the 0.5 held
+    EXPECT_FLOAT_EQ(site(s).local_temp_c, 10.0f);
+}
+
+TEST_F(WorldProduction, StatusOfSitesThatDoNotWork) {
+    struct Case {
+        const char* name;
+        void (*arrange)(ColonyWorld&, int32_t);
+        const char* word;
+        const char* text;
+        const char* tag;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"breaker open", [](ColonyWorld& w, int32_t s) { w.sites[s].breaker_closed = false; }, "PAUSED (MANUAL)",
+         "", "[PAUSED]", -1},
+        {"gate closed", [](ColonyWorld& w, int32_t s) { w.sites[s].gate_open = false; }, "GATED OFF (SIGNAL)",
+         "IN-GATE held low by upstream comparator/switch", "[GATED OFF]", -1},
+        {"no crew", [](ColonyWorld& w, int32_t s) { w.sites[s].crew.clear(); }, "UNSTAFFED", "0 workers assigned",
+         "[! +1 CREW]", -2},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        int32_t s = add_role(fresh, "MEAL_SIFTER");
+        crew_site(fresh, s, 4);
+        fresh.sites[s].inputs[0].amount = 100.0f;
+        c.arrange(fresh, s);
+        fresh.update_sites_and_production();
+        const SiteNode& n = fresh.sites[s];
+        EXPECT_EQ(n.status_word, c.word) << c.name;
+        EXPECT_EQ(n.status_text, c.text) << c.name;
+        EXPECT_EQ(n.status_tag, c.tag) << c.name;
+        EXPECT_EQ(n.status_code, c.code) << c.name;
+        EXPECT_EQ(n.efficiency, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(n.inputs[0].amount, 100.0f) << c.name;
+        EXPECT_EQ(n.output_rate, 0.0f) << c.name;
+    }
+}
+
+TEST_F(WorldProduction, StockAndSourceStatus) {
+    int32_t full = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t low = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t goodless = add_stock(w, "EMPTY_DEPOT");
+    int32_t spring = add_env(w, "AQUIFER");
+    site(full).stock = 1.5f;
+    site(low).stock = 1.0f;
+    w.update_sites_and_production();
+
+    EXPECT_EQ(site(full).status_word, "NOMINAL");
+    EXPECT_EQ(site(full).status_tag, "");
+    EXPECT_EQ(site(low).status_word, "DEPLETED");
+    EXPECT_EQ(site(low).status_tag, "[! EMPTY SILO]");
+    EXPECT_EQ(site(low).status_code, good_index(w, "FIREWOOD"));
+    EXPECT_EQ(site(goodless).status_code, -1);
+    EXPECT_EQ(site(spring).status_word, "NATURAL SOURCE");
+}
+
+TEST_F(WorldProduction, InstantBuildCompletesFillsLogsAndProducesInItsFirstHour) {
+    int32_t s = add_role(w, "MEAL_SIFTER");
+    crew_site(w, s, 4);
+    site(s).built = false;
+    site(s).build_progress = 0.15f;
+    w.update_sites_and_production();
+
+    const SiteNode& n = site(s);
+    EXPECT_TRUE(n.built);
+    EXPECT_FLOAT_EQ(n.build_progress, 1.0f);
+    // Inputs filled to 20 % (flour buffer 144 -> 28.8, then an hour's use), outputs to 15 % plus the hour's make.
+    EXPECT_NEAR(n.inputs[0].amount, 0.2f * 144.0f - 2.0f * n.efficiency, 1e-3f);
+    EXPECT_NEAR(n.inputs[1].amount, 0.2f * n.inputs[1].capacity, 1e-4f);
+    EXPECT_GT(n.output_rate, 0.0f);
+    EXPECT_NEAR(n.outputs[0].amount, 0.15f * n.outputs[0].capacity + n.output_rate, 1e-3f);
+    EXPECT_EQ(n.status_word, "OPERATIONAL");
+    ASSERT_EQ(w.log.size(), 1u);
+    EXPECT_EQ(w.log[0].level, 3);
+    EXPECT_EQ(w.log[0].site, s);
+    EXPECT_EQ(w.log[0].text, "[Y01.D042.06:00] CONSTRUCTION COMPLETE: [" + n.callsign + "] MEAL SIFTER IS NOW OPERATIONAL.");
+}
+
+TEST_F(WorldProduction, BlueprintBuildsByWorkersAndShowsWholePercentages) {
+    w.instant_build = false;
+    int32_t slow = add_role(w, "DOUGH_KNEADER");
+    int32_t quick = add_role(w, "MEAL_SIFTER");
+    site(slow).built = false;
+    site(slow).build_progress = 0.15f;
+    site(quick).built = false;
+    site(quick).build_progress = 0.15f;
+    crew_site(w, quick, 3);
+    w.idle_count = 0;
+
+    w.update_sites_and_production();
+    EXPECT_TRUE(site(quick).built);
+    EXPECT_EQ(site(slow).status_word, "UNDER CONSTRUCTION");
+    EXPECT_EQ(site(slow).status_tag, "[BUILDING 53%]");
+    EXPECT_EQ(site(slow).status_code, -3);
+    w.update_sites_and_production();
+    EXPECT_EQ(site(slow).status_tag, "[BUILDING 91%]");
+    EXPECT_NE(w.trace_root_cause(slow).find("BLUEPRINT UNDER CONSTRUCTION (91%)."), std::string::npos);
+    w.update_sites_and_production();
+    EXPECT_TRUE(site(slow).built);
+    EXPECT_EQ(site(slow).status_word, "UNSTAFFED");
+
+    // An idle colonist anywhere in the colony lends a hand: two workers take two hours.
+    ColonyWorld two;
+    load_fixture(two);
+    two.instant_build = false;
+    int32_t b = add_role(two, "MEAL_SIFTER");
+    two.sites[b].built = false;
+    two.sites[b].build_progress = 0.15f;
+    crew_site(two, b, 1);
+    two.idle_count = 5;
+    two.update_sites_and_production();
+    EXPECT_EQ(two.sites[b].status_tag, "[BUILDING 91%]");
+    two.update_sites_and_production();
+    EXPECT_TRUE(two.sites[b].built);
+}
+
+TEST_F(WorldProduction, DecommissionedSiteKeepsItsWordAndDoesNothing) {
+    int32_t s = add_role(w, "MEAL_SIFTER");
+    crew_site(w, s, 4);
+    site(s).inputs[0].amount = 50.0f;
+    w.update_sites_and_production();
+    ASSERT_EQ(site(s).status_word, "OPERATIONAL");
+    site(s).label = "[DECOMMISSIONED]";
+    site(s).status_tag = "[X]";
+    site(s).status_text = "old";
+    site(s).status_code = 3;
+    float held = site(s).inputs[0].amount;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_word, "OPERATIONAL");
+    EXPECT_EQ(site(s).status_text, "");
+    EXPECT_EQ(site(s).status_tag, "");
+    EXPECT_EQ(site(s).status_code, -1);
+    EXPECT_EQ(site(s).output_rate, 0.0f);
+    EXPECT_EQ(site(s).inputs[0].amount, held);
+}
+
+TEST_F(WorldProduction, SpoilageTakesItsShareAndNeverMoreThanTheStock) {
+    int32_t rack = add_stock(w, "BAKED_BREAD_RACK");     // 0.24 a day: 1 % an hour
+    int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");  // no spoilage
+    site(rack).stock = 1000.0f;
+    site(stack).stock = 1000.0f;
+    w.update_sites_and_production();
+    EXPECT_NEAR(site(rack).stock, 990.0f, 1e-3f);
+    EXPECT_NEAR(w.spoiled_total, 10.0, 1e-3);
+    EXPECT_FLOAT_EQ(site(stack).stock, 1000.0f);
+
+    // A rate above 24 a day would take more than the stock holds in one hour.
+    w.catalog.stocks[static_cast<size_t>(site(rack).catalog_index)].spoilage_per_day = 96.0f;
+    w.spoiled_total = 0.0;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(rack).stock, 0.0f);
+    EXPECT_NEAR(w.spoiled_total, 990.0, 1e-3);
+    EXPECT_EQ(site(rack).status_word, "DEPLETED");
+}
+
+TEST_F(WorldProduction, EmptyInputStarvesTheRole) {
+    int32_t s = add_role(w, "MEAL_SIFTER");
+    crew_site(w, s, 4);
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_word, "STARVED / IDLE");
+    EXPECT_EQ(site(s).status_text, "Starved of SIFTED_FLOUR on IN-1");
+    EXPECT_EQ(site(s).status_tag, "[! NEEDS: SIFTED_FLO]");
+    EXPECT_EQ(site(s).status_code, good_index(w, "SIFTED_FLOUR"));
+    EXPECT_EQ(site(s).output_rate, 0.0f);
+    EXPECT_GT(site(s).efficiency, 0.9f);  // the efficiency itself is unaffected
+}
+
+TEST_F(WorldProduction, EnvironmentHarvestNeverEmpties) {
+    int32_t s = add_role(w, "FELLER");  // timber from ~WOODLAND, 120 a day
+    crew_site(w, s, 2);
+    const RoleSpec& role = w.catalog.roles[static_cast<size_t>(site(s).catalog_index)];
+    ASSERT_TRUE(is_env_harvest_pin(w.catalog, role, role.inputs[0]));
+    float cap = site(s).inputs[0].capacity;
+    for (int hour = 0; hour < 3; ++hour) {
+        double before = w.harvested_total;
+        w.update_sites_and_production();
+        EXPECT_EQ(site(s).status_word, "OPERATIONAL");
+        EXPECT_GE(site(s).inputs[0].amount, 0.75f * cap);
+        EXPECT_NEAR(w.harvested_total - before, 5.0 * site(s).efficiency, 1e-4);
+    }
+}
+
+TEST_F(WorldProduction, HarvestPinRule) {
+    // A pin linked to a source harvests; so does a pin of a terrain-bound role carrying a raw good;
+    // a role that needs no particular ground, a rule pin or a non-material pin never does.
+    const Catalog& c = w.catalog;
+    const RoleSpec& feller = c.roles[static_cast<size_t>(role_index(w, "FELLER"))];
+    const RoleSpec& kettle = c.roles[static_cast<size_t>(role_index(w, "KETTLE_TENDER"))];
+    const RoleSpec& splitter = c.roles[static_cast<size_t>(role_index(w, "LOG_SPLITTER"))];
+    ASSERT_EQ(kettle.affinity, TerrainAffinity::RIVER);
+    ASSERT_EQ(splitter.affinity, TerrainAffinity::ANY);
+    EXPECT_TRUE(is_env_harvest_pin(c, feller, feller.inputs[0]));
+    EXPECT_TRUE(is_env_harvest_pin(c, kettle, kettle.inputs[0]));  // RAW_WATER on river ground
+    EXPECT_FALSE(is_env_harvest_pin(c, splitter, splitter.inputs[0]));
+    for (const PinSpec& pin : feller.inputs) {
+        if (pin.is_synthetic) {
+            EXPECT_FALSE(is_env_harvest_pin(c, feller, pin)) << pin.name;
+        }
+    }
+    PinSpec odd = feller.inputs[0];
+    odd.link_kind = LinkKind::MECH_WORK;
+    EXPECT_FALSE(is_env_harvest_pin(c, feller, odd));
+}
+
+TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
+    int32_t goodless = add_stock(w, "EMPTY_DEPOT");          // accepts nothing
+    int32_t removed = add_stock(w, "SPLIT_FIREWOOD_STACK");  // removed: takes no spills
+    site(removed).label = "[DECOMMISSIONED]";
+    int32_t blueprint = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    site(blueprint).built = false;
+    site(blueprint).build_progress = 0.15f;
+    w.instant_build = false;
+    int32_t first = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t second = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t s = add_role(w, "LOG_SPLITTER");  // firewood 120 a day out
+    crew_site(w, s, 1);
+    site(s).inputs[0].amount = 100.0f;
+    w.idle_count = 0;
+    w.update_sites_and_production();
+
+    float made = 5.0f * site(s).efficiency;
+    EXPECT_NEAR(site(first).stock, 0.6f * made, 1e-4f);
+    EXPECT_EQ(site(second).stock, 0.0f);
+    EXPECT_EQ(site(removed).stock, 0.0f);
+    EXPECT_EQ(site(goodless).stock, 0.0f);
+    EXPECT_EQ(site(blueprint).stock, 0.0f);
+    EXPECT_NEAR(site(s).outputs[0].amount, 0.4f * made, 1e-4f);
+    EXPECT_NEAR(site(s).output_rate, 0.4f * made, 1e-4f);
+
+    // A full stock is passed over for the next one.
+    site(first).stock = site(first).capacity;
+    w.update_sites_and_production();
+    EXPECT_FLOAT_EQ(site(first).stock, site(first).capacity);
+    EXPECT_GT(site(second).stock, 0.0f);
+}
+
+TEST_F(WorldProduction, RawWaterIntoPotableStockTakesLess) {
+    int32_t cistern = add_stock(w, "POTABLE_WATER_CISTERN");
+    int32_t s = add_role(w, "WELL_WINDLASS");  // raw water 96 a day out, harvested in
+    crew_site(w, s, 2);
+    w.update_sites_and_production();
+    float made = 4.0f * site(s).efficiency;
+    EXPECT_NEAR(site(cistern).stock, 0.45f * made, 1e-4f);
+    EXPECT_NEAR(site(s).output_rate, 0.4f * made, 1e-4f);
+}
+
+TEST_F(WorldProduction, BackedUpOutputAsksForAWireUnlessAnInputStarvedFirst) {
+    int32_t s = add_role(w, "LOG_SPLITTER");
+    crew_site(w, s, 1);
+    site(s).inputs[0].amount = 300.0f;
+    site(s).outputs[0].amount = 0.92f * site(s).outputs[0].capacity;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_tag, "[! WIRE OUT]");
+    EXPECT_EQ(site(s).status_code, -4);
+    EXPECT_EQ(site(s).status_word, "OPERATIONAL");
+
+    // An inactive route out is no route; an active one clears the tag.
+    int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    site(stack).stock = site(stack).capacity;
+    int32_t r = add_route(w, s, stack, make_mode("FIREWO-DIR", good_index(w, "FIREWOOD"), 120.0f));
+    w.routes[r].active = false;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_tag, "[! WIRE OUT]");
+    w.routes[r].active = true;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_tag, "");
+    EXPECT_EQ(site(s).status_code, -1);
+
+    // Starvation wins over the wire tag.
+    w.routes.clear();
+    site(s).inputs[0].amount = 0.0f;
+    w.update_sites_and_production();
+    EXPECT_EQ(site(s).status_tag, "[! NEEDS: TIMBER]");
+}
+
+TEST_F(WorldProduction, CrewSizeFatigueAndDeliveredEffects) {
+    struct Case {
+        const char* name;
+        int crew;
+        float fatigue;
+        float power;
+        float tools;
+        float expected;
+    };
+    // DOUGH_KNEADER: nominal crew 1, no material inputs, rested skill 0.45 gives 0.975 a head.
+    const Case cases[] = {
+        {"nominal", 1, 12.0f, 0.0f, 1.0f, 0.975f},
+        {"over-crewed", 3, 12.0f, 0.0f, 1.0f, 2.925f},
+        {"all tired", 2, 80.0f, 0.0f, 1.0f, 0.75f * 1.95f},
+        {"power", 1, 12.0f, 0.02f, 1.0f, 0.975f * 1.8f},
+        {"too little power", 1, 12.0f, 0.01f, 1.0f, 0.975f},
+        {"tools", 1, 12.0f, 0.0f, 1.35f, 0.975f * 1.35f},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        int32_t s = add_role(fresh, "DOUGH_KNEADER");
+        crew_site(fresh, s, c.crew);
+        for (Person& p : fresh.people) p.fatigue_pct = c.fatigue;
+        fresh.sites[s].power_assist = c.power;
+        fresh.sites[s].tool_multiplier = c.tools;
+        fresh.update_sites_and_production();
+        EXPECT_NEAR(fresh.sites[s].efficiency, c.expected, 1e-4f) << c.name;
+    }
+
+    // Crew entries naming nobody, or the dead, still count as crew but add no skill.
+    int32_t s = add_role(w, "DOUGH_KNEADER");
+    crew_site(w, s, 1);
+    w.people[0].alive = false;
+    site(s).crew.push_back(999);
+    w.update_sites_and_production();
+    EXPECT_NEAR(site(s).efficiency, 2.0f * 0.75f, 1e-5f);
+}
+
+TEST_F(WorldProduction, ColdSlowsOutdoorWork) {
+    struct Case {
+        const char* role;
+        float air;
+        float expected_factor;
+        float local;
+    };
+    const Case cases[] = {
+        {"LOG_SPLITTER", -10.0f, 0.7f, -10.0f},
+        {"LOG_SPLITTER", -18.4f, 0.45f, -18.4f},
+        {"LOG_SPLITTER", -30.0f, 0.45f, -30.0f},
+        {"DOUGH_KNEADER", -10.0f, 1.0f, -10.0f},  // INTERNAL
+        {"CLAMP_BURNER", -3.0f, 1.0f, 1.0f},      // thermal: its own +4
+        {"CLAMP_BURNER", -6.0f, 0.94f, -2.0f},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        fresh.temperature_c = c.air;
+        int32_t s = add_role(fresh, c.role);
+        crew_site(fresh, s, fresh.catalog.roles[static_cast<size_t>(fresh.sites[s].catalog_index)].crew);
+        fresh.update_sites_and_production();
+        EXPECT_NEAR(fresh.sites[s].efficiency, 0.975f * c.expected_factor, 1e-4f) << c.role << " " << c.air;
+        EXPECT_NEAR(fresh.sites[s].local_temp_c, c.local, 1e-4f) << c.role;
+    }
+}
+
+TEST_F(WorldProduction, LocalTemperatureFollowsElevationAndHeat) {
+    int32_t s = add_stock(w, "FLOUR_BIN");
+    site(s).elevation_m = 180.0f;
+    site(s).heat_bonus = 3.0f;
+    w.update_sites_and_production();
+    EXPECT_NEAR(site(s).local_temp_c, 10.0f - 0.65f + 3.0f, 1e-4f);
+}
+
+TEST_F(WorldProduction, SitesNamingNoCatalogRecordAreInert) {
+    const std::pair<EndpointKind, int32_t> bad[] = {
+        {EndpointKind::ROLE, 999}, {EndpointKind::ROLE, -1}, {EndpointKind::STOCK, 999},
+        {EndpointKind::ENV, 999}, {static_cast<EndpointKind>(7), 0},
+    };
+    int32_t stock = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    for (auto [kind, index] : bad) {
+        for (bool built : {true, false}) {
+            SiteNode s;
+            s.id = static_cast<int32_t>(w.sites.size());
+            s.kind = kind;
+            s.catalog_index = index;
+            s.built = built;
+            s.build_progress = built ? 1.0f : 0.15f;
+            s.stock = 50.0f;
+            s.outputs.push_back(PinBuffer{0, 0, 10.0f, 50.0f, 0.0f, true});
+            w.sites.push_back(s);
+            w.sites.back().crew.push_back(add_person(w));
+            add_route(w, s.id, stock, make_mode("X", -1, 240.0f));
+        }
+    }
+    for (int hour = 0; hour < 3; ++hour) {
+        w.update_signals_and_gates();
+        w.update_routes_and_packets();
+        w.update_sites_and_production();
+    }
+    for (size_t i = 1; i < w.sites.size(); ++i) {
+        EXPECT_EQ(w.sites[i].built, i % 2 == 1) << i;
+        EXPECT_FLOAT_EQ(w.sites[i].stock, 50.0f) << i;
+        EXPECT_FLOAT_EQ(w.sites[i].outputs[0].amount, 10.0f) << i;
+        EXPECT_EQ(w.sites[i].output_rate, 0.0f) << i;
+    }
+    EXPECT_EQ(site(stock).stock, 0.0f);
+    EXPECT_EQ(w.harvested_total, 0.0);
+    EXPECT_TRUE(w.log.empty());
+    for (const RouteWire& r : w.routes) EXPECT_TRUE(r.packets.empty());
+}
+
+}  // namespace
+}  // namespace colony
