@@ -100,6 +100,8 @@ using ExploredTile = std::pair<int, int>;
 
 struct TerrainMap {
     static constexpr uint32_t DEFAULT_SEED = 187204;
+    static constexpr float REVEAL_RADIUS_MAX = 250.0f;  // tiles; larger discs are clamped
+    static constexpr int IMPORT_TILE_LIMIT = 100000;    // imported tiles farther out are ignored
 
     uint32_t seed = DEFAULT_SEED;
     int32_t explored_count = 0;  // tiles that ever left the fog since the last reset
@@ -146,6 +148,8 @@ struct TerrainMap {
 
 // A 100 m cell of the map grid: "N14" at home, "NE2-C05" or "N1E2-C05" elsewhere.
 struct GridCoords {
+    static constexpr int32_t SECTOR_LIMIT = 9999;  // farthest sector distance a reference can name
+
     int32_t sector_x = 0;
     int32_t sector_y = 0;  // negative to the north
     char column = 'A';     // 'A' .. 'Z', west to east
@@ -167,6 +171,9 @@ namespace terrain_detail {
 
 // floor(v) as a 32-bit integer, held to the integer range; NaN gives 0.
 int32_t floor_to_i32(double v);
+
+// The feature of a tile and the moisture at its centre, sampled together.
+TileFeature feature_and_moisture(const TerrainMap& map, int tx, int ty, float& moisture_out);
 
 // Marching-squares contours of a chunk whose corner elevations are filled in.
 void trace_contours(TerrainChunk& chunk);
