@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Test tracks: a half-second tone, and a track that is no audio at all. The names exist nowhere
-// else, so loose music in audio/ never stands in for them.
+// Test tracks: a four-second tone (made with sox), long enough to outlast each check, and a track
+// that is no audio at all. The names exist nowhere else, so loose music never stands in for them.
 const std::string kMenu = "Soundtrack Test Menu.mp3";
 const std::string kTone = "Soundtrack Test Tone.mp3";
 const std::string kBroken = "Soundtrack Test Broken.mp3";
