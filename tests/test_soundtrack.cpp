@@ -306,3 +306,32 @@ TEST_F(SoundtrackPlayer, UndecodableTrackCountsAsPlayedAndLeavesNoFile) {
     EXPECT_TRUE(broken_tried);
     EXPECT_TRUE(colony::VFS::instance().temp_files.empty());
 }
+
+// Without a pack entry a track is looked up in the fixed folders and played in place.
+TEST_F(SoundtrackPlayer, LooseTracksAreFoundInTheFixedFoldersInOrder) {
+    const fs::path work = dir / "work";
+    fs::create_directories(work / "audio");
+    fs::create_directories(dir / "audio");
+    const fs::path tone = std::string(COLONY_SOURCE_DIR) + "/tests/fixtures/pack_tone.mp3";
+    fs::copy_file(tone, work / "audio" / "Soundtrack Near.mp3");
+    fs::copy_file(tone, dir / "audio" / "Soundtrack Near.mp3");
+    fs::copy_file(tone, dir / "audio" / "Soundtrack Far.mp3");
+
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(work);
+    {
+        colony::SoundtrackPlayer p;
+        EXPECT_EQ(p.locate_track_path("Soundtrack Near.mp3"), (work / "audio" / "Soundtrack Near.mp3").string());
+        EXPECT_EQ(fs::path(p.locate_track_path("Soundtrack Far.mp3")).lexically_normal(),
+                  dir / "audio" / "Soundtrack Far.mp3");
+        EXPECT_EQ(p.locate_track_path("Soundtrack Nowhere.mp3"), "D:/OST/New folder/Soundtrack Nowhere.mp3");
+
+        p.ingame_tracks = {"Soundtrack Far.mp3"};
+        p.update(0.016f, false);
+        finish_silence(p);
+        EXPECT_TRUE(p.ingame_playing);
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_TRUE(colony::VFS::instance().temp_files.empty());
+    }
+    fs::current_path(old_cwd);
+}
