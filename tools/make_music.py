@@ -78,14 +78,14 @@ def chord_notes(tonic, scale, degree):
 def make_pad(path, notes, seconds, wave, cutoff):
     # Each voice twice, slightly detuned, one copy per stereo side; the seventh sits an octave up.
     voices = [notes[0] - 12, notes[0], notes[1], notes[2], notes[3] + 12 if len(notes) > 3 else notes[0] + 12]
-    spec = []
+    tones = []
     for m in voices:
         f = freq(m)
-        spec += [wave, f"{f * 0.9985:.3f}", wave, f"{f * 1.0015:.3f}"]
+        tones += [wave, f"{f * 0.9985:.3f}", wave, f"{f * 1.0015:.3f}"]
     left = ",".join(str(2 * i + 1) for i in range(len(voices)))
     right = ",".join(str(2 * i + 2) for i in range(len(voices)))
     edge = min(1.5, seconds / 4)
-    sox("-r", RATE, "-c", 2 * len(voices), "-n", "-c", 2, path, "synth", f"{seconds:.4f}", *spec,
+    sox("-r", RATE, "-c", 2 * len(voices), "-n", "-c", 2, path, "synth", f"{seconds:.4f}", *tones,
         "remix", left, right, "gain", -16, "lowpass", cutoff, "tremolo", 0.17, 20,
         "fade", "q", edge, f"{seconds:.4f}", edge)
 

@@ -139,11 +139,11 @@ int main(int argc, char** argv) {
     // Gather and check every entry before writing anything.
     std::vector<InputFile> files;
     for (; arg < argc; ++arg) {
-        std::string spec = argv[arg];
-        std::size_t eq = spec.find('=');
+        std::string item = argv[arg];
+        std::size_t eq = item.find('=');
         InputFile in;
-        in.name = spec.substr(0, eq);
-        in.path = eq == std::string::npos ? spec : spec.substr(eq + 1);
+        in.name = item.substr(0, eq);
+        in.path = eq == std::string::npos ? item : item.substr(eq + 1);
         if (!valid_entry_name(in.name)) {
             std::fprintf(stderr, "quelmaron-pack: invalid entry name: %s\n", in.name.c_str());
             return 1;
