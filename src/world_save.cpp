@@ -642,7 +642,14 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
                             : kind == 1 ? static_cast<int32_t>(catalog.stocks.size())
                             : kind == 2 ? static_cast<int32_t>(catalog.envs.size())
                                         : 0;
-            if (index < 0 || index >= count) {
+            int32_t si = -1;
+            if (index >= 0 && index < count) {
+                EndpointRef ep;
+                ep.kind = static_cast<EndpointKind>(kind);
+                ep.index = index;
+                si = place_site(ep, x, y, true);
+            }
+            if (si < 0) {
                 // No such catalog record: an inert removed site keeps the later ids aligned.
                 SiteNode s;
                 s.id = static_cast<int32_t>(sites.size());
@@ -658,10 +665,6 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
                 sites.push_back(std::move(s));
                 continue;
             }
-            EndpointRef ep;
-            ep.kind = static_cast<EndpointKind>(kind);
-            ep.index = index;
-            int32_t si = place_site(ep, x, y, true);
             SiteNode& s = sites[si];
             for (int32_t pid : s.crew) {
                 if (pid >= 0 && pid < static_cast<int32_t>(people.size())) people[pid].site = -1;
