@@ -113,7 +113,7 @@ UnitCompendiumEntry dossier_knowledge() {
             {"CALENDAR_INTERCALATION_COMPARATOR", "Comparator",
              "inserts a correction day when the solstice shadow drifts from its calendar mark"},
             {"TRADE_ATTRITION_SELECTOR", "Priority Selector",
-             "chooses which dying craft skill to copy onto slates first, by the number of masters left"},
+             "picks which dying craft gets the next apprentice, the one with the fewest masters left first"},
             {"EDICT_COMPREHENSION_INHIBITOR", "Inhibitor",
              "inhibit: holds an edict back from posting until a scribe has read it aloud to each foreman"},
             {"ARCHIVE_RUNNER", "Signal Relay",
