@@ -22,8 +22,8 @@ size_t history_slot(int32_t index) {
     return static_cast<size_t>(slot);
 }
 
-// A consignment whose progress reaches 1 has arrived; the allowance keeps five steps of 0.2 at five hours.
-constexpr float kArrivedProgress = 1.0f - 1e-5f;
+// A consignment whose progress reaches 1 has arrived.
+constexpr float kArrivedProgress = 1.0f;
 
 }  // namespace
 

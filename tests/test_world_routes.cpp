@@ -1,0 +1,371 @@
+// Tests of the signal step and the route step: sensors, gates, draws, speeds, deliveries by target and flow records.
+#include <gtest/gtest.h>
+
+#include "world.h"
+#include "world_fixture.h"
+
+namespace colony {
+namespace {
+
+using namespace colony::testing;
+
+class WorldRoutes : public ::testing::Test {
+protected:
+    void SetUp() override { load_fixture(w); }
+    SiteNode& site(int32_t i) { return w.sites[static_cast<size_t>(i)]; }
+    RouteWire& route(int32_t i) { return w.routes[static_cast<size_t>(i)]; }
+    void hour() {
+        w.update_signals_and_gates();
+        w.update_routes_and_packets();
+    }
+    ColonyWorld w;
+};
+
+TEST_F(WorldRoutes, DrawPerHourFollowsRateCapacityAndUpgrade) {
+    struct Case {
+        float rate;
+        float capacity_factor;
+        RoadUpgrade upgrade;
+        float drawn;
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f, RoadUpgrade::NONE, 0.25f},  // floor of a quarter an hour
+        {240.0f, 1.0f, RoadUpgrade::NONE, 10.0f},
+        {240.0f, 2.0f, RoadUpgrade::NONE, 20.0f},
+        {240.0f, 1.0f, RoadUpgrade::TIMBER_TRAMWAY, 22.0f},
+        {240.0f, 1.0f, static_cast<RoadUpgrade>(9), 10.0f},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        int32_t from = add_stock(fresh, "FLOUR_BIN");
+        int32_t to = add_stock(fresh, "EMPTY_DEPOT");
+        fresh.sites[from].stock = 100.0f;
+        int32_t r = add_route(fresh, from, to, make_mode("SIFTED-DIR", 0, c.rate));
+        fresh.routes[r].capacity_factor = c.capacity_factor;
+        fresh.routes[r].road_upgrade = c.upgrade;
+        fresh.update_signals_and_gates();
+        fresh.update_routes_and_packets();
+        EXPECT_NEAR(fresh.sites[from].stock, 100.0f - c.drawn, 1e-4f) << c.rate << " x" << c.capacity_factor;
+        EXPECT_NEAR(fresh.sites[to].stock, c.drawn, 1e-4f);  // 40 m: arrives within the hour
+    }
+}
+
+TEST_F(WorldRoutes, DrawBySourceKind) {
+    // A stock gives what it holds at most; a source gives without limit and counts as harvested;
+    // a role gives from its first output buffer holding the mode's good (or any good when the
+    // mode has none) and counts the flow on that buffer.
+    int32_t bin = add_stock(w, "FLOUR_BIN");
+    int32_t spring = add_env(w, "AQUIFER");
+    int32_t feller = add_role(w, "FELLER");
+    int32_t sink1 = add_stock(w, "EMPTY_DEPOT");
+    int32_t sink2 = add_stock(w, "EMPTY_DEPOT");
+    int32_t sink3 = add_stock(w, "EMPTY_DEPOT");
+    site(bin).stock = 3.0f;
+    site(feller).outputs[0].amount = 0.005f;  // too little to draw
+    int32_t timber = good_index(w, "TIMBER");
+    ASSERT_EQ(site(feller).outputs[0].good, timber);
+    add_route(w, bin, sink1, make_mode("A", -1, 240.0f));
+    add_route(w, spring, sink2, make_mode("B", -1, 240.0f));
+    int32_t rf = add_route(w, feller, sink3, make_mode("C", timber, 240.0f));
+    hour();
+    EXPECT_FLOAT_EQ(site(bin).stock, 0.0f);
+    EXPECT_FLOAT_EQ(site(sink1).stock, 3.0f);
+    EXPECT_FLOAT_EQ(site(sink2).stock, 10.0f);
+    EXPECT_NEAR(w.harvested_total, 10.0, 1e-6);
+    EXPECT_TRUE(route(rf).packets.empty());
+    EXPECT_EQ(site(sink3).stock, 0.0f);
+
+    site(feller).outputs[0].amount = 4.0f;
+    route(rf).eval.good = -1;
+    hour();
+    EXPECT_FLOAT_EQ(site(feller).outputs[0].amount, 0.0f);
+    EXPECT_FLOAT_EQ(site(feller).outputs[0].flow, 4.0f);
+    EXPECT_FLOAT_EQ(site(sink3).stock, 4.0f);
+}
+
+TEST_F(WorldRoutes, ConsignmentSpeedByLengthProfileAndUpgrade) {
+    struct Case {
+        float length_m;
+        float speed_factor;
+        RoadUpgrade upgrade;
+        float speed;
+        int hours;
+    };
+    const Case cases[] = {
+        {40.0f, 1.0f, RoadUpgrade::NONE, 1.0f, 1},
+        {10.0f, 1.0f, RoadUpgrade::NONE, 1.0f, 1},
+        {400.0f, 1.0f, RoadUpgrade::NONE, 0.2f, 5},
+        {1000.0f, 0.25f, RoadUpgrade::NONE, 0.18f, 6},
+        {400.0f, 1.0f, RoadUpgrade::TIMBER_TRAMWAY, 0.44f, 3},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        int32_t from = add_env(fresh, "AQUIFER");
+        int32_t to = add_stock(fresh, "EMPTY_DEPOT");
+        int32_t r = add_route(fresh, from, to, make_mode("RAW_WA-DIR", 0, 24.0f), c.length_m, c.speed_factor);
+        fresh.routes[r].road_upgrade = c.upgrade;
+        fresh.update_signals_and_gates();
+        fresh.update_routes_and_packets();
+        const RouteWire& rw = fresh.routes[r];
+        if (c.hours == 1) {
+            EXPECT_TRUE(rw.packets.empty()) << c.length_m;
+            EXPECT_GT(rw.delivered_total, 0.0f);
+            continue;
+        }
+        ASSERT_EQ(rw.packets.size(), 1u) << c.length_m;
+        EXPECT_NEAR(rw.packets[0].speed, c.speed, 1e-5f) << c.length_m;
+        // The first consignment arrives in hour c.hours, not before.
+        float first = rw.packets[0].amount;
+        int arrived_in = 1;
+        while (fresh.routes[r].delivered_total < first * 0.5f && arrived_in < 20) {
+            fresh.update_signals_and_gates();
+            fresh.update_routes_and_packets();
+            ++arrived_in;
+        }
+        EXPECT_EQ(arrived_in, c.hours) << c.length_m << " " << c.speed_factor;
+        EXPECT_FLOAT_EQ(fresh.routes[r].signal_value, first);
+    }
+}
+
+TEST_F(WorldRoutes, ModeEfficiencyLosesTheRestOnTheWay) {
+    int32_t from = add_env(w, "AQUIFER");
+    int32_t to = add_stock(w, "EMPTY_DEPOT");
+    int32_t r = add_route(w, from, to, make_mode("AUX-PASS", -1, 240.0f, 0.65f));
+    hour();
+    EXPECT_NEAR(site(to).stock, 6.5f, 1e-5f);
+    EXPECT_NEAR(route(r).delivered_total, 6.5f, 1e-5f);
+    EXPECT_NEAR(route(r).flow_history[0], 6.5f, 1e-5f);
+}
+
+TEST_F(WorldRoutes, StoppedTargetFreezesConsignments) {
+    int32_t from = add_env(w, "AQUIFER");
+    int32_t to = add_stock(w, "EMPTY_DEPOT");
+    int32_t r = add_route(w, from, to, make_mode("X", -1, 24.0f), 400.0f);
+    hour();
+    hour();
+    ASSERT_EQ(route(r).packets.size(), 2u);
+    float lead = route(r).packets[0].progress;
+    site(to).breaker_closed = false;
+    for (int i = 0; i < 4; ++i) hour();
+    EXPECT_EQ(route(r).packets.size(), 2u);
+    EXPECT_FLOAT_EQ(route(r).packets[0].progress, lead);
+    EXPECT_EQ(route(r).flow_history[0], 0.0f);
+    site(to).breaker_closed = true;
+    hour();
+    hour();
+    hour();
+    EXPECT_EQ(route(r).packets.size(), 4u);  // the lead one arrived, two more set out
+    EXPECT_GT(site(to).stock, 0.0f);
+
+    // Unbuilt ends, a closed gate and removed sites stop a route the same way.
+    const std::pair<const char*, void (*)(ColonyWorld&, int32_t, int32_t)> stops[] = {
+        {"source unbuilt", [](ColonyWorld& w, int32_t a, int32_t) { w.sites[a].built = false; }},
+        {"target unbuilt", [](ColonyWorld& w, int32_t, int32_t b) { w.sites[b].built = false; }},
+        {"source off", [](ColonyWorld& w, int32_t a, int32_t) { w.sites[a].breaker_closed = false; }},
+        {"source removed", [](ColonyWorld& w, int32_t a, int32_t) { w.sites[a].label = "[DECOMMISSIONED]"; }},
+        {"target removed", [](ColonyWorld& w, int32_t, int32_t b) { w.sites[b].label = "[DECOMMISSIONED]"; }},
+    };
+    for (auto [name, stop] : stops) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        int32_t a = add_stock(fresh, "FLOUR_BIN");
+        int32_t b = add_stock(fresh, "EMPTY_DEPOT");
+        fresh.sites[a].stock = 100.0f;
+        add_route(fresh, a, b, make_mode("X", -1, 240.0f));
+        stop(fresh, a, b);
+        fresh.update_signals_and_gates();
+        fresh.update_routes_and_packets();
+        EXPECT_FLOAT_EQ(fresh.sites[a].stock, 100.0f) << name;
+        EXPECT_FLOAT_EQ(fresh.sites[b].stock, 0.0f) << name;
+    }
+}
+
+TEST_F(WorldRoutes, AtMostTwentyFourConsignments) {
+    int32_t from = add_stock(w, "FLOUR_BIN");
+    int32_t to = add_stock(w, "EMPTY_DEPOT");
+    site(from).stock = 1000.0f;
+    int32_t r = add_route(w, from, to, make_mode("X", -1, 24.0f), 5000.0f, 0.25f);  // 0.18 an hour
+    for (int i = 0; i < 5; ++i) hour();
+    ASSERT_EQ(route(r).packets.size(), 5u);
+    route(r).packets.resize(24, route(r).packets.back());
+    for (RoutePacket& p : route(r).packets) p.progress = 0.0f;
+    float before = site(from).stock;
+    hour();
+    EXPECT_EQ(route(r).packets.size(), 24u);
+    EXPECT_FLOAT_EQ(site(from).stock, before - 1.0f);  // drawn, but not sent
+}
+
+TEST_F(WorldRoutes, DeliveryIntoRolesByModeAndKind) {
+    int32_t spring = add_env(w, "AQUIFER");
+    int32_t sifter = add_role(w, "MEAL_SIFTER");
+    int32_t carrier = add_role(w, "WATER_CARRIER");
+    int32_t clamp = add_role(w, "CLAMP_BURNER");
+    int32_t flour = good_index(w, "SIFTED_FLOUR");
+    int32_t bread = good_index(w, "BREAD");
+
+    add_route(w, spring, sifter, make_mode("PWR-SHFT", -1, 24.0f));
+    add_route(w, spring, sifter, make_mode("OTHER", -1, 48.0f, 1.0f, LinkKind::MECH_WORK));
+    add_route(w, spring, sifter, make_mode("FLUE-HT", -1, 24.0f));       // 1 an hour: +2.5 degrees
+    add_route(w, spring, sifter, make_mode("FLUE-HT", -1, 240.0f));      // 10 an hour: capped at +14
+    add_route(w, spring, sifter, make_mode("TOOL-MNT", -1, 24.0f));
+    add_route(w, spring, sifter, make_mode("TOOL-MNT", -1, 24.0f));
+    add_route(w, spring, sifter, make_mode("SIFTED-DIR", flour, 48.0f));  // into the flour buffer
+    add_route(w, spring, carrier, make_mode("BREAD-RLY", bread, 24.0f));
+    int32_t to_clamp = add_route(w, spring, clamp, make_mode("BREAD-DIR", bread, 24.0f));
+    hour();
+
+    EXPECT_FLOAT_EQ(site(sifter).power_assist, 3.0f);
+    EXPECT_FLOAT_EQ(site(sifter).heat_bonus, 16.5f);
+    EXPECT_FLOAT_EQ(site(sifter).tool_multiplier, 1.35f);
+    EXPECT_FLOAT_EQ(site(sifter).inputs[0].amount, 2.0f);
+    EXPECT_FLOAT_EQ(site(sifter).inputs[0].flow, 2.0f);
+    EXPECT_EQ(site(carrier).outputs[0].good, bread);
+    EXPECT_FLOAT_EQ(site(carrier).outputs[0].amount, 1.0f);
+    // No buffer of that good: the first input buffer takes it.
+    EXPECT_FLOAT_EQ(site(clamp).inputs[0].amount, 1.0f);
+    EXPECT_FLOAT_EQ(route(to_clamp).signal_value, 1.0f);
+
+    // The next signal step clears the hour's effects.
+    w.update_signals_and_gates();
+    EXPECT_EQ(site(sifter).power_assist, 0.0f);
+    EXPECT_EQ(site(sifter).heat_bonus, 0.0f);
+    EXPECT_EQ(site(sifter).tool_multiplier, 1.0f);
+}
+
+TEST_F(WorldRoutes, DeliveryIsCutAtCapacityButStillCounted) {
+    int32_t spring = add_env(w, "AQUIFER");
+    int32_t tank = add_stock(w, "EMPTY_DEPOT");
+    int32_t other = add_env(w, "WOODLAND");
+    site(tank).stock = site(tank).capacity - 4.0f;
+    int32_t r1 = add_route(w, spring, tank, make_mode("X", -1, 240.0f));
+    int32_t r2 = add_route(w, spring, other, make_mode("X", -1, 240.0f));
+    hour();
+    EXPECT_FLOAT_EQ(site(tank).stock, site(tank).capacity);
+    EXPECT_FLOAT_EQ(route(r1).delivered_total, 10.0f);
+    EXPECT_FLOAT_EQ(site(other).stock, 999999.0f);  // a source receives nothing
+    EXPECT_FLOAT_EQ(route(r2).delivered_total, 10.0f);
+}
+
+TEST_F(WorldRoutes, SensorsReadStocksOrTheWeather) {
+    struct Case {
+        const char* role;
+        bool invert;
+        float air;
+        bool wired_to_stock;
+        bool on;
+    };
+    const Case cases[] = {
+        {"LEVEL_COMPARATOR", false, 10.0f, true, false},          // 20 % is below 0.3
+        {"LEVEL_COMPARATOR", true, 10.0f, true, true},
+        {"RESERVOIR_LOW_COMPARATOR", false, 10.0f, true, true},   // "LOW": on when low
+        {"RESERVOIR_LOW_COMPARATOR", true, 10.0f, true, false},
+        {"FROST_WATCHER", false, 2.0f, false, true},
+        {"FROST_WATCHER", false, 2.5f, false, false},
+        {"FROST_WATCHER", true, -5.0f, false, false},
+        {"FROST_WATCHER", false, 10.0f, true, false},             // a reading overrides the weather
+        {"LEVEL_COMPARATOR", false, -5.0f, false, true},          // no reading, no weather word
+    };
+    for (const Case& c : cases) {
+        ColonyWorld fresh;
+        load_fixture(fresh);
+        fresh.temperature_c = c.air;
+        int32_t cistern = add_stock(fresh, "POTABLE_WATER_CISTERN");
+        fresh.sites[cistern].stock = 0.2f * fresh.sites[cistern].capacity;
+        int32_t sensor = add_role(fresh, c.role);
+        fresh.sites[sensor].invert_signal = c.invert;
+        ASSERT_FALSE(fresh.sites[sensor].outputs.empty());
+        if (c.wired_to_stock) add_route(fresh, cistern, sensor, make_mode("POTABL-DIR", 1, 24.0f));
+        fresh.update_signals_and_gates();
+        for (const PinBuffer& b : fresh.sites[sensor].outputs) {
+            EXPECT_EQ(b.signal, c.on) << c.role << " invert " << c.invert << " at " << c.air;
+        }
+    }
+}
+
+TEST_F(WorldRoutes, LastStockReadingDecidesAndBlueprintsDoNotSense) {
+    int32_t low = add_stock(w, "POTABLE_WATER_CISTERN");
+    int32_t high = add_stock(w, "POTABLE_WATER_CISTERN");
+    site(low).stock = 100.0f;
+    site(high).stock = 4000.0f;
+    int32_t sensor = add_role(w, "LEVEL_COMPARATOR");
+    add_route(w, low, sensor, make_mode("X", -1, 24.0f));
+    int32_t r2 = add_route(w, high, sensor, make_mode("X", -1, 24.0f));
+    w.update_signals_and_gates();
+    EXPECT_TRUE(site(sensor).outputs[0].signal);
+    route(r2).active = false;  // inactive routes give no reading
+    w.update_signals_and_gates();
+    EXPECT_FALSE(site(sensor).outputs[0].signal);
+    site(sensor).built = false;
+    site(sensor).outputs[0].signal = true;
+    w.update_signals_and_gates();
+    EXPECT_TRUE(site(sensor).outputs[0].signal);
+}
+
+TEST_F(WorldRoutes, SignalRoutesDriveGates) {
+    int32_t cistern = add_stock(w, "POTABLE_WATER_CISTERN");
+    site(cistern).stock = 0.2f * site(cistern).capacity;
+    int32_t sensor = add_role(w, "LEVEL_COMPARATOR");  // reads 20 % against 0.3: off
+    int32_t kneader = add_role(w, "DOUGH_KNEADER");
+    crew_site(w, kneader, 1);
+    add_route(w, cistern, sensor, make_mode("X", -1, 24.0f));
+    int32_t sig = add_route(w, sensor, kneader, make_mode("SIG-GATE", -1, 24.0f));
+    w.update_signals_and_gates();
+    EXPECT_FALSE(site(kneader).gate_open);
+    EXPECT_FALSE(route(sig).signal_on);
+    EXPECT_EQ(route(sig).signal_value, 0.0f);
+    w.update_routes_and_packets();
+    EXPECT_TRUE(route(sig).packets.empty());
+    EXPECT_EQ(route(sig).flow_history[0], 0.0f);
+    w.update_sites_and_production();
+    EXPECT_EQ(site(kneader).status_word, "GATED OFF (SIGNAL)");
+    EXPECT_NE(w.trace_root_cause(kneader).find("RELAY GATE CLOSED BY SIGNAL AUTOMATION WIRE."), std::string::npos);
+
+    site(cistern).stock = 0.5f * site(cistern).capacity;
+    w.history_index = 7;
+    w.update_signals_and_gates();
+    EXPECT_TRUE(site(kneader).gate_open);
+    EXPECT_EQ(route(sig).signal_value, 1.0f);
+    w.update_routes_and_packets();
+    EXPECT_EQ(route(sig).signal_value, 0.0f);
+    EXPECT_EQ(route(sig).flow_history[7], 1.0f);
+}
+
+TEST_F(WorldRoutes, SignalFromASiteWithoutOutputsIsItsBreaker) {
+    // A COMMAND or SIGNAL link kind makes a signal route whatever its code; the last route into a
+    // site decides its gate.
+    int32_t bin = add_stock(w, "FLOUR_BIN");
+    int32_t spring = add_env(w, "AQUIFER");
+    int32_t target = add_role(w, "DOUGH_KNEADER");
+    site(bin).breaker_closed = false;
+    add_route(w, spring, target, make_mode("A", -1, 1.0f, 1.0f, LinkKind::SIGNAL));
+    int32_t last = add_route(w, bin, target, make_mode("B", -1, 1.0f, 1.0f, LinkKind::COMMAND));
+    w.update_signals_and_gates();
+    EXPECT_FALSE(site(target).gate_open);
+    site(bin).breaker_closed = true;
+    w.update_signals_and_gates();
+    EXPECT_TRUE(site(target).gate_open);
+    route(last).active = false;  // an inactive route carries no signal
+    site(bin).breaker_closed = false;
+    w.update_signals_and_gates();
+    EXPECT_TRUE(site(target).gate_open);
+}
+
+TEST_F(WorldRoutes, FlowIsRecordedAtTheCurrentRingSlot) {
+    int32_t from = add_env(w, "AQUIFER");
+    int32_t to = add_stock(w, "EMPTY_DEPOT");
+    int32_t working = add_route(w, from, to, make_mode("X", -1, 240.0f));
+    int32_t idle = add_route(w, from, to, make_mode("Y", -1, 240.0f));
+    route(idle).active = false;
+    route(idle).flow_history[3] = 5.0f;
+    w.history_index = 3;
+    hour();
+    EXPECT_FLOAT_EQ(route(working).flow_history[3], 10.0f);
+    EXPECT_EQ(route(working).flow_history[2], 0.0f);
+    EXPECT_EQ(route(idle).flow_history[3], 0.0f);
+    EXPECT_TRUE(route(idle).packets.empty());
+}
+
+}  // namespace
+}  // namespace colony
