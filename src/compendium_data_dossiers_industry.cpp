@@ -158,7 +158,7 @@ UnitCompendiumEntry dossier_extraction() {
              "carries output tallies and accident reports from the pit head to GOVERNANCE"},
         },
         .wiring_topology =
-            "Send roasted ore to METALWORK through a stock and stone to $QUARRY_STONE_YARD; draw props from "
+            "Send roasted ore to METALWORK through an ore stock and cut stone to $QUARRY_STONE_YARD; draw props from "
             "$RAW_LOG_TIMBER_YARD and picks from $TOOL_MINING_PICKS_LOCKER.",
     };
 }
