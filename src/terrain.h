@@ -172,8 +172,9 @@ namespace terrain_detail {
 // floor(v) as a 32-bit integer, held to the integer range; NaN gives 0.
 int32_t floor_to_i32(double v);
 
-// The feature of a tile and the moisture at its centre, sampled together.
-TileFeature feature_and_moisture(const TerrainMap& map, int tx, int ty, float& moisture_out);
+// Moisture and feature of the 16 by 16 tiles from (tx0, ty0), exactly as the samplers give them.
+void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float moisture[16][16],
+                        uint8_t feature[16][16]);
 
 // Marching-squares contours of a chunk whose corner elevations are filled in.
 void trace_contours(TerrainChunk& chunk);

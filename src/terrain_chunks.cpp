@@ -14,8 +14,6 @@ constexpr int N = TerrainChunk::SIZE;
 // coordinates far beyond any map; those tiles are never reached by play.
 inline int32_t chunk_origin_tile(int32_t c) { return int32_t(uint32_t(c) * uint32_t(N)); }
 
-inline int32_t offset_tile(int32_t base, int d) { return int32_t(uint32_t(base) + uint32_t(d)); }
-
 // Where along the edge from a to b the level is crossed (0 at a, 1 at b).
 inline float edge_param(float level, float a, float b) {
     float d = b - a;
@@ -71,16 +69,10 @@ void TerrainMap::build_chunk(TerrainChunk& chunk) const {
             chunk.corner_elev[i][j] = sample_elevation_m(float(ox + j), float(oy + i));
         }
     }
-    const int32_t tx0 = chunk_origin_tile(chunk.cx);
-    const int32_t ty0 = chunk_origin_tile(chunk.cy);
-    for (int r = 0; r < N; ++r) {
-        for (int c = 0; c < N; ++c) {
-            float moisture = 0.0f;
-            chunk.feature[r][c] = uint8_t(
-                terrain_detail::feature_and_moisture(*this, offset_tile(tx0, c), offset_tile(ty0, r), moisture));
-            chunk.moisture[r][c] = moisture;
-            chunk.vis[r][c] = 0;
-        }
+    terrain_detail::sample_chunk_tiles(*this, chunk_origin_tile(chunk.cx), chunk_origin_tile(chunk.cy),
+                                       chunk.moisture, chunk.feature);
+    for (auto& row : chunk.vis) {
+        for (uint8_t& v : row) v = 0;
     }
     chunk.touched = 0;
     terrain_detail::trace_contours(chunk);

@@ -24,10 +24,20 @@ inline float lattice_value(uint32_t v) {
     return float((w & 65535u) ^ (w >> 16)) / 65535.0f;
 }
 
+// floor(v) as a 32-bit integer without a library call; out of range held, NaN gives 0.
+inline int32_t floor_i32(float v) {
+    if (v > -2147483648.0f && v < 2147483648.0f) {
+        const int32_t i = int32_t(v);  // truncates toward zero
+        return float(i) > v ? i - 1 : i;
+    }
+    if (v != v) return 0;
+    return v > 0.0f ? INT32_MAX : INT32_MIN;
+}
+
 // One octave of smoothed bilinear value noise.
 float value_noise(float px, float py, uint32_t s) {
-    int32_t ix = terrain_detail::floor_to_i32(px);
-    int32_t iy = terrain_detail::floor_to_i32(py);
+    int32_t ix = floor_i32(px);
+    int32_t iy = floor_i32(py);
     // Past the integer range the fraction is meaningless; hold it so the blend stays bounded.
     float fx = std::clamp(px - float(ix), 0.0f, 1.0f);
     float fy = std::clamp(py - float(iy), 0.0f, 1.0f);
@@ -86,9 +96,13 @@ TerrainMap::~TerrainMap() = default;
 
 // ---- Elevation, moisture, slope ----
 
-float TerrainMap::sample_elevation_m(float x, float y) const {
-    const uint32_t s = seed;
+namespace {
+
+// The ground elevation at a point, and the river's centre line at the same point (the tile
+// features need both).
+float elevation_and_river(float x, float y, uint32_t s, float& river_out) {
     float r = river_centre(x, y, s);
+    river_out = r;
     float dr = std::fabs(x - r);
     float dc = (x < r) ? std::fabs(y - creek_line(x)) : 999.0f;
 
@@ -114,7 +128,10 @@ float TerrainMap::sample_elevation_m(float x, float y) const {
     return h;
 }
 
-namespace {
+inline float elevation(float x, float y, uint32_t s) {
+    float r;
+    return elevation_and_river(x, y, s, r);
+}
 
 // Moisture from an elevation already sampled at the same point.
 inline float moisture_at(float x, float y, float elevation, uint32_t s) {
@@ -125,38 +142,37 @@ inline float moisture_at(float x, float y, float elevation, uint32_t s) {
 
 }  // namespace
 
+float TerrainMap::sample_elevation_m(float x, float y) const { return elevation(x, y, seed); }
+
 float TerrainMap::sample_moisture(float x, float y) const {
-    return moisture_at(x, y, sample_elevation_m(x, y), seed);
+    return moisture_at(x, y, elevation(x, y, seed), seed);
 }
 
 float TerrainMap::sample_slope(float x, float y, float& grad_x, float& grad_y, float& slope) const {
     // The two samples of each component are one tile (10 m) apart.
-    grad_x = (sample_elevation_m(x + 0.5f, y) - sample_elevation_m(x - 0.5f, y)) / 10.0f;
-    grad_y = (sample_elevation_m(x, y + 0.5f) - sample_elevation_m(x, y - 0.5f)) / 10.0f;
+    grad_x = (elevation(x + 0.5f, y, seed) - elevation(x - 0.5f, y, seed)) / 10.0f;
+    grad_y = (elevation(x, y + 0.5f, seed) - elevation(x, y - 0.5f, seed)) / 10.0f;
     slope = 100.0f * std::sqrt(grad_x * grad_x + grad_y * grad_y);
     return slope;
 }
 
 // ---- Tile features ----
 
-namespace terrain_detail {
+namespace {
 
-// The feature of tile (tx, ty) and the moisture at its centre, in one pass (the chunk builder
-// needs both; the moisture is exactly what sample_moisture gives at the centre).
-TileFeature feature_and_moisture(const TerrainMap& map, int tx, int ty, float& moisture_out) {
-    const uint32_t s = map.seed;
-    const float cx = float(tx) + 0.5f;
-    const float cy = float(ty) + 0.5f;
+// What the feature rules read at a tile centre.
+struct TileSample {
+    float cx, cy;      // the tile centre
+    float elevation;   // at the centre
+    float moisture;    // at the centre
+    float grad_x, grad_y, slope;
+    float river;       // the river's centre line at the centre
+};
 
-    float elevation = map.sample_elevation_m(cx, cy);
-    float m = moisture_at(cx, cy, elevation, s);
-    moisture_out = m;
-    float gx = 0.0f, gy = 0.0f, grade = 0.0f;
-    map.sample_slope(cx, cy, gx, gy, grade);
-
-    float r = river_centre(cx, cy, s);
-    float dr = std::fabs(cx - r);
-    float yc = creek_line(cx);
+// The feature rules, the first that holds deciding; every inequality is strict.
+TileFeature classify(const TileSample& t, int tx, int ty, uint32_t s) {
+    const float e = t.elevation, m = t.moisture, grade = t.slope;
+    const float dr = std::fabs(t.cx - t.river);
 
     uint32_t c = s + LATTICE_X * uint32_t(tx) + LATTICE_Y * uint32_t(ty) + 333u;
     c ^= c >> 13;
@@ -164,18 +180,16 @@ TileFeature feature_and_moisture(const TerrainMap& map, int tx, int ty, float& m
     c ^= c >> 16;
 
     // 1. Water: river or creek; rapids where the north-south grade is steep.
-    if (dr < 1.35f || (cx < r && std::fabs(cy - yc) < 0.8f)) {
-        return (100.0f * std::fabs(gy) > 9.0f) ? TileFeature::RAPIDS : TileFeature::RIVER_CHANNEL;
+    if (dr < 1.35f || (t.cx < t.river && std::fabs(t.cy - creek_line(t.cx)) < 0.8f)) {
+        return (100.0f * std::fabs(t.grad_y) > 9.0f) ? TileFeature::RAPIDS : TileFeature::RIVER_CHANNEL;
     }
     // 2. Springs, rare, on wet middle ground.
-    if (elevation > 92.0f && elevation < 128.0f && m > 0.66f && c % 97u == 0u) {
-        return TileFeature::SPRING_HEAD;
-    }
+    if (e > 92.0f && e < 128.0f && m > 0.66f && c % 97u == 0u) return TileFeature::SPRING_HEAD;
     // 3. High or steep rock; nothing else grows up there.
-    if (elevation > 152.0f || (grade > 23.0f && elevation > 116.0f)) {
-        float f = fbm(0.08f * cx, 0.08f * cy, s + 777u, 2);
+    if (e > 152.0f || (grade > 23.0f && e > 116.0f)) {
+        float f = fbm(0.08f * t.cx, 0.08f * t.cy, s + 777u, 2);
         if (f > 0.6f) return TileFeature::IRON_ORE_SEAM;
-        if (elevation > 162.0f && grade < 16.0f) return TileFeature::WIND_CREST;
+        if (e > 162.0f && grade < 16.0f) return TileFeature::WIND_CREST;
         return TileFeature::LIMESTONE_SCARP;
     }
     // 4. Wet ground near the river.
@@ -183,21 +197,72 @@ TileFeature feature_and_moisture(const TerrainMap& map, int tx, int ty, float& m
         return (c % 2u == 0u) ? TileFeature::CLAY_EARTH : TileFeature::FEN_MARSH;
     }
     // 5. Timber stands.
-    if (elevation > 74.0f && elevation < 150.0f) {
-        float t = fbm(0.055f * cx - 4.2f, 0.055f * cy + 8.1f, s + 444u, 3);
-        if (t > 0.56f) return (t > 0.66f) ? TileFeature::OLD_GROWTH_TIMBER : TileFeature::LIGHT_TIMBER;
+    if (e > 74.0f && e < 150.0f) {
+        float timber = fbm(0.055f * t.cx - 4.2f, 0.055f * t.cy + 8.1f, s + 444u, 3);
+        if (timber > 0.56f) {
+            return (timber > 0.66f) ? TileFeature::OLD_GROWTH_TIMBER : TileFeature::LIGHT_TIMBER;
+        }
     }
     // 6. Level, low, moist ground for fields.
-    if (grade < 16.0f && elevation < 106.0f && m > 0.4f) return TileFeature::ARABLE_LOAM;
+    if (grade < 16.0f && e < 106.0f && m > 0.4f) return TileFeature::ARABLE_LOAM;
     return TileFeature::SURVEY_BENCH;
 }
 
-}  // namespace terrain_detail
+inline float slope_of(float gx, float gy) { return 100.0f * std::sqrt(gx * gx + gy * gy); }
+
+}  // namespace
 
 TileFeature TerrainMap::sample_feature(int tx, int ty) const {
-    float moisture = 0.0f;
-    return terrain_detail::feature_and_moisture(*this, tx, ty, moisture);
+    TileSample t;
+    t.cx = float(tx) + 0.5f;
+    t.cy = float(ty) + 0.5f;
+    t.elevation = elevation_and_river(t.cx, t.cy, seed, t.river);
+    t.moisture = moisture_at(t.cx, t.cy, t.elevation, seed);
+    sample_slope(t.cx, t.cy, t.grad_x, t.grad_y, t.slope);
+    return classify(t, tx, ty, seed);
 }
+
+namespace terrain_detail {
+
+void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float moisture[16][16],
+                        uint8_t feature[16][16]) {
+    constexpr int N = TerrainChunk::SIZE;
+    const uint32_t s = map.seed;
+    // Neighbouring tiles share the slope samples on their common edge: the east sample of one
+    // tile is the west sample of the next, the south sample of one row the north of the next.
+    // A sample is reused only when its coordinates are bit-identical, so every tile comes out
+    // exactly as sample_feature would give it.
+    float south_y[N], south_e[N];
+    for (int r = 0; r < N; ++r) {
+        const int32_t ty = int32_t(uint32_t(ty0) + uint32_t(r));
+        float east_x = 0.0f, east_e = 0.0f;
+        for (int c = 0; c < N; ++c) {
+            const int32_t tx = int32_t(uint32_t(tx0) + uint32_t(c));
+            TileSample t;
+            t.cx = float(tx) + 0.5f;
+            t.cy = float(ty) + 0.5f;
+            t.elevation = elevation_and_river(t.cx, t.cy, s, t.river);
+            t.moisture = moisture_at(t.cx, t.cy, t.elevation, s);
+
+            const float wx = t.cx - 0.5f, ex = t.cx + 0.5f;
+            const float we = (c > 0 && wx == east_x) ? east_e : elevation(wx, t.cy, s);
+            east_x = ex;
+            east_e = elevation(ex, t.cy, s);
+            const float ny = t.cy - 0.5f, sy = t.cy + 0.5f;
+            const float ne = (r > 0 && ny == south_y[c]) ? south_e[c] : elevation(t.cx, ny, s);
+            south_y[c] = sy;
+            south_e[c] = elevation(t.cx, sy, s);
+
+            t.grad_x = (east_e - we) / 10.0f;
+            t.grad_y = (south_e[c] - ne) / 10.0f;
+            t.slope = slope_of(t.grad_x, t.grad_y);
+            moisture[r][c] = t.moisture;
+            feature[r][c] = uint8_t(classify(t, tx, ty, s));
+        }
+    }
+}
+
+}  // namespace terrain_detail
 
 namespace {
 

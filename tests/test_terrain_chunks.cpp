@@ -39,7 +39,7 @@ TEST(TerrainChunks, BuiltOnDemandFromTheSamplers) {
     EXPECT_EQ(map.get_vis(-20, 5), 0);
     EXPECT_TRUE(map.chunks.empty());  // asking for fog builds nothing
 
-    for (auto [cx, cy] : {std::pair{-2, 0}, std::pair{1, -4}}) {
+    for (auto [cx, cy] : {std::pair{-2, 0}, std::pair{1, -4}, std::pair{6000000, -5000000}}) {
         const TerrainChunk& ch = map.get_chunk(cx, cy);
         EXPECT_EQ(ch.cx, cx);
         EXPECT_EQ(ch.cy, cy);
@@ -58,9 +58,9 @@ TEST(TerrainChunks, BuiltOnDemandFromTheSamplers) {
             }
         }
     }
-    EXPECT_EQ(map.chunks.size(), 2u);
+    EXPECT_EQ(map.chunks.size(), 3u);
     EXPECT_EQ(&map.get_chunk(-2, 0), &map.get_chunk(-2, 0));
-    EXPECT_EQ(map.chunks.size(), 2u);
+    EXPECT_EQ(map.chunks.size(), 3u);
 }
 
 TEST(TerrainChunks, ReferencesSurviveGrowthUntilReset) {

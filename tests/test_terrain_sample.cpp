@@ -40,6 +40,8 @@ TEST(TerrainSample, ElevationMoistureSlopeAtFixedPoints) {
         {-250.0f, 400.0f, 131.77340, 0.64973, 9.85616},
         {33.3f, 12.7f, 149.87747, 0.45848, 66.34583},
         {-60.0f, -20.0f, 170.56824, 0.35632, 34.63054},
+        {-20.0f, -11.65f, 115.62260, 0.78840, 26.42182},  // in the creek's channel, 18 tiles from the river
+        {1.15f, -1.2f, 69.12603, 0.81215, 21.11912},      // near both: only the river's cut applies
     };
     TerrainMap map(187204u);
     for (const Case& c : cases) {
