@@ -40,7 +40,7 @@ enum class TileFeature : uint8_t {
 
 // ---- 2. Contours and chunks ----
 
-// One piece of a contour line inside a chunk, in tile coordinates.
+// One stretch of a contour line inside a chunk, in tile coordinates.
 struct ContourSegment {
     float x0 = 0.0f;
     float y0 = 0.0f;

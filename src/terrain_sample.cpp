@@ -4,7 +4,7 @@
 // tile features and their names.
 //
 // Every integer step of the noise and of the tile hash is unsigned 32-bit with
-// wrap-around, so a seed gives the same landscape on every machine and build.
+// wrap-around, so the lattice and tile hashes of a seed never depend on the platform.
 #include <algorithm>
 #include <cmath>
 

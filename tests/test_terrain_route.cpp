@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "terrain.h"
@@ -105,6 +106,9 @@ TEST(TerrainRoute, SampleCountsAndZeroLength) {
     EXPECT_EQ(map.analyze_route(0, 0, 10, 10, MediumKind::HAND, 3).samples.size(), 8u);
     EXPECT_EQ(map.analyze_route(0, 0, 10, 10, MediumKind::HAND, -5).samples.size(), 8u);
     EXPECT_EQ(map.analyze_route(0, 0, 10, 10, MediumKind::HAND, 48).samples.size(), 48u);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(map.analyze_route(nan, 0, 1.0e30f, 10, MediumKind::HAND, 48).samples.size(), 48u);
+    EXPECT_TRUE(map.chunks.empty());  // profiles sample directly and cache nothing
 
     for (MediumKind m : {MediumKind::HAND, MediumKind::FLUME}) {
         const RouteProfileSummary p = map.analyze_route(12.3f, -4.5f, 12.3f, -4.5f, m, 16);
