@@ -35,6 +35,11 @@ float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
     return q - still;
 }
 
+// The body-water limits (43 l after drinking, 32 l when going dry, death at 35 l or less) are
+// an adult's, whose body holds 42 l. A child is made with 26 l, which the adult limits would
+// declare fatally dry in its first hour; a child's limits are taken in proportion to its size.
+constexpr float kChildBodyWaterScale = 26.0f / 42.0f;
+
 // Labour slot of a role's unit code.
 int labour_slot(const std::string& unit) {
     if (unit == "WATER") return 0;
@@ -51,11 +56,12 @@ int labour_slot(const std::string& unit) {
 }  // namespace
 
 void ColonyWorld::update_people_physiology() {
-    // Supply lines, built once for the hour: built stock sites whose good carries the tag.
+    // Supply lines, built once for the hour: built stock sites whose good carries the tag. A
+    // decommissioned store feeds nobody, as it counts in no reserve.
     SupplyLine food, water, fuel;
     for (int i = 0; i < static_cast<int>(sites.size()); ++i) {
         const SiteNode& s = sites[i];
-        if (s.kind != EndpointKind::STOCK || !s.built) continue;
+        if (s.kind != EndpointKind::STOCK || !s.built || is_decommissioned(s)) continue;
         const int good = stock_good_of(s);
         if (good < 0) continue;
         const uint32_t tags = catalog.goods[good].phys_tags;
@@ -107,6 +113,8 @@ void ColonyWorld::update_people_physiology() {
             p.injury_pct = 0.0f;
             p.sepsis_pct = 0.0f;
         } else {
+            const float size = p.child ? kChildBodyWaterScale : 1.0f;
+
             // 3. Hourly losses.
             p.nutrition_pct -= 0.42f * load;
             p.hydration_pct -= 0.65f * load;
@@ -129,9 +137,9 @@ void ColonyWorld::update_people_physiology() {
                 const float got = draw_supply(*this, water, 0.25f);
                 if (got > 0.01f) {
                     p.hydration_pct = std::min(p.hydration_pct + 85.0f * got, 100.0f);
-                    p.body_water_l = std::min(p.body_water_l + 0.08f, 43.0f);
+                    p.body_water_l = std::min(p.body_water_l + 0.08f, 43.0f * size);
                 } else {
-                    p.body_water_l = std::max(p.body_water_l - 0.09f * load, 32.0f);
+                    p.body_water_l = std::max(p.body_water_l - 0.09f * load, 32.0f * size);
                 }
             }
 
@@ -148,14 +156,14 @@ void ColonyWorld::update_people_physiology() {
 
             // 7. Survival.
             const bool lives = p.nutrition_pct > 0.0f && p.hydration_pct > 0.0f && p.core_temp_c > 28.5f &&
-                               p.body_water_l > 35.0f && p.fat_kg > 0.9f;
+                               p.body_water_l > 35.0f * size && p.fat_kg > 0.9f;
             if (!lives) {
                 p.alive = false;
                 casualty_count += 1;
                 if (p.core_temp_c <= 28.5f) {
                     p.death_cause = DeathCause::HYPOTHERMIA;
                     p.cause_text = "Omega-1: Hypothermia";
-                } else if (p.hydration_pct <= 0.0f || p.body_water_l <= 35.0f) {
+                } else if (p.hydration_pct <= 0.0f || p.body_water_l <= 35.0f * size) {
                     p.death_cause = DeathCause::DEHYDRATION;
                     p.cause_text = "Omega-6: Fatal dehydration";
                 } else {

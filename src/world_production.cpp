@@ -38,13 +38,22 @@ void ColonyWorld::update_sites_and_production() {
     const size_t good_count = catalog.goods.size();
     idx_spill_ready.assign(good_count, 0);
     idx_spill_cursor.assign(good_count, 0);
-    if (idx_spill_candidates.size() < good_count) idx_spill_candidates.resize(good_count);
+    // One list per good, plus a last one holding every stock site that holds a good, so that a
+    // good's list is filtered from the stocks alone.
+    if (idx_spill_candidates.size() < good_count + 1) idx_spill_candidates.resize(good_count + 1);
+    std::vector<int32_t>& stock_sites = idx_spill_candidates[good_count];
+    stock_sites.clear();
+    for (size_t k = 0; k < sites.size(); ++k) {
+        const SiteNode& s = sites[k];
+        if (s.kind == EndpointKind::STOCK && !is_decommissioned(s) && stock_good_of(s) >= 0) {
+            stock_sites.push_back(static_cast<int32_t>(k));
+        }
+    }
 
-    // Whether a stock site would take a spill of good g (ignoring its fill and construction).
+    // Whether a stock site of the list above would take a spill of good g (ignoring its fill and
+    // construction). Removed stocks are never in the list: goods must not vanish into them.
     auto accepts = [this](const SiteNode& s, int32_t g) {
-        if (s.kind != EndpointKind::STOCK || is_decommissioned(s)) return false;
         int32_t held = stock_good_of(s);
-        if (held < 0) return false;
         if (held == g) return true;
         const GoodSpec& hg = catalog.goods[static_cast<size_t>(held)];
         const GoodSpec& pg = catalog.goods[static_cast<size_t>(g)];
@@ -55,8 +64,8 @@ void ColonyWorld::update_sites_and_production() {
         std::vector<int32_t>& list = idx_spill_candidates[static_cast<size_t>(g)];
         if (!idx_spill_ready[static_cast<size_t>(g)]) {
             list.clear();
-            for (size_t k = 0; k < sites.size(); ++k) {
-                if (accepts(sites[k], g)) list.push_back(static_cast<int32_t>(k));
+            for (int32_t k : stock_sites) {
+                if (accepts(sites[static_cast<size_t>(k)], g)) list.push_back(k);
             }
             idx_spill_ready[static_cast<size_t>(g)] = 1;
         }

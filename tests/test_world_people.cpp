@@ -1,6 +1,8 @@
 // Tests of the colonists' hourly physiology: meals, drinks, warmth, deaths, counts, labour shares and extinction.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "world.h"
 #include "world_tick_fixture.h"
 
@@ -63,6 +65,39 @@ TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
     EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);
+}
+
+TEST(WorldPeopleMeals, RemovedStoresFeedNobody) {
+    PeopleWorld t(0.0f, 50.0f, 0.0f);
+    t.w.sites[t.cistern].label = std::string(kDecommissionedLabel);
+    t.p().hydration_pct = 50.0f;
+    t.w.update_people_physiology();
+    EXPECT_FLOAT_EQ(t.w.sites[t.cistern].stock, 50.0f);
+    EXPECT_NEAR(t.p().body_water_l, 42.0f - 0.0765f, 1e-5);
+}
+
+TEST(WorldPeopleDeath, ChildrenMeasuredAgainstTheirOwnBodyWater) {
+    // A child is made with 26 l of body water, well under the adult's fatal 35 l.
+    for (float water : {100.0f, 0.0f}) {
+        PeopleWorld t(100.0f, water, 0.0f);
+        t.p().child = true;
+        t.p().body_water_l = 26.0f;
+        int died = 0;
+        for (int hour = 1; hour <= 500 && !died; ++hour) {
+            t.w.update_people_physiology();
+            if (!t.p().alive) died = hour;
+            EXPECT_LE(t.p().body_water_l, 43.0f * 26.0f / 42.0f + 1e-4);
+        }
+        if (water > 0.0f) {
+            EXPECT_EQ(died, 0);
+            EXPECT_EQ(t.w.child_count, 1);
+            EXPECT_EQ(t.w.idle_count, 0);  // children are never idle
+        } else {
+            // Dry from the 26th hour, 0.0765 l an hour, to 35 x 26 / 42 l.
+            EXPECT_EQ(died, 25 + static_cast<int>(std::ceil((26.0 - 35.0 * 26.0 / 42.0) / 0.0765)));
+            EXPECT_EQ(t.p().death_cause, DeathCause::DEHYDRATION);
+        }
+    }
 }
 
 TEST(WorldPeopleDeath, DehydrationWithoutWater) {
