@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -572,4 +574,230 @@ TEST(WorldSaveList, ListsRegularSaveFilesWithTheirSummary) {
 
     EXPECT_TRUE(w.list_saves(dir.file("absent")).empty());
     EXPECT_TRUE(w.list_saves(dir.file("alpha.col")).empty());
+}
+
+// ---- Loading sites and routes ----
+
+namespace {
+
+const char* kFixtureCatalog = COLONY_SOURCE_DIR "/tests/fixtures/world_colony.tsv";
+const char* kShippedCatalog = COLONY_SOURCE_DIR "/data/colony.tsv";
+
+int role_index(const ColonyWorld& w, const char* code) { return w.catalog.role_by_code.at(code); }
+int stock_index(const ColonyWorld& w, const char* code) { return w.catalog.stock_by_code.at(code); }
+
+int find_route(const ColonyWorld& w, int from, int to) {
+    for (const RouteWire& r : w.routes)
+        if (r.from_site == from && r.to_site == to) return r.id;
+    return -1;
+}
+
+}  // namespace
+
+TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
+    ColonyWorld w;
+    ASSERT_TRUE(w.catalog.load_from_tsv(kFixtureCatalog));
+    const int windlass = role_index(w, "WELL_WINDLASS");
+    const int kettle = role_index(w, "KETTLE_TENDER");
+    const int cistern = stock_index(w, "POTABLE_WATER_CISTERN");
+    char text[4096];
+    std::snprintf(text, sizeof text,
+                  "COLONY_SAVE_V1\n"
+                  "HEADER\t1\t187204\t1\t10\t1\t42\t16\t2\t3\t0\t4\t0\t35\n"
+                  // 0: a role, unbuilt, with its breaker open and a crew target of 3
+                  "SITE\t0\t0\t%d\t30.5\t10.5\t0\t0.4\t0\t0.7\t1\t3\t0\t0\n"
+                  // 1: a kind that names no catalog record; 2: an index beyond the roles
+                  "SITE\t1\t9\t0\t40\t10\t1\t1\t1\t0.3\t0\t1\t0\t0\n"
+                  "SITE\t2\t0\t5000\t40\t20\t1\t1\t1\t0.3\t0\t1\t0\t0\n"
+                  // 3: a stock; 4: a removed role
+                  "SITE\t3\t1\t%d\t50.5\t10.5\t1\t1\t1\t0.3\t0\t0\t321\t0\n"
+                  "SITE\t4\t0\t%d\t60.5\t10.5\t1\t1\t0\t0.3\t0\t1\t0\t1\n"
+                  "SITE_IN\t4\t7.5\n"
+                  "SITE_OUT\t4\t2.5\t99\t99\t99\t99\t99\t99\t99\t99\n"
+                  "SITE_IN\t99\t1\n"
+                  "ROUTE\t0\t3\t1\t0\t0.5\t812.5\n"
+                  "ROUTE\t0\t0\t1\t1\t1\t0\n"
+                  "ROUTE\t0\t77\t1\t1\t1\t0\n"
+                  "ROUTE\t3\t0\n"
+                  "PERSON\t0\tP-0001\t0\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
+                  "PERSON\t1\tP-0002\t1\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
+                  "PERSON\t2\tP-0003\t4\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
+                  "PERSON\t3\tP-0004\t0\t30\t0\t0\t0\t0\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t4\n"
+                  "SCOUT\tSCT-01\t3\t50\t10\t60\t10\t50\t10\t0\t1\t0\t12\n"
+                  "SITE_NAME\t3\t  Main   Cistern \n"
+                  "SITE_NAME\t12\tNobody\n",
+                  windlass, cistern, kettle);
+    TempDir dir;
+    write_text(dir.file("s.col"), text);
+    std::string err;
+    ASSERT_TRUE(w.load_from_file(dir.file("s.col"), &err)) << err;
+
+    ASSERT_EQ(w.sites.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.sites[i].id, i);
+    const SiteNode& role = w.sites[0];
+    EXPECT_EQ(role.catalog_index, windlass);
+    EXPECT_FLOAT_EQ(role.x, 30.5f);
+    EXPECT_FALSE(role.breaker_closed);
+    EXPECT_FLOAT_EQ(role.threshold, 0.7f);
+    EXPECT_TRUE(role.invert_signal);
+    EXPECT_EQ(role.crew_target, 3);
+    // The living colonist of site 0 is its crew; the dead one is not.
+    EXPECT_EQ(role.crew, std::vector<int32_t>{0});
+
+    // Sites that name no catalog record stay as inert removed placeholders, so ids keep lining up.
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(is_decommissioned(w.sites[i])) << i;
+        EXPECT_FALSE(w.sites[i].breaker_closed) << i;
+        EXPECT_TRUE(w.sites[i].crew.empty()) << i;
+    }
+    EXPECT_EQ(w.people[1].site, -1);
+    EXPECT_EQ(w.sites[3].custom_name, "Main   Cistern ");
+    EXPECT_EQ(w.sites[3].kind, EndpointKind::STOCK);
+    EXPECT_GT(w.sites[3].stock, 300.0f);
+    // A removed site comes back removed, without crew and without routes; its buffers hold what
+    // the file gave them (buffers beyond the numbers keep their amounts, numbers beyond the buffers
+    // are ignored).
+    const SiteNode& removed = w.sites[4];
+    EXPECT_TRUE(is_decommissioned(removed));
+    ASSERT_GE(removed.inputs.size(), 2u);
+    EXPECT_FLOAT_EQ(removed.inputs[0].amount, 7.5f);
+    EXPECT_FLOAT_EQ(removed.inputs[1].amount, 0.25f * removed.inputs[1].capacity);
+    ASSERT_FALSE(removed.outputs.empty());
+    EXPECT_FLOAT_EQ(removed.outputs[0].amount, 2.5f);
+    for (size_t i = 1; i < removed.outputs.size(); ++i) EXPECT_FLOAT_EQ(removed.outputs[i].amount, 99.0f);
+    EXPECT_EQ(w.people[2].site, -1);
+    for (const RouteWire& r : w.routes) {
+        EXPECT_NE(r.from_site, 4);
+        EXPECT_NE(r.to_site, 4);
+    }
+
+    const int r03 = find_route(w, 0, 3);
+    ASSERT_GE(r03, 0);
+    EXPECT_EQ(w.routes[r03].road_upgrade, RoadUpgrade::GRADED_BARROW_TRACK);
+    EXPECT_FALSE(w.routes[r03].active);
+    EXPECT_FLOAT_EQ(w.routes[r03].capacity_factor, 0.5f);
+    EXPECT_FLOAT_EQ(w.routes[r03].delivered_total, 812.5f);
+    const int r30 = find_route(w, 3, 0);
+    ASSERT_GE(r30, 0);
+    EXPECT_TRUE(w.routes[r30].active);
+    EXPECT_EQ(find_route(w, 0, 0), -1);
+    EXPECT_EQ(find_route(w, 0, 77), -1);
+
+    ASSERT_EQ(w.scouts.size(), 1u);
+    EXPECT_EQ(w.scouts[0].home_site, 3);
+    EXPECT_FLOAT_EQ(w.scouts[0].survey_radius, 12.0f);
+
+    // The loaded world runs on.
+    for (int h = 0; h < 3; ++h) w.tick_hour();
+    EXPECT_EQ(w.sites.size(), 5u);
+}
+
+// ---- Save, load and save again ----
+
+namespace {
+
+// The records of a file by tag, with the fields a reload recomputes cut away.
+std::map<std::string, std::vector<std::string>> stable_records(const std::string& path) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const std::string& line : read_lines(path)) {
+        std::string tag = line.substr(0, line.find('\t'));
+        std::string rec = line;
+        if (tag == "SITE") {
+            // Everything but the stock (12th field), which the placement hours of the load change.
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+            f[12] = "*";
+            rec.clear();
+            for (size_t i = 0; i < f.size(); ++i) rec += (i ? "\t" : "") + f[i];
+        } else if (tag == "SCOUT") {
+            rec = line.substr(line.rfind('\t'));  // the survey radius
+        } else if (tag == "LEDGER") {
+            rec = line.substr(line.find('\t', line.find('\t', line.find('\t', 7) + 1) + 1));  // the counts
+        } else if (tag != "HEADER" && tag != "TECH" && tag != "FOG_COUNT" && tag != "BENCHMARK" &&
+                   tag != "SITE_NAME" && tag != "RULE" && tag != "ALIAS" && tag != "FOG" && tag != "PERSON") {
+            continue;
+        }
+        if (tag == "PERSON") rec = line.substr(0, line.find('\t', line.find('\t', 7) + 1));  // id and name
+        out[tag].push_back(rec);
+    }
+    std::vector<std::string> tiles;
+    for (const std::string& l : out["FOG"]) {
+        std::stringstream ss(l.substr(4));
+        for (std::string t; std::getline(ss, t, '\t');) tiles.push_back(t);
+    }
+    std::sort(tiles.begin(), tiles.end());
+    out["FOG"] = tiles;  // the order of the chunk cache is free
+    std::sort(out["ALIAS"].begin(), out["ALIAS"].end());
+    return out;
+}
+
+}  // namespace
+
+TEST(WorldSaveRoundTrip, SandboxKeepsEveryRecordPlacementDoesNotChange) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 30; ++h) a.tick_hour();
+    a.sites[3].custom_name = "Main Well  Sump";
+    ASSERT_TRUE(a.remove_site(9));
+    a.upgrade_route(0, RoadUpgrade::PAVED_ROAD);
+    a.scouts[0].survey_radius = 15.0f;
+    SurveyBenchmark bm;
+    bm.x = 3.0f;
+    bm.y = -4.5f;
+    bm.value = 101.25f;
+    bm.label = "BM 101m";
+    a.benchmarks.push_back(bm);
+    PersistentRule rule;
+    rule.id = 1;
+    rule.enabled = false;
+    rule.property = "water_days";
+    rule.op = "<";
+    rule.threshold = 2.5f;
+    rule.command = "route 1 -> 2; echo low";
+    a.rules = {rule};
+    a.aliases["fill"] = "route #1 -> #2";
+    a.aliases["look"] = "status";
+    TempDir dir;
+    ASSERT_TRUE(a.save_to_file(dir.file("a.col"), &err)) << err;
+
+    ColonyWorld b;
+    ASSERT_TRUE(b.catalog.load_from_tsv(kShippedCatalog));
+    ASSERT_TRUE(b.load_from_file(dir.file("a.col"), &err)) << err;
+    ASSERT_TRUE(b.save_to_file(dir.file("b.col"), &err)) << err;
+
+    auto ra = stable_records(dir.file("a.col"));
+    auto rb = stable_records(dir.file("b.col"));
+    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "PERSON", "SCOUT", "BENCHMARK",
+                            "SITE_NAME", "RULE", "ALIAS"}) {
+        EXPECT_EQ(ra[tag], rb[tag]) << tag;
+        EXPECT_FALSE(ra[tag].empty()) << tag;
+    }
+    EXPECT_EQ(b.routes[find_route(b, a.routes[0].from_site, a.routes[0].to_site)].road_upgrade,
+              RoadUpgrade::PAVED_ROAD);
+    EXPECT_EQ(b.people.size(), a.people.size());
+    EXPECT_EQ(b.alive_count, a.alive_count);
+}
+
+TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    a.start_new_game(GameMode::CAMPAIGN, 91, 30, false);
+    for (int i = 3; i <= 9; ++i) a.unlock_tech_node(i, true);
+    ASSERT_EQ(a.current_tier, 4);
+    TempDir dir;
+    ASSERT_TRUE(a.save_to_file(dir.file("c.col"), &err)) << err;
+    ColonyWorld b;
+    ASSERT_TRUE(b.catalog.load_from_tsv(kShippedCatalog));
+    ASSERT_TRUE(b.load_from_file(dir.file("c.col"), &err)) << err;
+    EXPECT_EQ(b.mode, GameMode::CAMPAIGN);
+    EXPECT_EQ(b.terrain.seed, 91u);
+    EXPECT_FALSE(b.instant_build);
+    EXPECT_EQ(b.current_tier, 4);
+    ASSERT_EQ(b.tech_nodes.size(), a.tech_nodes.size());
+    for (size_t i = 0; i < a.tech_nodes.size(); ++i) EXPECT_EQ(b.tech_nodes[i].unlocked, a.tech_nodes[i].unlocked) << i;
+    EXPECT_EQ(b.sites.size(), 5u);
+    EXPECT_EQ(b.people.size(), 30u);
 }
