@@ -1,0 +1,254 @@
+// Tests of the fog of war hour by hour and the scout parties: sight, travel, benchmarks, journals, debriefing and dispatching.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "world.h"
+#include "world_tick_fixture.h"
+
+namespace colony {
+namespace {
+
+using namespace tick_fixture;
+
+float party_speed(const ColonyWorld& w, float x, float y) {
+    float gx = 0, gy = 0, s = 0;
+    w.terrain.sample_slope(x, y, gx, gy, s);
+    return std::clamp(3.2f / (0.04f * s + 1.0f), 0.9f, 3.5f);
+}
+
+bool logged(const ColonyWorld& w, const std::string& text) {
+    for (const LogEntry& e : w.log)
+        if (e.text.size() >= text.size() && e.text.compare(e.text.size() - text.size(), text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+TEST(WorldScoutsSight, SitesSeeForOneHour) {
+    ColonyWorld w;
+    load_catalog(w);
+    add_people(w, 1);
+    const int store = add_site(w, EndpointKind::STOCK, 0, 10.5f, 10.5f);
+    const int idle_role = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"), 40.5f, 10.5f);
+    const int crewed = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"), 70.5f, 10.5f);
+    const int removed = add_site(w, EndpointKind::STOCK, 0, 100.5f, 10.5f);
+    w.sites[crewed].crew.push_back(0);
+    w.sites[removed].label = std::string(kDecommissionedLabel);
+    w.update_fog_and_scouts();
+    EXPECT_EQ(w.terrain.get_vis(10, 10), 2);
+    EXPECT_EQ(w.terrain.get_vis(40, 10), 0);
+    EXPECT_EQ(w.terrain.get_vis(70, 10), 2);
+    EXPECT_EQ(w.terrain.get_vis(100, 10), 0);
+    // Next hour the store is gone from the map: what it saw stays charted, no longer in sight.
+    w.sites[store].label = std::string(kDecommissionedLabel);
+    w.update_fog_and_scouts();
+    EXPECT_EQ(w.terrain.get_vis(10, 10), 1);
+    EXPECT_EQ(w.terrain.get_vis(70, 10), 2);
+    (void)idle_role;
+}
+
+TEST(WorldScoutsTravel, OutToTheTargetAndHomeWithTheJournal) {
+    ColonyWorld w;
+    load_catalog(w);
+    const int id = w.dispatch_scout(14.0f, 4.0f, false);  // from the base (4, 0)
+    ASSERT_EQ(id, 0);
+    ScoutExpedition& p = w.scouts[0];
+    EXPECT_EQ(p.name, "SCT-01");
+    EXPECT_EQ(p.home_site, -1);
+    EXPECT_FLOAT_EQ(p.survey_radius, 12.0f);
+    EXPECT_FALSE(p.active);
+
+    // Outward: each hour the party covers the speed of the slope it stands on, straight on.
+    int hours = 0;
+    while (!w.scouts[0].returning && hours < 40) {
+        const ScoutExpedition before = w.scouts[0];
+        const float v = party_speed(w, before.x, before.y);
+        const float d = std::hypot(14.0f - before.x, 4.0f - before.y);
+        w.update_fog_and_scouts();
+        ++hours;
+        const ScoutExpedition& now = w.scouts[0];
+        if (v < d) {
+            EXPECT_NEAR(std::hypot(now.x - before.x, now.y - before.y), v, 1e-3);
+        } else {
+            EXPECT_EQ(now.x, 14.0f);
+            EXPECT_EQ(now.y, 4.0f);
+        }
+    }
+    ASSERT_TRUE(w.scouts[0].returning);
+    EXPECT_GE(hours, 3);  // 10.8 tiles at 3.2 or less an hour
+    ASSERT_EQ(w.scouts[0].journal_benchmarks.size(), 1u);
+    const SurveyBenchmark& bm = w.scouts[0].journal_benchmarks[0];
+    EXPECT_FLOAT_EQ(bm.value, w.terrain.sample_elevation_m(14.0f, 4.0f));
+    char label[32];
+    std::snprintf(label, sizeof label, "BM %.0fm", static_cast<double>(bm.value));
+    EXPECT_EQ(bm.label, label);
+    EXPECT_TRUE(w.benchmarks.empty());  // nothing is charted before the party is home
+
+    // The journal holds each uncharted tile once, and the map is still fogged there.
+    std::set<std::pair<int32_t, int32_t>> seen(w.scouts[0].journal_tiles.begin(), w.scouts[0].journal_tiles.end());
+    EXPECT_EQ(seen.size(), w.scouts[0].journal_tiles.size());
+    EXPECT_GT(seen.size(), 400u);
+    EXPECT_EQ(w.terrain.explored_count, 0);
+    EXPECT_TRUE(seen.count({14, 4}));
+
+    // Home: the journal, grown on the way back, is handed over and the one-off party disbands.
+    size_t journal = 0;
+    for (int h = 0; h < 40 && !w.scouts.empty(); ++h) {
+        journal = w.scouts[0].journal_tiles.size();
+        w.update_fog_and_scouts();
+    }
+    ASSERT_TRUE(w.scouts.empty());
+    EXPECT_GT(journal, seen.size());
+    EXPECT_EQ(w.terrain.explored_count, static_cast<int32_t>(journal));
+    EXPECT_EQ(w.terrain.get_vis(14, 4), 1);
+    ASSERT_EQ(w.benchmarks.size(), 1u);
+    EXPECT_EQ(w.benchmarks[0].label, label);
+    EXPECT_TRUE(logged(w, "] EXPEDITION RETURNED: Scout [SCT-01] debriefed field journal (+ " +
+                              std::to_string(journal) + " tiles charted, 1 benchmarks)!"));
+    EXPECT_EQ(w.log.back().site, -1);
+}
+
+TEST(WorldScoutsTravel, StandingPartySetsOutAgain) {
+    ColonyWorld w;
+    load_catalog(w);
+    ScoutExpedition p;
+    p.id = 2;
+    p.name = "SCT-03";
+    p.x = p.home_x = 5.0f;
+    p.y = p.home_y = 6.0f;
+    p.returning = true;
+    p.active = true;
+    p.journal_tiles = {{900, 900}};
+    w.scouts.push_back(p);
+    w.hours_elapsed = 30;
+    w.update_fog_and_scouts();
+    ASSERT_EQ(w.scouts.size(), 1u);
+    const ScoutExpedition& q = w.scouts[0];
+    EXPECT_FALSE(q.returning);
+    EXPECT_EQ(q.tiles_mapped, 1);
+    const float a = 0.45f * 30.0f + 2.1f * 2.0f;
+    const float r = 26.0f + 2.0f;  // (30 div 12) mod 45 = 2
+    EXPECT_FLOAT_EQ(q.target_x, 5.0f + r * std::cos(a));
+    EXPECT_FLOAT_EQ(q.target_y, 6.0f + r * std::sin(a));
+}
+
+TEST(WorldScoutsTravel, TwoPartiesDisbandInOneHourAndTheRestMoveOnce) {
+    ColonyWorld w;
+    load_catalog(w);
+    for (int i = 0; i < 4; ++i) {
+        ScoutExpedition p;
+        p.id = i;
+        p.name = "SCT-0" + std::to_string(i + 1);
+        p.home_x = p.x = static_cast<float>(20 * i);
+        p.home_y = p.y = 0.0f;
+        p.active = false;
+        p.returning = i < 2;  // the first two stand at home, the others head out
+        p.target_x = p.x;
+        p.target_y = 30.0f;
+        w.scouts.push_back(p);
+    }
+    w.update_fog_and_scouts();
+    ASSERT_EQ(w.scouts.size(), 2u);
+    EXPECT_EQ(w.scouts[0].name, "SCT-03");
+    for (const ScoutExpedition& p : w.scouts)
+        EXPECT_NEAR(p.y, party_speed(w, p.x, 0.0f), 1e-4) << p.name;  // moved exactly once
+    // No journal and no benchmark: the returns are not logged.
+    EXPECT_TRUE(w.log.empty());
+}
+
+TEST(WorldScoutsBenchmarks, AtMostSixtyFour) {
+    ColonyWorld w;
+    load_catalog(w);
+    w.benchmarks.resize(63);
+    ScoutExpedition a;
+    a.name = "SCT-01";
+    a.target_x = 0.5f;
+    a.active = false;
+    w.scouts.push_back(a);
+    ScoutExpedition b = a;
+    b.name = "SCT-02";
+    b.x = b.target_x = 50.0f;
+    w.scouts.push_back(b);
+    w.update_fog_and_scouts();  // both arrive: 63 + 0 may take one, then 63 + 0 (the other's own) again
+    ASSERT_EQ(w.scouts[0].journal_benchmarks.size(), 1u);
+    ASSERT_EQ(w.scouts[1].journal_benchmarks.size(), 1u);
+    w.scouts[0].journal_tiles.clear();
+    w.scouts[1].journal_tiles.clear();
+    w.scouts[0].x = w.scouts[0].home_x;  // both are home next hour
+    w.scouts[1].x = w.scouts[1].home_x = 50.0f;
+    w.scouts[0].y = w.scouts[1].y = 0.0f;
+    w.update_fog_and_scouts();
+    EXPECT_TRUE(w.scouts.empty());
+    EXPECT_EQ(w.benchmarks.size(), 64u);
+    // The second party's mark found no room, yet its line counts it.
+    EXPECT_TRUE(logged(w, "] EXPEDITION RETURNED: Scout [SCT-02] debriefed field journal (+ 0 tiles charted, 1 benchmarks)!"));
+
+    // With 64 kept, a party arriving at its target writes no mark at all.
+    ScoutExpedition c = a;
+    w.scouts.push_back(c);
+    w.update_fog_and_scouts();
+    EXPECT_TRUE(w.scouts[0].returning);
+    EXPECT_TRUE(w.scouts[0].journal_benchmarks.empty());
+}
+
+TEST(WorldScoutsDispatch, StationLeadAndRedirection) {
+    ColonyWorld w;
+    load_catalog(w);
+    add_people(w, 3);
+    w.people[0].child = true;
+    const int store = add_site(w, EndpointKind::STOCK, 0, 7.0f, 8.0f);
+    EXPECT_EQ(w.dispatch_scout(12.9f, -7.9f, false), 0);
+    EXPECT_EQ(w.scouts[0].home_site, store);
+    EXPECT_EQ(w.scouts[0].x, 7.0f);
+    EXPECT_EQ(w.scouts[0].home_y, 8.0f);
+    EXPECT_EQ(w.scouts[0].lead_person, 1);  // the first free adult
+    EXPECT_EQ(w.people[1].site, -1);        // and still free
+    EXPECT_TRUE(logged(w, "] DISPATCHED SCOUT EXPEDITION [SCT-01] -> (12, -7)."));
+    EXPECT_EQ(w.log.back().site, store);
+    EXPECT_EQ(w.log.back().level, 3);
+
+    // A crewed lookout is the preferred station; its first crew member leads.
+    const int watch = add_site(w, EndpointKind::ROLE, role(w, "PERIMETER_WORKS.WATCH.RIDGE_LOOKOUT"), 30.0f, 1.0f);
+    w.sites[watch].is_scout_or_lookout = true;
+    w.sites[watch].crew = {2};
+    EXPECT_EQ(w.dispatch_scout(0.0f, 0.0f, false), 1);
+    EXPECT_EQ(w.scouts[1].home_site, watch);
+    EXPECT_EQ(w.scouts[1].lead_person, 2);
+    EXPECT_EQ(w.scouts[1].name, "SCT-02");
+    for (int i = 2; i < 6; ++i) w.dispatch_scout(1.0f, 1.0f, false);
+    ASSERT_EQ(w.scouts.size(), 6u);
+
+    // A seventh one-off party redirects the first; a standing party is always new.
+    w.scouts[0].returning = true;
+    w.scouts[0].active = true;
+    EXPECT_EQ(w.dispatch_scout(-40.5f, 22.2f, false), 0);
+    EXPECT_EQ(w.scouts.size(), 6u);
+    EXPECT_EQ(w.scouts[0].target_x, -40.5f);
+    EXPECT_FALSE(w.scouts[0].returning);
+    EXPECT_FALSE(w.scouts[0].active);
+    EXPECT_EQ(w.scouts[0].home_site, store);
+    EXPECT_TRUE(logged(w, "] REDIRECTED SCOUT [SCT-01] TO CHART (-40, 22)."));
+    EXPECT_EQ(w.dispatch_scout(5.0f, 5.0f, true), 6);
+    EXPECT_TRUE(w.scouts[6].active);
+    EXPECT_EQ(w.scouts[6].name, "SCT-07");
+}
+
+TEST(WorldScoutsDispatch, NoSitesMeansTheBase) {
+    ColonyWorld w;
+    w.base_x = -3.0f;
+    w.base_y = 9.0f;
+    EXPECT_EQ(w.dispatch_scout(10.0f, 10.0f, true), 0);
+    EXPECT_EQ(w.scouts[0].home_site, -1);
+    EXPECT_EQ(w.scouts[0].lead_person, -1);
+    EXPECT_EQ(w.scouts[0].home_x, -3.0f);
+    EXPECT_EQ(w.scouts[0].y, 9.0f);
+    EXPECT_EQ(w.log.back().site, -1);
+    // Dispatching runs the technology step.
+    EXPECT_EQ(w.tech_nodes.size(), 21u);
+}
+
+}  // namespace
+}  // namespace colony
