@@ -261,7 +261,11 @@ TEST_F(WorldRoutes, SensorsReadStocksOrTheWeather) {
         {"LEVEL_COMPARATOR", true, 10.0f, true, true},
         {"RESERVOIR_LOW_COMPARATOR", false, 10.0f, true, true},   // "LOW": on when low
         {"RESERVOIR_LOW_COMPARATOR", true, 10.0f, true, false},
+        {"DEFICIT_TALLY", false, 10.0f, true, true},              // "DEFICIT" reads like "LOW"
+        {"DEFICIT_TALLY", true, 10.0f, true, false},
         {"FROST_WATCHER", false, 2.0f, false, true},
+        {"COLD_BELL", false, 1.0f, false, true},
+        {"COLD_BELL", false, 3.0f, false, false},
         {"FROST_WATCHER", false, 2.5f, false, false},
         {"FROST_WATCHER", true, -5.0f, false, false},
         {"FROST_WATCHER", false, 10.0f, true, false},             // a reading overrides the weather
