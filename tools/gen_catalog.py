@@ -23,6 +23,8 @@
 #   > TO [SPEC] [: description]              an output link from the last role (default: its SPEC)
 #   link FROM TO SPEC [: description]        any other link
 #   each < FROM SPEC / each > TO SPEC        one such link for every role of the section
+#   report TO SPEC [: description]           the last role of every section of the unit whose
+#                                            path holds no "LOGIC" sends this link to TO
 # SPEC tokens, in any order: a kind letter M W S C P, a good code, a rate per day, a medium word,
 # u=UNIT, g=GOOD (for a good named like a medium). Endpoints: $STOCK, ~SOURCE, a full role code, UNIT:TITLE, or :TITLE in the same unit.
 # A role's description defaults to its title in words, ":" and the section phrase.
@@ -140,6 +142,22 @@ def parse_file(cat, name):
     chain = True
     last_role = None      # index into cat.roles
     prev_in_chain = None  # (role index, spec) of the previous role of the running chain
+    unit_sections = []   # sections of the current unit, for its "report" links
+    reports = []
+
+    def close_unit():
+        for peer, spec, desc, where in reports:
+            for sec in unit_sections:
+                if "LOGIC" in sec["path"] or not sec["roles"]:
+                    continue
+                code = cat.roles[sec["roles"][-1]]["code"]
+                if any(l["frm"] == code and l["to"] == peer for l in cat.links):
+                    continue   # already reports there
+                cat.links.append({"frm": code, "to": peer, "spec": spec, "desc": desc,
+                                  "lane": len(cat.units), "where": where})
+        unit_sections.clear()
+        reports.clear()
+
     def close_section():
         # "each" links go to or come from every role of the section, in role order.
         if section is None:
@@ -170,6 +188,7 @@ def parse_file(cat, name):
             cat.envs.append(toks[1])
         elif word == "unit":
             close_section()
+            close_unit()
             unit = {"code": toks[1], "roles": int(toks[2]), "workforce": int(toks[3]),
                     "name": " ".join(toks[4:])}
             cat.units.append(unit)
@@ -180,6 +199,7 @@ def parse_file(cat, name):
             close_section()
             section = {"path": toks[1], "shift": toks[2], "category": toks[3], "crew": 1,
                        "phrase": desc or "", "each": [], "roles": []}
+            unit_sections.append(section)
             for t in toks[4:]:
                 if t.startswith("crew="):
                     section["crew"] = int(t[5:])
@@ -187,6 +207,10 @@ def parse_file(cat, name):
                     raise SourceError(f"{where}: unknown section option '{t}'")
             prev_in_chain, last_role = None, None
             chain = True
+        elif word == "report":
+            if unit is None:
+                raise SourceError(f"{where}: report outside a unit")
+            reports.append((toks[1], parse_spec(toks[2:], cat, where), desc, where))
         elif word == "each":
             if section is None or toks[1] not in "<>":
                 raise SourceError(f"{where}: 'each' needs a section and < or >")
@@ -254,6 +278,7 @@ def parse_file(cat, name):
             last_role = len(cat.roles) - 1
             prev_in_chain = (last_role, spec) if chain else None
     close_section()
+    close_unit()
 
 
 def resolve_endpoint(cat, ref, unit_code, where):
@@ -458,8 +483,9 @@ def main(argv):
         return 2
     if "--report" in argv:
         report(cat)
-    for p in problems:
-        print(f"gen_catalog: {p}", file=sys.stderr)
+    if "--check" not in argv:
+        for p in problems:
+            print(f"gen_catalog: {p}", file=sys.stderr)
     if problems and "--strict" in argv:
         return 2
     if "--check" in argv:
