@@ -101,6 +101,12 @@ TEST(CatalogConnect, ExactCommodityBetweenCatalogPins) {
     EXPECT_FLOAT_EQ(spring[1].rate, 500.0f);
     EXPECT_EQ(spring[1].description, "Direct RAW_WATER transfer from 'Extract from ~SPRING' into 'Spring seepage'.");
     EXPECT_EQ(spring[2].good, good("RAW_WATER"));  // the source's good rides along the gate hook
+    EXPECT_EQ(spring[2].link_kind, LinkKind::COMMAND);  // a hook takes the target pin's kind and medium
+    EXPECT_EQ(spring[2].medium, MediumKind::VOICE);
+    auto bell = fixture().list_all_connection_modes(role("WAT_DIG"), role("SIG_BELL"));
+    ASSERT_EQ(codes(bell), (Codes{"SIG-GATE"}));
+    EXPECT_EQ(bell[0].link_kind, LinkKind::COMMAND);  // from a SIGNAL output into the gate
+    EXPECT_FLOAT_EQ(bell[0].rate, 0.2f);
 
     auto into_tank = fixture().list_all_connection_modes(role("WAT_FIL"), stock("WATER_TANK"));
     EXPECT_EQ(into_tank[1].title, "EXACT COMMODITY FLOW: Potable Water (OUT-1 -> STK-IN)");
@@ -144,6 +150,60 @@ TEST(CatalogConnect, UniversalPayloadRelays) {
     EXPECT_FLOAT_EQ(tool.rate, 1.0f);
 }
 
+TEST(CatalogConnect, RelaysTakeTheirGoodFromEitherSide) {
+    // A stockpile that holds a good still takes any good in; a source without tags offers anything
+    // by hand, so its relays travel by the target pin's medium.
+    const struct {
+        EndpointRef from, to;
+        int src_pin, dst_pin, good;
+        MediumKind medium;
+        float rate;
+        const char* code;
+        const char* title;
+        const char* description;
+    } relays[] = {
+        {role("TIM_FEL"), stock("WATER_TANK"), 0, 0, good("LOG"), MediumKind::WAGON, 250, "LOG-RLY",
+         "LOGISTICS RELAY (LOG): OUT-1 -> STK-IN",
+         "Polymorphic transport/storage relay carrying LOG (Logs to kiln -> Store into WATER_TANK)."},
+        {role("TIM_FEL"), stock("WATER_TANK"), 1, 0, good("POTABLE_WATER"), MediumKind::SHAFT, 16, "POTAB-RLY",
+         "LOGISTICS RELAY (POTABLE_WATER): OUT-2 -> STK-IN",
+         "Polymorphic transport/storage relay carrying POTABLE_WATER (Treadwheel drive -> Store into WATER_TANK)."},
+        {env("DRY_WELL"), role("THM_HEARTH"), 0, 0, good("FIREWOOD"), MediumKind::BARROW, 40, "FIREW-RLY",
+         "LOGISTICS RELAY (FIREWOOD): ENV-SRC -> IN-1",
+         "Polymorphic transport/storage relay carrying FIREWOOD (Extract from ~DRY_WELL -> Firewood delivery)."},
+        {env("DRY_WELL"), role("THM_HEARTH"), 0, 1, -1, MediumKind::VOICE, 1, "PAYLO-RLY",
+         "LOGISTICS RELAY (PAYLOAD): ENV-SRC -> IN-GATE", nullptr},
+        {env("DRY_WELL"), role("THM_HEARTH"), 0, 4, good("TOOLS"), MediumKind::HAND, 0.5f, "TOOLS-RLY",
+         "LOGISTICS RELAY (TOOLS): ENV-SRC -> IN-TOOL", nullptr},
+        {stock("WATER_TANK"), stock("EMPTY_BIN"), 0, 0, good("POTABLE_WATER"), MediumKind::BARROW, 250,
+         "POTAB-RLY", "LOGISTICS RELAY (POTABLE_WATER): STK-OUT -> STK-IN",
+         "Polymorphic transport/storage relay carrying POTABLE_WATER (Draw from WATER_TANK -> Store into "
+         "EMPTY_BIN)."},
+    };
+    for (const auto& k : relays) {
+        SCOPED_TRACE(k.title);
+        const ConnectionEval* found = nullptr;
+        auto modes = fixture().list_all_connection_modes(k.from, k.to);
+        for (const auto& m : modes)
+            if (m.src_pin == k.src_pin && m.dst_pin == k.dst_pin) found = &m;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->tier, CompatTier::LOGISTICS_RELAY);
+        EXPECT_EQ(found->good, k.good);
+        EXPECT_EQ(found->link_kind, LinkKind::MATERIAL);
+        EXPECT_EQ(found->medium, k.medium);
+        EXPECT_FLOAT_EQ(found->efficiency, 1.0f);
+        EXPECT_FLOAT_EQ(found->rate, k.rate);
+        EXPECT_EQ(found->code, k.code);
+        EXPECT_EQ(found->title, k.title);
+        if (k.description) {
+            EXPECT_EQ(found->description, k.description);
+        }
+    }
+    // Every input of the hearth is reached from the untagged source, and nothing else is offered.
+    EXPECT_EQ(codes(fixture().list_all_connection_modes(env("DRY_WELL"), role("THM_HEARTH"))),
+              (Codes{"FIREW-RLY", "PAYLO-RLY", "MECHA-RLY", "SMOKE-RLY", "TOOLS-RLY"}));
+}
+
 TEST(CatalogConnect, PhysicalSubstitutesAndTheirEfficiency) {
     // Charcoal (29.5 MJ/kg) into a firewood input (15.5): ratio 1.9 is held at 1.25.
     auto fuel = fixture().list_all_connection_modes(role("THM_KILN"), role("THM_HEARTH"));
@@ -162,6 +222,7 @@ TEST(CatalogConnect, PhysicalSubstitutesAndTheirEfficiency) {
     EXPECT_FLOAT_EQ(quarry[0].efficiency, 0.9f);
     EXPECT_FLOAT_EQ(quarry[0].risk, 0.15f);
     EXPECT_EQ(quarry[0].src_pin, 1);
+    EXPECT_EQ(quarry[0].medium, MediumKind::BARROW);  // the target pin's, not the source's HAND
     EXPECT_EQ(quarry[0].title, "PHYSICAL SUBSTITUTION (RAW_WATER -> POTABLE_WATER @ 90% eff)");
     EXPECT_FLOAT_EQ(quarry[1].efficiency, 0.78f);
     EXPECT_EQ(quarry[1].title, "PHYSICAL SUBSTITUTION (STONE -> LOG @ 78% eff)");
