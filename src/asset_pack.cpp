@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
@@ -75,25 +77,44 @@ bool exists_on_disk(const std::string& path) {
 
 bool read_exact(std::FILE* f, void* dst, std::size_t n) { return n == 0 || std::fread(dst, 1, n, f) == n; }
 
-// Whole content of a loose file; false when it cannot be opened or read (a folder, say).
+// Whole content of a loose file; false when it cannot be opened or read (a folder, say), or
+// when it does not fit in memory.
 bool read_loose_file(const std::string& path, std::vector<std::uint8_t>& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::vector<std::uint8_t> data;
     std::uint8_t buf[65536];
     bool ok = true;
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        data.insert(data.end(), buf, buf + n);
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
+    try {
+        for (;;) {
+            std::size_t n = std::fread(buf, 1, sizeof buf, f);
+            data.insert(data.end(), buf, buf + n);
+            if (n < sizeof buf) {
+                ok = !std::ferror(f);
+                break;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
     std::fclose(f);
     if (!ok) return false;
     out = std::move(data);
     return true;
+}
+
+// A zero-filled buffer of n bytes; false when the memory cannot be had.
+bool allocate(std::vector<std::uint8_t>& buf, std::uint64_t n) {
+    try {
+        buf.assign(std::size_t(n), 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        buf = {};
+        return false;
+    } catch (const std::length_error&) {
+        buf = {};
+        return false;
+    }
 }
 
 // Writes all of `data` to `fd`, retrying short writes.
@@ -168,8 +189,8 @@ bool VFS::mount(const std::string& path) {
     const std::uint32_t index_len = le32(header + 24);
     if (index_len == 0 || index_len > file_size - kHeaderSize) return fail_header();
 
-    std::vector<std::uint8_t> index(index_len);
-    if (!read_exact(f, index.data(), index_len)) return fail_header();
+    std::vector<std::uint8_t> index;
+    if (!allocate(index, index_len) || !read_exact(f, index.data(), index_len)) return fail_header();
 
     nonce = header_nonce;
     pak_file = f;
@@ -208,7 +229,8 @@ bool VFS::read_bytes(const std::string& name, std::vector<std::uint8_t>& out) {
         const PakEntry& e = it->second;
         if (e.offset > pak_size || e.size > pak_size - e.offset) return false;
         if (fseeko(pak_file, off_t(e.offset), SEEK_SET) != 0) return false;
-        std::vector<std::uint8_t> data(std::size_t(e.size));
+        std::vector<std::uint8_t> data;
+        if (!allocate(data, e.size)) return false;  // an entry larger than memory fails the read
         if (!read_exact(pak_file, data.data(), data.size())) {
             std::clearerr(pak_file);
             return false;

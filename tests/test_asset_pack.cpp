@@ -319,6 +319,39 @@ TEST_F(AssetPack, ShortReadFailsWithoutTryingTheLooseFile) {
     EXPECT_FALSE(vfs->read_bytes("small", got));
 }
 
+// An entry that lies inside a (sparse) pack but is larger than any memory fails the read, not the
+// program. Address-sanitized builds abort on such a request by design, so they skip this.
+TEST_F(AssetPack, EntryTooLargeForMemoryFailsTheRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops the process on impossible allocations";
+#else
+    const Bytes good = slurp(make_pack({{"one", pattern(100, 1)}}));
+    Bytes idx = plain_index(good);
+    const std::uint64_t huge = std::uint64_t(150) << 40;  // 150 TiB: more than the address space
+    put_le(idx, 4 + 2 + 3 + 8, huge, 8);
+    Bytes pack = good;
+    store_index(pack, idx);
+    const fs::path shm = "/dev/shm";
+    const fs::path p = (fs::is_directory(shm) ? shm : dir) / ("qlm_sparse_" + std::to_string(getpid()) + ".pak");
+    struct Remover {
+        fs::path p;
+        ~Remover() {
+            std::error_code ec;
+            fs::remove(p, ec);
+        }
+    } remover{p};
+    spit(p, pack);
+    std::error_code ec;
+    fs::resize_file(p, le32(pack, 24) + 28 + huge, ec);  // sparse: takes no space
+    if (ec) GTEST_SKIP() << "no file system here holds a sparse file that large";
+    auto vfs = new_test_vfs();
+    ASSERT_TRUE(vfs->mount(p.string()));
+    Bytes got = {7};
+    EXPECT_FALSE(vfs->read_bytes("one", got));
+    EXPECT_EQ(got, Bytes{7});
+#endif
+}
+
 TEST_F(AssetPack, TemporaryAudioFilesAreNumberedCreatedExclusivelyAndRemoved) {
     const Bytes track = pattern(1000, 9);
     auto vfs = new_test_vfs();
