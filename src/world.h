@@ -30,7 +30,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -471,13 +470,18 @@ struct ColonyWorld {
     std::array<FeatureSighting, 12> feature_sightings{};
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
     // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
+    // The set holds one bit per tile, in blocks of the terrain's chunks.
     struct JournalIndex {
-        std::unordered_set<uint64_t> tiles;
+        std::unordered_map<uint64_t, std::array<uint64_t, 4>> tiles;  // by chunk key
         size_t synced = 0;        // journal entries already in the set
         uint64_t first_key = 0;   // keys of the journal's first and last entry when synced
         uint64_t last_key = 0;
     };
     std::vector<JournalIndex> scout_journal_index;
+    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) last merged, and their union as
+    // runs of tiles (row, first, last), reused while the discs stay the same.
+    std::vector<float> sight_discs;
+    std::vector<int32_t> sight_runs;
 };
 
 // ---- 4. free helpers of the unit ----

@@ -34,6 +34,22 @@ std::string benchmark_label(float value) {
     return buf;
 }
 
+// Marks a tile in a journal index; false when it was there already.
+bool mark_tile(std::array<uint64_t, 4>& bits, int lx, int ly) {
+    const int bit = ly * TerrainChunk::SIZE + lx;
+    uint64_t& word = bits[static_cast<size_t>(bit >> 6)];
+    const uint64_t m = uint64_t{1} << (bit & 63);
+    if (word & m) return false;
+    word |= m;
+    return true;
+}
+
+bool journal_insert(ColonyWorld::JournalIndex& ix, int tx, int ty) {
+    int kx = 0, ky = 0, lx = 0, ly = 0;
+    TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
+    return mark_tile(ix.tiles[TerrainMap::chunk_key(kx, ky)], lx, ly);
+}
+
 // The journal index of a party, kept in step with its journal: it is rebuilt whenever the
 // journal no longer starts and ends where the index remembers (emptied, or another party).
 ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
@@ -47,12 +63,158 @@ ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
         ix.tiles.clear();
         ix.synced = 0;
     }
-    for (; ix.synced < j.size(); ++ix.synced) ix.tiles.insert(tile_key(j[ix.synced].first, j[ix.synced].second));
+    for (; ix.synced < j.size(); ++ix.synced) journal_insert(ix, j[ix.synced].first, j[ix.synced].second);
     if (!j.empty()) {
         ix.first_key = tile_key(j[0].first, j[0].second);
         ix.last_key = tile_key(j.back().first, j.back().second);
     }
     return ix;
+}
+
+
+// One site's disc of sight, as TerrainMap::reveal_circle takes it: the tiles whose centres lie
+// within the radius of the point, row by row.
+struct SightDisc {
+    double cx = 0, cy = 0, r2 = 0;
+    int bx = 0, by = 0, reach = 0;
+    bool inside(int tx, double ddy) const {
+        const double ddx = double(tx) + 0.5 - cx;
+        return ddx * ddx + ddy * ddy <= r2;
+    }
+    // The tiles of row ty within the disc, lo..hi (empty when lo > hi).
+    void row_span(int ty, int& lo, int& hi) const {
+        const double ddy = double(ty) + 0.5 - cy;
+        const double rest = r2 - ddy * ddy;
+        lo = 1;
+        hi = 0;
+        if (rest < 0.0) return;
+        const double w = std::sqrt(rest);
+        lo = std::max(static_cast<int>(std::ceil(cx - 0.5 - w)), bx - reach);
+        hi = std::min(static_cast<int>(std::floor(cx - 0.5 + w)), bx + reach);
+        // The square root may be off by a hair: settle both ends by the exact test.
+        while (lo <= hi && !inside(lo, ddy)) ++lo;
+        while (lo - 1 >= bx - reach && inside(lo - 1, ddy)) --lo;
+        while (hi >= lo && !inside(hi, ddy)) --hi;
+        while (hi + 1 <= bx + reach && inside(hi + 1, ddy)) ++hi;
+    }
+};
+
+// Puts every tile of the runs (row, first, last tile) in active sight, one chunk lookup per
+// run piece: what an active reveal does to each tile.
+void apply_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs) {
+    for (size_t k = 0; k + 2 < runs.size(); k += 3) {
+        const int ty = runs[k];
+        int tx = runs[k + 1];
+        const int last = runs[k + 2];
+        while (tx <= last) {
+            int kx = 0, ky = 0, lx = 0, ly = 0;
+            TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
+            TerrainChunk& chunk = t.get_chunk(kx, ky);
+            chunk.touched = 1;
+            const int stop = std::min(last - tx, TerrainChunk::SIZE - 1 - lx);
+            uint8_t* v = &chunk.vis[ly][lx];
+            for (int i = 0; i <= stop; ++i) {
+                if (v[i] == 0) ++t.explored_count;
+                v[i] = 2;
+            }
+            tx += stop + 1;
+        }
+    }
+}
+
+// Sites' sight for this hour: every site that is not removed and is not an unmanned role puts
+// the disc of its sight radius in active sight. Sites stand close together and their discs
+// overlap many times over, so the discs are merged on a mask over their common bounds into runs
+// of tiles, and each tile of the runs is put in sight once; the fog ends up exactly as if each
+// disc had been revealed in turn. The runs are kept while the discs stay the same, as they do
+// from hour to hour until a site is placed, removed, crewed or left. Discs spread too thinly for
+// a mask are revealed one by one.
+void lay_site_sight(ColonyWorld& w) {
+    std::vector<SightDisc> discs;
+    discs.reserve(w.sites.size());
+    std::vector<float> key;
+    key.reserve(w.sites.size() * 3);
+    long long x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    double disc_area = 0.0;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
+        if (is_decommissioned(s) || w.is_inert(s)) continue;
+        if (s.kind == EndpointKind::ROLE && s.crew.empty()) continue;
+        const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
+        // Points the reveal itself refuses or treats specially keep its own handling.
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !(radius > 0.0f) || std::fabs(s.x) > 1.0e6f ||
+            std::fabs(s.y) > 1.0e6f) {
+            w.terrain.reveal_circle(s.x, s.y, s.reveal_radius, true);
+            continue;
+        }
+        SightDisc d;
+        d.cx = s.x;
+        d.cy = s.y;
+        d.r2 = double(radius) * double(radius);
+        d.reach = static_cast<int>(std::ceil(radius));
+        d.bx = static_cast<int>(std::floor(s.x));
+        d.by = static_cast<int>(std::floor(s.y));
+        if (discs.empty()) {
+            x0 = d.bx - d.reach;
+            x1 = d.bx + d.reach;
+            y0 = d.by - d.reach;
+            y1 = d.by + d.reach;
+        } else {
+            x0 = std::min<long long>(x0, d.bx - d.reach);
+            x1 = std::max<long long>(x1, d.bx + d.reach);
+            y0 = std::min<long long>(y0, d.by - d.reach);
+            y1 = std::max<long long>(y1, d.by + d.reach);
+        }
+        disc_area += double(2 * d.reach + 1) * double(2 * d.reach + 1);
+        discs.push_back(d);
+        key.push_back(s.x);
+        key.push_back(s.y);
+        key.push_back(radius);
+    }
+
+    if (key == w.sight_discs) {
+        apply_sight_runs(w.terrain, w.sight_runs);
+        return;
+    }
+    w.sight_discs.clear();
+    w.sight_runs.clear();
+    if (discs.empty()) return;
+
+    const long long width = x1 - x0 + 1, height = y1 - y0 + 1;
+    const double area = double(width) * double(height);
+    if (area > 4.0 * disc_area + 65536.0 || area > double(1 << 24)) {
+        for (const SightDisc& d : discs)
+            w.terrain.reveal_circle(static_cast<float>(d.cx), static_cast<float>(d.cy),
+                                    static_cast<float>(std::sqrt(d.r2)), true);
+        return;
+    }
+
+    std::vector<uint8_t> mask(static_cast<size_t>(width * height), 0);
+    for (const SightDisc& d : discs)
+        for (int ty = d.by - d.reach; ty <= d.by + d.reach; ++ty) {
+            int lo = 0, hi = 0;
+            d.row_span(ty, lo, hi);
+            if (lo > hi) continue;
+            uint8_t* row = mask.data() + static_cast<size_t>((ty - y0) * width);
+            std::fill(row + (lo - x0), row + (hi - x0) + 1, uint8_t{1});
+        }
+    for (long long ry = 0; ry < height; ++ry) {
+        const uint8_t* row = mask.data() + static_cast<size_t>(ry * width);
+        long long rx = 0;
+        while (rx < width) {
+            if (!row[rx]) {
+                ++rx;
+                continue;
+            }
+            const long long first = rx;
+            while (rx < width && row[rx]) ++rx;
+            w.sight_runs.push_back(static_cast<int32_t>(y0 + ry));
+            w.sight_runs.push_back(static_cast<int32_t>(x0 + first));
+            w.sight_runs.push_back(static_cast<int32_t>(x0 + rx - 1));
+        }
+    }
+    w.sight_discs = std::move(key);
+    apply_sight_runs(w.terrain, w.sight_runs);
 }
 
 }  // namespace
@@ -62,11 +224,7 @@ ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
 void ColonyWorld::update_fog_and_scouts() {
     terrain.clear_active_los();
 
-    for (const SiteNode& s : sites) {
-        if (is_decommissioned(s)) continue;
-        if (s.kind == EndpointKind::ROLE && s.crew.empty()) continue;
-        terrain.reveal_circle(s.x, s.y, s.reveal_radius, true);
-    }
+    lay_site_sight(*this);
 
     size_t i = 0;
     while (i < scouts.size()) {
@@ -136,6 +294,7 @@ void ColonyWorld::update_fog_and_scouts() {
             // Visibility straight from the chunk cache, looking each chunk up once per run of
             // tiles; a chunk never built reads as fog, as TerrainMap::get_vis does.
             const TerrainChunk* chunk = nullptr;
+            std::array<uint64_t, 4>* seen = nullptr;
             int chunk_x = 0, chunk_y = 0;
             bool have_chunk = false;
             for (int dy = -R; dy <= R; ++dy) {
@@ -148,14 +307,16 @@ void ColonyWorld::update_fog_and_scouts() {
                     int kx = 0, ky = 0, lx = 0, ly = 0;
                     TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
                     if (!have_chunk || kx != chunk_x || ky != chunk_y) {
-                        const auto it = terrain.chunks.find(TerrainMap::chunk_key(kx, ky));
+                        const uint64_t ck = TerrainMap::chunk_key(kx, ky);
+                        const auto it = terrain.chunks.find(ck);
                         chunk = it == terrain.chunks.end() ? nullptr : &it->second;
+                        seen = &ix.tiles[ck];
                         chunk_x = kx;
                         chunk_y = ky;
                         have_chunk = true;
                     }
                     if (chunk && chunk->vis[ly][lx] != 0) continue;
-                    if (!ix.tiles.insert(tile_key(tx, ty)).second) continue;
+                    if (!mark_tile(*seen, lx, ly)) continue;
                     p.journal_tiles.emplace_back(tx, ty);
                 }
             }

@@ -50,6 +50,39 @@ TEST(WorldScoutsSight, SitesSeeForOneHour) {
     (void)idle_role;
 }
 
+TEST(WorldScoutsSight, MergedSightEqualsRevealingEachDisc) {
+    // Overlapping discs of many sizes and odd centres, one more far away, over three hours.
+    for (float far : {0.0f, 3000.0f}) {
+        ColonyWorld w;
+        load_catalog(w);
+        ColonyWorld plain;
+        for (int i = 0; i < 40; ++i) {
+            const float x = -20.0f + 2.37f * static_cast<float>(i % 9), y = 5.0f + 1.91f * static_cast<float>(i / 9);
+            const int s = add_site(w, EndpointKind::STOCK, 0, x, y);
+            w.sites[s].reveal_radius = 0.5f + 0.77f * static_cast<float>(i % 13);
+        }
+        if (far > 0.0f) add_site(w, EndpointKind::STOCK, 0, far, -far);
+        w.terrain.reveal_circle(-3.0f, 2.0f, 30.0f, true);  // last hour's sight, partly overlapping
+        plain.terrain.reveal_circle(-3.0f, 2.0f, 30.0f, true);
+        for (int hour = 0; hour < 3; ++hour) {
+            w.update_fog_and_scouts();
+            plain.terrain.clear_active_los();
+            for (const SiteNode& s : w.sites) plain.terrain.reveal_circle(s.x, s.y, s.reveal_radius, true);
+            EXPECT_EQ(w.terrain.explored_count, plain.terrain.explored_count);
+            for (int ty = -40; ty <= 40; ++ty)
+                for (int tx = -50; tx <= 30; ++tx)
+                    ASSERT_EQ(w.terrain.get_vis(tx, ty), plain.terrain.get_vis(tx, ty)) << tx << "," << ty;
+            if (far > 0.0f) {
+                EXPECT_EQ(w.terrain.get_vis(3000, -3000), 2);
+            }
+            if (hour == 0) {  // the next hour's discs differ a little, the third hour's not
+                w.sites[3].x += 0.4f;
+                w.sites[7].reveal_radius = 11.2f;
+            }
+        }
+    }
+}
+
 TEST(WorldScoutsTravel, OutToTheTargetAndHomeWithTheJournal) {
     ColonyWorld w;
     load_catalog(w);
@@ -109,6 +142,32 @@ TEST(WorldScoutsTravel, OutToTheTargetAndHomeWithTheJournal) {
     EXPECT_TRUE(logged(w, "] EXPEDITION RETURNED: Scout [SCT-01] debriefed field journal (+ " +
                               std::to_string(journal) + " tiles charted, 1 benchmarks)!"));
     EXPECT_EQ(w.log.back().site, -1);
+}
+
+TEST(WorldScoutsTravel, JournalNeverRepeatsATile) {
+    ColonyWorld w;
+    load_catalog(w);
+    ScoutExpedition p;
+    p.name = "SCT-01";
+    p.x = 0.5f;
+    p.y = 0.5f;
+    p.target_x = 30.0f;
+    p.journal_tiles = {{0, 0}, {1, 0}, {-3, 2}};  // written before, e.g. by another party in this place
+    w.scouts.push_back(p);
+    for (int hour = 0; hour < 3; ++hour) {
+        w.update_fog_and_scouts();
+        if (hour == 0) {
+            // The list changes under the index: a party taken out and another put in its place.
+            ScoutExpedition q = w.scouts[0];
+            q.journal_tiles = {{0, 0}};
+            w.scouts[0] = q;
+        }
+    }
+    const auto& j = w.scouts[0].journal_tiles;
+    std::set<std::pair<int32_t, int32_t>> seen(j.begin(), j.end());
+    EXPECT_EQ(seen.size(), j.size());
+    EXPECT_EQ(j.front(), (std::pair<int32_t, int32_t>{0, 0}));
+    EXPECT_TRUE(seen.count({1, 0}));
 }
 
 TEST(WorldScoutsTravel, StandingPartySetsOutAgain) {
