@@ -55,16 +55,17 @@ float history_sample(const ColonyWorld& w, int row) {
 void ColonyWorld::tick_hour() {
     if (colony_lost) return;
 
-    // The wraps test "at or past" the end of the range, so a damaged clock is brought back.
+    // The wraps test "at or past" the end of each range, so a clock damaged beyond it (an hour
+    // of 30, a day of 400) is brought back into range by the next tick.
     hours_elapsed += 1;
     hour += 1;
     if (hour >= 24) {
         hour = 0;
         day += 1;
-        if (day > 360) {
-            day = 1;
-            year += 1;
-        }
+    }
+    if (day > 360) {
+        day = 1;
+        year += 1;
     }
 
     update_weather();

@@ -106,7 +106,7 @@ TEST(WorldTickClock, WrapsAndRepairsOutOfRangeValues) {
     };
     const Case cases[] = {
         {1, 42, 6, 1, 42, 7},     {1, 42, 23, 1, 43, 0},   {1, 360, 23, 2, 1, 0},
-        {3, 200, 57, 3, 201, 0},  {1, 400, 23, 2, 1, 0},   {1, 500, 5, 1, 500, 6},
+        {3, 200, 57, 3, 201, 0},  {1, 400, 23, 2, 1, 0},   {1, 500, 5, 2, 1, 6},
     };
     for (const Case& c : cases) {
         ColonyWorld w;
