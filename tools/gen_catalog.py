@@ -26,7 +26,8 @@
 #   report TO SPEC [: description]           the last role of every section of the unit whose
 #                                            path holds no "LOGIC" sends this link to TO
 # SPEC tokens, in any order: a kind letter M W S C P, a good code, a rate per day, a medium word,
-# u=UNIT, g=GOOD (for a good named like a medium). Endpoints: $STOCK, ~SOURCE, a full role code, UNIT:TITLE, or :TITLE in the same unit.
+# u=UNIT, g=GOOD (for a good named like a medium). Endpoints: $STOCK, ~SOURCE, a full role code,
+# UNIT:TITLE, or :TITLE in the same unit.
 # A role's description defaults to its title in words, ":" and the section phrase.
 
 import os
@@ -37,7 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SRC_DIR = os.path.join(ROOT, "data", "catalog_src")
 OUT_PATH = os.path.join(ROOT, "data", "colony.tsv")
 
-KINDS = {"M": "M", "W": "W", "S": "S", "C": "C", "P": "P"}
+KINDS = {"M", "W", "S", "C", "P"}
 MEDIA = {"HAND", "BARROW", "WAGON", "PACK", "FLUME", "PIPE", "SHAFT", "HARNESS", "VOICE",
          "RUNNER", "WALK", "FLAG", "BELL", "HORN", "HEAD", "AIR"}
 
@@ -92,7 +93,7 @@ def parse_spec(tokens, cat, where):
     return spec
 
 
-def complete_spec(spec, where):
+def complete_spec(spec, where, cat):
     """Fills the defaults of a link spec: kind from the good, unit from the good or kind."""
     s = Spec()
     s.good, s.rate, s.medium, s.unit = spec.good, spec.rate, spec.medium, spec.unit
@@ -109,11 +110,8 @@ def complete_spec(spec, where):
         elif s.kind in ("S", "C"):
             s.unit = "msg"
         else:
-            s.unit = CAT_REF.good_unit[s.good]
+            s.unit = cat.good_unit[s.good]
     return s
-
-
-CAT_REF = None
 
 
 def split_desc(line):
@@ -309,7 +307,7 @@ def resolve_links(cat):
         try:
             link["frm"] = resolve_endpoint(cat, link["frm"], unit_code, link["where"])
             link["to"] = resolve_endpoint(cat, link["to"], unit_code, link["where"])
-            link["spec"] = complete_spec(link["spec"], link["where"])
+            link["spec"] = complete_spec(link["spec"], link["where"], cat)
         except SourceError as err:
             errors.append(str(err))
             continue
@@ -423,10 +421,11 @@ def report(cat):
         print(f"  ~{e} -> {first_good.get('~' + e, '-')}")
 
 
-def tsv_field(text):
-    if "\t" in text or "\n" in text:
-        raise SourceError(f"field holds a TAB or line feed: {text!r}")
-    return text
+def tsv_row(*fields):
+    for f in fields:
+        if "\t" in f or "\n" in f or "\r" in f:
+            raise SourceError(f"field holds a TAB or line break: {f!r}")
+    return "\t".join(fields)
 
 
 def escape(text):
@@ -444,30 +443,25 @@ def render(cat):
            "# R code unit section title crew shift category description",
            "# L from to kind rate unit medium description lane good"]
     for u in cat.units:
-        out.append("\t".join(["U", u["code"], escape(u["name"])]))
+        out.append(tsv_row("U", u["code"], escape(u["name"])))
     for code, unit_of, qty, name in cat.goods:
-        out.append("\t".join(["G", code, escape(name), escape(unit_of), qty]))
+        out.append(tsv_row("G", code, escape(name), escape(unit_of), qty))
     for code, spoil, label in cat.stocks:
-        out.append("\t".join(["S", code, label, spoil]))
+        out.append(tsv_row("S", code, label, spoil))
     for code in cat.envs:
-        out.append("\t".join(["E", code]))
+        out.append(tsv_row("E", code))
     for r in cat.roles:
-        out.append("\t".join(["R", r["code"], r["unit"], r["section"], r["title"],
-                              str(r["crew"]), r["shift"], r["category"], escape(r["desc"])]))
+        out.append(tsv_row("R", r["code"], r["unit"], r["section"], r["title"], str(r["crew"]),
+                           r["shift"], r["category"], escape(r["desc"])))
     for link in cat.links:
         s = link["spec"]
-        out.append("\t".join(["L", link["frm"], link["to"], s.kind, fmt_rate(s.rate), s.unit,
-                              s.medium, escape(link["desc"]), str(link["lane"]),
-                              s.good or ""]))
-    for line in out:
-        tsv_field(line.replace("\t", ""))
+        out.append(tsv_row("L", link["frm"], link["to"], s.kind, fmt_rate(s.rate), s.unit,
+                           s.medium, escape(link["desc"]), str(link["lane"]), s.good or ""))
     return "\n".join(out) + "\n"
 
 
 def build():
-    global CAT_REF
     cat = Catalog()
-    CAT_REF = cat
     parse_sources(cat)
     resolve_links(cat)
     return cat
