@@ -44,6 +44,15 @@ bool is_open_ground(TileFeature f) {
 
 int floor_int(float v) { return static_cast<int>(std::floor(v)); }
 
+// The feature of a tile, read from the terrain's chunk cache: the same value the sampler gives,
+// computed once per tile instead of once per question. The chunks around a new site are built
+// anyway when its surroundings are charted.
+TileFeature feature_at(TerrainMap& terrain, int tx, int ty) {
+    int cx = 0, cy = 0, lx = 0, ly = 0;
+    TerrainMap::tile_to_chunk(tx, ty, cx, cy, lx, ly);
+    return static_cast<TileFeature>(terrain.get_chunk(cx, cy).feature[ly][lx]);
+}
+
 uint64_t pair_key(int from, int to) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
 }
@@ -82,12 +91,12 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
         may_move = false;
     if (may_move) {
         const int tx = floor_int(x), ty = floor_int(y);
-        if (is_water_tile(terrain.sample_feature(tx, ty))) {
+        if (is_water_tile(feature_at(terrain, tx, ty))) {
             int best = -1;
             int bx = 0, by = 0;
             for (int dy = -6; dy <= 6; ++dy)
                 for (int dx = -6; dx <= 6; ++dx) {
-                    if (!is_open_ground(terrain.sample_feature(tx + dx, ty + dy))) continue;
+                    if (!is_open_ground(feature_at(terrain, tx + dx, ty + dy))) continue;
                     const int d2 = dx * dx + dy * dy;
                     if (best < 0 || d2 < best) {
                         best = d2;
@@ -110,7 +119,7 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
     s.x = x;
     s.y = y;
     s.elevation_m = terrain.sample_elevation_m(x, y);
-    s.tile_feature = terrain.sample_feature(floor_int(x), floor_int(y));
+    s.tile_feature = feature_at(terrain, floor_int(x), floor_int(y));
     s.built = is_source || force;
     s.build_progress = s.built ? 1.0f : 0.15f;
     const float h = std::max(0.0f, 0.16f * (s.elevation_m - 75.0f));
@@ -153,7 +162,7 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
             const int tx = floor_int(x), ty = floor_int(y);
             for (int dy = -3; dy <= 3 && !suits; ++dy)
                 for (int dx = -3; dx <= 3 && !suits; ++dx)
-                    suits = terrain.feature_affinity(terrain.sample_feature(tx + dx, ty + dy)) == need;
+                    suits = terrain.feature_affinity(feature_at(terrain, tx + dx, ty + dy)) == need;
             const EndpointRef to{EndpointKind::ROLE, ci};
             for (const SiteNode& o : sites) {
                 if (suits) break;
