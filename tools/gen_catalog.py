@@ -313,10 +313,16 @@ def resolve_links(cat):
             continue
         if link["desc"] is None:
             s = link["spec"]
-            what = cat.good_name[s.good] if s.good else {"S": "Signal", "C": "Command",
-                                                          "P": "Crew"}.get(s.kind, "Signal")
+            what = cat.good_name[s.good] if s.good else {"S": "Slate", "C": "Order",
+                                                          "P": "Hands"}.get(s.kind, "Slate")
             if "chain_to" in link:
                 link["desc"] = f"{what} to the {words(link['chain_to'])}"
+            elif link["to"] in cat.role_by_code:
+                title = cat.roles[cat.role_by_code[link["to"]]]["title"]
+                link["desc"] = f"{what} to the {words(title)}"
+            elif link["frm"] in cat.role_by_code:
+                title = cat.roles[cat.role_by_code[link["frm"]]]["title"]
+                link["desc"] = f"{what} from the {words(title)}"
             else:
                 link["desc"] = what
     if errors:
