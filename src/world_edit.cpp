@@ -272,8 +272,8 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return -1;
     // A decommissioned site takes no new routes.
     if (is_decommissioned(sites[from]) || is_decommissioned(sites[to])) return -1;
-    for (const RouteWire& r : routes)
-        if (r.from_site == from && r.to_site == to) return r.id;
+    for (size_t i = 0; i < routes.size(); ++i)
+        if (routes[i].from_site == from && routes[i].to_site == to) return static_cast<int32_t>(i);
 
     RouteWire r;
     r.id = static_cast<int32_t>(routes.size());
