@@ -71,7 +71,6 @@ ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
     return ix;
 }
 
-
 // One site's disc of sight, as TerrainMap::reveal_circle takes it: the tiles whose centres lie
 // within the radius of the point, row by row.
 struct SightDisc {
@@ -286,8 +285,13 @@ void ColonyWorld::update_fog_and_scouts() {
         // Sight scan: uncharted tiles in view go into the journal.
         ScoutExpedition& p = scouts[i];
         const float e = terrain.sample_elevation_m(p.x, p.y);
-        const float rr = std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius;
-        if (rr >= 0.0f && std::isfinite(rr)) {
+        // A party put somewhere no map reaches, or given an absurd radius (a damaged save, a
+        // typed order), scans nothing or at most the widest disc the fog reveals at once.
+        const float rr =
+            std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius, TerrainMap::REVEAL_RADIUS_MAX);
+        const bool on_map = std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kMaxCoordinate &&
+                            std::fabs(p.y) <= kMaxCoordinate;
+        if (on_map && rr >= 0.0f) {
             const int R = static_cast<int>(std::ceil(rr));
             const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
             JournalIndex& ix = journal_index(*this, i);

@@ -295,6 +295,26 @@ TEST(WorldScoutsDispatch, StationLeadAndRedirection) {
     EXPECT_EQ(w.scouts[6].name, "SCT-07");
 }
 
+TEST(WorldScoutsTravel, DamagedPartiesScanSafely) {
+    ColonyWorld w;
+    load_catalog(w);
+    ScoutExpedition lost;
+    lost.x = std::nanf("");
+    lost.target_x = 5.0f;
+    ScoutExpedition wide;
+    wide.survey_radius = 1.0e9f;
+    wide.target_x = 2.0e9f;
+    ScoutExpedition far;
+    far.x = far.target_x = 3.0e7f;
+    w.scouts = {lost, wide, far};
+    w.update_fog_and_scouts();
+    EXPECT_EQ(w.scouts[0].x, 5.0f);  // it stands on its target again
+    EXPECT_TRUE(w.scouts[0].returning);
+    EXPECT_GT(w.scouts[1].journal_tiles.size(), 100000u);  // the widest disc, no wider
+    EXPECT_LE(w.scouts[1].journal_tiles.size(), 197000u);  // pi x 250 x 250 tiles
+    EXPECT_TRUE(w.scouts[2].journal_tiles.empty());
+}
+
 TEST(WorldScoutsDispatch, NoSitesMeansTheBase) {
     ColonyWorld w;
     w.base_x = -3.0f;
