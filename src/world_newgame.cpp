@@ -144,6 +144,21 @@ int32_t find_env(const Catalog& cat, const char* word) {
     return 0;
 }
 
+// Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
+// the same seed are rebuilt exactly as they are, so those already built are kept with their fog
+// cleared instead of being built again; another seed drops them all.
+void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
+    if (seed != terrain.seed) {
+        terrain.reset(seed);
+        return;
+    }
+    for (auto& entry : terrain.chunks) {
+        entry.second.touched = 0;
+        std::memset(entry.second.vis, 0, sizeof entry.second.vis);
+    }
+    terrain.explored_count = 0;
+}
+
 // Whether a file starts with the asset pack's magic.
 bool is_pack_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -189,7 +204,7 @@ bool ColonyWorld::init(const std::string& path, uint32_t seed, std::string* erro
 void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant) {
     mode = new_mode;
     instant_build = instant || new_mode == GameMode::SANDBOX;
-    terrain.reset(seed);
+    reseed_terrain(terrain, seed);
     hours_elapsed = 0;
     year = 1;
     day = 42;

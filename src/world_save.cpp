@@ -45,20 +45,32 @@ struct LineWriter {
 
     void tag(const char* t) { out += t; }
     void i(long long v) {
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "\t%lld", v);
-        out.append(buf, static_cast<size_t>(n));
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out += '\t';
+        out.append(buf, r.ptr);
     }
     void u(unsigned long long v) {
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "\t%llu", v);
-        out.append(buf, static_cast<size_t>(n));
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out += '\t';
+        out.append(buf, r.ptr);
     }
-    // Floating-point values: six significant digits, plain or exponent notation (%g).
+    // Floating-point values: six significant digits, plain or exponent notation, as %g writes them.
     void f(double v) {
         char buf[48];
-        int n = std::snprintf(buf, sizeof buf, "\t%g", v);
-        out.append(buf, static_cast<size_t>(n));
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+        out += '\t';
+        out.append(buf, r.ptr);
+    }
+    // A charted tile: x "," y.
+    void tile(int x, int y) {
+        char buf[32];
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, x);
+        *r.ptr++ = ',';
+        r = std::to_chars(r.ptr, buf + sizeof buf, y);
+        out.append(buf, r.ptr);
     }
     void b(bool v) { out += v ? "\t1" : "\t0"; }
     // A word in the middle of a record: white space would split the record, so it becomes '_',
@@ -293,6 +305,21 @@ bool header_readable(std::string_view line) {
     return c.word(tag) && tag == "HEADER" && c.i32(mode) && c.u32(seed);
 }
 
+// Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
+// the same seed are rebuilt exactly as they are, so those already built are kept with their fog
+// cleared instead of being built again; another seed drops them all.
+void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
+    if (seed != terrain.seed) {
+        terrain.reset(seed);
+        return;
+    }
+    for (auto& entry : terrain.chunks) {
+        entry.second.touched = 0;
+        std::memset(entry.second.vis, 0, sizeof entry.second.vis);
+    }
+    terrain.explored_count = 0;
+}
+
 const char* cause_text_for(DeathCause cause) {
     if (cause == DeathCause::HYPOTHERMIA) return "Omega-1: Hypothermia";
     if (cause == DeathCause::DEHYDRATION) return "Omega-6: Fatal dehydration";
@@ -350,9 +377,7 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     w.end();
     for (size_t i = 0; i < tiles.size(); ++i) {
         if (i % 64 == 0) w.tag("FOG");
-        char buf[32];
-        int n = std::snprintf(buf, sizeof buf, "\t%d,%d", tiles[i].first, tiles[i].second);
-        w.out.append(buf, static_cast<size_t>(n));
+        w.tile(tiles[i].first, tiles[i].second);
         if (i % 64 == 63 || i + 1 == tiles.size()) w.end();
     }
 
@@ -587,7 +612,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             base_y = clamp_position(base_y);
             mode = m == 1 ? GameMode::CAMPAIGN : GameMode::SANDBOX;
             instant_build = instant;
-            terrain.reset(seed);
+            reseed_terrain(terrain, seed);
             init_tech_tree();
             current_tier = std::clamp(tier, 1, 7);
         } else if (tag == "LEDGER") {
