@@ -468,6 +468,9 @@ struct ColonyWorld {
         size_t chunks = 0;
     };
     std::array<FeatureSighting, 12> feature_sightings{};
+    // What each catalog role counts as in the milestone counts (water, power, kettle, shelter
+    // bits), worked out once for the catalog (world_tech.cpp).
+    std::vector<uint8_t> tech_role_flags;
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
     // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
     // The set holds one bit per tile, in blocks of the terrain's chunks.

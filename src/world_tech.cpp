@@ -168,6 +168,19 @@ bool feature_charted(ColonyWorld& w, TileFeature feature) {
     return true;
 }
 
+constexpr uint8_t kCountsWater = 1, kCountsPower = 2, kCountsKettle = 4, kCountsShelter = 8;
+
+// What a role counts as in the milestones: a water role, a power role, a kettle (a title with
+// "BOIL", or food processing) and a shelter.
+uint8_t milestone_flags(const RoleSpec& role) {
+    uint8_t f = 0;
+    if (role.unit_code == "WATER") f |= kCountsWater;
+    if (role.unit_code == "POWER") f |= kCountsPower;
+    if (has(role.title, "BOIL") || role.unit_code == "FOOD_PROCESSING") f |= kCountsKettle;
+    if (role.unit_code == "SLEEPING_QUARTERS" || role.unit_code == "BARRACKS_CONSTRUCTION") f |= kCountsShelter;
+    return f;
+}
+
 void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, float progress, bool target = false,
               float tx = 0.0f, float ty = 0.0f) {
     CommissionStep s;
@@ -186,6 +199,11 @@ void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, f
 
 void ColonyWorld::update_tech_and_commissions() {
     if (tech_nodes.size() < 21) init_tech_tree();
+
+    if (tech_role_flags.size() != catalog.roles.size()) {
+        tech_role_flags.assign(catalog.roles.size(), 0);
+        for (size_t i = 0; i < catalog.roles.size(); ++i) tech_role_flags[i] = milestone_flags(catalog.roles[i]);
+    }
 
     // Counts of this hour.
     const int nsites = static_cast<int>(sites.size());
@@ -206,13 +224,13 @@ void ColonyWorld::update_tech_and_commissions() {
                 wood_y = s.y;
             }
         } else if (s.built) {
-            const RoleSpec* role = role_of(s);
-            if (!role) continue;
+            if (!role_of(s)) continue;
             ++N;
-            if (role->unit_code == "WATER") ++W;
-            if (role->unit_code == "POWER") ++P;
-            if (has(role->title, "BOIL") || role->unit_code == "FOOD_PROCESSING") ++K;
-            if (role->unit_code == "SLEEPING_QUARTERS" || role->unit_code == "BARRACKS_CONSTRUCTION") ++S;
+            const uint8_t f = tech_role_flags[static_cast<size_t>(s.catalog_index)];
+            W += (f & kCountsWater) ? 1 : 0;
+            P += (f & kCountsPower) ? 1 : 0;
+            K += (f & kCountsKettle) ? 1 : 0;
+            S += (f & kCountsShelter) ? 1 : 0;
         }
     }
     const float fuel = fuel_reserve;
