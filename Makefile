@@ -40,3 +40,11 @@ pack: assets
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF
 	cmake --build build -j $(JOBS) --target quelmaron-pack
 	./build/quelmaron-pack quelmaron.pak data/colony.tsv fonts/Cousine-Regular.ttf audio/*.mp3
+
+.PHONY: fuzz soak
+
+fuzz: deps
+	@bash fuzz/run_fuzz.sh
+
+soak: deps
+	@bash fuzz/run_soak.sh

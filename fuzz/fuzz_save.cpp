@@ -1,0 +1,53 @@
+// Fuzz target: loading a save file of arbitrary content into a world with the shipped catalog, then
+// running two game hours, saving it again and loading that save.
+#include "world.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+colony::ColonyWorld& world() {
+    static colony::ColonyWorld* w = [] {
+        auto* nw = new colony::ColonyWorld();
+        const char* dir = std::getenv("COLONY_FUZZ_CATALOG");
+        std::string path = dir ? dir : "data/colony.tsv";
+        std::string err;
+        if (!nw->init(path, 187204, &err)) {
+            std::fprintf(stderr, "fuzz_save: cannot load the catalog: %s\n", err.c_str());
+            std::abort();
+        }
+        return nw;
+    }();
+    return *w;
+}
+
+std::string temp_path(const char* what) {
+    return "/tmp/fuzz_save_" + std::to_string(::getpid()) + what;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    colony::ColonyWorld& w = world();
+    const std::string in = temp_path(".col");
+    std::FILE* f = std::fopen(in.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    std::string err;
+    if (w.load_from_file(in, &err)) {
+        w.tick_hour();
+        w.tick_hour();
+        const std::string again = temp_path("_again.col");
+        if (!w.save_to_file(again, &err) || !w.load_from_file(again, &err)) __builtin_trap();
+        std::remove(again.c_str());
+    }
+    std::remove(in.c_str());
+    return 0;
+}
