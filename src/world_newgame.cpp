@@ -236,6 +236,12 @@ void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colon
     mean_core_temp_c = 37.0f;
     labour_share_pct.fill(0.0f);
 
+    // The hourly steps' caches describe the game that is gone.
+    feature_sightings = {};
+    scout_journal_index.clear();
+    sight_discs.clear();
+    sight_runs.clear();
+
     for (int cy = -3; cy <= 3; ++cy)
         for (int cx = -3; cx <= 3; ++cx) terrain.get_chunk(cx, cy);
 

@@ -580,6 +580,12 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
     history_index = 0;
     for (auto& row : history) row.fill(0.0f);
 
+    // The hourly steps' caches describe the game that is gone.
+    feature_sightings = {};
+    scout_journal_index.clear();
+    sight_discs.clear();
+    sight_runs.clear();
+
     std::vector<ExploredTile> fog_tiles;
     for (size_t li = 1; li < lines.size(); ++li) {
         std::string_view line = lines[li];
