@@ -15,8 +15,9 @@ namespace {
 colony::ColonyWorld& world() {
     static colony::ColonyWorld* w = [] {
         auto* nw = new colony::ColonyWorld();
-        const char* dir = std::getenv("COLONY_FUZZ_CATALOG");
-        std::string path = dir ? dir : "data/colony.tsv";
+        // Run from the repository root, or name the catalog in COLONY_FUZZ_CATALOG.
+        const char* given = std::getenv("COLONY_FUZZ_CATALOG");
+        std::string path = given ? given : "data/colony.tsv";
         std::string err;
         if (!nw->init(path, 187204, &err)) {
             std::fprintf(stderr, "fuzz_save: cannot load the catalog: %s\n", err.c_str());
