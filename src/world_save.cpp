@@ -30,6 +30,9 @@ constexpr const char* kSaveMagic = "COLONY_SAVE_V1";
 // Positions read from a file are kept within this many tiles of the origin, so that the terrain
 // samplers never see coordinates whose tile numbers overflow.
 constexpr float kPositionLimit = 100000.0f;
+// Counters read from a file (the clock, death and birth counts, tiles mapped) stay within this,
+// so that the hours and deaths still to come cannot overflow them.
+constexpr int32_t kCounterLimit = 1000000000;
 // A scout party's survey radius read from a file stays within this many tiles.
 constexpr float kSurveyRadiusLimit = 100.0f;
 // A file larger than this is refused rather than read into memory.
@@ -612,6 +615,8 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             c.f32(base_x);
             c.f32(base_y);
             c.f32(sheltered_pct);
+            hours_elapsed = std::clamp(hours_elapsed, 0, kCounterLimit);
+            year = std::clamp(year, 1, kCounterLimit);
             hour = std::clamp(hour, 0, 23);
             day = std::clamp(day, 1, 360);
             base_x = clamp_position(base_x);
@@ -628,6 +633,9 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             c.i32(casualty_count);
             c.i32(birth_count);
             for (int& v : deaths_by_cause) c.i32(v);
+            casualty_count = std::clamp(casualty_count, 0, kCounterLimit);
+            birth_count = std::clamp(birth_count, 0, kCounterLimit);
+            for (int& v : deaths_by_cause) v = std::clamp(v, 0, kCounterLimit);
         } else if (tag == "TECH") {
             for (TechNodeSpec& n : tech_nodes) {
                 int32_t v;
@@ -794,6 +802,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             s.home_x = clamp_position(s.home_x);
             s.home_y = clamp_position(s.home_y);
             s.survey_radius = std::clamp(s.survey_radius, 0.0f, kSurveyRadiusLimit);
+            s.tiles_mapped = std::clamp(s.tiles_mapped, 0, kCounterLimit);
             scouts.push_back(std::move(s));
         } else if (tag == "BENCHMARK") {
             SurveyBenchmark b;

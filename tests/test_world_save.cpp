@@ -801,3 +801,47 @@ TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     EXPECT_EQ(b.sites.size(), 5u);
     EXPECT_EQ(b.people.size(), 30u);
 }
+
+TEST(WorldSaveLoad, ExtremeValuesLoadAndRunHarmlessly) {
+    // Numbers at the ends of their ranges everywhere: the loaded world must run, save and load again
+    // without overflowing a counter or a conversion (the sanitizers of the test build watch this).
+    const std::string text =
+        "COLONY_SAVE_V1\n"
+        "HEADER\t0\t187204\t1\t2147483647\t2147483647\t360\t23\t7\t0\t0\t1e38\t-1e38\t1e38\n"
+        "LEDGER\t1e308\t-1e308\t1e308\t2147483647\t2147483647\t2147483647\t2147483647\n"
+        "SITE\t0\t0\t999999\t1\t1\n"
+        "SITE\t1\t2\t-5\t3\t3\n"
+        "SITE\t2\t0\t3\t5\t5\t1\t1\t1\t1e38\t0\t-7\t1e38\t0\n"
+        "SITE\t3\t1\t2\t9\t9\t1\t-1e38\t1\t0.3\t0\t2000000000\t-1e38\t0\n"
+        "SITE_IN\t2\t1e38\t-1e38\t1e38\n"
+        "SITE_OUT\t2\t1e38\t-1e38\n"
+        "ROUTE\t0\t1\t255\t1\t1e38\t1e38\n"
+        "ROUTE\t2\t3\t9\t1\t-1e38\t0\n"
+        "ROUTE\t3\t2\t1\t1\t1e38\t-1e38\n"
+        "PERSON\t0\tP\t2\t-1e38\t1\t0\t1\t1\t1e38\t-1e38\t1e38\t-1e38\t1e38\t1e38\t1e38\t1e38\t3\n"
+        "PERSON\t1\tQ\t2\t1e38\t1\t1\t1\t1\t-1e38\t1e38\t-1e38\t1e38\t-1e38\t-1e38\t-1e38\t-1e38\t9\n"
+        "SCOUT\tS\t0\t1e38\t-1e38\t1e38\t1e38\t-1e38\t1e38\t0\t1\t2147483647\t1e38\n"
+        "BENCHMARK\t1e38\t-1e38\t1e38\tx\n"
+        "FOG\t2147483647,-2147483648\t-100000,100000\t100001,0\n"
+        "RULE\t2147483647\t-1\tp\t<\t1e38\tx\n";
+    TempDir dir;
+    write_text(dir.file("x.col"), text);
+    ColonyWorld w;
+    ASSERT_TRUE(w.catalog.load_from_tsv(kShippedCatalog));
+    std::string err;
+    ASSERT_TRUE(w.load_from_file(dir.file("x.col"), &err)) << err;
+    EXPECT_EQ(w.hours_elapsed, 1000000000);
+    EXPECT_GE(w.casualty_count, 1000000000);  // and the loaded colonists' deaths on top
+    EXPECT_LE(w.casualty_count, 1000000002);
+    EXPECT_EQ(w.scouts[0].tiles_mapped, 1000000000);
+    EXPECT_EQ(w.scouts[0].home_site, 0);
+    EXPECT_EQ(w.scouts[0].survey_radius, 100.0f);
+    EXPECT_EQ(w.base_x, 100000.0f);
+    EXPECT_GT(w.terrain.explored_count, 0);
+    EXPECT_EQ(w.terrain.get_vis(100001, 0), 0);
+    for (int h = 0; h < 30; ++h) w.tick_hour();
+    ASSERT_TRUE(w.save_to_file(dir.file("y.col"), &err)) << err;
+    ASSERT_TRUE(w.load_from_file(dir.file("y.col"), &err)) << err;
+    for (int h = 0; h < 3; ++h) w.tick_hour();
+    EXPECT_EQ(w.sites.size(), 4u);
+}
