@@ -45,9 +45,11 @@ for t in "${targets[@]}"; do
     fi
     max_len=65536
     [ "$t" = catalog ] && max_len=262144
+    dict=()
+    [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
     echo "fuzz: $t for ${seconds}s"
     ( cd "$root" && "$build/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpus/$t" ) >"$build/fuzz_$t.log" 2>&1 \
+        "${dict[@]}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpus/$t" ) >"$build/fuzz_$t.log" 2>&1 \
         || { echo "fuzz: $t found a fault, see $build/fuzz_$t.log and $build/artifacts/" >&2; status=1; }
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$t.log" | sed "s/^/fuzz: $t: /" || true
 done
