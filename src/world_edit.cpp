@@ -124,7 +124,8 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
     s.build_progress = s.built ? 1.0f : 0.15f;
     const float h = std::max(0.0f, 0.16f * (s.elevation_m - 75.0f));
     s.reveal_radius = 8.5f + h;
-    const std::string tag_number = "#" + std::to_string(s.id + 1);
+    std::string tag_number = "#";
+    tag_number += std::to_string(s.id + 1);
 
     // 3. By kind.
     if (role) {

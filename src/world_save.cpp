@@ -70,9 +70,11 @@ struct LineWriter {
     void tile(int x, int y) {
         char buf[32];
         buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, x);
-        *r.ptr++ = ',';
-        r = std::to_chars(r.ptr, buf + sizeof buf, y);
+        char* end = buf + sizeof buf;
+        auto r = std::to_chars(buf + 1, end - 13, x);  // leave room for the comma and y
+        char* p = r.ptr;
+        *p++ = ',';
+        r = std::to_chars(p, end, y);
         out.append(buf, r.ptr);
     }
     void b(bool v) { out += v ? "\t1" : "\t0"; }

@@ -358,7 +358,11 @@ int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
             }
     const float hx = station >= 0 ? sites[station].x : base_x;
     const float hy = station >= 0 ? sites[station].y : base_y;
-    const std::string where = "(" + std::to_string(whole(x)) + ", " + std::to_string(whole(y)) + ").";
+    std::string where = "(";
+    where += std::to_string(whole(x));
+    where += ", ";
+    where += std::to_string(whole(y));
+    where += ").";
 
     if (!standing && scouts.size() >= 6) {
         ScoutExpedition& first = scouts[0];
