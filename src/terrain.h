@@ -139,7 +139,8 @@ struct TerrainMap {
     void export_explored_tiles(std::vector<ExploredTile>& out) const;
     void import_explored_tiles(const std::vector<ExploredTile>& tiles);
 
-    // Profile of the straight line from (x0, y0) to (x1, y1), from the samplers alone.
+    // Profile of the straight line from (x0, y0) to (x1, y1): from the samplers, with tile
+    // features read from chunks already in the cache. Builds no chunk.
     RouteProfileSummary analyze_route(float x0, float y0, float x1, float y1, MediumKind medium,
                                       int samples) const;
 };

@@ -43,6 +43,26 @@ RouteProfileSummary TerrainMap::analyze_route(float x0, float y0, float x1, floa
     const float step = out.length_m / float(n - 1);
     out.samples.resize(size_t(n));
 
+    // A tile's feature is read from its chunk when that chunk is already built (the chunk holds
+    // exactly what the sampler gives) and sampled otherwise; no chunk is built here. Successive
+    // samples mostly fall in the same chunk, so the last one found is kept at hand.
+    const TerrainChunk* last = nullptr;
+    uint64_t last_key = 0;
+    bool last_valid = false;
+    auto feature_at = [&](int tx, int ty) -> uint8_t {
+        int cx, cy, lx, ly;
+        tile_to_chunk(tx, ty, cx, cy, lx, ly);
+        const uint64_t key = chunk_key(cx, cy);
+        if (!last_valid || key != last_key) {
+            auto it = chunks.find(key);
+            last = it == chunks.end() ? nullptr : &it->second;
+            last_key = key;
+            last_valid = true;
+        }
+        if (last) return last->feature[ly][lx];
+        return uint8_t(sample_feature(tx, ty));
+    };
+
     float cost_sum = 0.0f;
     for (int w = 0; w < n; ++w) {
         CrossSectionSample& s = out.samples[size_t(w)];
@@ -51,7 +71,7 @@ RouteProfileSummary TerrainMap::analyze_route(float x0, float y0, float x1, floa
         const float py = y0 + t * dy;
         s.distance_m = float(w) * step;
         s.ground_m = sample_elevation_m(px, py);
-        s.feature = uint8_t(sample_feature(terrain_detail::floor_to_i32(px), terrain_detail::floor_to_i32(py)));
+        s.feature = feature_at(terrain_detail::floor_to_i32(px), terrain_detail::floor_to_i32(py));
 
         // A simple layered model of the ground beneath: shale above limestone, both dipping east.
         const float strata = 0.18f * (px - 8.0f) + 6.0f * std::sin(0.05f * px);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace colony {
 
@@ -14,6 +16,17 @@ constexpr uint32_t kTagPotable = PhysTag::POTABLE_HYDRATION;
 bool is_harvest_good_code(const std::string& code) {
     return code == "TIMBER" || code == "RAW_WATER" || code == "RAW_CLAY" || code == "LIMESTONE" ||
            code == "IRON_ORE" || code == "FIELD_STONE" || code == "BRINE";
+}
+
+// Sets a status word, leaving the string alone when it already holds it (most sites keep
+// their word from one hour to the next).
+inline void set_word(std::string& word, std::string_view text) {
+    if (word != text) word.assign(text.data(), text.size());
+}
+
+// Whether a site is decommissioned; the label's length settles most sites at once.
+inline bool removed(const SiteNode& s) {
+    return s.label.size() == kDecommissionedLabel.size() && is_decommissioned(s);
 }
 
 }  // namespace
@@ -45,7 +58,7 @@ void ColonyWorld::update_sites_and_production() {
     stock_sites.clear();
     for (size_t k = 0; k < sites.size(); ++k) {
         const SiteNode& s = sites[k];
-        if (s.kind == EndpointKind::STOCK && !is_decommissioned(s) && stock_good_of(s) >= 0) {
+        if (s.kind == EndpointKind::STOCK && !removed(s) && stock_good_of(s) >= 0) {
             stock_sites.push_back(static_cast<int32_t>(k));
         }
     }
@@ -78,7 +91,7 @@ void ColonyWorld::update_sites_and_production() {
         s.status_text.clear();
         s.status_tag.clear();
         s.status_code = -1;
-        if (is_decommissioned(s)) continue;
+        if (removed(s)) continue;
 
         s.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + s.heat_bonus;
         if (is_inert(s)) continue;
@@ -89,7 +102,7 @@ void ColonyWorld::update_sites_and_production() {
             float step = instant_build ? 1.0f : 0.38f * static_cast<float>(std::max(workers, 1));
             s.build_progress = std::min(s.build_progress + step, 1.0f);
             if (s.build_progress < 1.0f) {
-                s.status_word = "UNDER CONSTRUCTION";
+                set_word(s.status_word, "UNDER CONSTRUCTION");
                 char tag[48];
                 std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
                 s.status_tag = tag;
@@ -104,7 +117,7 @@ void ColonyWorld::update_sites_and_production() {
         }
 
         if (s.kind == EndpointKind::ENV) {
-            s.status_word = "NATURAL SOURCE";
+            set_word(s.status_word, "NATURAL SOURCE");
             continue;
         }
         if (s.kind == EndpointKind::STOCK) {
@@ -117,31 +130,31 @@ void ColonyWorld::update_sites_and_production() {
                 spoiled_total += loss;
             }
             if (s.stock <= 1.0f) {
-                s.status_word = "DEPLETED";
+                set_word(s.status_word, "DEPLETED");
                 s.status_tag = "[! EMPTY SILO]";
                 s.status_code = stock_good_of(s);
             } else {
-                s.status_word = "NOMINAL";
+                set_word(s.status_word, "NOMINAL");
             }
             continue;
         }
 
         const RoleSpec& role = *role_of(s);
         if (!s.breaker_closed) {
-            s.status_word = "PAUSED (MANUAL)";
+            set_word(s.status_word, "PAUSED (MANUAL)");
             s.status_tag = "[PAUSED]";
             s.efficiency = 0.0f;
             continue;
         }
         if (!s.gate_open) {
-            s.status_word = "GATED OFF (SIGNAL)";
+            set_word(s.status_word, "GATED OFF (SIGNAL)");
             s.status_text = "IN-GATE held low by upstream comparator/switch";
             s.status_tag = "[GATED OFF]";
             s.efficiency = 0.0f;
             continue;
         }
         if (s.crew.empty()) {
-            s.status_word = "UNSTAFFED";
+            set_word(s.status_word, "UNSTAFFED");
             s.status_text = "0 workers assigned";
             s.status_tag = "[! +1 CREW]";
             s.status_code = -2;
@@ -255,11 +268,11 @@ void ColonyWorld::update_sites_and_production() {
             s.status_code = -4;
         }
         if (level < 0.1f) {
-            s.status_word = "STARVED / IDLE";
+            set_word(s.status_word, "STARVED / IDLE");
         } else if (level < 0.65f) {
-            s.status_word = "THROTTLED";
+            set_word(s.status_word, "THROTTLED");
         } else {
-            s.status_word = "OPERATIONAL";
+            set_word(s.status_word, "OPERATIONAL");
         }
     }
 }

@@ -207,14 +207,16 @@ void ColonyWorld::update_tech_and_commissions() {
 
     // Counts of this hour.
     const int nsites = static_cast<int>(sites.size());
-    int R = 0;
-    for (const RouteWire& r : routes)
-        if (r.from_site >= 0 && r.from_site < nsites && sites[r.from_site].kind != EndpointKind::ENV) ++R;
     float aq_x = base_x - 5.0f, aq_y = base_y;
     float wood_x = base_x - 8.0f, wood_y = base_y - 4.0f;
     int N = 0, W = 0, P = 0, K = 0, S = 0;
-    for (const SiteNode& s : sites) {
-        if (is_decommissioned(s)) continue;
+    // Which sites are sources, packed tightly so the route count below need not visit the sites.
+    std::vector<uint8_t> site_is_env(sites.size());
+    for (size_t k = 0; k < sites.size(); ++k) {
+        const SiteNode& s = sites[k];
+        site_is_env[k] = s.kind == EndpointKind::ENV ? 1 : 0;
+        // The label's length settles most sites without the full comparison.
+        if (s.label.size() == kDecommissionedLabel.size() && is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ENV) {
             if (has(s.label, "AQUIFER") || has(s.label, "RIVER")) {
                 aq_x = s.x;
@@ -233,6 +235,9 @@ void ColonyWorld::update_tech_and_commissions() {
             S += (f & kCountsShelter) ? 1 : 0;
         }
     }
+    int R = 0;
+    for (const RouteWire& r : routes)
+        if (r.from_site >= 0 && r.from_site < nsites && !site_is_env[static_cast<size_t>(r.from_site)]) ++R;
     const float fuel = fuel_reserve;
     const float charcoal = charcoal_reserve;
     const float km2 = static_cast<float>(terrain.explored_count) * 100.0f / 1000000.0f;
