@@ -272,6 +272,12 @@ bool read_whole_file(const std::string& path, std::string& out, bool& opened) {
     if (!f) return false;
     opened = true;
     out.clear();
+    // Room for the whole file at once, so the text is not copied as it grows.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) out.reserve(static_cast<size_t>(std::min<long long>(size, static_cast<long long>(kMaxSaveBytes))));
+        std::rewind(f);
+    }
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
@@ -289,6 +295,7 @@ bool read_whole_file(const std::string& path, std::string& out, bool& opened) {
 // Splits text into lines at line feeds; a final line without a line feed counts as a line.
 std::vector<std::string_view> split_lines(const std::string& text) {
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
@@ -592,6 +599,13 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
     sight_runs.clear();
 
     std::vector<ExploredTile> fog_tiles;
+    {
+        // Room for the charted tiles up front: a tile takes at least four characters of a FOG line.
+        size_t room = 0;
+        for (size_t li = 1; li < lines.size(); ++li)
+            if (lines[li].substr(0, 3) == "FOG") room += lines[li].size() / 4;
+        fog_tiles.reserve(room);
+    }
     for (size_t li = 1; li < lines.size(); ++li) {
         std::string_view line = lines[li];
         FieldCursor c(line.data(), line.data() + line.size());
