@@ -167,3 +167,45 @@ TEST(TerrainRoute, RiverCrossings) {
         EXPECT_EQ(p.river_crossings, c.crossings) << c.water;
     }
 }
+
+// Features read from chunks already in the cache give the same profile, bit for bit, as the
+// samplers alone, also where only some of the chunks along the line are built; no chunk is built.
+TEST(TerrainRoute, CachedChunksGiveTheSameProfile) {
+    struct Line {
+        float x0, y0, x1, y1;
+    };
+    const Line lines[] = {{-30, -4, 30, 6}, {5, -60, 15, 60}, {-41.3f, 17.9f, -6.2f, -33.4f}, {12, 12, 12, 12}};
+    for (const Line& l : lines) {
+        SCOPED_TRACE(testing::Message() << "from (" << l.x0 << ", " << l.y0 << ")");
+        TerrainMap cold(187204u);
+        const RouteProfileSummary want = cold.analyze_route(l.x0, l.y0, l.x1, l.y1, MediumKind::BARROW, 48);
+        EXPECT_TRUE(cold.chunks.empty());
+
+        TerrainMap warm(187204u);
+        // Every other chunk along the line, then all of them.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int w = 0; w < 48; w += pass == 0 ? 2 : 1) {
+                const float t = float(w) / 47.0f;
+                const int tx = terrain_detail::floor_to_i32(l.x0 + t * (l.x1 - l.x0));
+                const int ty = terrain_detail::floor_to_i32(l.y0 + t * (l.y1 - l.y0));
+                int cx, cy, lx, ly;
+                TerrainMap::tile_to_chunk(tx, ty, cx, cy, lx, ly);
+                if (pass == 0 && ((cx + cy) & 1)) continue;
+                warm.get_chunk(cx, cy);
+            }
+            const size_t built = warm.chunks.size();
+            const RouteProfileSummary got = warm.analyze_route(l.x0, l.y0, l.x1, l.y1, MediumKind::BARROW, 48);
+            EXPECT_EQ(warm.chunks.size(), built);
+            ASSERT_EQ(got.samples.size(), want.samples.size());
+            EXPECT_EQ(got.ascent_m, want.ascent_m);
+            EXPECT_EQ(got.descent_m, want.descent_m);
+            EXPECT_EQ(got.mean_cost, want.mean_cost);
+            EXPECT_EQ(got.river_crossings, want.river_crossings);
+            for (size_t k = 0; k < got.samples.size(); ++k) {
+                EXPECT_EQ(got.samples[k].feature, want.samples[k].feature) << "pass " << pass << " sample " << k;
+                EXPECT_EQ(got.samples[k].ground_m, want.samples[k].ground_m);
+                EXPECT_EQ(got.samples[k].cost_factor, want.samples[k].cost_factor);
+            }
+        }
+    }
+}
