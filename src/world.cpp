@@ -2,6 +2,7 @@
 #include "world.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace colony {
 
@@ -78,6 +79,21 @@ bool is_signal_route(const RouteWire& route) {
     if (!route.active) return false;
     return route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND ||
            route.eval.code == "SIG-GATE";
+}
+
+// Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
+// the same seed are rebuilt exactly as they are, so those already built are kept with their fog
+// cleared instead of being built again; another seed drops them all.
+void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
+    if (seed != terrain.seed) {
+        terrain.reset(seed);
+        return;
+    }
+    for (auto& entry : terrain.chunks) {
+        entry.second.touched = 0;
+        std::memset(entry.second.vis, 0, sizeof entry.second.vis);
+    }
+    terrain.explored_count = 0;
 }
 
 }  // namespace colony

@@ -144,21 +144,6 @@ int32_t find_env(const Catalog& cat, const char* word) {
     return 0;
 }
 
-// Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
-// the same seed are rebuilt exactly as they are, so those already built are kept with their fog
-// cleared instead of being built again; another seed drops them all.
-void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
-    if (seed != terrain.seed) {
-        terrain.reset(seed);
-        return;
-    }
-    for (auto& entry : terrain.chunks) {
-        entry.second.touched = 0;
-        std::memset(entry.second.vis, 0, sizeof entry.second.vis);
-    }
-    terrain.explored_count = 0;
-}
-
 // Whether a file starts with the asset pack's magic.
 bool is_pack_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -317,21 +317,6 @@ bool header_readable(std::string_view line) {
     return c.word(tag) && tag == "HEADER" && c.i32(mode) && c.u32(seed);
 }
 
-// Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
-// the same seed are rebuilt exactly as they are, so those already built are kept with their fog
-// cleared instead of being built again; another seed drops them all.
-void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
-    if (seed != terrain.seed) {
-        terrain.reset(seed);
-        return;
-    }
-    for (auto& entry : terrain.chunks) {
-        entry.second.touched = 0;
-        std::memset(entry.second.vis, 0, sizeof entry.second.vis);
-    }
-    terrain.explored_count = 0;
-}
-
 const char* cause_text_for(DeathCause cause) {
     if (cause == DeathCause::HYPOTHERMIA) return "Omega-1: Hypothermia";
     if (cause == DeathCause::DEHYDRATION) return "Omega-6: Fatal dehydration";
