@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pack_tool.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using colony_test::run_pack_tool;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -61,20 +64,6 @@ void put_le(Bytes& b, std::size_t at, std::uint64_t v, int width) {
     for (int i = 0; i < width; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
-// Runs the pack writer (built beside this test executable) and returns its exit status.
-int run_pack_tool(const std::vector<std::string>& args) {
-    const std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmaron-pack").string();
-    std::vector<std::string> all = {tool};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The pack's index, deciphered with the test key, and a way to put an altered one back.
 Bytes plain_index(const Bytes& pack) {

@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "pack_tool.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using colony_test::run_pack_tool;
 
 // Test tracks: a four-second tone (made with sox), long enough to outlast each check, and a track
 // that is no audio at all. The names exist nowhere else, so loose music never stands in for them.
@@ -30,18 +33,6 @@ const std::string kMenu = "Soundtrack Test Menu.mp3";
 const std::string kTone = "Soundtrack Test Tone.mp3";
 const std::string kBroken = "Soundtrack Test Broken.mp3";
 
-int run_pack_tool(std::vector<std::string> args) {
-    const std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmaron-pack").string();
-    args.insert(args.begin(), tool);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Mounts the process-wide reader, once, on a pack (written with the build's key) of the test tracks.
 bool mount_test_pack() {
