@@ -9,7 +9,7 @@ set(CATALOG_BENCH "")
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench_catalog.cpp)
   set(CATALOG_BENCH bench/bench_catalog.cpp)
 endif()
-colony_unit(NAME catalog
+colony_unit(NAME catalog LIBRARY core
   SOURCES src/catalog.cpp src/catalog_load.cpp src/catalog_pins.cpp src/catalog_connect.cpp
   TESTS ${CATALOG_TESTS}
   BENCH ${CATALOG_BENCH})

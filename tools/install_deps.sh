@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs with apt-get the Debian packages the build, tests and assets need, when missing.
+# Installs with apt-get the Debian packages the build, tests and assets need, when missing
+# (the X server, Mesa and xdotool are for the tests that run the game in a real window).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config python3 libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-mixer-dev libglfw3-dev libimgui-dev libstb-dev fonts-croscore
-      sox libsox-fmt-mp3 clang libclang-rt-14-dev)
+      sox libsox-fmt-mp3 clang libclang-rt-14-dev
+      libgl-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,209 @@
+// Small text helpers shared by the loaders, the console's parser and the interface's search.
+#pragma once
+
+// Sections:
+//   1. character tests of the C locale (through unsigned char)
+//   2. trimming and case-insensitive comparison
+//   3. leading-number readers (the console's and the lookups' number rule)
+//   4. UTF-8 safe cutting
+//   5. the EINTR-safe write loop
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace colony::text {
+
+// ---- 1. character tests ----
+// Bytes from 128 up are never spaces, digits or letters, whatever their sign as a char.
+
+inline bool is_space(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+inline bool is_digit(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= '0' && u <= '9';
+}
+
+inline char lower_ascii(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u - 'A' + 'a');
+    return c;
+}
+
+inline char upper_ascii(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
+    return c;
+}
+
+// ---- 2. trimming and case-insensitive comparison ----
+
+inline std::string_view trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && is_space(s[b])) ++b;
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+inline std::string to_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = lower_ascii(c);
+    return out;
+}
+
+// Whether `needle` occurs in `text`, ignoring the case of ASCII letters; an empty needle is
+// found everywhere.
+inline bool contains_ci(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return true;
+    if (needle.size() > text.size()) return false;
+    for (size_t start = 0; start + needle.size() <= text.size(); ++start) {
+        size_t k = 0;
+        while (k < needle.size() && lower_ascii(text[start + k]) == lower_ascii(needle[k])) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+inline bool equal_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+inline bool starts_with_ci(std::string_view text, std::string_view prefix) {
+    return prefix.size() <= text.size() && equal_ci(text.substr(0, prefix.size()), prefix);
+}
+
+// ---- 3. leading-number readers ----
+// A number is read from the start of its text: leading white space, an optional sign, then
+// digits up to the first other character, which ends it (the rest is ignored). No digits, or a
+// value that does not fit the type, is no number.
+
+inline std::optional<int64_t> parse_leading_int64(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && is_space(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    size_t digits_start = i;
+    uint64_t value = 0;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    bool overflow = false;
+    while (i < s.size() && is_digit(s[i])) {
+        if (!overflow) {
+            uint64_t d = uint64_t(s[i] - '0');
+            if (value > (limit - d) / 10) overflow = true;
+            else value = value * 10 + d;
+        }
+        ++i;
+    }
+    if (i == digits_start || overflow) return std::nullopt;
+    if (negative) {
+        if (value == uint64_t(std::numeric_limits<int64_t>::max()) + 1) return std::numeric_limits<int64_t>::min();
+        return -int64_t(value);
+    }
+    return int64_t(value);
+}
+
+inline std::optional<int32_t> parse_leading_int(std::string_view s) {
+    std::optional<int64_t> v = parse_leading_int64(s);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*v);
+}
+
+// A decimal number with an optional fraction and exponent ("12", "-3.5", "1e3"), read from the
+// start of the text like the integers above. Infinity, not-a-number and values beyond the
+// float range are no number.
+inline std::optional<float> parse_leading_float(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && is_space(s[i])) ++i;
+    size_t start = i;
+    if (i < s.size() && s[i] == '+') {
+        ++i;
+        start = i;   // from_chars takes no '+'
+        if (i < s.size() && s[i] == '-') return std::nullopt;
+    }
+    // Only digits, a point, an exponent and a sign are number characters: "inf" and "nan" are not.
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return std::nullopt;
+    double value = 0.0;
+    auto res = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::general);
+    if (res.ec != std::errc() || !std::isfinite(value) ||
+        std::fabs(value) > double(std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<float>(value);
+}
+
+// ---- 4. UTF-8 safe cutting ----
+
+// The longest prefix of `s` of at most `max_bytes` bytes that does not end inside a UTF-8
+// character (a continuation byte is never left without its lead).
+inline size_t utf8_prefix_len(std::string_view s, size_t max_bytes) {
+    if (s.size() <= max_bytes) return s.size();
+    size_t n = max_bytes;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+// `s` cut to at most `max_bytes` bytes at a character boundary.
+inline std::string utf8_cut(std::string_view s, size_t max_bytes) {
+    return std::string(s.substr(0, utf8_prefix_len(s, max_bytes)));
+}
+
+// Copies `s` into the fixed buffer `dst` of `dst_size` bytes (terminator included), cut at a
+// character boundary; returns the bytes copied.
+inline size_t utf8_copy_to_buffer(char* dst, size_t dst_size, std::string_view s) {
+    if (dst_size == 0) return 0;
+    size_t n = utf8_prefix_len(s, dst_size - 1);
+    for (size_t i = 0; i < n; ++i) dst[i] = s[i];
+    dst[n] = '\0';
+    return n;
+}
+
+// ---- 5. the EINTR-safe write loop ----
+
+// Writes all `n` bytes to the descriptor, retrying short and interrupted writes; false on any
+// failed write.
+inline bool write_all(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace colony::text
+
+namespace colony {
+
+// Case-insensitive containment, as the interface's searches and filters use it.
+inline bool str_contains_ci(std::string_view text, const char* needle) {
+    return text::contains_ci(text, needle ? std::string_view(needle) : std::string_view());
+}
+
+}  // namespace colony
