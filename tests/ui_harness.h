@@ -1,0 +1,264 @@
+// Headless interface harness: an ImGui context with no window or renderer that drives ControlRoomUI frame by frame.
+#pragma once
+
+// Sections:
+//   1. the shipped catalog, loaded once per test process
+//   2. a fresh temporary working directory per test
+//   3. UiHarness: the world, the interface, frames and injected input
+//   4. console transcripts
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app_ui.h"
+#include "qlm_terminal.h"
+#include "ui_keys.h"
+#include "ui_setup.h"
+#include "ui_theme.h"
+#include "world.h"
+
+namespace colony::testing {
+
+// ---- 1. the shipped catalog ----
+
+inline const char* kShippedCatalog = COLONY_SOURCE_DIR "/data/colony.tsv";
+
+// Loaded once per process (loading it takes a while under the sanitizers) and copied into each
+// test's world.
+inline const Catalog& shipped_catalog() {
+    static const Catalog catalog = [] {
+        Catalog c;
+        std::string error;
+        if (!c.load_from_tsv(kShippedCatalog, &error)) {
+            ADD_FAILURE() << "shipped catalog: " << error;
+        }
+        return c;
+    }();
+    return catalog;
+}
+
+// ---- 2. a fresh temporary working directory ----
+
+// Makes a new empty folder the working directory for its lifetime (saves/, screenshots/ and
+// imgui.ini of a test land there) and removes it afterwards.
+struct TempWorkDir {
+    std::filesystem::path previous;
+    std::filesystem::path dir;
+
+    TempWorkDir() {
+        std::error_code ec;
+        previous = std::filesystem::current_path(ec);
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = previous;
+        std::string pattern = (base / "qlm_ui_test_XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make a temporary folder in " << base;
+            return;
+        }
+        dir = buf.data();
+        std::filesystem::current_path(dir, ec);
+    }
+    ~TempWorkDir() {
+        std::error_code ec;
+        if (!previous.empty()) std::filesystem::current_path(previous, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+};
+
+// ---- 3. UiHarness ----
+
+enum class HarnessGame { None, Sandbox, Campaign };
+
+struct UiHarness {
+    TempWorkDir cwd;
+    ImGuiContext* context = nullptr;
+    ColonyWorld world;
+    std::unique_ptr<ControlRoomUI> ui;
+    int32_t width = 1920;
+    int32_t height = 1080;
+    float dt = 1.0f / 60.0f;
+
+    // A world with the shipped catalog and the given game, and an interface built on it as the
+    // shell builds it. With `leave_menu` the main menu is closed as if the player had started a
+    // game from it; otherwise the interface opens on the main menu, as at start-up.
+    explicit UiHarness(HarnessGame game = HarnessGame::Sandbox, bool leave_menu = true) {
+        // Music on SDL's silent device: tests never depend on a sound card or a sound server.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        configure_interface_io(false);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(float(width), float(height));
+        io.DeltaTime = dt;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int tw = 0, th = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+        fill_key_map(io);
+        apply_base_style(1.0f);
+
+        if (game != HarnessGame::None) {
+            world.catalog = shipped_catalog();
+            world.start_new_game(game == HarnessGame::Campaign ? GameMode::CAMPAIGN : GameMode::SANDBOX,
+                                 kDefaultTerrainSeed, game == HarnessGame::Campaign ? 30 : 85, true);
+        }
+        ui = std::make_unique<ControlRoomUI>(&world);
+        if (leave_menu) {
+            ui->in_main_menu = false;
+            ui->game_started = true;
+        }
+    }
+
+    ~UiHarness() {
+        ui.reset();
+        ImGui::DestroyContext(context);
+    }
+
+    UiHarness(const UiHarness&) = delete;
+    UiHarness& operator=(const UiHarness&) = delete;
+
+    // The key map as the GLFW platform backend fills it.
+    static void fill_key_map(ImGuiIO& io) {
+        io.KeyMap[ImGuiKey_Tab] = keys::kTab;
+        io.KeyMap[ImGuiKey_LeftArrow] = keys::kLeft;
+        io.KeyMap[ImGuiKey_RightArrow] = keys::kRight;
+        io.KeyMap[ImGuiKey_UpArrow] = keys::kUp;
+        io.KeyMap[ImGuiKey_DownArrow] = keys::kDown;
+        io.KeyMap[ImGuiKey_PageUp] = keys::kPageUp;
+        io.KeyMap[ImGuiKey_PageDown] = keys::kPageDown;
+        io.KeyMap[ImGuiKey_Home] = keys::kHome;
+        io.KeyMap[ImGuiKey_End] = keys::kEnd;
+        io.KeyMap[ImGuiKey_Insert] = keys::kInsert;
+        io.KeyMap[ImGuiKey_Delete] = keys::kDelete;
+        io.KeyMap[ImGuiKey_Backspace] = keys::kBackspace;
+        io.KeyMap[ImGuiKey_Space] = keys::kSpace;
+        io.KeyMap[ImGuiKey_Enter] = keys::kEnter;
+        io.KeyMap[ImGuiKey_Escape] = keys::kEscape;
+        io.KeyMap[ImGuiKey_KeyPadEnter] = keys::kKeypadEnter;
+        io.KeyMap[ImGuiKey_A] = keys::kA;
+        io.KeyMap[ImGuiKey_C] = keys::kC;
+        io.KeyMap[ImGuiKey_V] = keys::kV;
+        io.KeyMap[ImGuiKey_X] = keys::kX;
+        io.KeyMap[ImGuiKey_Y] = keys::kY;
+        io.KeyMap[ImGuiKey_Z] = keys::kZ;
+    }
+
+    ImGuiIO& io() { return ImGui::GetIO(); }
+
+    // One frame: the library's new frame, the interface's update with `step` seconds (the
+    // harness's dt when negative), the library's render. A step of 0 (the shell's map-only
+    // frames) still gives the library a tiny positive time step, as it requires.
+    void frame(float step = -1.0f) {
+        ImGui::SetCurrentContext(context);
+        float s = step < 0.0f ? dt : step;
+        ImGuiIO& i = io();
+        i.DisplaySize = ImVec2(float(width), float(height));
+        i.DeltaTime = s > 0.0f ? s : 1e-4f;
+        ImGui::NewFrame();
+        ui->update_and_render(s, width, height);
+        ImGui::Render();
+        i.MouseWheel = 0.0f;
+    }
+
+    void frames(int n, float step = -1.0f) {
+        for (int k = 0; k < n; ++k) frame(step);
+    }
+
+    // ---- keys ----
+    void key_down(int key) { io().KeysDown[key] = true; sync_modifiers(); }
+    void key_up(int key) { io().KeysDown[key] = false; sync_modifiers(); }
+    // A press and release: one frame with the key down, one with it up.
+    void tap(int key) {
+        key_down(key);
+        frame();
+        key_up(key);
+        frame();
+    }
+    // A press with Ctrl held (Ctrl+L and the like).
+    void tap_ctrl(int key) {
+        key_down(keys::kLeftControl);
+        tap(key);
+        key_up(keys::kLeftControl);
+        frame();
+    }
+    void sync_modifiers() {
+        ImGuiIO& i = io();
+        i.KeyCtrl = i.KeysDown[keys::kLeftControl] || i.KeysDown[keys::kRightControl];
+        i.KeyShift = i.KeysDown[keys::kLeftShift] || i.KeysDown[keys::kRightShift];
+        i.KeyAlt = i.KeysDown[keys::kLeftAlt];
+        i.KeySuper = i.KeysDown[keys::kLeftSuper];
+    }
+    // Characters typed into the focused text field, delivered in the next frame.
+    void type(std::string_view utf8) {
+        io().AddInputCharactersUTF8(std::string(utf8).c_str());
+        frame();
+    }
+
+    // ---- mouse ----
+    void mouse_move(float x, float y) {
+        io().MousePos = ImVec2(x, y);
+        frame();
+    }
+    // A click of `button` (0 left, 1 right, 2 middle) at (x, y) without movement.
+    void click(float x, float y, int button = 0) {
+        io().MousePos = ImVec2(x, y);
+        frame();
+        io().MouseDown[button] = true;
+        frame();
+        io().MouseDown[button] = false;
+        frame();
+    }
+    // A drag of `button` from one point to another over `steps` frames.
+    void drag(float x0, float y0, float x1, float y1, int button, int steps = 4) {
+        io().MousePos = ImVec2(x0, y0);
+        frame();
+        io().MouseDown[button] = true;
+        frame();
+        for (int k = 1; k <= steps; ++k) {
+            float t = float(k) / float(steps);
+            io().MousePos = ImVec2(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+            frame();
+        }
+        io().MouseDown[button] = false;
+        frame();
+    }
+    void wheel(float x, float y, float amount) {
+        io().MousePos = ImVec2(x, y);
+        io().MouseWheel = amount;
+        frame();
+    }
+
+    // The screen position of a map tile position.
+    ImVec2 screen_of(float x, float y) const { return ui->world_to_screen(x, y); }
+};
+
+// ---- 4. console transcripts ----
+
+// The scrollback lines printed from `first` on, as texts.
+inline std::vector<std::string> log_texts(const QLMTerminal& t, size_t first = 0) {
+    std::vector<std::string> out;
+    for (size_t i = first; i < t.log.size(); ++i) out.push_back(t.log[i].text);
+    return out;
+}
+
+// Runs one typed line on an emptied scrollback and returns every line it printed, the echo
+// included.
+inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) {
+    t.clear();
+    t.execute(line);
+    return log_texts(t);
+}
+
+}  // namespace colony::testing
