@@ -183,6 +183,11 @@ struct ControlRoomUI {
     std::vector<SaveSlotInfo> cached_saves;
     float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
 
+    // ---- keys (app_ui_keys.cpp) ----
+    // Escape was used this frame by the global keys (to leave the full-screen console), so the
+    // map's keys do not also act on it.
+    bool escape_taken = false;
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;
