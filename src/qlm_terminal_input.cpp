@@ -127,10 +127,16 @@ std::vector<std::string> QLMTerminal::get_autocomplete_candidates(std::string_vi
     }
     if (world == nullptr) return out;
     for (const SiteNode& site : world->sites) {
-        std::string number = "#" + std::to_string(int64_t(site.id) + 1);
+        std::string number = std::to_string(int64_t(site.id) + 1);
+        number.insert(number.begin(), '#');
         if (begins_with(number, prefix)) out.push_back(std::move(number));
         if (!site.custom_name.empty() && begins_with(site.custom_name, prefix)) {
-            out.push_back("\"" + site.custom_name + "\"");
+            std::string quoted;
+            quoted.reserve(site.custom_name.size() + 2);
+            quoted.push_back('"');
+            quoted.append(site.custom_name);
+            quoted.push_back('"');
+            out.push_back(std::move(quoted));
         }
     }
     return out;
