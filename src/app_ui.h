@@ -183,6 +183,10 @@ struct ControlRoomUI {
     std::vector<SaveSlotInfo> cached_saves;
     float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
 
+    // ---- map canvas (app_ui_map.cpp, app_ui_symbols.cpp) ----
+    // A site's status badge took this frame's left click, so the map's own click rules leave it.
+    bool badge_took_click = false;
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;
