@@ -188,6 +188,10 @@ struct ControlRoomUI {
     // map's keys do not also act on it.
     bool escape_taken = false;
 
+    // ---- map canvas (app_ui_map.cpp, app_ui_symbols.cpp) ----
+    // A site's status badge took this frame's left click, so the map's own click rules leave it.
+    bool badge_took_click = false;
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;
