@@ -183,6 +183,11 @@ struct ControlRoomUI {
     std::vector<SaveSlotInfo> cached_saves;
     float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
 
+    // ---- unit and scout inspectors ----
+    // app_ui_inspectors.cpp: the waypoint typed into the scout inspector, kept for the whole run
+    // and shared by all parties.
+    char wp_buf[32] = {};
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;
