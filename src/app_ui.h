@@ -192,6 +192,11 @@ struct ControlRoomUI {
     // A site's status badge took this frame's left click, so the map's own click rules leave it.
     bool badge_took_click = false;
 
+    // ---- unit and scout inspectors ----
+    // app_ui_inspectors.cpp: the waypoint typed into the scout inspector, kept for the whole run
+    // and shared by all parties.
+    char wp_buf[32] = {};
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;
