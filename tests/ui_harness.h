@@ -6,6 +6,7 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
+//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,6 +22,7 @@
 #include "app_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -259,6 +261,33 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     t.clear();
     t.execute(line);
     return log_texts(t);
+}
+
+// ---- 5. items noted by the screens ----
+
+// Installs a probe for its lifetime: the screens note the rectangles of their clickable items
+// (ui_probe.h), so a test can click them by name.
+struct ProbeScope {
+    ui_probe::Probe probe;
+    ProbeScope() { ui_probe::install(&probe); }
+    ~ProbeScope() { ui_probe::install(nullptr); }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+    bool has(const std::string& name) const { return probe.has(name); }
+    // Forgets what was noted, so the next frames show what is drawn now.
+    void clear() { probe.items.clear(); }
+};
+
+// Clicks the centre of an item noted in an earlier frame (a failure when none was noted).
+inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string& name, int button = 0) {
+    auto it = scope.probe.items.find(name);
+    if (it == scope.probe.items.end()) {
+        ADD_FAILURE() << "no item noted as " << name;
+        return false;
+    }
+    const ImVec2 c = it->second.centre();
+    h.click(c.x, c.y, button);
+    return true;
 }
 
 }  // namespace colony::testing
