@@ -6,6 +6,7 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
+//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,6 +22,7 @@
 #include "app_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -261,7 +263,7 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     return log_texts(t);
 }
 
-// ---- 5. text on screen (appended) ----
+// ---- 5. text on screen (appended for the menu tests; click_drawn_text settles two frames first) ----
 //
 // Every glyph the last frame drew, read back from the draw data: a glyph is a quad whose texture
 // corners are those of a font glyph, so this sees text drawn by widgets and text drawn straight
@@ -371,7 +373,7 @@ inline bool screen_has_text(std::string_view text) { return !find_screen_texts(t
 // a new font scale after the library's frame has begun, so it shows one frame later), then clicks
 // the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
 // when the last of those frames did not draw it.
-inline bool click_text(UiHarness& h, std::string_view text, size_t nth = 0) {
+inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
     h.frames(2);
     std::vector<ScreenTextHit> hits = find_screen_texts(text);
     if (hits.size() <= nth) return false;
@@ -382,7 +384,7 @@ inline bool click_text(UiHarness& h, std::string_view text, size_t nth = 0) {
 
 }  // namespace colony::testing
 
-// ---- 5. screen text lookup (appended for the tile menu and inspector tests) ----
+// ---- 6. screen text lookup (appended for the tile menu and inspector tests) ----
 // Finds where a text was drawn in the last frame, so a test can click a button, a row, a tab or
 // a checkbox by the words the player sees. The text is read back from the frame's draw lists:
 // every glyph of the atlas's fonts is a quad whose texture corners name the glyph, and glyphs
@@ -555,6 +557,33 @@ void frame_with(UiHarness& h, Before before) {
     h.ui->update_and_render(h.dt, h.width, h.height);
     ImGui::Render();
     i.MouseWheel = 0.0f;
+}
+
+// ---- 7. items noted by the screens ----
+
+// Installs a probe for its lifetime: the screens note the rectangles of their clickable items
+// (ui_probe.h), so a test can click them by name.
+struct ProbeScope {
+    ui_probe::Probe probe;
+    ProbeScope() { ui_probe::install(&probe); }
+    ~ProbeScope() { ui_probe::install(nullptr); }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+    bool has(const std::string& name) const { return probe.has(name); }
+    // Forgets what was noted, so the next frames show what is drawn now.
+    void clear() { probe.items.clear(); }
+};
+
+// Clicks the centre of an item noted in an earlier frame (a failure when none was noted).
+inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string& name, int button = 0) {
+    auto it = scope.probe.items.find(name);
+    if (it == scope.probe.items.end()) {
+        ADD_FAILURE() << "no item noted as " << name;
+        return false;
+    }
+    const ImVec2 c = it->second.centre();
+    h.click(c.x, c.y, button);
+    return true;
 }
 
 }  // namespace colony::testing
