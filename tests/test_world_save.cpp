@@ -17,27 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace colony;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int serial = 0;
-        path = fs::temp_directory_path() /
-               ("world_save_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+// A fresh folder of the test's own, removed with everything in it.
+using TempDir = colony_test::TempFolder;
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
