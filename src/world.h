@@ -445,6 +445,10 @@ struct ColonyWorld {
     // The code of a good, or "SIGNAL" for an index out of range.
     const std::string& good_code_of(int32_t good) const;
     bool is_valid_good(int32_t good) const;
+    // The colonist with this id (a crew entry, a scout's lead), or null when none has it. Ids are
+    // positions in `people` in every game the program makes; a loaded file may number otherwise.
+    Person* person_by_id(int32_t id);
+    const Person* person_by_id(int32_t id) const;
 
     // ---- per-hour indexes and caches (not saved) ----
     // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their

@@ -167,11 +167,10 @@ void ColonyWorld::update_sites_and_production() {
         float skill_sum = 0.0f;
         float tired = 0.0f;
         for (int32_t id : s.crew) {
-            if (id < 0 || static_cast<size_t>(id) >= people.size()) continue;
-            const Person& p = people[static_cast<size_t>(id)];
-            if (!p.alive) continue;
-            skill_sum += p.skill;
-            if (p.fatigue_pct > 70.0f) tired += 0.25f;
+            const Person* p = person_by_id(id);
+            if (p == nullptr || !p->alive) continue;
+            skill_sum += p->skill;
+            if (p->fatigue_pct > 70.0f) tired += 0.25f;
         }
 
         // Temperature and cold.

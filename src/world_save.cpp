@@ -707,7 +707,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             }
             SiteNode& s = sites[si];
             for (int32_t pid : s.crew) {
-                if (pid >= 0 && pid < static_cast<int32_t>(people.size())) people[pid].site = -1;
+                if (Person* p = person_by_id(pid)) p->site = -1;
             }
             s.crew.clear();
             s.built = built;
@@ -772,7 +772,8 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             bool site_ok = p.site >= 0 && p.site < static_cast<int32_t>(sites.size()) &&
                            !is_decommissioned(sites[p.site]);
             if (!site_ok) p.site = -1;
-            if (p.alive && p.site >= 0) sites[p.site].crew.push_back(static_cast<int32_t>(people.size()));
+            // Crews hold colonists' ids, as the death step and releases look them up.
+            if (p.alive && p.site >= 0) sites[p.site].crew.push_back(p.id);
             people.push_back(std::move(p));
         } else if (tag == "SCOUT") {
             ScoutExpedition s;
