@@ -558,30 +558,13 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         return false;
     }
 
-    // From here on the file replaces the running game.
-    sites.clear();
-    routes.clear();
-    people.clear();
-    scouts.clear();
-    benchmarks.clear();
-    log.clear();
+    // From here on the file replaces the running game; unlike a new game, a load also replaces
+    // the terminal's rules and aliases (the file holds its own) and clears the forced commission
+    // steps.
+    reset_game_state();
     rules.clear();
     aliases.clear();
-    deaths_by_cause.fill(0);
-    water_reserve_l = food_reserve_kcal = fuel_reserve = 0;
-    timber_reserve = firewood_reserve = charcoal_reserve = 0;
-    straw_reserve = structural_reserve = tool_reserve = 0;
-    harvested_total = consumed_total = spoiled_total = 0;
-    casualty_count = birth_count = 0;
     commission_done_mask = 0;
-    history_index = 0;
-    for (auto& row : history) row.fill(0.0f);
-
-    // The hourly steps' caches describe the game that is gone.
-    feature_sightings = {};
-    scout_journal_index.clear();
-    sight_discs.clear();
-    sight_runs.clear();
 
     std::vector<ExploredTile> fog_tiles;
     {
@@ -852,9 +835,6 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
     }
 
     if (!fog_tiles.empty()) terrain.import_explored_tiles(fog_tiles);
-    colony_lost = false;
-    lost_at_hour = 0;
-    extinction_cause.clear();
     update_weather();
     update_fog_and_scouts();
     update_people_physiology();

@@ -290,6 +290,21 @@ TEST(WorldNewGameSandbox, LaysOutThePreparedColony) {
     for (float v : alive) EXPECT_EQ(v, static_cast<float>(w.alive_count));
 }
 
+// A second game in one run opens like the first: nothing of the game before it (its history,
+// which the commission reads while the colony is laid out) shows through.
+TEST(WorldNewGameSandbox, ASecondGameOpensLikeTheFirst) {
+    auto w = shipped_world();
+    const std::vector<CommissionStep> first = w->commission_steps;
+    for (int h = 0; h < 3; ++h) w->tick_hour();
+    w->start_new_game(GameMode::SANDBOX, 187204, 85, true);
+    ASSERT_EQ(w->commission_steps.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i].text);
+        EXPECT_EQ(w->commission_steps[i].done, first[i].done);
+        EXPECT_EQ(w->commission_steps[i].progress, first[i].progress);
+    }
+}
+
 TEST(WorldNewGameSandbox, EveryColonistIsAliveAfterThirtyDays) {
     auto w = shipped_world();
     for (int h = 0; h < 30 * 24; ++h) w->tick_hour();
