@@ -8,6 +8,8 @@
 //   5. list_saves: one summary line per save file of a folder
 #include "world.h"
 
+#include "text_util.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +88,7 @@ struct LineWriter {
             out += '-';
             return;
         }
-        for (char c : s) out += (c == ' ' || (c >= '\t' && c <= '\r')) ? '_' : c;
+        for (char c : s) out += text::is_space(c) ? '_' : c;
     }
     // A text at the end of a record runs to the end of the line: only line breaks are replaced.
     void text(const std::string& s) {
@@ -98,7 +100,7 @@ struct LineWriter {
 
 // ---- 2. Reading fields ----
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using text::is_space;
 
 // Reads whitespace-separated fields from one line. Like a text stream, once one field cannot be
 // read every later read fails too and leaves its target unchanged.
@@ -240,29 +242,13 @@ bool parse_fog_coord(const char* b, const char* e, int32_t& out) {
     bool neg = false;
     if (b < e && (*b == '+' || *b == '-')) neg = (*b++ == '-');
     const char* d = b;
-    while (b < e && *b >= '0' && *b <= '9') ++b;
+    while (b < e && text::is_digit(*b)) ++b;
     if (b == d || b - d > 10) return false;
     long long v = 0;
     std::from_chars(d, b, v);
     if (neg) v = -v;
     if (v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int32_t>(v);
-    return true;
-}
-
-// Writes all of `data` to the descriptor; false on any failed write.
-bool write_all(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -522,7 +508,7 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = "Cannot open file for writing: " + path;
         return false;
     }
-    bool written = write_all(fd, w.out);
+    bool written = text::write_all(fd, w.out.data(), w.out.size());
     bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(tmp_path.c_str());
