@@ -19,7 +19,7 @@ const char* catalog_path() { return COLONY_SOURCE_DIR "/data/colony.tsv"; }
 std::unique_ptr<ColonyWorld> make_sandbox() {
     auto w = std::make_unique<ColonyWorld>();
     std::string err;
-    if (!w->init(catalog_path(), 187204, &err)) {
+    if (!w->init(catalog_path(), kDefaultTerrainSeed, &err)) {
         std::fprintf(stderr, "catalog: %s\n", err.c_str());
         std::exit(1);
     }
@@ -97,7 +97,7 @@ BENCHMARK(BM_GrownColonyHour)->Arg(5)->Arg(48)->Unit(benchmark::kMicrosecond);
 void BM_NewGame(benchmark::State& state) {
     auto w = make_sandbox();
     GameMode mode = state.range(0) ? GameMode::CAMPAIGN : GameMode::SANDBOX;
-    for (auto _ : state) w->start_new_game(mode, 187204, 30, false);
+    for (auto _ : state) w->start_new_game(mode, kDefaultTerrainSeed, 30, false);
 }
 BENCHMARK(BM_NewGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
