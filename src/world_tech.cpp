@@ -271,8 +271,8 @@ void ColonyWorld::update_tech_and_commissions() {
     unlock_if(T::BARROW_TRACK_3C, locked(T::BARROW_TRACK_3C) && current_tier >= 2 && R >= 4);
 
     progress(T::KILN_4A, current_tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
-    unlock_if(T::KILN_4A, locked(T::KILN_4A) && current_tier >= 3 && N >= 6 &&
-                              feature_charted(*this, TileFeature::CLAY_EARTH));
+    unlock_if(T::KILN_4A,
+              locked(T::KILN_4A) && current_tier >= 3 && N >= 6 && feature_charted(*this, TileFeature::CLAY_EARTH));
 
     progress(T::QUICKLIME_4B, current_tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
     unlock_if(T::QUICKLIME_4B, locked(T::QUICKLIME_4B) && current_tier >= 3 && N >= 6 && km2 >= 0.25f &&
