@@ -1,0 +1,164 @@
+// The interface's backbone: construction, toast, layout, map <-> screen conversion and the per-frame update's order.
+#include "app_ui.h"
+
+#include <algorithm>
+
+#include "ui_keys.h"
+
+namespace colony {
+
+// ---- construction ----
+
+ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
+    terminal.init(world, this);
+    if (world && !world->sites.empty()) {
+        camera_x = world->base_x;
+        camera_y = world->base_y;
+        selected_node = -1;
+        selected_wire = -1;
+        selected_scout = -1;
+        hovered_scout = -1;
+    }
+}
+
+ControlRoomUI::~ControlRoomUI() = default;
+
+void ControlRoomUI::show_toast(const std::string& text, float seconds) {
+    toast_text = text;
+    toast_timer = seconds;
+}
+
+const ThemePalette& ControlRoomUI::palette() const { return theme_palette(theme); }
+
+void ControlRoomUI::clear_map_selection() {
+    selected_node = -1;
+    selected_wire = -1;
+    selected_scout = -1;
+    hovered_node = -1;
+    hovered_wire = -1;
+    hovered_scout = -1;
+    wiring_mode = false;
+    wire_source_node = -1;
+    wire_feed_target_node = -1;
+    wire_target_pin = -1;
+    wire_mode_index = 0;
+    tile_menu_open = false;
+    target_tile_marked = false;
+}
+
+void ControlRoomUI::reset_after_world_change() {
+    clear_map_selection();
+    if (world) {
+        camera_x = world->base_x;
+        camera_y = world->base_y;
+        last_autosave_hour = world->hours_elapsed;
+    }
+    cached_saves_age = -1.0f;
+}
+
+// ---- layout and conversion ----
+
+void ControlRoomUI::compute_layout(int32_t width, int32_t height) {
+    const float fs = std::max(ImGui::GetFontSize(), 12.0f);
+    const float fh = std::max(ImGui::GetFrameHeight(), 18.0f);
+    display_w = std::max(float(width), 640.0f);
+    display_h = std::max(float(height), 480.0f);
+    top_bar_h = std::max(2.35f * fs, fh + 14.0f);
+    ribbon_h = std::max(1.95f * fs, fh + 8.0f);
+    tracker_h = 0.0f;
+    if (world && world->mode == GameMode::CAMPAIGN && show_commission_tracker) {
+        if (tracker_expanded) {
+            tracker_h = tracker_expanded_h > 0.0f ? tracker_expanded_h : 3.0f * (2.3f * fs + 4.0f) + 1.5f * fs + fh + 22.0f;
+        } else {
+            tracker_h = tracker_collapsed_h > 0.0f ? tracker_collapsed_h : fh + 10.0f;
+        }
+    }
+    right_panel_w = std::min({38.0f * fs, 0.45f * display_w, std::max(26.0f * fs, 0.31f * display_w)});
+    bottom_strip_h = std::min(13.5f * fs, std::max(9.6f * fs, 0.2f * display_h));
+    map_x = 0.0f;
+    map_y = top_bar_h + ribbon_h + tracker_h;
+    map_w = std::max(display_w - right_panel_w, 240.0f);
+    map_h = std::max(display_h - map_y - bottom_strip_h, 200.0f);
+    map_center_x = map_x + map_w / 2.0f;
+    map_center_y = map_y + map_h / 2.0f;
+}
+
+ImVec2 ControlRoomUI::world_to_screen(float x, float y) const {
+    return ImVec2((x - camera_x) * zoom + map_center_x, (y - camera_y) * zoom + map_center_y);
+}
+
+ImVec2 ControlRoomUI::screen_to_world(float sx, float sy) const {
+    return ImVec2((sx - map_center_x) / zoom + camera_x, (sy - map_center_y) / zoom + camera_y);
+}
+
+// ---- the per-frame update ----
+
+namespace {
+
+// The main menu's own keys: Escape steps back to the first page, then leaves the menu once a
+// game has been started from the interface.
+void handle_main_menu_escape(ControlRoomUI& ui) {
+    if (!ImGui::IsKeyPressed(keys::kEscape, false)) return;
+    if (ui.menu_page != 0) {
+        ui.menu_page = 0;
+    } else if (ui.game_started) {
+        ui.in_main_menu = false;
+    }
+}
+
+}  // namespace
+
+void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
+    if (!world) return;
+
+    apply_theme_style(theme);
+    ImGui::GetIO().FontGlobalScale = std::clamp(font_scale, 0.8f, 1.5f);
+    compute_layout(width, height);
+    soundtrack.update(dt, in_main_menu);
+    toast_timer = std::max(toast_timer - dt, 0.0f);
+    locate_pulse_timer = std::max(locate_pulse_timer - dt, 0.0f);
+
+    handle_global_hotkeys();
+
+    if (capturing_clean_map) {
+        render_map_canvas();
+        return;
+    }
+
+    if (in_main_menu) {
+        anim_clock += dt;
+        handle_main_menu_escape(*this);
+        render_main_menu_background_canvas();
+        render_main_menu_screen();
+        // Feedback of the keys that work on the menu too (captures, quick load) shows here as well.
+        render_toast();
+        render_flash(dt, width, height);
+        return;
+    }
+
+    run_paced_time(dt);
+    handle_map_keyboard(dt);
+    handle_map_mouse();
+
+    render_map_canvas();
+    if (!terminal.fullscreen) {
+        render_top_instrument_bar();
+        render_weather_and_crisis_ribbon();
+        render_commission_tracker_overlay();
+        render_right_vertical_panel();
+        render_bottom_halvory_strip();
+    }
+    render_tile_context_menu();
+    render_unit_inspector_popup();
+    if (selected_scout >= static_cast<int32_t>(world->scouts.size())) selected_scout = -1;
+    render_scout_inspector_popup();
+    if (show_tech_tree) render_tech_tree_window();
+    if (show_save_load) render_save_load_window();
+    if (show_compendium) render_compendium_window();
+    if (world->colony_lost) render_extinction_modal();
+    render_toast();
+    render_flash(dt, width, height);
+    if (terminal.fullscreen) terminal.render_fullscreen(display_w, display_h);
+}
+
+}  // namespace colony

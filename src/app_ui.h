@@ -1,0 +1,317 @@
+// The control-room interface (ControlRoomUI): every field of the interface, grouped by screen, and its operations.
+#pragma once
+
+// Where each screen lives (one file per screen; a screen's own helpers stay file-local there):
+//   app_ui.cpp              construction, show_toast, layout, map <-> screen conversion, the
+//                           per-frame update and its draw order, the shared reset after a new
+//                           game or load
+//   app_ui_pacing.cpp       pacing of simulated time against real time, autosave
+//   app_ui_keys.cpp         global hotkeys, the map's keyboard and mouse
+//   app_ui_overlay.cpp      the toast and the capture flash
+//   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
+//   app_ui_map.cpp          the map canvas: terrain, contours, grid, fog, selection, wiring clicks
+//   app_ui_symbols.cpp      map symbols: tile features, wires, sites, scouts and benchmarks
+//   app_ui_tile_menu.cpp    the tile context menu
+//   app_ui_inspectors.cpp   the unit and scout inspectors
+//   app_ui_bands.cpp        top instrument bar, weather and crisis ribbon, commission tracker
+//   app_ui_right_panel.cpp  the right panel: transect / expeditions, overlays, tab bar
+//   app_ui_panel_tabs.cpp   the right panel's six tabs
+//   app_ui_bottom_strip.cpp the bottom strip: balance ledger, days-of-supply plot, cross-section
+//   ui_plot.cpp             the small line-plot module (ui_plot.h)
+//   app_ui_menu.cpp         the main menu and its pages (new expedition, load, settings)
+//   app_ui_backdrop.cpp     the main menu's drifting survey-map backdrop
+//   app_ui_tech_tree.cpp    the technology tree window
+//   app_ui_archive.cpp      the save and load window, safe save names, the cached save list
+//   app_ui_compendium.cpp   the compendium browser, wrap_text_to_width
+//   app_ui_extinction.cpp   the extinction report
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "qlm_terminal.h"
+#include "soundtrack.h"
+#include "ui_theme.h"
+#include "world.h"
+
+namespace colony {
+
+// ---- enumerations of the interface ----
+
+enum class UiTheme : int32_t { Vellum = 0, Dark = 1 };
+enum class MenuPage : int32_t { None = 0, NewGame = 1, LoadGame = 2, Settings = 3, Compendium = 4 };
+enum class CompendiumTab : int32_t { UnitDossiers = 0, RoleLexicon = 1, Buses = 2, Principles = 3 };
+enum class RightPanelHeader : int32_t { Transect = 0, Expeditions = 1 };
+enum class TransectAxis : int32_t { Horizontal = 0, Vertical = 1 };
+
+// Where the interface's three fixed save files live.
+inline constexpr const char* kQuickSavePath = "saves/quicksave.col";
+inline constexpr const char* kAutosavePath = "saves/autosave.col";
+inline constexpr const char* kSavesFolder = "saves";
+
+// Toast durations, seconds.
+inline constexpr float kToastSeconds = 3.5f;
+inline constexpr float kAutosaveToastSeconds = 2.2f;
+
+// Zoom limits of the map, pixels per tile.
+inline constexpr float kMinZoom = 4.5f;
+inline constexpr float kMaxZoom = 76.0f;
+
+struct ControlRoomUI {
+    // ---- the world ----
+    ColonyWorld* world = nullptr;   // the interface does nothing while it is null
+
+    // ---- main menu and windows ----
+    bool in_main_menu = true;
+    int32_t menu_page = 0;          // MenuPage
+    bool game_started = false;      // a game was started or loaded from the interface
+    bool show_tech_tree = false;
+    bool show_save_load = false;
+    bool show_commission_tracker = true;
+    bool show_compendium = false;
+    int32_t compendium_unit = 0;    // index of the unit dossier shown
+    int32_t compendium_tab = 0;     // CompendiumTab
+    int32_t compendium_category = 0;
+    int32_t role_unit_filter = 0;   // 0 all, else unit index + 1
+    int32_t lexicon_role = 0;       // catalog role index shown by the role lexicon
+    char role_search[64] = {};
+    bool show_all_tiers = false;    // placement lists ignore the technology lock
+
+    // ---- requests to the shell ----
+    bool quit_requested = false;
+    bool screenshot_requested = false;
+    bool clean_map_capture_requested = false;
+    bool capturing_clean_map = false;   // set by the shell around the map-only frame
+    float flash_timer = 0.0f;           // s; white flash after a capture
+
+    // ---- music ----
+    SoundtrackPlayer soundtrack;
+
+    // ---- display and settings ----
+    bool fullscreen = true;
+    bool fullscreen_toggle_requested = false;
+    float font_scale = 1.0f;        // clamped to 0.8..1.5 when applied
+    float font_scale_edit = 1.0f;   // the settings slider, committed on release
+    float pan_speed = 1.0f;
+    float zoom_sensitivity = 1.0f;
+    int32_t autosave_interval_hours = 24;   // 0 off
+    int32_t last_autosave_hour = 0;         // world hours_elapsed of the last autosave
+
+    // ---- new-expedition page and save windows ----
+    int32_t new_game_seed = 187204;
+    int32_t new_game_colonists = 30;
+    bool new_game_instant_construction = true;
+    int32_t new_game_mode = 0;      // 0 campaign, 1 sandbox
+    char save_name[64] = "colony_save_1";
+
+    // ---- toast, locate ring, animation ----
+    std::string toast_text;
+    float toast_timer = 0.0f;       // s
+    ImVec2 locate_marker_pos;       // tiles
+    float locate_pulse_timer = 0.0f;   // s, 6.0 when set
+    float anim_clock = 0.0f;        // s
+    float hour_progress = 0.0f;     // 0..1 into the next game hour
+
+    // ---- camera and layout (pixels unless noted) ----
+    float camera_x = 6.0f;          // tiles, at the centre of the map view
+    float camera_y = 1.0f;
+    float zoom = 26.0f;             // pixels per tile
+    float display_w = 1600.0f;
+    float display_h = 960.0f;
+    float top_bar_h = 36.0f;
+    float ribbon_h = 30.0f;
+    float tracker_h = 0.0f;
+    float bottom_strip_h = 165.0f;
+    float right_panel_w = 420.0f;
+    float map_x = 0.0f;
+    float map_y = 66.0f;
+    float map_w = 1180.0f;
+    float map_h = 729.0f;
+    float map_center_x = 590.0f;
+    float map_center_y = 430.5f;
+
+    // ---- theme and map overlays ----
+    int32_t theme = 0;              // UiTheme; any value other than 0 draws dark
+    bool show_contours = true;
+    bool show_hachures = true;
+    bool show_hydrography = true;
+    bool show_biome_symbols = true;
+    bool fog_of_war = true;
+    bool show_survey_grid = true;
+    bool show_tile_mesh = true;
+    bool show_pin_callouts = true;
+
+    // ---- right panel and commission tracker ----
+    int32_t right_panel_header = 0;   // RightPanelHeader
+    int32_t transect_axis = 0;        // TransectAxis
+    bool tracker_expanded = false;
+    float tracker_collapsed_h = 0.0f; // 0 automatic
+    float tracker_expanded_h = 0.0f;  // 0 automatic
+
+    // ---- simulated time ----
+    bool paused = false;
+    int32_t sim_speed = 1;            // game hours per half second of real time
+    float hour_accumulator = 0.0f;    // half seconds waiting to become hours
+
+    // ---- selection, hover and wiring on the map ----
+    int32_t selected_node = -1;
+    int32_t selected_wire = -1;
+    int32_t selected_scout = -1;
+    int32_t hovered_node = -1;
+    int32_t hovered_wire = -1;
+    int32_t hovered_scout = -1;
+    bool wiring_mode = false;
+    int32_t wire_source_node = -1;
+    int32_t wire_feed_target_node = -1;
+    int32_t wire_target_pin = -1;     // good index being fed, -1 otherwise
+    int32_t wire_mode_index = 0;
+
+    // ---- tile context menu ----
+    bool tile_menu_open = false;
+    ImVec2 tile_menu_world_pos;       // tiles
+    std::string target_tile_label;
+    bool target_tile_marked = false;
+    char placement_filter[128] = {};
+
+    // ---- the console ----
+    QLMTerminal terminal;
+
+    // ---- screen state that lasts between frames (owned by the screen's file) ----
+    // app_ui_archive.cpp: the save list, re-read about once a second while a list shows.
+    std::vector<SaveSlotInfo> cached_saves;
+    float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
+    int32_t cached_saves_frame = -1;  // the library's frame count when a list last showed it
+
+    // ---- keys (app_ui_keys.cpp) ----
+    // Escape was used this frame by the global keys (to leave the full-screen console), so the
+    // map's keys do not also act on it.
+    bool escape_taken = false;
+
+    // ---- map canvas (app_ui_map.cpp, app_ui_symbols.cpp) ----
+    // A site's status badge took this frame's left click, so the map's own click rules leave it.
+    bool badge_took_click = false;
+
+    // ---- unit and scout inspectors ----
+    // app_ui_inspectors.cpp: the waypoint typed into the scout inspector, kept for the whole run
+    // and shared by all parties.
+    char wp_buf[32] = {};
+
+    explicit ControlRoomUI(ColonyWorld* w);
+    ControlRoomUI(const ControlRoomUI&) = delete;
+    ControlRoomUI& operator=(const ControlRoomUI&) = delete;
+    ~ControlRoomUI();
+
+    // ---- app_ui.cpp ----
+    void update_and_render(float dt, int32_t width, int32_t height);
+    void show_toast(const std::string& text, float seconds);
+    void compute_layout(int32_t width, int32_t height);
+    ImVec2 world_to_screen(float x, float y) const;
+    ImVec2 screen_to_world(float sx, float sy) const;
+    // The palette of the current theme.
+    const ThemePalette& palette() const;
+    // After a new game or a load replaced the world's content: every selection, hover, wiring
+    // state, the tile menu and the selected scout are cleared (no index may point past a shorter
+    // list), the camera goes to the base, and the autosave clock starts from the world's hour.
+    void reset_after_world_change();
+    // Clears the map's selection, hover and wiring state only.
+    void clear_map_selection();
+
+    // ---- app_ui_pacing.cpp ----
+    void run_paced_time(float dt);
+    void try_autosave();
+
+    // ---- app_ui_keys.cpp ----
+    void handle_global_hotkeys();
+    void handle_map_keyboard(float dt);
+    void handle_map_mouse();
+    void quick_save();
+    void quick_load();
+
+    // ---- app_ui_overlay.cpp ----
+    void render_toast();
+    void render_flash(float dt, int32_t width, int32_t height);
+
+    // ---- app_ui_map.cpp ----
+    void render_map_canvas();
+
+    // ---- app_ui_symbols.cpp ----
+    void render_cartographic_feature_symbol(ImDrawList* dl, TileFeature feature, float cx, float cy, float size,
+                                            float visibility) const;
+    void render_route_wire(ImDrawList* dl, const RouteWire& route);
+    void render_scouts_and_benchmarks(ImDrawList* dl);
+    void render_site_node(ImDrawList* dl, const SiteNode& site);
+    void render_unit_distinctive_icon(ImDrawList* dl, const SiteNode& site, float cx, float cy, float radius,
+                                      uint32_t body, uint32_t accent) const;
+
+    // ---- app_ui_tile_menu.cpp ----
+    void render_tile_context_menu();
+
+    // ---- app_ui_inspectors.cpp ----
+    void render_unit_inspector_popup();
+    void render_scout_inspector_popup();
+
+    // ---- app_ui_bands.cpp ----
+    void render_top_instrument_bar();
+    void render_weather_and_crisis_ribbon();
+    void render_commission_tracker_overlay();
+
+    // ---- app_ui_right_panel.cpp and app_ui_panel_tabs.cpp ----
+    void render_right_vertical_panel();
+
+    // ---- app_ui_bottom_strip.cpp ----
+    void render_bottom_halvory_strip();
+    void render_halvory_cross_section_canvas(const RouteProfileSummary& profile, float x, float y, float w, float h);
+
+    // ---- app_ui_menu.cpp and app_ui_backdrop.cpp ----
+    void render_main_menu_screen();
+    void render_main_menu_background_canvas();
+
+    // ---- app_ui_tech_tree.cpp and app_ui_archive.cpp ----
+    void render_tech_tree_window();
+    void render_save_load_window();
+
+    // ---- app_ui_compendium.cpp ----
+    void render_compendium_window();
+    void render_compendium_content();
+
+    // ---- app_ui_extinction.cpp ----
+    void render_extinction_modal();
+};
+
+// Dashed drawing on a draw list (app_ui_symbols.cpp).
+void draw_dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color, float thickness, float dash, float gap);
+void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t color, float thickness, int32_t count);
+
+// Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
+std::string wrap_text_to_width(const std::string& text, float width);
+
+// ---- games started, saved and loaded from the menu, the archive and the extinction report ----
+// (app_ui_archive.cpp and app_ui_menu.cpp)
+
+// The file name a save name typed by the player becomes, always inside the saves folder: letters,
+// digits, blanks, "_", "-" and "." are kept, any other character (a path separator among them) and
+// any non-ASCII character becomes "_"; runs of dots shrink to one; blanks and dots at either end go;
+// an empty result is "colony_save". ".col" is appended, also to a name that already ends in it.
+std::string safe_save_file_name(std::string_view typed);
+// "saves/" followed by safe_save_file_name(typed).
+std::string save_path_for_name(std::string_view typed);
+// The save files of the saves folder as the world lists them. The list is kept between frames and
+// read again about once a second while a screen shows it, at once when a screen starts showing it,
+// and at once after the interface saved, loaded or overwrote a file (cached_saves_age below 0).
+const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui);
+// Saves the running game to `path`; toasts `success_text` or "SAVE FAILED: " and the world's error.
+bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text);
+// Loads `path`; on success every selection and the wiring state are reset, the camera goes to the
+// base, the game shows (menu and archive closed) and the toast names `file_name`. On failure only
+// the toast "LOAD FAILED: " and the world's error change.
+bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name);
+// Starts a new game and resets the interface for it: selections, wiring, tile menu and scout
+// cleared, camera on the base, autosave clock from the new game's hour, running and unpaused.
+void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant);
+// The seed "Randomize" derives from the animation clock: the whole part of clock x 9973, modulo
+// 899999 (never negative), plus 100000.
+int32_t randomized_seed(float anim_clock);
+
+}  // namespace colony

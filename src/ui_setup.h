@@ -1,0 +1,25 @@
+// Setting up the interface library for the game: its IO flags, the scale of the look, and the interface font.
+#pragma once
+
+#include <cstdint>
+
+namespace colony {
+
+// The interface library's IO settings: keyboard navigation on, but the library never claims the
+// keyboard for it, so the game's hotkeys keep working after a button click (they stop only while
+// a text field is being edited); no layout file is written by tests (`write_layout_file` false).
+void configure_interface_io(bool write_layout_file);
+
+// The style scale of a window content scale: the mean of the two factors, at least 1.
+float style_scale_for_content_scale(float x_scale, float y_scale);
+
+// The interface font's pixel size at a style scale: 13 px times the scale, rounded.
+float interface_font_pixels(float scale);
+
+// Adds the interface font "fonts/Cousine-Regular.ttf" (through the asset pack, else the loose
+// file) to the font atlas at interface_font_pixels(scale), with the glyphs the game's texts use
+// beyond the default range ("—", "²", "Φ", "•"); the library's built-in font when it cannot be
+// read. Returns whether the game's font was loaded.
+bool load_interface_font(float scale);
+
+}  // namespace colony
