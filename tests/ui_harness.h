@@ -6,6 +6,7 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
+//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,6 +22,7 @@
 #include "app_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -261,9 +263,128 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     return log_texts(t);
 }
 
+// ---- 5. text on screen (appended for the menu tests; click_drawn_text settles two frames first) ----
+//
+// Every glyph the last frame drew, read back from the draw data: a glyph is a quad whose texture
+// corners are those of a font glyph, so this sees text drawn by widgets and text drawn straight
+// on a draw list alike, and only text that was not clipped away. Blanks draw no quad, so texts
+// are compared with their blanks removed; a character the font lacks reads as its fallback "?".
+
+struct ScreenGlyph {
+    char c = '?';       // the glyph's character (non-ASCII characters read as '?')
+    ImVec2 min, max;    // its quad on screen
+    ImU32 color = 0;
+};
+
+// The glyphs of one draw list in drawing order.
+struct ScreenTextRun {
+    std::string text;   // one character a glyph, no blanks
+    std::vector<ScreenGlyph> glyphs;
+};
+
+// The glyph runs of the last rendered frame, one per draw list, in the draw data's order (the
+// background list first when it holds text).
+inline std::vector<ScreenTextRun> screen_text_runs() {
+    std::vector<ScreenTextRun> runs;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return runs;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    struct Key {
+        float u0, v0, u1, v1;
+        char c;
+    };
+    std::vector<Key> keys;
+    for (ImFont* font : atlas->Fonts) {
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible) continue;
+            keys.push_back({g.U0, g.V0, g.U1, g.V1, g.Codepoint < 128 ? static_cast<char>(g.Codepoint) : '?'});
+        }
+    }
+    auto glyph_at = [&](const ImDrawVert* v) -> const Key* {
+        for (const Key& k : keys)
+            if (v[0].uv.x == k.u0 && v[0].uv.y == k.v0 && v[2].uv.x == k.u1 && v[2].uv.y == k.v1) return &k;
+        return nullptr;
+    };
+    auto scan = [&](const ImDrawList* list) {
+        ScreenTextRun run;
+        const int n = list->VtxBuffer.Size;
+        for (int i = 0; i + 3 < n;) {
+            const ImDrawVert* v = &list->VtxBuffer[i];
+            // A glyph quad: corners (x1, y1), (x2, y1), (x2, y2), (x1, y2) in that order.
+            const bool quad = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
+                              v[3].pos.x == v[0].pos.x && v[0].uv.x != v[2].uv.x;
+            const Key* k = quad ? glyph_at(v) : nullptr;
+            if (!k) {
+                ++i;
+                continue;
+            }
+            run.text += k->c;
+            run.glyphs.push_back({k->c, v[0].pos, v[2].pos, v[0].col});
+            i += 4;
+        }
+        if (!run.glyphs.empty()) runs.push_back(std::move(run));
+    };
+    for (int l = 0; l < data->CmdListsCount; ++l) scan(data->CmdLists[l]);
+    return runs;
+}
+
+inline std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t') out += c;
+    return out;
+}
+
+// Where the n-th occurrence (from 0) of a text was drawn in the last frame: the box around its
+// glyphs and the colour of its first glyph.
+struct ScreenTextHit {
+    ImVec2 min, max;
+    ImU32 color = 0;
+    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f); }
+};
+
+inline std::vector<ScreenTextHit> find_screen_texts(std::string_view text) {
+    std::vector<ScreenTextHit> hits;
+    const std::string needle = without_blanks(text);
+    if (needle.empty()) return hits;
+    for (const ScreenTextRun& run : screen_text_runs()) {
+        for (size_t at = run.text.find(needle); at != std::string::npos; at = run.text.find(needle, at + 1)) {
+            ScreenTextHit hit;
+            hit.min = run.glyphs[at].min;
+            hit.max = run.glyphs[at].max;
+            hit.color = run.glyphs[at].color;
+            for (size_t k = at; k < at + needle.size(); ++k) {
+                const ScreenGlyph& g = run.glyphs[k];
+                if (g.min.x < hit.min.x) hit.min.x = g.min.x;
+                if (g.min.y < hit.min.y) hit.min.y = g.min.y;
+                if (g.max.x > hit.max.x) hit.max.x = g.max.x;
+                if (g.max.y > hit.max.y) hit.max.y = g.max.y;
+            }
+            hits.push_back(hit);
+        }
+    }
+    return hits;
+}
+
+// Whether the last frame drew the text (blanks ignored; it may run over a line wrap).
+inline bool screen_has_text(std::string_view text) { return !find_screen_texts(text).empty(); }
+
+// Draws two frames (so that the layout has settled after the last change: the interface applies
+// a new font scale after the library's frame has begun, so it shows one frame later), then clicks
+// the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
+// when the last of those frames did not draw it.
+inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
+    h.frames(2);
+    std::vector<ScreenTextHit> hits = find_screen_texts(text);
+    if (hits.size() <= nth) return false;
+    const ImVec2 c = hits[nth].centre();
+    h.click(c.x, c.y);
+    return true;
+}
+
 }  // namespace colony::testing
 
-// ---- 5. screen text lookup (appended for the tile menu and inspector tests) ----
+// ---- 6. screen text lookup (appended for the tile menu and inspector tests) ----
 // Finds where a text was drawn in the last frame, so a test can click a button, a row, a tab or
 // a checkbox by the words the player sees. The text is read back from the frame's draw lists:
 // every glyph of the atlas's fonts is a quad whose texture corners name the glyph, and glyphs
@@ -436,6 +557,33 @@ void frame_with(UiHarness& h, Before before) {
     h.ui->update_and_render(h.dt, h.width, h.height);
     ImGui::Render();
     i.MouseWheel = 0.0f;
+}
+
+// ---- 7. items noted by the screens ----
+
+// Installs a probe for its lifetime: the screens note the rectangles of their clickable items
+// (ui_probe.h), so a test can click them by name.
+struct ProbeScope {
+    ui_probe::Probe probe;
+    ProbeScope() { ui_probe::install(&probe); }
+    ~ProbeScope() { ui_probe::install(nullptr); }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+    bool has(const std::string& name) const { return probe.has(name); }
+    // Forgets what was noted, so the next frames show what is drawn now.
+    void clear() { probe.items.clear(); }
+};
+
+// Clicks the centre of an item noted in an earlier frame (a failure when none was noted).
+inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string& name, int button = 0) {
+    auto it = scope.probe.items.find(name);
+    if (it == scope.probe.items.end()) {
+        ADD_FAILURE() << "no item noted as " << name;
+        return false;
+    }
+    const ImVec2 c = it->second.centre();
+    h.click(c.x, c.y, button);
+    return true;
 }
 
 }  // namespace colony::testing
