@@ -196,6 +196,20 @@ struct ControlRoomUI {
     };
     BackdropSamples backdrop_samples;
 
+    // ---- keys (app_ui_keys.cpp) ----
+    // Escape was used this frame by the global keys (to leave the full-screen console), so the
+    // map's keys do not also act on it.
+    bool escape_taken = false;
+
+    // ---- map canvas (app_ui_map.cpp, app_ui_symbols.cpp) ----
+    // A site's status badge took this frame's left click, so the map's own click rules leave it.
+    bool badge_took_click = false;
+
+    // ---- unit and scout inspectors ----
+    // app_ui_inspectors.cpp: the waypoint typed into the scout inspector, kept for the whole run
+    // and shared by all parties.
+    char wp_buf[32] = {};
+
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
     ControlRoomUI& operator=(const ControlRoomUI&) = delete;

@@ -59,7 +59,7 @@ TEST(MainMenu, StartUpShowsTheMenuAndEscapeCannotLeaveItBeforeAGame) {
 
     h.tap(keys::kEscape);
     EXPECT_TRUE(h.ui->in_main_menu);
-    ASSERT_TRUE(click_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
     EXPECT_EQ(h.ui->menu_page, 1);
     h.tap(keys::kEscape);
     EXPECT_EQ(h.ui->menu_page, 0);
@@ -75,34 +75,34 @@ TEST(MainMenu, StartUpShowsTheMenuAndEscapeCannotLeaveItBeforeAGame) {
     EXPECT_FALSE(h.ui->in_main_menu);
     h.ui->in_main_menu = true;
     h.frame();
-    ASSERT_TRUE(click_text(h, "RETURN TO GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "RETURN TO GAME"));
     EXPECT_FALSE(h.ui->in_main_menu);
 }
 
 TEST(MainMenu, EntriesOpenAndCloseTheirPages) {
     UiHarness h(HarnessGame::Sandbox, false);
     h.frame();
-    ASSERT_TRUE(click_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
     EXPECT_EQ(h.ui->menu_page, 1);
     EXPECT_TRUE(screen_has_text("NEW EXPEDITION // SELECT OPERATION MODE"));
-    ASSERT_TRUE(click_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
     EXPECT_EQ(h.ui->menu_page, 0);
-    ASSERT_TRUE(click_text(h, "NEW GAME"));
-    ASSERT_TRUE(click_text(h, "LOAD GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "LOAD GAME"));
     EXPECT_EQ(h.ui->menu_page, 2);
     EXPECT_TRUE(screen_has_text("LOAD EXPEDITION // SAVED ARCHIVES (.COL)"));
-    ASSERT_TRUE(click_text(h, "[X]"));
+    ASSERT_TRUE(click_drawn_text(h, "[X]"));
     EXPECT_EQ(h.ui->menu_page, 0);
 
     h.ui->font_scale = 1.1f;
     h.ui->font_scale_edit = 0.9f;
-    ASSERT_TRUE(click_text(h, "SETTINGS"));
+    ASSERT_TRUE(click_drawn_text(h, "SETTINGS"));
     EXPECT_EQ(h.ui->menu_page, 3);
     EXPECT_FLOAT_EQ(h.ui->font_scale_edit, 1.1f);
-    ASSERT_TRUE(click_text(h, "COMPENDIUM"));
+    ASSERT_TRUE(click_drawn_text(h, "COMPENDIUM"));
     EXPECT_EQ(h.ui->menu_page, 4);
 
-    ASSERT_TRUE(click_text(h, "EXIT"));
+    ASSERT_TRUE(click_drawn_text(h, "EXIT"));
     EXPECT_TRUE(h.ui->quit_requested);
     EXPECT_TRUE(h.ui->in_main_menu);
 }
@@ -130,8 +130,8 @@ TEST(MainMenu, NewExpeditionLaunchesTheChosenModeSeedAndColonists) {
         h.ui->paused = true;
         dirty_selection(*h.ui);
         h.frame();
-        ASSERT_TRUE(click_text(h, "NEW GAME"));
-        ASSERT_TRUE(click_text(h, c.mode == 0 ? "CAMPAIGN: LANDFALL SURVIVAL" : "SANDBOX: 24-UNIT MASTER TERMINAL"));
+        ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
+        ASSERT_TRUE(click_drawn_text(h, c.mode == 0 ? "CAMPAIGN: LANDFALL SURVIVAL" : "SANDBOX: 24-UNIT MASTER TERMINAL"));
         EXPECT_EQ(h.ui->new_game_mode, c.mode);
         // The colonist slider shows in campaign mode only.
         EXPECT_EQ(screen_has_text("Starting Colonists"), c.mode == 0);
@@ -139,7 +139,7 @@ TEST(MainMenu, NewExpeditionLaunchesTheChosenModeSeedAndColonists) {
         h.ui->new_game_colonists = c.colonists;
         h.ui->new_game_instant_construction = false;
         h.frame();
-        ASSERT_TRUE(click_text(h, "[>> LAUNCH QUELMARON EXPEDITION <<]"));
+        ASSERT_TRUE(click_drawn_text(h, "[>> LAUNCH QUELMARON EXPEDITION <<]"));
 
         const ColonyWorld& w = h.world;
         EXPECT_EQ(w.mode, c.mode == 0 ? GameMode::CAMPAIGN : GameMode::SANDBOX);
@@ -176,8 +176,8 @@ TEST(MainMenu, RandomizeIsAFixedFunctionOfTheClock) {
 
     UiHarness h(HarnessGame::Sandbox, false);
     h.frame();
-    ASSERT_TRUE(click_text(h, "NEW GAME"));
-    ASSERT_TRUE(click_text(h, "Randomize"));
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "Randomize"));
     EXPECT_EQ(h.ui->new_game_seed, randomized_seed(h.ui->anim_clock));
 }
 
@@ -193,7 +193,7 @@ TEST(MainMenu, LoadPageListsTheSavesWithTheirSummariesAndLoadsOne) {
     UiHarness h(HarnessGame::Sandbox, false);
     make_two_saves(h);
     h.frame();
-    ASSERT_TRUE(click_text(h, "LOAD GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "LOAD GAME"));
     // No game started from the interface yet: the list only.
     EXPECT_FALSE(screen_has_text("Save Current Expedition Snapshot:"));
     for (const SaveSlotInfo& slot : h.world.list_saves("saves")) {
@@ -227,7 +227,7 @@ TEST(MainMenu, LoadPageListsTheSavesWithTheirSummariesAndLoadsOne) {
 TEST(MainMenu, TheSaveListIsCachedAndFollowsSavesMadeElsewhereWithinASecond) {
     UiHarness h(HarnessGame::Sandbox, false);
     h.frame();
-    ASSERT_TRUE(click_text(h, "LOAD GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "LOAD GAME"));
     EXPECT_TRUE(screen_has_text("No saved expeditions found in [saves/]."));
 
     // A save written behind the interface's back (F5, the autosave): not re-read every frame,
@@ -242,7 +242,7 @@ TEST(MainMenu, TheSaveListIsCachedAndFollowsSavesMadeElsewhereWithinASecond) {
     h.ui->game_started = true;
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "menu slot");
     h.frame();
-    ASSERT_TRUE(click_text(h, "[SAVE NOW]"));
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE NOW]"));
     EXPECT_EQ(h.ui->toast_text, "SAVED TO [saves/menu slot.col]");
     EXPECT_TRUE(std::filesystem::exists("saves/menu slot.col"));
     h.frame();
@@ -251,7 +251,7 @@ TEST(MainMenu, TheSaveListIsCachedAndFollowsSavesMadeElsewhereWithinASecond) {
     // A hostile name stays inside the saves folder.
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "../../etc/x");
     h.frame();
-    ASSERT_TRUE(click_text(h, "[SAVE NOW]"));
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE NOW]"));
     EXPECT_EQ(h.ui->toast_text, "SAVED TO [saves/_._etc_x.col]");
     EXPECT_TRUE(std::filesystem::exists("saves/_._etc_x.col"));
 }
@@ -281,10 +281,10 @@ TEST(MainMenu, ADamagedOrVanishedSaveShowsLoadFailedAndLeavesTheGameAsItWas) {
         const size_t sites = h.world.sites.size();
         const int32_t hours = h.world.hours_elapsed;
         h.frame();
-        ASSERT_TRUE(click_text(h, "LOAD GAME"));
+        ASSERT_TRUE(click_drawn_text(h, "LOAD GAME"));
         ASSERT_TRUE(screen_has_text(std::string("[") + c.file + "]"));
         if (!c.content) std::filesystem::remove(path);
-        ASSERT_TRUE(click_text(h, "[LOAD]"));
+        ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
 
         EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: " + std::string(c.error) + path);
         EXPECT_TRUE(h.ui->in_main_menu);
@@ -310,22 +310,22 @@ bool scroll_to(UiHarness& h, const char* text) {
 TEST(MainMenu, SettingsControlsChangeTheirFields) {
     UiHarness h(HarnessGame::Sandbox, false);
     h.frame();
-    ASSERT_TRUE(click_text(h, "SETTINGS"));
+    ASSERT_TRUE(click_drawn_text(h, "SETTINGS"));
     EXPECT_TRUE(screen_has_text("SETTINGS // DISPLAY, CARTOGRAPHY & SIMULATION"));
 
-    ASSERT_TRUE(click_text(h, "Mute"));
+    ASSERT_TRUE(click_drawn_text(h, "Mute"));
     EXPECT_FLOAT_EQ(h.ui->soundtrack.volume, 0.0f);
-    ASSERT_TRUE(click_text(h, "50%"));
+    ASSERT_TRUE(click_drawn_text(h, "50%"));
     EXPECT_FLOAT_EQ(h.ui->soundtrack.volume, 0.5f);
     EXPECT_TRUE(screen_has_text("Soundtrack Status:"));
 
-    ASSERT_TRUE(click_text(h, "125%"));
+    ASSERT_TRUE(click_drawn_text(h, "125%"));
     EXPECT_FLOAT_EQ(h.ui->font_scale, 1.25f);
     EXPECT_FLOAT_EQ(h.ui->font_scale_edit, 1.25f);
-    ASSERT_TRUE(click_text(h, "100%", 1));   // the second "100%" is the font preset
+    ASSERT_TRUE(click_drawn_text(h, "100%", 1));   // the second "100%" is the font preset
     EXPECT_FLOAT_EQ(h.ui->font_scale, 1.0f);
 
-    ASSERT_TRUE(click_text(h, "Borderless Fullscreen Window (F11)"));
+    ASSERT_TRUE(click_drawn_text(h, "Borderless Fullscreen Window (F11)"));
     EXPECT_FALSE(h.ui->fullscreen);
     EXPECT_TRUE(h.ui->fullscreen_toggle_requested);
 
@@ -348,19 +348,19 @@ TEST(MainMenu, SettingsControlsChangeTheirFields) {
     h.ui->font_scale = h.ui->font_scale_edit = 1.0f;
     h.frame();
 
-    ASSERT_TRUE(click_text(h, "1872 R.K. Halvory Survey Vellum (Cream)"));
-    ASSERT_TRUE(click_text(h, "Dark EWD Ekistics (Carbon & Bone)"));
+    ASSERT_TRUE(click_drawn_text(h, "1872 R.K. Halvory Survey Vellum (Cream)"));
+    ASSERT_TRUE(click_drawn_text(h, "Dark EWD Ekistics (Carbon & Bone)"));
     EXPECT_EQ(h.ui->theme, 1);
 
     ASSERT_TRUE(scroll_to(h, "Escarpment Slope Hachures"));
-    ASSERT_TRUE(click_text(h, "Escarpment Slope Hachures"));
+    ASSERT_TRUE(click_drawn_text(h, "Escarpment Slope Hachures"));
     EXPECT_FALSE(h.ui->show_hachures);
     ASSERT_TRUE(scroll_to(h, "Instant Blueprint Construction (In-Game)"));
     const bool instant = h.world.instant_build;
-    ASSERT_TRUE(click_text(h, "Instant Blueprint Construction (In-Game)"));
+    ASSERT_TRUE(click_drawn_text(h, "Instant Blueprint Construction (In-Game)"));
     EXPECT_NE(h.world.instant_build, instant);
-    ASSERT_TRUE(click_text(h, "Every 24 Hours (1 Day)"));
-    ASSERT_TRUE(click_text(h, "Every 168 Hours (7 Days)"));
+    ASSERT_TRUE(click_drawn_text(h, "Every 24 Hours (1 Day)"));
+    ASSERT_TRUE(click_drawn_text(h, "Every 168 Hours (7 Days)"));
     EXPECT_EQ(h.ui->autosave_interval_hours, 168);
 }
 
@@ -382,9 +382,9 @@ TEST(MainMenu, ResetRestoresExactlyTheSettingsDefaults) {
     ui.zoom = 40.0f;
     ui.sim_speed = 8;
     h.frame();
-    ASSERT_TRUE(click_text(h, "SETTINGS"));
+    ASSERT_TRUE(click_drawn_text(h, "SETTINGS"));
     ASSERT_TRUE(scroll_to(h, "Reset All Settings to Default"));
-    ASSERT_TRUE(click_text(h, "Reset All Settings to Default"));
+    ASSERT_TRUE(click_drawn_text(h, "Reset All Settings to Default"));
 
     EXPECT_FLOAT_EQ(ui.soundtrack.volume, 0.8f);
     EXPECT_FLOAT_EQ(ui.font_scale, 1.0f);

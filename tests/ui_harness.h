@@ -6,6 +6,7 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
+//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,6 +22,7 @@
 #include "app_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -261,7 +263,7 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     return log_texts(t);
 }
 
-// ---- 5. text on screen (appended) ----
+// ---- 5. text on screen (appended for the menu tests; click_drawn_text settles two frames first) ----
 //
 // Every glyph the last frame drew, read back from the draw data: a glyph is a quad whose texture
 // corners are those of a font glyph, so this sees text drawn by widgets and text drawn straight
@@ -371,12 +373,216 @@ inline bool screen_has_text(std::string_view text) { return !find_screen_texts(t
 // a new font scale after the library's frame has begun, so it shows one frame later), then clicks
 // the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
 // when the last of those frames did not draw it.
-inline bool click_text(UiHarness& h, std::string_view text, size_t nth = 0) {
+inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
     h.frames(2);
     std::vector<ScreenTextHit> hits = find_screen_texts(text);
     if (hits.size() <= nth) return false;
     const ImVec2 c = hits[nth].centre();
     h.click(c.x, c.y);
+    return true;
+}
+
+}  // namespace colony::testing
+
+// ---- 6. screen text lookup (appended for the tile menu and inspector tests) ----
+// Finds where a text was drawn in the last frame, so a test can click a button, a row, a tab or
+// a checkbox by the words the player sees. The text is read back from the frame's draw lists:
+// every glyph of the atlas's fonts is a quad whose texture corners name the glyph, and glyphs
+// drawn one after another on a line, at the font's advance (plus whole blanks), make one string.
+// Only what the frame actually drew, whole, is found: a row the list clipped or cut at its edge,
+// a closed popup or a tab not shown has no text.
+
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <map>
+
+namespace colony::testing {
+
+struct ScreenText {
+    std::string text;
+    std::vector<float> char_x;   // left edge of each character
+    float right = 0.0f;          // right edge of the last character
+    float top = 0.0f;
+    float bottom = 0.0f;
+    int list = 0;                // index of its draw list; later lists lie on top
+};
+
+// Every string of the last rendered frame, in drawing order.
+inline std::vector<ScreenText> screen_texts() {
+    struct GlyphInfo {
+        const ImFontGlyph* glyph;
+        const ImFont* font;
+    };
+    // Glyphs by the texture coordinates of their two corners.
+    std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, GlyphInfo> by_corner;
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (g.Visible) by_corner[{{g.U0, g.V0}, {g.U1, g.V1}}] = GlyphInfo{&g, font};
+        }
+    }
+    auto find_glyph = [&](ImVec2 uv0, ImVec2 uv1) -> const GlyphInfo* {
+        auto it = by_corner.find({{uv0.x, uv0.y}, {uv1.x, uv1.y}});
+        return it == by_corner.end() ? nullptr : &it->second;
+    };
+
+    std::vector<ScreenText> out;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return out;
+    for (int li = 0; li < data->CmdListsCount; ++li) {
+        const ImDrawList* dl = data->CmdLists[li];
+        bool open = false;        // a string is being collected
+        float pen_x = 0.0f;       // where the next glyph of the string would start
+        float line_y = 0.0f;
+        float blank = 0.0f;       // advance of a blank at the string's scale
+        for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const ImDrawIdx* idx = dl->IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = dl->VtxBuffer.Data + cmd.VtxOffset;
+            for (unsigned k = 0; k + 6 <= cmd.ElemCount;) {
+                const unsigned i0 = idx[k];
+                const bool quad = idx[k + 1] == i0 + 1 && idx[k + 2] == i0 + 2 && idx[k + 3] == i0 &&
+                                  idx[k + 4] == i0 + 2 && idx[k + 5] == i0 + 3;
+                const GlyphInfo* gi = quad ? find_glyph(ImVec2(vtx[i0].uv.x, vtx[i0].uv.y),
+                                                        ImVec2(vtx[i0 + 2].uv.x, vtx[i0 + 2].uv.y))
+                                           : nullptr;
+                if (!gi) {
+                    k += 3;
+                    continue;
+                }
+                k += 6;
+                const ImFontGlyph& g = *gi->glyph;
+                const ImVec2 a = vtx[i0].pos, b = vtx[i0 + 2].pos;
+                // Only glyphs wholly inside their clip rectangle count: a line cut by a list's
+                // edge is scrolled into view before it is clicked.
+                if (a.x < cmd.ClipRect.x || b.x > cmd.ClipRect.z || a.y < cmd.ClipRect.y || b.y > cmd.ClipRect.w) {
+                    open = false;
+                    continue;
+                }
+                const float scale = (g.X1 - g.X0) != 0.0f ? (b.x - a.x) / (g.X1 - g.X0) : 1.0f;
+                const float origin_x = a.x - g.X0 * scale;
+                const float origin_y = a.y - g.Y0 * scale;
+                const ImFontGlyph* space = gi->font->FindGlyphNoFallback(' ');
+                const float space_adv = (space ? space->AdvanceX : gi->font->FallbackAdvanceX) * scale;
+                int blanks = -1;
+                if (open && std::fabs(origin_y - line_y) < 0.5f && space_adv > 0.0f) {
+                    const float gap = origin_x - pen_x;
+                    const float n = std::round(gap / space_adv);
+                    if (n >= 0.0f && n <= 3.0f && std::fabs(gap - n * space_adv) < 0.26f) blanks = int(n);
+                }
+                if (blanks < 0) {
+                    out.push_back(ScreenText{});
+                    out.back().top = origin_y;
+                    out.back().bottom = origin_y + gi->font->FontSize * scale;
+                    out.back().list = li;
+                    blank = space_adv;
+                    blanks = 0;
+                }
+                ScreenText& s = out.back();
+                for (int n = 0; n < blanks; ++n) {
+                    s.char_x.push_back(pen_x + float(n) * blank);
+                    s.text.push_back(' ');
+                }
+                char utf8[5] = {};
+                ImTextCharToUtf8(utf8, g.Codepoint);
+                for (const char* c = utf8; *c; ++c) {
+                    s.char_x.push_back(origin_x);
+                    s.text.push_back(*c);
+                }
+                pen_x = origin_x + g.AdvanceX * scale;
+                s.right = pen_x;
+                line_y = origin_y;
+                open = true;
+            }
+        }
+    }
+    return out;
+}
+
+// Where a text was drawn: the rectangle of the matched characters.
+struct TextHit {
+    bool found = false;
+    ImVec2 min;
+    ImVec2 max;
+    std::string line;   // the whole string it was found in
+    ImVec2 centre() const { return ImVec2(0.5f * (min.x + max.x), 0.5f * (min.y + max.y)); }
+};
+
+// The topmost occurrence of `needle` in the last frame; with `whole` only a string that is
+// exactly `needle` counts.
+inline TextHit find_text(std::string_view needle, bool whole = false) {
+    std::vector<ScreenText> texts = screen_texts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        const ScreenText& s = *it;
+        const size_t at = whole ? (s.text == needle ? 0 : std::string::npos) : s.text.find(needle);
+        if (at == std::string::npos || needle.empty()) continue;
+        const size_t last = at + needle.size() - 1;
+        TextHit hit;
+        hit.found = true;
+        hit.min = ImVec2(s.char_x[at], s.top);
+        hit.max = ImVec2(last + 1 < s.char_x.size() ? s.char_x[last + 1] : s.right, s.bottom);
+        hit.line = s.text;
+        return hit;
+    }
+    return TextHit{};
+}
+
+// Every string of the last frame, one a line: the failure message of a text not found.
+inline std::string all_screen_text() {
+    std::string out;
+    for (const ScreenText& s : screen_texts()) out += s.text + "\n";
+    return out;
+}
+
+// A left click on the middle of a drawn text (a button, row, tab or checkbox label); false when
+// the last frame drew no such text.
+inline bool click_text(UiHarness& h, std::string_view needle, bool whole = false) {
+    TextHit hit = find_text(needle, whole);
+    if (!hit.found) return false;
+    h.click(hit.centre().x, hit.centre().y);
+    return true;
+}
+
+// One frame in which `before` runs right after the library's new frame and before the
+// interface's update: what the map would do at the top level of the frame, such as opening a
+// popup by name.
+template <typename Before>
+void frame_with(UiHarness& h, Before before) {
+    ImGui::SetCurrentContext(h.context);
+    ImGuiIO& i = h.io();
+    i.DisplaySize = ImVec2(float(h.width), float(h.height));
+    i.DeltaTime = h.dt;
+    ImGui::NewFrame();
+    before();
+    h.ui->update_and_render(h.dt, h.width, h.height);
+    ImGui::Render();
+    i.MouseWheel = 0.0f;
+}
+
+// ---- 7. items noted by the screens ----
+
+// Installs a probe for its lifetime: the screens note the rectangles of their clickable items
+// (ui_probe.h), so a test can click them by name.
+struct ProbeScope {
+    ui_probe::Probe probe;
+    ProbeScope() { ui_probe::install(&probe); }
+    ~ProbeScope() { ui_probe::install(nullptr); }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+    bool has(const std::string& name) const { return probe.has(name); }
+    // Forgets what was noted, so the next frames show what is drawn now.
+    void clear() { probe.items.clear(); }
+};
+
+// Clicks the centre of an item noted in an earlier frame (a failure when none was noted).
+inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string& name, int button = 0) {
+    auto it = scope.probe.items.find(name);
+    if (it == scope.probe.items.end()) {
+        ADD_FAILURE() << "no item noted as " << name;
+        return false;
+    }
+    const ImVec2 c = it->second.centre();
+    h.click(c.x, c.y, button);
     return true;
 }
 
