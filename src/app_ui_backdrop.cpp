@@ -264,6 +264,9 @@ void draw_caption(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v
 void ControlRoomUI::render_main_menu_background_canvas() {
     if (!world) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // A full-screen map runs past 65536 vertices: let the list start new vertex ranges (the
+    // OpenGL 3 renderer draws them with a base vertex).
+    dl->Flags |= ImDrawListFlags_AllowVtxOffset;
     const BackdropView v = backdrop_view(*this);
     const TerrainMap& terrain = world->terrain;
     take_samples(backdrop_samples, v, terrain);

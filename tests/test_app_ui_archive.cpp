@@ -14,7 +14,7 @@ namespace colony {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::click_text;
+using testing::click_drawn_text;
 using testing::find_screen_texts;
 using testing::HarnessGame;
 using testing::screen_has_text;
@@ -72,7 +72,7 @@ TEST(ColonyArchive, HostileNamesWriteOnlyInsideSavesUnderTheirSafeName) {
     for (const char* typed : {"../x", "/tmp/x", "a\\b", ".hidden", "", "ok name"}) {
         SCOPED_TRACE(typed);
         std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", typed);
-        ASSERT_TRUE(click_text(h, "[SAVE COLONY]"));
+        ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
         const std::string path = save_path_for_name(typed);
         EXPECT_EQ(h.ui->toast_text, "SAVED COLONY TO [" + path + "]");
         EXPECT_FLOAT_EQ(h.ui->toast_timer, kToastSeconds);
@@ -88,7 +88,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     UiHarness h(HarnessGame::Sandbox);
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "alpha");
     h.ui->show_save_load = true;
-    ASSERT_TRUE(click_text(h, "[SAVE COLONY]"));
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
     ASSERT_TRUE(fs::exists("saves/alpha.col"));
 
     // The game moves on and is written over the same file.
@@ -96,7 +96,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     const int32_t hours = h.world.hours_elapsed;
     const size_t sites = h.world.sites.size();
     const size_t routes = h.world.routes.size();
-    ASSERT_TRUE(click_text(h, "[OVERWRITE]"));
+    ASSERT_TRUE(click_drawn_text(h, "[OVERWRITE]"));
     EXPECT_EQ(h.ui->toast_text, "OVERWROTE [alpha.col]");
 
     // Another game replaces it; the overwritten file brings the colony back.
@@ -107,7 +107,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     h.ui->tile_menu_open = true;
     h.ui->game_started = false;
     h.ui->camera_x = -700.0f;
-    ASSERT_TRUE(click_text(h, "[LOAD]"));
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
     EXPECT_EQ(h.ui->toast_text, "LOADED [alpha.col]");
     EXPECT_EQ(h.world.mode, GameMode::SANDBOX);
     EXPECT_EQ(h.world.terrain.seed, kDefaultTerrainSeed);
@@ -137,7 +137,7 @@ TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
     h.ui->selected_node = 2;
     h.ui->camera_x = 77.0f;
     const size_t sites = h.world.sites.size();
-    ASSERT_TRUE(click_text(h, "[LOAD]"));
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
     EXPECT_EQ(h.ui->toast_text.rfind("LOAD FAILED: ", 0), 0u) << h.ui->toast_text;
     EXPECT_TRUE(h.ui->show_save_load);
     EXPECT_EQ(h.ui->selected_node, 2);
@@ -147,7 +147,7 @@ TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
     // A save into a folder that cannot be made: the error reaches the toast and no file appears.
     fs::remove_all("saves");
     std::ofstream("saves") << "a plain file where the folder should be";
-    ASSERT_TRUE(click_text(h, "[SAVE COLONY]"));
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
     EXPECT_EQ(h.ui->toast_text.rfind("SAVE FAILED: ", 0), 0u) << h.ui->toast_text;
     EXPECT_TRUE(fs::is_regular_file("saves"));
     h.frame();

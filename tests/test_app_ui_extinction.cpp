@@ -11,7 +11,7 @@
 namespace colony {
 namespace {
 
-using testing::click_text;
+using testing::click_drawn_text;
 using testing::find_screen_texts;
 using testing::HarnessGame;
 using testing::screen_has_text;
@@ -110,7 +110,7 @@ TEST(ExtinctionReport, RetryStartsTheSameModeAndSeedWithAtLeastTenColonists) {
         h.ui->wiring_mode = true;
         h.ui->paused = true;
         h.ui->last_autosave_hour = 999;
-        ASSERT_TRUE(click_text(h, "[RETRY SEED]"));
+        ASSERT_TRUE(click_drawn_text(h, "[RETRY SEED]"));
 
         EXPECT_FALSE(h.world.colony_lost);
         EXPECT_EQ(h.world.mode, c.mode);
@@ -137,23 +137,23 @@ TEST(ExtinctionReport, LoadArchiveAndMainMenuLeadOn) {
     starve_colony(h.world);
 
     // The main menu hides the report; the game brings it back while the colony is still lost.
-    ASSERT_TRUE(click_text(h, "[MAIN MENU]"));
+    ASSERT_TRUE(click_drawn_text(h, "[MAIN MENU]"));
     EXPECT_TRUE(h.ui->in_main_menu);
     EXPECT_EQ(h.ui->menu_page, 0);
     h.frame();
     EXPECT_FALSE(screen_has_text(kReportTitle));
     EXPECT_TRUE(screen_has_text("RETURN TO GAME"));
-    ASSERT_TRUE(click_text(h, "RETURN TO GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "RETURN TO GAME"));
     h.frame();
     EXPECT_TRUE(screen_has_text(kReportTitle));
 
     // The archive opens over the report, and a load ends it.
-    ASSERT_TRUE(click_text(h, "[LOAD ARCHIVE]"));
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD ARCHIVE]"));
     EXPECT_TRUE(h.ui->show_save_load);
     h.frame();
     EXPECT_TRUE(screen_has_text("COLONY ARCHIVE"));
     EXPECT_TRUE(screen_has_text(kReportTitle));
-    ASSERT_TRUE(click_text(h, "[LOAD]"));
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
     EXPECT_EQ(h.ui->toast_text, "LOADED [before.col]");
     EXPECT_FALSE(h.world.colony_lost);
     EXPECT_EQ(h.world.alive_count, alive);

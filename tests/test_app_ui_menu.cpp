@@ -13,7 +13,7 @@
 namespace colony {
 namespace {
 
-using testing::click_text;
+using testing::click_drawn_text;
 using testing::find_screen_texts;
 using testing::HarnessGame;
 using testing::screen_has_text;
