@@ -1,12 +1,191 @@
-// Global hotkeys, quick save and load, and the map's keyboard and mouse (not built yet: an empty placeholder so the program links).
+// Global hotkeys, quick save and load, and the map view's keyboard and mouse.
 #include "app_ui.h"
+
+// Sections:
+//   1. global hotkeys (whatever has the keyboard)
+//   2. quick save and quick load
+//   3. the map's keyboard: panning, pause, wiring, windows, the console's focus, Escape
+//   4. the map's mouse: wheel zoom about the cursor (or wiring-mode stepping), drag panning
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui_keys.h"
 
 namespace colony {
 
-void ControlRoomUI::handle_global_hotkeys() {}
-void ControlRoomUI::handle_map_keyboard(float) {}
-void ControlRoomUI::handle_map_mouse() {}
-void ControlRoomUI::quick_save() {}
-void ControlRoomUI::quick_load() {}
+namespace {
+
+// One-shot keys act once per press, never by key repeat.
+bool pressed(int key) { return ImGui::IsKeyPressed(key, false); }
+
+bool held(int key) { return ImGui::GetIO().KeysDown[key]; }
+
+}  // namespace
+
+// ---- 1. global hotkeys ----
+
+void ControlRoomUI::handle_global_hotkeys() {
+    escape_taken = false;
+    if (pressed(keys::kF11)) {
+        fullscreen = !fullscreen;
+        fullscreen_toggle_requested = true;
+    }
+    if (pressed(keys::kF1)) terminal.fullscreen = !terminal.fullscreen;
+    if (pressed(keys::kF12)) screenshot_requested = true;
+    if (pressed(keys::kF10) || pressed(keys::kF2)) clean_map_capture_requested = true;
+    // Escape leaves the full-screen console even while its input line has the keyboard; that
+    // press does nothing else.
+    if (terminal.fullscreen && !in_main_menu && !capturing_clean_map && pressed(keys::kEscape)) {
+        terminal.fullscreen = false;
+        escape_taken = true;
+    }
+}
+
+// ---- 2. quick save and quick load ----
+
+void ControlRoomUI::quick_save() {
+    std::string error;
+    if (world->save_to_file(kQuickSavePath, &error)) {
+        show_toast(std::string("QUICK SAVED TO [") + kQuickSavePath + "]", kToastSeconds);
+    } else {
+        show_toast("SAVE FAILED: " + error, kToastSeconds);
+    }
+}
+
+void ControlRoomUI::quick_load() {
+    std::string error;
+    if (world->load_from_file(kQuickSavePath, &error)) {
+        reset_after_world_change();
+        game_started = true;
+        show_toast(std::string("QUICK LOADED FROM [") + kQuickSavePath + "]", kToastSeconds);
+    } else {
+        show_toast("LOAD FAILED: " + error, kToastSeconds);
+    }
+}
+
+// ---- 3. the map's keyboard ----
+
+namespace {
+
+void pan_with_held_keys(ControlRoomUI& ui, float dt) {
+    const float step = ui.pan_speed * 420.0f / ui.zoom * dt;
+    if (held(keys::kW) || held(keys::kUp)) ui.camera_y -= step;
+    if (held(keys::kS) || held(keys::kDown)) ui.camera_y += step;
+    if (held(keys::kA) || held(keys::kLeft)) ui.camera_x -= step;
+    if (held(keys::kD) || held(keys::kRight)) ui.camera_x += step;
+}
+
+void toggle_wiring(ControlRoomUI& ui) {
+    ui.wiring_mode = !ui.wiring_mode;
+    if (ui.wiring_mode) {
+        if (ui.selected_node >= 0) {
+            ui.wire_source_node = ui.selected_node;
+            ui.wire_feed_target_node = -1;
+            ui.wire_target_pin = -1;
+            ui.selected_node = -1;
+        }
+    } else {
+        ui.wire_source_node = -1;
+        ui.wire_feed_target_node = -1;
+        ui.wire_target_pin = -1;
+    }
+}
+
+bool anything_open(const ControlRoomUI& ui) {
+    return ui.wiring_mode || ui.tile_menu_open || ui.selected_node >= 0 || ui.selected_wire >= 0 ||
+           ui.selected_scout >= 0 || ui.show_tech_tree || ui.show_save_load || ui.show_compendium;
+}
+
+// Escape closes what is open on the map, else opens the main menu on its first page.
+void escape_on_map(ControlRoomUI& ui) {
+    if (ui.terminal.fullscreen) {
+        ui.terminal.fullscreen = false;
+        return;
+    }
+    if (!anything_open(ui)) {
+        ui.in_main_menu = true;
+        ui.menu_page = 0;
+        return;
+    }
+    ui.wiring_mode = false;
+    ui.wire_source_node = -1;
+    ui.wire_feed_target_node = -1;
+    ui.wire_target_pin = -1;
+    ui.tile_menu_open = false;
+    ui.selected_node = -1;
+    ui.selected_wire = -1;
+    ui.selected_scout = -1;
+    ui.show_tech_tree = false;
+    ui.show_save_load = false;
+    ui.show_compendium = false;
+}
+
+}  // namespace
+
+// The game's keys stop only while a text field is being edited (the library's keyboard
+// navigation never claims the keyboard for itself, so a clicked button does not silence them).
+void ControlRoomUI::handle_map_keyboard(float dt) {
+    if (ImGui::GetIO().WantTextInput) return;
+    pan_with_held_keys(*this, dt);
+    if (pressed(keys::kSpace) && !world->colony_lost) paused = !paused;
+    if (pressed(keys::kE)) toggle_wiring(*this);
+    if (pressed(keys::kT)) show_tech_tree = !show_tech_tree;
+    if (pressed(keys::kC)) show_compendium = !show_compendium;
+    if (pressed(keys::kF5)) quick_save();
+    if (pressed(keys::kF9)) quick_load();
+    if (!terminal.fullscreen && (pressed(keys::kEnter) || pressed(keys::kKeypadEnter) || pressed(keys::kSlash) ||
+                                 pressed(keys::kGraveAccent))) {
+        terminal.focus_input_requested = true;
+    }
+    if (!escape_taken && pressed(keys::kEscape)) escape_on_map(*this);
+}
+
+// ---- 4. the map's mouse ----
+
+namespace {
+
+// The wheel zooms about the cursor: the map position under it stays under it.
+void zoom_about_cursor(ControlRoomUI& ui, ImVec2 cursor, float wheel) {
+    const float k = 1.0f + 0.15f * ui.zoom_sensitivity;
+    const float old_zoom = ui.zoom;
+    float new_zoom = wheel > 0.0f ? old_zoom * k : old_zoom / k;
+    if (!std::isfinite(new_zoom) || new_zoom <= 0.0f) return;
+    new_zoom = std::clamp(new_zoom, kMinZoom, kMaxZoom);
+    const float dx = cursor.x - ui.map_center_x;
+    const float dy = cursor.y - ui.map_center_y;
+    ui.camera_x += dx / old_zoom - dx / new_zoom;
+    ui.camera_y += dy / old_zoom - dy / new_zoom;
+    ui.zoom = new_zoom;
+}
+
+}  // namespace
+
+void ControlRoomUI::handle_map_mouse() {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 m = io.MousePos;
+    const bool inside = m.x >= map_x && m.x <= map_x + map_w && m.y >= map_y && m.y <= map_y + map_h;
+    if (!inside || io.WantCaptureMouse) return;
+
+    if (std::fabs(io.MouseWheel) > 0.01f) {
+        if (wiring_mode) {
+            wire_mode_index = io.MouseWheel > 0.0f ? std::max(wire_mode_index, 1) - 1 : wire_mode_index + 1;
+        } else {
+            zoom_about_cursor(*this, m, io.MouseWheel);
+        }
+    }
+
+    // A right drag pans once it is more than 6 px from where it was pressed, so that a right
+    // click with a little movement still opens the tile menu.
+    bool panning = io.MouseDown[2];
+    if (!panning && io.MouseDown[1]) {
+        const ImVec2 d = ImGui::GetMouseDragDelta(1, 0.0f);
+        panning = d.x * d.x + d.y * d.y > 36.0f;
+    }
+    if (panning && ImGui::IsMousePosValid()) {
+        camera_x -= pan_speed * io.MouseDelta.x / zoom;
+        camera_y -= pan_speed * io.MouseDelta.y / zoom;
+    }
+}
 
 }  // namespace colony

@@ -1,9 +1,70 @@
-// Pacing of simulated time against real time, and the autosave (not built yet: an empty placeholder so the program links).
+// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, and the autosave.
 #include "app_ui.h"
+
+#include <algorithm>
 
 namespace colony {
 
-void ControlRoomUI::run_paced_time(float) {}
-void ControlRoomUI::try_autosave() {}
+namespace {
+
+// Game hours one frame may run at a speed: 24 up to speed 168, above it a quarter of the speed,
+// at most 96 (so speed 200 runs 50 hours a frame and speed 2500 runs 96).
+int32_t hour_cap_for_speed(int32_t speed) {
+    if (speed <= 168) return 24;
+    return std::min(speed / 4, 96);
+}
+
+}  // namespace
+
+// One game hour takes half a second of real time at speed 1; speed S runs 2 S game hours a
+// second until the frame's cap binds. Time that the cap leaves more than four hours behind is
+// dropped rather than carried into later frames.
+void ControlRoomUI::run_paced_time(float dt) {
+    if (world->colony_lost) {
+        paused = true;
+        return;
+    }
+    if (paused) return;
+
+    const int32_t speed = std::max(sim_speed, 0);
+    const float step = dt > 0.0f ? dt : 0.0f;
+    anim_clock += float(std::min(speed, 8)) * step;
+    hour_accumulator += float(speed) * step;
+    const int32_t cap = hour_cap_for_speed(speed);
+
+    int32_t hours_run = 0;
+    bool autosaved = false;   // at most one autosave a frame, however many hours it runs
+    while (hour_accumulator >= 0.5f && hours_run < cap) {
+        world->tick_hour();
+        terminal.tick_hour();
+        ++hours_run;
+        if (world->colony_lost) {
+            // The hour in which the colony died stays on the accumulator.
+            paused = true;
+            hour_progress = std::clamp(2.0f * hour_accumulator, 0.0f, 1.0f);
+            return;
+        }
+        hour_accumulator -= 0.5f;
+        if (!autosaved) {
+            const int32_t before = last_autosave_hour;
+            try_autosave();
+            autosaved = last_autosave_hour != before;
+        }
+    }
+    if (hours_run >= cap && hour_accumulator > 2.0f) hour_accumulator = 0.5f;
+    hour_progress = std::clamp(2.0f * hour_accumulator, 0.0f, 1.0f);
+}
+
+// Saves to the autosave file once the world's clock has gone a whole interval past the last
+// autosave. The clock of the last autosave moves first, so a failed save (which shows nothing)
+// is tried again one interval later rather than every hour.
+void ControlRoomUI::try_autosave() {
+    if (autosave_interval_hours <= 0) return;
+    if (world->hours_elapsed - last_autosave_hour < autosave_interval_hours) return;
+    last_autosave_hour = world->hours_elapsed;
+    if (world->save_to_file(kAutosavePath, nullptr)) {
+        show_toast(std::string("AUTOSAVED TO [") + kAutosavePath + "]", kAutosaveToastSeconds);
+    }
+}
 
 }  // namespace colony

@@ -1,0 +1,467 @@
+// The interface's keys and the map's mouse: every hotkey pressed and held, Escape's order, text fields, wheel zoom and drag panning.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "ui_harness.h"
+
+namespace colony {
+namespace {
+
+using testing::HarnessGame;
+using testing::UiHarness;
+
+// Holds a key down for `n` frames, then releases it (one more frame).
+void hold(UiHarness& h, int key, int n) {
+    h.key_down(key);
+    h.frames(n);
+    h.key_up(key);
+    h.frame();
+}
+
+// ---- global hotkeys ----
+
+TEST(UiKeys, GlobalHotkeysActOncePerPressEvenWhenHeld) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+
+    hold(h, keys::kF11, 30);
+    EXPECT_FALSE(h.ui->fullscreen);
+    EXPECT_TRUE(h.ui->fullscreen_toggle_requested);
+    h.ui->fullscreen_toggle_requested = false;
+    h.tap(keys::kF11);
+    EXPECT_TRUE(h.ui->fullscreen);
+    EXPECT_TRUE(h.ui->fullscreen_toggle_requested);
+
+    hold(h, keys::kF1, 30);
+    EXPECT_TRUE(h.ui->terminal.fullscreen);
+    h.tap(keys::kF1);
+    EXPECT_FALSE(h.ui->terminal.fullscreen);
+
+    // The shell clears the capture requests after each frame; a held key does not renew them.
+    for (int key : {keys::kF12, keys::kF10, keys::kF2}) {
+        SCOPED_TRACE(key);
+        bool& flag = key == keys::kF12 ? h.ui->screenshot_requested : h.ui->clean_map_capture_requested;
+        h.key_down(key);
+        h.frame();
+        EXPECT_TRUE(flag);
+        flag = false;
+        h.frames(30);
+        EXPECT_FALSE(flag);
+        h.key_up(key);
+        h.frame();
+    }
+}
+
+TEST(UiKeys, GlobalHotkeysWorkOnTheMainMenu) {
+    UiHarness h(HarnessGame::Sandbox, /*leave_menu=*/false);
+    h.tap(keys::kF12);
+    EXPECT_TRUE(h.ui->screenshot_requested);
+    h.tap(keys::kF10);
+    EXPECT_TRUE(h.ui->clean_map_capture_requested);
+    h.tap(keys::kF11);
+    EXPECT_FALSE(h.ui->fullscreen);
+    // Escape cannot leave the first main menu before a game was started from the interface.
+    h.tap(keys::kEscape);
+    EXPECT_TRUE(h.ui->in_main_menu);
+    h.ui->menu_page = 3;
+    h.tap(keys::kEscape);
+    EXPECT_EQ(h.ui->menu_page, 0);
+    EXPECT_TRUE(h.ui->in_main_menu);
+    h.ui->game_started = true;
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(h.ui->in_main_menu);
+}
+
+// ---- the map's keys ----
+
+TEST(UiKeys, ToggleKeysActOncePerPress) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    struct Toggle {
+        int key;
+        bool ControlRoomUI::*field;
+    };
+    const Toggle toggles[] = {
+        {keys::kSpace, &ControlRoomUI::paused},
+        {keys::kT, &ControlRoomUI::show_tech_tree},
+        {keys::kC, &ControlRoomUI::show_compendium},
+        {keys::kE, &ControlRoomUI::wiring_mode},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.key);
+        const bool start = (*h.ui).*t.field;
+        hold(h, t.key, 40);   // well past the library's key-repeat delay
+        EXPECT_EQ((*h.ui).*t.field, !start);
+        h.tap(t.key);
+        EXPECT_EQ((*h.ui).*t.field, start);
+    }
+}
+
+TEST(UiKeys, WiringKeyTakesTheSelectedSiteAsSourceAndClearsOnExit) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_GE(h.world.sites.size(), 2u);
+    h.ui->selected_node = 1;
+    h.ui->wire_feed_target_node = 0;
+    h.ui->wire_target_pin = 3;
+    h.tap(keys::kE);
+    EXPECT_TRUE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, 1);
+    EXPECT_EQ(h.ui->wire_feed_target_node, -1);
+    EXPECT_EQ(h.ui->wire_target_pin, -1);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    h.tap(keys::kE);
+    EXPECT_FALSE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, -1);
+}
+
+TEST(UiKeys, HeldPanKeysKeepMovingTheCamera) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.ui->zoom = 21.0f;
+    h.ui->pan_speed = 2.0f;
+    const float step = 2.0f * 420.0f / 21.0f * h.dt;   // tiles a frame
+    struct Pan {
+        int key;
+        float dx, dy;
+    };
+    const Pan pans[] = {{keys::kW, 0, -1}, {keys::kUp, 0, -1}, {keys::kS, 0, 1}, {keys::kDown, 0, 1},
+                        {keys::kA, -1, 0}, {keys::kLeft, -1, 0}, {keys::kD, 1, 0}, {keys::kRight, 1, 0}};
+    for (const Pan& p : pans) {
+        SCOPED_TRACE(p.key);
+        const float x0 = h.ui->camera_x, y0 = h.ui->camera_y;
+        h.key_down(p.key);
+        h.frames(45);
+        h.key_up(p.key);
+        EXPECT_NEAR(h.ui->camera_x - x0, p.dx * 45 * step, 1e-3f);
+        EXPECT_NEAR(h.ui->camera_y - y0, p.dy * 45 * step, 1e-3f);
+    }
+}
+
+TEST(UiKeys, ConsoleFocusKeys) {
+    UiHarness h(HarnessGame::Sandbox);
+    for (int key : {keys::kEnter, keys::kKeypadEnter, keys::kSlash, keys::kGraveAccent}) {
+        SCOPED_TRACE(key);
+        h.ui->terminal.focus_input_requested = false;
+        h.tap(key);
+        EXPECT_TRUE(h.ui->terminal.focus_input_requested);
+    }
+    // Not while the console fills the screen (it has its own input line then).
+    h.ui->terminal.fullscreen = true;
+    h.ui->terminal.focus_input_requested = false;
+    h.tap(keys::kEnter);
+    EXPECT_FALSE(h.ui->terminal.focus_input_requested && !h.ui->terminal.fullscreen);
+}
+
+TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+
+    h.tap(keys::kF9);
+    EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: Cannot open save file: saves/quicksave.col");
+    EXPECT_NEAR(h.ui->toast_timer, kToastSeconds - h.dt, 1e-4f);
+
+    // A held F5 saves once.
+    h.key_down(keys::kF5);
+    h.frame();
+    EXPECT_EQ(h.ui->toast_text, "QUICK SAVED TO [saves/quicksave.col]");
+    ASSERT_TRUE(std::filesystem::exists(kQuickSavePath));
+    h.ui->toast_text.clear();
+    h.frames(40);
+    EXPECT_TRUE(h.ui->toast_text.empty());
+    h.key_up(keys::kF5);
+    h.frame();
+
+    // A successful load clears every selection, hover and wiring state and the tile menu, puts
+    // the camera on the base and counts as a game started from the interface.
+    const int32_t saved_hour = h.world.hours_elapsed;
+    h.world.hours_elapsed += 50;
+    h.ui->game_started = false;
+    h.ui->selected_node = int32_t(h.world.sites.size()) + 5;
+    h.ui->selected_wire = 7;
+    h.ui->selected_scout = 3;
+    h.ui->hovered_node = 2;
+    h.ui->hovered_wire = 4;
+    h.ui->hovered_scout = 1;
+    h.ui->wiring_mode = true;
+    h.ui->wire_source_node = 2;
+    h.ui->tile_menu_open = true;
+    h.ui->camera_x = 500.0f;
+    h.ui->camera_y = -300.0f;
+    h.key_down(keys::kF9);
+    h.frame();
+    EXPECT_EQ(h.ui->toast_text, "QUICK LOADED FROM [saves/quicksave.col]");
+    EXPECT_EQ(h.world.hours_elapsed, saved_hour);
+    EXPECT_TRUE(h.ui->game_started);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    EXPECT_EQ(h.ui->selected_wire, -1);
+    EXPECT_EQ(h.ui->selected_scout, -1);
+    EXPECT_EQ(h.ui->hovered_scout, -1);
+    EXPECT_FALSE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, -1);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.base_x);
+    EXPECT_FLOAT_EQ(h.ui->camera_y, h.world.base_y);
+    // Held: not loaded again (the clock would jump back).
+    h.world.hours_elapsed += 3;
+    h.frames(40);
+    EXPECT_EQ(h.world.hours_elapsed, saved_hour + 3);
+    h.key_up(keys::kF9);
+    h.frame();
+
+    // A failed load leaves the camera and the started flag alone.
+    std::filesystem::remove(kQuickSavePath);
+    h.ui->game_started = false;
+    h.ui->camera_x = 77.0f;
+    h.tap(keys::kF9);
+    EXPECT_FALSE(h.ui->game_started);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, 77.0f);
+    EXPECT_EQ(h.ui->toast_text.rfind("LOAD FAILED: ", 0), 0u);
+}
+
+TEST(UiKeys, EscapeClosesWhatIsOpenThenOpensTheMenu) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+
+    // The full-screen console first; that press does nothing else.
+    h.ui->terminal.fullscreen = true;
+    h.ui->selected_node = 0;
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(h.ui->terminal.fullscreen);
+    EXPECT_EQ(h.ui->selected_node, 0);
+    EXPECT_FALSE(h.ui->in_main_menu);
+
+    // Then everything that is open closes at once.
+    h.ui->wiring_mode = true;
+    h.ui->wire_source_node = 0;
+    h.ui->wire_feed_target_node = 1;
+    h.ui->wire_target_pin = 2;
+    h.ui->tile_menu_open = true;
+    h.ui->selected_wire = 0;
+    h.ui->selected_scout = 0;
+    h.ui->show_tech_tree = true;
+    h.ui->show_save_load = true;
+    h.ui->show_compendium = true;
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, -1);
+    EXPECT_EQ(h.ui->wire_feed_target_node, -1);
+    EXPECT_EQ(h.ui->wire_target_pin, -1);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    EXPECT_EQ(h.ui->selected_wire, -1);
+    EXPECT_EQ(h.ui->selected_scout, -1);
+    EXPECT_FALSE(h.ui->show_tech_tree);
+    EXPECT_FALSE(h.ui->show_save_load);
+    EXPECT_FALSE(h.ui->show_compendium);
+    EXPECT_FALSE(h.ui->in_main_menu);
+
+    // Each kind of open thing alone is closed by one Escape, not the menu opened.
+    h.ui->selected_node = 0;
+    h.tap(keys::kEscape);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    EXPECT_FALSE(h.ui->in_main_menu);
+
+    // With nothing open, the main menu on its first page.
+    h.ui->menu_page = 2;
+    h.tap(keys::kEscape);
+    EXPECT_TRUE(h.ui->in_main_menu);
+    EXPECT_EQ(h.ui->menu_page, 0);
+    // And Escape on the menu returns to the game that was started.
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(h.ui->in_main_menu);
+}
+
+// ---- keys and the library's own widgets ----
+
+// Frames with an extra window drawn after the interface: a text field that takes the keyboard
+// focus, or a button.
+struct WidgetFrames {
+    UiHarness& h;
+    char buf[64] = {};
+    bool field = false;
+    bool button = false;
+    int clicks = 0;
+
+    void frame() {
+        ImGui::SetCurrentContext(h.context);
+        ImGuiIO& io = h.io();
+        io.DisplaySize = ImVec2(float(h.width), float(h.height));
+        io.DeltaTime = h.dt;
+        ImGui::NewFrame();
+        h.ui->update_and_render(h.dt, h.width, h.height);
+        ImGui::SetNextWindowPos(ImVec2(40.0f, 300.0f));
+        ImGui::SetNextWindowSize(ImVec2(300.0f, 120.0f));
+        ImGui::Begin("widget test", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        if (field) {
+            if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("##field", buf, sizeof buf);
+        }
+        if (button && ImGui::Button("press me", ImVec2(120.0f, 30.0f))) ++clicks;
+        ImGui::End();
+        ImGui::Render();
+    }
+    void tap(int key) {
+        h.key_down(key);
+        frame();
+        h.key_up(key);
+        frame();
+    }
+};
+
+TEST(UiKeys, GameKeysStopOnlyWhileATextFieldIsActive) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    WidgetFrames w{h};
+
+    // After a button click the game keys still work (keyboard navigation does not claim them).
+    w.button = true;
+    w.frame();
+    h.io().MousePos = ImVec2(100.0f, 345.0f);
+    w.frame();
+    h.io().MouseDown[0] = true;
+    w.frame();
+    h.io().MouseDown[0] = false;
+    w.frame();
+    ASSERT_EQ(w.clicks, 1);
+    h.io().MousePos = ImVec2(-1.0f, -1.0f);
+    w.tap(keys::kSpace);
+    EXPECT_TRUE(h.ui->paused);
+    w.tap(keys::kT);
+    EXPECT_TRUE(h.ui->show_tech_tree);
+    w.button = false;
+
+    // While a text field is being edited, the map's keys are the field's.
+    w.field = true;
+    for (int k = 0; k < 3; ++k) w.frame();
+    ASSERT_TRUE(h.io().WantTextInput);
+    w.tap(keys::kSpace);
+    w.tap(keys::kT);
+    w.tap(keys::kC);
+    w.tap(keys::kF5);
+    EXPECT_TRUE(h.ui->paused);
+    EXPECT_TRUE(h.ui->show_tech_tree);
+    EXPECT_FALSE(h.ui->show_compendium);
+    EXPECT_FALSE(std::filesystem::exists(kQuickSavePath));
+    const float x0 = h.ui->camera_x;
+    h.key_down(keys::kD);
+    for (int k = 0; k < 10; ++k) w.frame();
+    h.key_up(keys::kD);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, x0);
+
+    // The global keys still act, and Escape leaves the full-screen console.
+    w.tap(keys::kF12);
+    EXPECT_TRUE(h.ui->screenshot_requested);
+    w.tap(keys::kF1);
+    EXPECT_TRUE(h.ui->terminal.fullscreen);
+    for (int k = 0; k < 3; ++k) w.frame();
+    ASSERT_TRUE(h.io().WantTextInput);
+    h.ui->selected_node = 0;
+    w.tap(keys::kEscape);
+    EXPECT_FALSE(h.ui->terminal.fullscreen);
+    EXPECT_EQ(h.ui->selected_node, 0);
+    EXPECT_FALSE(h.ui->in_main_menu);
+}
+
+// ---- the map's mouse ----
+
+TEST(UiMouse, WheelZoomsAboutTheCursorWithinItsLimits) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.frame();
+    // The library floors the mouse position, so the cursor sits on whole pixels.
+    const ImVec2 cursor(std::floor(h.ui->map_x + 0.25f * h.ui->map_w), std::floor(h.ui->map_y + 0.7f * h.ui->map_h));
+    const ImVec2 under = h.ui->screen_to_world(cursor.x, cursor.y);
+    const float z0 = h.ui->zoom;
+    h.wheel(cursor.x, cursor.y, 1.0f);
+    EXPECT_NEAR(h.ui->zoom, z0 * 1.15f, 1e-3f);
+    ImVec2 now = h.ui->screen_to_world(cursor.x, cursor.y);
+    EXPECT_NEAR(now.x, under.x, 1e-3f);
+    EXPECT_NEAR(now.y, under.y, 1e-3f);
+    h.ui->zoom_sensitivity = 2.0f;
+    h.wheel(cursor.x, cursor.y, -1.0f);
+    EXPECT_NEAR(h.ui->zoom, z0 * 1.15f / 1.3f, 1e-3f);
+    now = h.ui->screen_to_world(cursor.x, cursor.y);
+    EXPECT_NEAR(now.x, under.x, 1e-3f);
+    EXPECT_NEAR(now.y, under.y, 1e-3f);
+
+    // A tiny wheel movement does nothing.
+    const float z1 = h.ui->zoom;
+    h.wheel(cursor.x, cursor.y, 0.005f);
+    EXPECT_FLOAT_EQ(h.ui->zoom, z1);
+
+    for (int k = 0; k < 40; ++k) h.wheel(cursor.x, cursor.y, 1.0f);
+    EXPECT_FLOAT_EQ(h.ui->zoom, kMaxZoom);
+    const float cx = h.ui->camera_x, cy = h.ui->camera_y;
+    h.wheel(cursor.x, cursor.y, 1.0f);
+    EXPECT_FLOAT_EQ(h.ui->zoom, kMaxZoom);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, cx);
+    EXPECT_FLOAT_EQ(h.ui->camera_y, cy);
+    for (int k = 0; k < 60; ++k) h.wheel(cursor.x, cursor.y, -1.0f);
+    EXPECT_FLOAT_EQ(h.ui->zoom, kMinZoom);
+
+    // Outside the map view the wheel is not the map's.
+    const float z2 = h.ui->zoom;
+    h.wheel(h.ui->map_x + h.ui->map_w + 20.0f, h.ui->map_y + 40.0f, 1.0f);
+    EXPECT_FLOAT_EQ(h.ui->zoom, z2);
+}
+
+TEST(UiMouse, WheelStepsTheConnectionModeWhileWiring) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.ui->wiring_mode = true;
+    h.ui->wire_mode_index = 0;
+    h.frame();
+    const float x = h.ui->map_center_x, y = h.ui->map_center_y;
+    const float z = h.ui->zoom;
+    h.wheel(x, y, 1.0f);
+    EXPECT_EQ(h.ui->wire_mode_index, 0);
+    h.wheel(x, y, -1.0f);
+    h.wheel(x, y, -1.0f);
+    EXPECT_EQ(h.ui->wire_mode_index, 2);
+    h.wheel(x, y, 1.0f);
+    EXPECT_EQ(h.ui->wire_mode_index, 1);
+    EXPECT_FLOAT_EQ(h.ui->zoom, z);
+}
+
+TEST(UiMouse, MiddleDragPansAndRightDragPansOnlyPastSixPixels) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.ui->zoom = 20.0f;
+    h.frame();
+    const float x = h.ui->map_center_x, y = h.ui->map_center_y;
+
+    float cx = h.ui->camera_x, cy = h.ui->camera_y;
+    h.drag(x, y, x + 80.0f, y - 40.0f, /*button=*/2);
+    EXPECT_NEAR(h.ui->camera_x, cx - 80.0f / 20.0f, 1e-3f);
+    EXPECT_NEAR(h.ui->camera_y, cy + 40.0f / 20.0f, 1e-3f);
+
+    // A right drag of 5 px does not pan.
+    cx = h.ui->camera_x;
+    cy = h.ui->camera_y;
+    h.drag(x, y, x + 3.0f, y + 4.0f, /*button=*/1, 2);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, cx);
+    EXPECT_FLOAT_EQ(h.ui->camera_y, cy);
+    h.ui->tile_menu_open = false;
+
+    // A longer right drag pans by the movement of the frames past 6 px, times the pan speed.
+    h.ui->pan_speed = 2.0f;
+    h.io().MousePos = ImVec2(x, y);
+    h.frame();
+    h.io().MouseDown[1] = true;
+    h.frame();
+    h.io().MousePos = ImVec2(x + 5.0f, y);   // 5 px: not yet
+    h.frame();
+    EXPECT_FLOAT_EQ(h.ui->camera_x, cx);
+    h.io().MousePos = ImVec2(x + 45.0f, y);  // 45 px: this frame's 40 px pan
+    h.frame();
+    EXPECT_NEAR(h.ui->camera_x, cx - 2.0f * 40.0f / 20.0f, 1e-3f);
+    h.io().MouseDown[1] = false;
+    h.frame();
+}
+
+}  // namespace
+}  // namespace colony
