@@ -81,7 +81,10 @@ bool write_file_replacing(const std::string& path, const uint8_t* data, size_t s
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", long(::getpid()), ++serial);
-        tmp = (dir / ("." + target.filename().string() + suffix)).string();
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        tmp = (dir / name).string();
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) return false;
     }
