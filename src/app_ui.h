@@ -182,11 +182,21 @@ struct ControlRoomUI {
     // app_ui_archive.cpp: the save list, re-read about once a second while a list shows.
     std::vector<SaveSlotInfo> cached_saves;
     float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
+    int32_t cached_saves_frame = -1;  // the library's frame count when a list last showed it
 
     // ---- keys (app_ui_keys.cpp) ----
     // Escape was used this frame by the global keys (to leave the full-screen console), so the
     // map's keys do not also act on it.
     bool escape_taken = false;
+
+    // ---- map canvas (app_ui_map.cpp, app_ui_symbols.cpp) ----
+    // A site's status badge took this frame's left click, so the map's own click rules leave it.
+    bool badge_took_click = false;
+
+    // ---- unit and scout inspectors ----
+    // app_ui_inspectors.cpp: the waypoint typed into the scout inspector, kept for the whole run
+    // and shared by all parties.
+    char wp_buf[32] = {};
 
     explicit ControlRoomUI(ColonyWorld* w);
     ControlRoomUI(const ControlRoomUI&) = delete;
@@ -276,5 +286,32 @@ void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t co
 
 // Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
 std::string wrap_text_to_width(const std::string& text, float width);
+
+// ---- games started, saved and loaded from the menu, the archive and the extinction report ----
+// (app_ui_archive.cpp and app_ui_menu.cpp)
+
+// The file name a save name typed by the player becomes, always inside the saves folder: letters,
+// digits, blanks, "_", "-" and "." are kept, any other character (a path separator among them) and
+// any non-ASCII character becomes "_"; runs of dots shrink to one; blanks and dots at either end go;
+// an empty result is "colony_save". ".col" is appended, also to a name that already ends in it.
+std::string safe_save_file_name(std::string_view typed);
+// "saves/" followed by safe_save_file_name(typed).
+std::string save_path_for_name(std::string_view typed);
+// The save files of the saves folder as the world lists them. The list is kept between frames and
+// read again about once a second while a screen shows it, at once when a screen starts showing it,
+// and at once after the interface saved, loaded or overwrote a file (cached_saves_age below 0).
+const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui);
+// Saves the running game to `path`; toasts `success_text` or "SAVE FAILED: " and the world's error.
+bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text);
+// Loads `path`; on success every selection and the wiring state are reset, the camera goes to the
+// base, the game shows (menu and archive closed) and the toast names `file_name`. On failure only
+// the toast "LOAD FAILED: " and the world's error change.
+bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name);
+// Starts a new game and resets the interface for it: selections, wiring, tile menu and scout
+// cleared, camera on the base, autosave clock from the new game's hour, running and unpaused.
+void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant);
+// The seed "Randomize" derives from the animation clock: the whole part of clock x 9973, modulo
+// 899999 (never negative), plus 100000.
+int32_t randomized_seed(float anim_clock);
 
 }  // namespace colony

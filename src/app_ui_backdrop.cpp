@@ -1,8 +1,239 @@
-// The main menu's drifting survey-map backdrop (not built yet: an empty placeholder so the program links).
+// The main menu's backdrop: a slowly drifting survey map of the live terrain behind the menu.
+//
+// Sections:
+//   1. the view (drift, scale, visible tiles)
+//   2. tile symbols and flowing water
+//   3. survey grid
+//   4. contours and hachures
+//   5. vignette and caption
+//   6. render_main_menu_background_canvas
 #include "app_ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace colony {
 
-void ControlRoomUI::render_main_menu_background_canvas() {}
+namespace {
+
+// ---- 1. the view ----
+
+struct BackdropView {
+    float t = 0.0f;     // s, the animation clock
+    float W = 0.0f;
+    float H = 0.0f;
+    float cx = 0.0f;    // tiles, the view centre
+    float cy = 0.0f;
+    float s = 22.0f;    // pixels per tile
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;   // the visible tiles
+
+    ImVec2 to_screen(float x, float y) const { return ImVec2((x - cx) * s + 0.54f * W, (y - cy) * s + 0.5f * H); }
+    // The tiles every loop runs over: one more on each side.
+    int32_t first_x() const { return x0 - 1; }
+    int32_t last_x() const { return x1 + 1; }
+    int32_t first_y() const { return y0 - 1; }
+    int32_t last_y() const { return y1 + 1; }
+};
+
+// A tile number held far inside the integer range (the drift never goes far; this only guards
+// a display of absurd size).
+int32_t tile_index(double v) { return static_cast<int32_t>(std::clamp(v, -1.0e6, 1.0e6)); }
+
+BackdropView backdrop_view(const ControlRoomUI& ui) {
+    BackdropView v;
+    v.t = ui.anim_clock;
+    v.W = ui.display_w;
+    v.H = ui.display_h;
+    v.cx = 12.0f + 16.0f * std::sin(0.0275f * v.t) + 6.0f * std::cos(0.0115f * v.t);
+    v.cy = -4.0f + 14.0f * std::cos(0.021f * v.t);
+    v.s = std::clamp(v.W / 58.0f, 22.0f, 34.0f);
+    v.x0 = tile_index(std::floor(double(v.cx) - 0.54 * v.W / v.s));
+    v.x1 = tile_index(std::ceil(double(v.cx) + 0.46 * v.W / v.s));
+    v.y0 = tile_index(std::floor(double(v.cy) - 0.5 * v.H / v.s));
+    v.y1 = tile_index(std::ceil(double(v.cy) + 0.5 * v.H / v.s));
+    return v;
+}
+
+// ---- 2. tile symbols and flowing water ----
+
+bool is_water_feature(TileFeature f) {
+    return f == TileFeature::RIVER_CHANNEL || f == TileFeature::RAPIDS || f == TileFeature::SPRING_HEAD;
+}
+
+// The dot's offset down its tile: the remainder of (3x + 7y + 7t) by the tile size, brought into
+// [0, s) when the remainder is negative, so the dot never leaves its tile.
+float flow_dot_offset(int32_t x, int32_t y, float t, float s) {
+    const double phase = 3.0 * x + 7.0 * y + 7.0 * double(t);
+    double r = std::fmod(phase, double(s));
+    if (r < 0.0) r += double(s);
+    if (r >= double(s)) r = 0.0;
+    return static_cast<float>(r);
+}
+
+void draw_tile_symbols(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
+    if (!ui.show_hydrography && !ui.show_biome_symbols) return;
+    const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
+    for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
+        for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
+            const TileFeature f = terrain.sample_feature(x, y);
+            const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
+            if (is_water_feature(f) && ui.show_hydrography) {
+                ui.render_cartographic_feature_symbol(dl, f, c.x, c.y, v.s, 0.9f);
+                dl->AddCircleFilled(ImVec2(c.x, c.y - v.s / 2.0f + flow_dot_offset(x, y, v.t, v.s)), 1.6f, dot);
+            } else if (ui.show_biome_symbols) {
+                ui.render_cartographic_feature_symbol(dl, f, c.x, c.y, v.s, 0.75f);
+            }
+        }
+    }
+}
+
+// ---- 3. survey grid ----
+
+void draw_survey_grid(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v) {
+    const uint32_t col = ui.palette().grid_line;
+    // Integer division truncates toward zero, as the grid's first line does.
+    for (int32_t x = (v.first_x() / 10) * 10; x <= v.last_x(); x += 10) {
+        const float sx = v.to_screen(float(x), 0.0f).x;
+        dl->AddLine(ImVec2(sx, 0.0f), ImVec2(sx, v.H), col, 1.0f);
+    }
+    for (int32_t y = (v.first_y() / 10) * 10; y <= v.last_y(); y += 10) {
+        const float sy = v.to_screen(0.0f, float(y)).y;
+        dl->AddLine(ImVec2(0.0f, sy), ImVec2(v.W, sy), col, 1.0f);
+    }
+}
+
+// ---- 4. contours and hachures ----
+
+// The corner elevations of the loop's cells, each corner sampled once.
+struct CornerGrid {
+    int32_t x_first = 0, y_first = 0, nx = 0;   // nx corners a row
+    std::vector<float> e;
+    float at(int32_t x, int32_t y) const { return e[size_t(y - y_first) * size_t(nx) + size_t(x - x_first)]; }
+};
+
+void fill_corner_grid(CornerGrid& g, const BackdropView& v, const TerrainMap& terrain) {
+    g.x_first = v.first_x();
+    g.y_first = v.first_y();
+    g.nx = v.last_x() + 2 - g.x_first;
+    const int32_t ny = v.last_y() + 2 - g.y_first;
+    g.e.resize(size_t(g.nx) * size_t(ny));
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < g.nx; ++i)
+            g.e[size_t(j) * size_t(g.nx) + size_t(i)] =
+                terrain.sample_elevation_m(float(g.x_first + i), float(g.y_first + j));
+}
+
+struct ContourInks {
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t label = 0;
+};
+
+// The contour lines of level `level` through the cell with corner (x, y).
+void draw_cell_level(ImDrawList* dl, const BackdropView& v, const ContourInks& ink, int32_t x, int32_t y,
+                     const float e[4], int32_t level) {
+    // Corners in the walking order (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1).
+    static constexpr float kCornerX[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr float kCornerY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float L = float(level);
+    ImVec2 cross[2];
+    int n = 0;
+    for (int k = 0; k < 4 && n < 2; ++k) {
+        const float a = e[k];
+        const float b = e[(k + 1) % 4];
+        if (!((a < L && b >= L) || (b < L && a >= L))) continue;
+        const float u = (L - a) / (b - a);
+        const float px = float(x) + kCornerX[k] + (kCornerX[(k + 1) % 4] - kCornerX[k]) * u;
+        const float py = float(y) + kCornerY[k] + (kCornerY[(k + 1) % 4] - kCornerY[k]) * u;
+        cross[n++] = v.to_screen(px, py);
+    }
+    if (n < 2) return;
+    const bool major = level % 10 == 0;
+    dl->AddLine(cross[0], cross[1], major ? ink.major : ink.minor, major ? 1.7f : 0.9f);
+    if (major && (31 * x + 17 * y) % 53 == 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%dm", level);
+        dl->AddText(cross[0], ink.label, text);
+    }
+}
+
+void draw_cell_contours(ImDrawList* dl, const BackdropView& v, const ContourInks& ink, int32_t x, int32_t y,
+                        const float e[4]) {
+    const float lo = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
+    const float hi = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
+    const int32_t first = 2 * static_cast<int32_t>(std::ceil(lo / 2.0f));
+    const int32_t last = 2 * static_cast<int32_t>(std::floor(hi / 2.0f));
+    for (int32_t level = first; level <= last; level += 2) draw_cell_level(dl, v, ink, x, y, e, level);
+}
+
+void draw_cell_hachure(ImDrawList* dl, const BackdropView& v, uint32_t col, int32_t x, int32_t y,
+                       const TerrainMap& terrain) {
+    float gx = 0.0f, gy = 0.0f, slope = 0.0f;
+    terrain.sample_slope(float(x) + 0.5f, float(y) + 0.5f, gx, gy, slope);
+    const float glen = std::sqrt(gx * gx + gy * gy);
+    if (!(slope > 18.0f) || !(glen > 0.0001f)) return;
+    const float half = std::min(8.0f, 0.42f * v.s) / 2.0f;
+    const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
+    const float ux = gx / glen, uy = gy / glen;
+    dl->AddLine(ImVec2(c.x - ux * half, c.y - uy * half), ImVec2(c.x + ux * half, c.y + uy * half), col, 1.2f);
+}
+
+void draw_relief(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
+    if (!ui.show_contours && !ui.show_hachures) return;
+    const ThemePalette& pal = ui.palette();
+    const ContourInks ink{pal.contour_major, pal.contour_minor, with_alpha(pal.contour_label, 0.78f)};
+    const uint32_t hachure = with_alpha(pal.hachure, 0.65f);
+    CornerGrid grid;
+    if (ui.show_contours) fill_corner_grid(grid, v, terrain);
+    for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
+        for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
+            if (ui.show_contours) {
+                const float e[4] = {grid.at(x, y), grid.at(x + 1, y), grid.at(x + 1, y + 1), grid.at(x, y + 1)};
+                draw_cell_contours(dl, v, ink, x, y, e);
+            }
+            if (ui.show_hachures) draw_cell_hachure(dl, v, hachure, x, y, terrain);
+        }
+    }
+}
+
+// ---- 5. vignette and caption ----
+
+void draw_vignette(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v) {
+    const bool vellum = ui.theme == 0;
+    const uint32_t left = vellum ? pack_rgba(234, 227, 210, 238) : pack_rgba(6, 8, 11, 225);
+    const uint32_t mid = vellum ? pack_rgba(234, 227, 210, 165) : pack_rgba(6, 8, 11, 145);
+    const uint32_t clear = mid & 0x00FFFFFFu;
+    dl->AddRectFilledMultiColor(ImVec2(0.0f, 0.0f), ImVec2(0.3f * v.W, v.H), left, mid, mid, left);
+    dl->AddRectFilledMultiColor(ImVec2(0.3f * v.W, 0.0f), ImVec2(0.56f * v.W, v.H), mid, clear, clear, mid);
+}
+
+void draw_caption(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
+    char caption[128];
+    std::snprintf(caption, sizeof caption,
+                  "GEODESIC SURVEY FEED // SECTOR (%+.1f, %+.1f) // ELEVATION %.1fm // 1,684 ROLES ONLINE", v.cx, v.cy,
+                  terrain.sample_elevation_m(v.cx, v.cy));
+    const ImVec2 size = ImGui::CalcTextSize(caption);
+    const uint32_t col = (ui.palette().ink_muted & 0x00FFFFFFu) | (216u << 24);
+    dl->AddText(ImVec2(v.W - 24.0f - size.x, v.H - 16.0f - size.y), col, caption);
+}
+
+}  // namespace
+
+// ---- 6. render_main_menu_background_canvas ----
+
+void ControlRoomUI::render_main_menu_background_canvas() {
+    if (!world) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const BackdropView v = backdrop_view(*this);
+    const TerrainMap& terrain = world->terrain;
+    dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
+    draw_tile_symbols(*this, dl, v, terrain);
+    if (show_survey_grid) draw_survey_grid(*this, dl, v);
+    draw_relief(*this, dl, v, terrain);
+    draw_vignette(*this, dl, v);
+    draw_caption(*this, dl, v, terrain);
+}
 
 }  // namespace colony

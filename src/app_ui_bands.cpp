@@ -1,10 +1,302 @@
-// The instrument bands: top bar, weather and crisis ribbon, commission tracker (not built yet: an empty placeholder so the program links).
+// The instrument bands across the top of the game screen: the top bar, the weather and crisis ribbon, the commission tracker.
 #include "app_ui.h"
+
+// Sections:
+//   1. shared helpers
+//   2. top instrument bar
+//   3. weather and crisis ribbon
+//   4. commission tracker
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app_ui_panel_tabs.h"
+#include "ui_probe.h"
 
 namespace colony {
 
-void ControlRoomUI::render_top_instrument_bar() {}
-void ControlRoomUI::render_weather_and_crisis_ribbon() {}
-void ControlRoomUI::render_commission_tracker_overlay() {}
+namespace {
+
+// ---- 1. shared helpers ----
+
+constexpr ImGuiWindowFlags kBandFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                        ImGuiWindowFlags_NoSavedSettings;
+
+ImVec4 by_theme(int32_t theme, ImVec4 vellum, ImVec4 dark) { return theme == 0 ? vellum : dark; }
+
+// A button filled with `colour` (and `text` when given) while `lit`; hover and press shades stay the style's.
+bool lit_button(const char* label, ImVec2 size, bool lit, ImVec4 colour, const ImVec4* text = nullptr) {
+    if (lit) {
+        ImGui::PushStyleColor(ImGuiCol_Button, colour);
+        if (text) ImGui::PushStyleColor(ImGuiCol_Text, *text);
+    }
+    const bool clicked = ImGui::Button(label, size);
+    if (lit) ImGui::PopStyleColor(text ? 2 : 1);
+    return clicked;
+}
+
+// The width of a fixed-size band button: its label's width, both frame paddings and `extra`.
+float band_button_width(const char* label, float extra) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x + extra;
+}
+
+// ---- 2. top instrument bar ----
+
+void render_clock_readouts(ControlRoomUI& ui) {
+    const ColonyWorld& w = *ui.world;
+    const ThemePalette& pal = ui.palette();
+    if (w.mode == GameMode::CAMPAIGN) {
+        ImGui::TextColored(pal.text_info, "CAMPAIGN [T%d/7]", w.current_tier);
+    } else {
+        ImGui::TextColored(pal.text_accent, "SANDBOX");
+    }
+    ImGui::SameLine(0.0f, 8.0f);
+    // One tile is 100 square metres.
+    const double km2 = double(w.terrain.explored_count) * 100.0 / 1000000.0;
+    ImGui::Text("Y%02d D%03d %02d:00 | %.1fC | %.2fkm2 (%d Sct)", w.year, w.day, w.hour, w.temperature_c, km2,
+                static_cast<int>(w.scouts.size()));
+    ImGui::SameLine(0.0f, 12.0f);
+}
+
+void render_time_controls(ControlRoomUI& ui) {
+    const float fh = ImGui::GetFrameHeight();
+    const int32_t th = ui.theme;
+    const float pause_w = std::max(band_button_width("[>] RUN", 10.0f), band_button_width("[||] PAUSE", 10.0f));
+    const ImVec4 paused_colour = by_theme(th, ImVec4(0.82f, 0.40f, 0.35f, 1.0f), ImVec4(0.70f, 0.22f, 0.20f, 1.0f));
+    if (lit_button(ui.paused ? "[>] RUN###Pause" : "[||] PAUSE###Pause", ImVec2(pause_w, fh - 2.0f), ui.paused,
+                   paused_colour)) {
+        ui.paused = !ui.paused;
+    }
+    ui_probe::note("pause");
+    ImGui::SameLine(0.0f, 4.0f);
+
+    // The world's hour alone: no terminal hour (rules), no autosave, the pacing's accumulator
+    // untouched; it works paused or running.
+    if (ImGui::Button("+1H", ImVec2(band_button_width("+1H", 10.0f), fh - 2.0f))) ui.world->tick_hour();
+    ui_probe::note("+1H");
+    ImGui::SameLine(0.0f, 2.0f);
+
+    static constexpr struct {
+        const char* label;
+        int32_t speed;
+    } kSpeeds[] = {{"1x", 1}, {"4x", 4}, {"24x", 24}, {"168x", 168}};
+    const ImVec4 lit_bg = by_theme(th, ImVec4(0.78f, 0.68f, 0.52f, 1.0f), ImVec4(0.24f, 0.34f, 0.45f, 1.0f));
+    const ImVec4 lit_text = by_theme(th, ImVec4(0.10f, 0.10f, 0.10f, 1.0f), ImVec4(0.96f, 0.96f, 0.96f, 1.0f));
+    for (size_t k = 0; k < 4; ++k) {
+        if (k > 0) ImGui::SameLine(0.0f, 2.0f);
+        const bool lit = !ui.paused && ui.sim_speed == kSpeeds[k].speed;
+        if (lit_button(kSpeeds[k].label, ImVec2(band_button_width(kSpeeds[k].label, 8.0f), fh - 2.0f), lit, lit_bg,
+                       &lit_text)) {
+            ui.sim_speed = kSpeeds[k].speed;
+            ui.paused = false;
+        }
+        ui_probe::note(kSpeeds[k].label);
+    }
+}
+
+void render_window_buttons(ControlRoomUI& ui) {
+    const ColonyWorld& w = *ui.world;
+    const ImVec4 wiring_colour =
+        by_theme(ui.theme, ImVec4(0.84f, 0.52f, 0.22f, 1.0f), ImVec4(0.85f, 0.45f, 0.12f, 1.0f));
+    if (lit_button(ui.wiring_mode ? "[E] WIRING###Wire" : "[E] WIRE###Wire", ImVec2(0, 0), ui.wiring_mode,
+                   wiring_colour)) {
+        if (!ui.wiring_mode) {
+            ui.wiring_mode = true;
+            ui.wire_source_node = ui.selected_node;
+            ui.wire_feed_target_node = -1;
+            ui.wire_target_pin = -1;
+            ui.selected_node = -1;
+        } else {
+            ui.wiring_mode = false;
+            ui.wire_source_node = -1;
+            ui.wire_feed_target_node = -1;
+            ui.wire_target_pin = -1;
+        }
+    }
+    ui_probe::note("wire");
+    ImGui::SameLine(0.0f, 5.0f);
+
+    int unlocked = 0;
+    for (const TechNodeSpec& n : w.tech_nodes) unlocked += n.unlocked ? 1 : 0;
+    char tech[48];
+    std::snprintf(tech, sizeof tech, "[T] TECH (%d/21)###Tech", unlocked);
+    if (ImGui::Button(tech)) ui.show_tech_tree = !ui.show_tech_tree;
+    ui_probe::note("tech");
+    ImGui::SameLine(0.0f, 5.0f);
+
+    if (ImGui::Button("[SAVE/LOAD]")) ui.show_save_load = !ui.show_save_load;
+    ui_probe::note("save_load");
+    ImGui::SameLine(0.0f, 5.0f);
+
+    if (ImGui::Button("[C] COMPENDIUM")) ui.show_compendium = !ui.show_compendium;
+    ui_probe::note("compendium");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Open Ordnance Compendium & Unit Guide (C)");
+}
+
+// ---- 3. weather and crisis ribbon ----
+
+void render_forecast(ControlRoomUI& ui) {
+    const ThemePalette& pal = ui.palette();
+    const ColonyWorld& w = *ui.world;
+    const int days = ui.map_w > 58.0f * ImGui::GetFontSize() ? 7 : 5;
+    for (int i = 0; i < days; ++i) {
+        const WeatherForecastDay& d = w.forecast[static_cast<size_t>(i)];
+        const ImVec4& col = d.low_c < -4.0f ? pal.text_bad : d.low_c < 0.0f ? pal.text_info : pal.text;
+        if (i > 0) ImGui::SameLine(0.0f, 5.0f);
+        ImGui::TextColored(col, "[D+%d:%.0f..%.0fC]", i, d.low_c, d.high_c);
+        ui_probe::note("forecast", i);
+    }
+}
+
+void render_crisis_status(ControlRoomUI& ui) {
+    const ThemePalette& pal = ui.palette();
+    const ColonyWorld& w = *ui.world;
+    const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
+    const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
+    if (water < 1.5f) {
+        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%.1fd)", water);
+        ui_probe::note("status:water");
+    } else if (food < 2.0f) {
+        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%.1fd)", food);
+        ui_probe::note("status:food");
+    } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
+        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %.0f%%)", w.sheltered_pct);
+        ui_probe::note("status:frost");
+    } else {
+        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %.1fd | Food %.1fd)", water, food);
+        ui_probe::note("status:nominal");
+    }
+}
+
+// ---- 4. commission tracker ----
+
+void render_next_goal(ControlRoomUI& ui) {
+    const ThemePalette& pal = ui.palette();
+    const ColonyWorld& w = *ui.world;
+    const CommissionStep* next = nullptr;
+    for (const CommissionStep& s : w.commission_steps) {
+        if (!s.done) {
+            next = &s;
+            break;
+        }
+    }
+    if (next) {
+        ImGui::TextColored(pal.text_accent, "NEXT: %s (%.0f%%)", next->text.c_str(), double(next->progress) * 100.0);
+        if (next->has_target) {
+            ImGui::SameLine(0.0f, 6.0f);
+            if (ImGui::SmallButton("[LOCATE]")) locate_on_map(ui, next->target_x, next->target_y);
+            ui_probe::note("tracker_locate");
+        }
+    } else {
+        ImGui::TextColored(pal.text_good, "ALL COMMISSION GOALS ACHIEVED");
+    }
+}
+
+void render_goal_list(ControlRoomUI& ui) {
+    const ThemePalette& pal = ui.palette();
+    const ColonyWorld& w = *ui.world;
+    ImGui::Separator();
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextDisabled("%s", w.commission_brief.c_str());
+    for (size_t i = 0; i < w.commission_steps.size(); ++i) {
+        const CommissionStep& s = w.commission_steps[i];
+        ImGui::PushID(static_cast<int>(i));
+        if (!s.done && s.has_target) {
+            if (ImGui::SmallButton("[LOCATE]")) locate_on_map(ui, s.target_x, s.target_y);
+            ui_probe::note("goal_locate", static_cast<int>(i));
+            ImGui::SameLine(0.0f, 6.0f);
+        }
+        ImGui::TextColored(s.done ? pal.text_good : pal.text_accent, "%s %s", s.done ? "[DONE]" : "[TODO]",
+                           s.text.c_str());
+        float frac = s.progress;
+        if (!(frac > 0.0f)) frac = 0.0f;
+        ImGui::ProgressBar(std::min(frac, 1.0f), ImVec2(ImGui::GetContentRegionAvail().x, 4.0f), "");
+        ImGui::PopID();
+    }
+    ImGui::PopTextWrapPos();
+}
+
+}  // namespace
+
+void ControlRoomUI::render_top_instrument_bar() {
+    if (!world) return;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(display_w, top_bar_h));
+    ImGui::SetNextWindowBgAlpha(0.96f);
+    if (ImGui::Begin("##TopInstrumentBezel", nullptr, kBandFlags)) {
+        if (ImGui::Button("[MENU]")) {
+            in_main_menu = true;
+            menu_page = static_cast<int32_t>(MenuPage::None);
+        }
+        ui_probe::note("menu");
+        ImGui::SameLine(0.0f, 6.0f);
+        ImGui::AlignTextToFramePadding();
+        render_clock_readouts(*this);
+        if (world->colony_lost) {
+            ImGui::TextColored(palette().text_bad, "[COLONY EXTINCT]");
+        } else {
+            render_time_controls(*this);
+        }
+        ImGui::SameLine(0.0f, 8.0f);
+        render_window_buttons(*this);
+    }
+    ImGui::End();
+}
+
+void ControlRoomUI::render_weather_and_crisis_ribbon() {
+    if (!world) return;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, top_bar_h));
+    ImGui::SetNextWindowSize(ImVec2(map_w, ribbon_h));
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    if (ImGui::Begin("##WeatherAndCrisisRibbon", nullptr, kBandFlags)) {
+        ImGui::TextColored(palette().text_muted, "7D FORECAST:");
+        ImGui::SameLine(0.0f, 6.0f);
+        render_forecast(*this);
+        ImGui::SameLine(0.0f, 0.0f);
+        if (ImGui::GetContentRegionAvail().x > 12.0f * ImGui::GetFontSize()) {
+            ImGui::SameLine(0.0f, 10.0f);
+            render_crisis_status(*this);
+        }
+    }
+    ImGui::End();
+}
+
+void ControlRoomUI::render_commission_tracker_overlay() {
+    if (!world || world->mode != GameMode::CAMPAIGN || !show_commission_tracker) return;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, top_bar_h + ribbon_h));
+    ImGui::SetNextWindowSize(ImVec2(map_w, 0.0f));   // height 0: fitted to the contents
+    ImGui::SetNextWindowBgAlpha(0.96f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 6.0f));
+    const ImGuiWindowFlags flags = kBandFlags | ImGuiWindowFlags_NoScrollWithMouse;
+    if (ImGui::Begin("##CommissionDockedBar", nullptr, flags)) {
+        // The height this frame shows belongs to the state the frame began in.
+        const bool expanded_at_start = tracker_expanded;
+        ImGui::AlignTextToFramePadding();
+        if (ImGui::SmallButton(tracker_expanded ? "[-] HIDE###TrackerToggle" : "[+] DETAILS###TrackerToggle")) {
+            tracker_expanded = !tracker_expanded;
+        }
+        ui_probe::note("tracker_toggle");
+        ImGui::SameLine(0.0f, 6.0f);
+        ImGui::TextColored(palette().text_info, "%s", world->commission_title.c_str());
+        ImGui::SameLine(0.0f, 6.0f);
+        ImGui::TextDisabled("|");
+        ImGui::SameLine(0.0f, 6.0f);
+        render_next_goal(*this);
+        int done = 0;
+        for (const CommissionStep& s : world->commission_steps) done += s.done ? 1 : 0;
+        ImGui::SameLine(0.0f, 10.0f);
+        ImGui::TextDisabled("(%d/%d Goals)", done, static_cast<int>(world->commission_steps.size()));
+        if (tracker_expanded) render_goal_list(*this);
+        const float h = ImGui::GetWindowHeight();
+        if (expanded_at_start) {
+            tracker_expanded_h = h;
+        } else {
+            tracker_collapsed_h = h;
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
 
 }  // namespace colony

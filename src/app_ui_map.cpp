@@ -1,8 +1,674 @@
-// The map canvas (not built yet: an empty placeholder so the program links).
+// The map canvas: paper, terrain chunk by chunk with contours and fog, the survey grid, callouts and guides, the colony drawn on top, the wiring preview and the map's clicks.
 #include "app_ui.h"
+
+// Sections:
+//   1. the view, projection and text helpers
+//   2. indices that outlived their records
+//   3. terrain: tiles, contours, uncharted blocks
+//   4. survey grid: the cell grid up close, the graticule from afar
+//   5. target callout, transect guides, locate marker
+//   6. wiring preview
+//   7. the map's clicks
+//   8. render_map_canvas: the drawing order
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace colony {
 
-void ControlRoomUI::render_map_canvas() {}
+namespace {
+
+// ---- 1. the view, projection and text helpers ----
+
+// The screen rectangle the map fills this frame.
+struct View {
+    float x0, y0, x1, y1;
+};
+
+// Map to screen, with the camera read once (the same sums as world_to_screen).
+struct Projection {
+    float cam_x, cam_y, zoom, centre_x, centre_y;
+    float sx(float x) const { return (x - cam_x) * zoom + centre_x; }
+    float sy(float y) const { return (y - cam_y) * zoom + centre_y; }
+    ImVec2 operator()(float x, float y) const { return ImVec2(sx(x), sy(y)); }
+};
+
+// What every drawing step of one frame shares.
+struct Canvas {
+    ControlRoomUI& ui;
+    ImDrawList* dl;
+    const ThemePalette& pal;
+    View v;
+    Projection proj;
+    bool show_all;   // every tile drawn as in sight
+    bool capture;    // a clean-map capture frame
+};
+
+void draw_text(ImDrawList* dl, ImVec2 pos, uint32_t color, std::string_view s) {
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, color, s.data(), s.data() + s.size());
+}
+
+ImVec2 text_size(std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()); }
+
+void draw_text_centred(ImDrawList* dl, ImVec2 centre, uint32_t color, std::string_view s) {
+    const ImVec2 ts = text_size(s);
+    draw_text(dl, ImVec2(centre.x - ts.x * 0.5f, centre.y - ts.y * 0.5f), color, s);
+}
+
+// floor(v) as an int, held well inside the int range (NaN gives 0).
+int floor_int(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::floor(std::clamp(v, -1.0e9, 1.0e9)));
+}
+
+int ceil_int(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::ceil(std::clamp(v, -1.0e9, 1.0e9)));
+}
+
+EndpointRef endpoint_of(const SiteNode& s) { return EndpointRef{s.kind, s.catalog_index}; }
+
+// ---- 2. indices that outlived their records ----
+
+// A selection, hover or wiring index that names nothing in the current lists (after a load, a
+// removal or a console command) is dropped before anything reads it.
+void drop_stale_indices(ControlRoomUI& ui) {
+    const ColonyWorld& w = *ui.world;
+    const auto hold = [](int32_t& index, size_t count) {
+        if (index < -1 || index >= static_cast<int64_t>(count)) index = -1;
+    };
+    hold(ui.selected_node, w.sites.size());
+    hold(ui.hovered_node, w.sites.size());
+    hold(ui.wire_source_node, w.sites.size());
+    hold(ui.wire_feed_target_node, w.sites.size());
+    hold(ui.selected_wire, w.routes.size());
+    hold(ui.hovered_wire, w.routes.size());
+    hold(ui.selected_scout, w.scouts.size());
+    hold(ui.hovered_scout, w.scouts.size());
+    hold(ui.wire_target_pin, w.catalog.goods.size());
+}
+
+// ---- 3. terrain ----
+
+constexpr int kChunk = TerrainChunk::SIZE;
+
+float mesh_opacity(float zoom) {
+    if (zoom < 11.0f) return 0.12f;
+    if (zoom < 18.0f) return 0.22f;
+    return 0.32f;
+}
+
+void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
+    ControlRoomUI& ui = c.ui;
+    const float z = c.proj.zoom;
+    const float ox = c.proj.sx(float(kChunk * ch.cx));
+    const float oy = c.proj.sy(float(kChunk * ch.cy));
+    const bool mesh = z >= 6.5f && ui.show_tile_mesh;
+    const float mesh_k = mesh_opacity(z);
+    const bool hatch = z >= 8.0f;
+    for (int r = 0; r < kChunk; ++r) {
+        const float y = oy + float(r) * z;
+        if (y + z < c.v.y0 - 20.0f || y > c.v.y1 + 20.0f) continue;
+        for (int col = 0; col < kChunk; ++col) {
+            const float x = ox + float(col) * z;
+            if (x + z < c.v.x0 - 20.0f || x > c.v.x1 + 20.0f) continue;
+            const uint8_t v = c.show_all ? 2 : ch.vis[r][col];
+            const ImVec2 tl(x, y);
+            if (v == 0) {
+                c.dl->AddRectFilled(tl, ImVec2(x + z + 0.5f, y + z + 0.5f), c.pal.fog_fill);
+                if (((r + col) & 1) == 0 && hatch) {
+                    c.dl->AddLine(ImVec2(x, y + z), ImVec2(x + z, y), c.pal.fog_hatch, 1.0f);
+                }
+                continue;
+            }
+            const float f = v == 2 ? 1.0f : 0.55f;
+            if (mesh) {
+                const uint32_t line = with_alpha(c.pal.grid_line, mesh_k * f);
+                c.dl->AddLine(tl, ImVec2(x + z, y), line, 1.0f);
+                c.dl->AddLine(tl, ImVec2(x, y + z), line, 1.0f);
+            }
+            const uint8_t feature = ch.feature[r][col];
+            if (feature != 0 && ((feature <= 3 && ui.show_hydrography) || (feature >= 4 && ui.show_biome_symbols))) {
+                ui.render_cartographic_feature_symbol(c.dl, static_cast<TileFeature>(feature), x + 0.5f * z,
+                                                      y + 0.5f * z, z, f);
+            }
+            if (v == 1 && !c.capture) c.dl->AddRectFilled(tl, ImVec2(x + z + 0.5f, y + z + 0.5f), c.pal.veil);
+        }
+    }
+}
+
+void draw_chunk_contours(Canvas& c, const TerrainChunk& ch) {
+    ControlRoomUI& ui = c.ui;
+    const float z = c.proj.zoom;
+    const float base_x = float(kChunk * ch.cx);
+    const float base_y = float(kChunk * ch.cy);
+    const bool hachures = ui.show_hachures && z >= 12.0f;
+    const bool labels = z >= 13.0f;
+    const float tick = std::min(z * 0.25f, 7.0f);
+    const long long label_seed = 13LL * ch.cx + 7LL * ch.cy + 1;
+    for (size_t i = 0; i < ch.contours.size(); ++i) {
+        const ContourSegment& seg = ch.contours[i];
+        if (!seg.major && z < 10.0f) continue;
+        float vf = 1.0f;
+        if (!c.show_all) {
+            const int lc = std::clamp(static_cast<int>((seg.x0 + seg.x1) * 0.5f - base_x), 0, kChunk - 1);
+            const int lr = std::clamp(static_cast<int>((seg.y0 + seg.y1) * 0.5f - base_y), 0, kChunk - 1);
+            const uint8_t v = ch.vis[lr][lc];
+            if (v == 0) continue;
+            vf = v == 1 ? 0.52f : 1.0f;
+        }
+        const ImVec2 a = c.proj(seg.x0, seg.y0);
+        const ImVec2 b = c.proj(seg.x1, seg.y1);
+        if (seg.major) {
+            c.dl->AddLine(a, b, with_alpha(c.pal.contour_major, vf), 1.85f);
+        } else {
+            c.dl->AddLine(a, b, with_alpha(c.pal.contour_minor, vf), 1.0f);
+        }
+        const ImVec2 mid((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        if (hachures && seg.steep && (i & 1) == 1) {
+            c.dl->AddLine(mid, ImVec2(mid.x + seg.dir_x * tick, mid.y + seg.dir_y * tick),
+                          with_alpha(c.pal.hachure, vf), 1.2f);
+        }
+        if (seg.major && labels && (label_seed + static_cast<long long>(i)) % 29 == 0) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%03d", seg.level_m);
+            const ImVec2 ts = text_size(buf);
+            const ImVec2 tp(mid.x - ts.x * 0.5f, mid.y - ts.y * 0.5f);
+            c.dl->AddRectFilled(ImVec2(tp.x - 2.0f, tp.y), ImVec2(tp.x + ts.x + 2.0f, tp.y + ts.y), c.pal.paper);
+            draw_text(c.dl, tp, with_alpha(c.pal.contour_label, vf), buf);
+        }
+    }
+}
+
+void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
+    const float z = c.proj.zoom;
+    const float left = c.proj.sx(float(kChunk * ch.cx));
+    const float top = c.proj.sy(float(kChunk * ch.cy));
+    const float right = left + float(kChunk) * z;
+    const float bottom = top + float(kChunk) * z;
+    c.dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), c.pal.fog_fill);
+    const float s = std::max(2.0f * z, 18.0f);
+    for (float x = left; x < right; x += s) {
+        c.dl->AddLine(ImVec2(x, top), ImVec2(std::min(x + 0.6f * s, right), std::min(top + 0.6f * s, bottom)),
+                      c.pal.fog_hatch, 1.0f);
+    }
+    if (z >= 7.0f && z < 12.0f) {
+        const GridCoords g = GridCoords::from_world(float(kChunk * ch.cx + 8), float(kChunk * ch.cy + 8));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "UNCHARTED %s", g.to_string().c_str());
+        draw_text_centred(c.dl, ImVec2((left + right) * 0.5f, (top + bottom) * 0.5f), with_alpha(c.pal.ink_muted, 0.4f),
+                          buf);
+    }
+}
+
+// Whether a chunk's screen square lies wholly more than `margin` pixels beyond the view.
+bool chunk_beyond(const Canvas& c, const TerrainChunk& ch, float margin) {
+    const float left = c.proj.sx(float(kChunk * ch.cx));
+    const float top = c.proj.sy(float(kChunk * ch.cy));
+    const float size = float(kChunk) * c.proj.zoom;
+    return left + size < c.v.x0 - margin || left > c.v.x1 + margin || top + size < c.v.y0 - margin ||
+           top > c.v.y1 + margin;
+}
+
+// Every chunk overlapping the view plus one chunk of margin, rows north to south, each west to
+// east; a chunk not cached yet is built on the way.
+void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
+    TerrainMap& terrain = c.ui.world->terrain;
+    const int cx0 = floor_int(double(wx0) / kChunk) - 1;
+    const int cx1 = floor_int(double(wx1) / kChunk) + 1;
+    const int cy0 = floor_int(double(wy0) / kChunk) - 1;
+    const int cy1 = floor_int(double(wy1) / kChunk) + 1;
+    // A view wider than any zoom the map allows could give (an unreadable camera) draws paper only.
+    if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const TerrainChunk& ch = terrain.get_chunk(cx, cy);
+            if (!(ch.touched || c.show_all)) {
+                draw_uncharted_block(c, ch);
+                continue;
+            }
+            // Tiles, hachures and labels of a chunk this far out cannot reach the view.
+            if (chunk_beyond(c, ch, 40.0f)) continue;
+            draw_chunk_tiles(c, ch);
+            if (c.ui.show_contours) draw_chunk_contours(c, ch);
+        }
+    }
+}
+
+// ---- 4. survey grid ----
+
+constexpr double kCell = 10.0;
+constexpr double kSector = 260.0;
+constexpr double kHalfSector = 130.0;
+
+void draw_cell_grid(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
+    ControlRoomUI& ui = c.ui;
+    const ThemePalette& pal = c.pal;
+    const int gx0 = floor_int(wx0 / kCell), gx1 = ceil_int(wx1 / kCell);
+    const int gy0 = floor_int(wy0 / kCell), gy1 = ceil_int(wy1 / kCell);
+    if (gx1 - gx0 > 4096 || gy1 - gy0 > 4096) return;
+    const uint32_t faint = with_alpha(pal.grid_line, 0.45f);
+    char buf[48];
+
+    for (int gx = gx0; gx <= gx1; ++gx) {
+        const double x = kCell * gx;
+        const float sx = c.proj.sx(float(x));
+        const int sector = floor_int((x + 5.0 + kHalfSector) / kSector);
+        const int index = floor_int((x + 5.0 + kHalfSector - kSector * sector) / kCell);
+        if (sx >= c.v.x0 && sx <= c.v.x1) {
+            if (index > 0) {
+                c.dl->AddLine(ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), faint, 1.0f);
+            } else {
+                c.dl->AddLine(ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), pal.grid_line, 1.5f);
+                if (sector == 0) {
+                    std::snprintf(buf, sizeof buf, "[SEC 0]");
+                } else {
+                    std::snprintf(buf, sizeof buf, "[%s]", GridCoords::get_sector_prefix(sector, 0).c_str());
+                }
+                draw_text(c.dl, ImVec2(sx + 4.0f, c.v.y0 + 18.0f), with_alpha(pal.ink_muted, 0.75f), buf);
+            }
+        }
+        const float centre = c.proj.sx(float(x + 5.0));
+        if (centre >= c.v.x0 + 8.0f && centre <= c.v.x1 - 8.0f) {
+            const char letter = static_cast<char>('A' + std::clamp(index, 0, 25));
+            if (sector == 0) {
+                std::snprintf(buf, 16, "%c", letter);
+            } else {
+                std::snprintf(buf, 16, "%s-%c", GridCoords::get_sector_prefix(sector, 0).c_str(), letter);
+            }
+            const ImVec2 ts = text_size(buf);
+            draw_text(c.dl, ImVec2(centre - ts.x * 0.5f, c.v.y0 + 7.0f), pal.ink_strong, buf);
+        }
+    }
+
+    for (int gy = gy0; gy <= gy1; ++gy) {
+        const double y = kCell * gy;
+        const float sy = c.proj.sy(float(y));
+        const int sector = floor_int((y + 5.0 + kHalfSector) / kSector);
+        const int row = std::clamp(floor_int((y + 5.0 + kHalfSector - kSector * sector) / kCell) + 1, 1, 26);
+        if (sy >= c.v.y0 && sy <= c.v.y1) {
+            if (row == 1) {
+                c.dl->AddLine(ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), pal.grid_line, 1.5f);
+            } else {
+                c.dl->AddLine(ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), faint, 1.0f);
+            }
+        }
+        const float centre = c.proj.sy(float(y + 5.0));
+        if (centre >= c.v.y0 + 16.0f && centre <= c.v.y1 - 16.0f) {
+            if (sector == 0) {
+                std::snprintf(buf, sizeof buf, "%02d", row);
+            } else {
+                std::snprintf(buf, sizeof buf, "%s-%02d", GridCoords::get_sector_prefix(0, sector).c_str(), row);
+            }
+            const ImVec2 ts = text_size(buf);
+            draw_text(c.dl, ImVec2(c.v.x0 + 4.0f, centre - ts.y * 0.5f), pal.ink_strong, buf);
+        }
+    }
+
+    draw_text(c.dl, ImVec2(c.v.x0 + 5.0f, c.v.y0 + 4.0f), pal.ink_muted, "ECG");
+
+    // Cells whose centre tile is still in the fog say so; this follows the fog setting alone.
+    if (!ui.fog_of_war) return;
+    const TerrainMap& terrain = ui.world->terrain;
+    const uint32_t muted = with_alpha(pal.ink_muted, 0.42f);
+    for (int gy = gy0; gy <= gy1; ++gy) {
+        const double cy = kCell * gy + 5.0;
+        const float scy = c.proj.sy(float(cy));
+        if (!(scy > c.v.y0 + 30.0f && scy < c.v.y1 - 30.0f)) continue;
+        for (int gx = gx0; gx <= gx1; ++gx) {
+            const double cx = kCell * gx + 5.0;
+            const float scx = c.proj.sx(float(cx));
+            if (!(scx > c.v.x0 + 35.0f && scx < c.v.x1 - 35.0f)) continue;
+            if (terrain.get_vis(floor_int(cx), floor_int(cy)) != 0) continue;
+            std::snprintf(buf, sizeof buf, "UNCHARTED %s", GridCoords::from_world(float(cx), float(cy)).to_string().c_str());
+            draw_text_centred(c.dl, ImVec2(scx, scy), muted, buf);
+        }
+    }
+}
+
+// "W16", "E32", "N48", "S16"; "00" on the origin line.
+void graticule_label(char* buf, size_t size, int k, char negative, char positive) {
+    if (k < 0) {
+        std::snprintf(buf, size, "%c%02d", negative, -k);
+    } else if (k > 0) {
+        std::snprintf(buf, size, "%c%02d", positive, k);
+    } else {
+        std::snprintf(buf, size, "00");
+    }
+}
+
+void draw_graticule(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
+    const ThemePalette& pal = c.pal;
+    const int step = c.proj.zoom < 6.0f ? 32 : 16;
+    const uint32_t faint = with_alpha(pal.ink_muted, 0.45f);
+    char buf[24];
+    const int kx0 = floor_int(double(wx0) / step), kx1 = ceil_int(double(wx1) / step);
+    const int ky0 = floor_int(double(wy0) / step), ky1 = ceil_int(double(wy1) / step);
+    if (kx1 - kx0 > 4096 || ky1 - ky0 > 4096) return;
+    for (int n = kx0; n <= kx1; ++n) {
+        const int k = n * step;
+        const float x = c.proj.sx(float(k));
+        if (x < c.v.x0 || x > c.v.x1) continue;
+        c.dl->AddLine(ImVec2(x, c.v.y0), ImVec2(x, c.v.y1), pal.grid_line, k == 0 ? 1.5f : 1.0f);
+        graticule_label(buf, sizeof buf, k, 'W', 'E');
+        draw_text(c.dl, ImVec2(x + 3.0f, c.v.y0 + 7.0f), pal.ink_muted, buf);
+        c.dl->AddLine(ImVec2(x, c.v.y1 - 6.0f), ImVec2(x, c.v.y1), pal.grid_line, 1.0f);
+        draw_text(c.dl, ImVec2(x + 3.0f, c.v.y1 - 18.0f), faint, buf);
+    }
+    for (int n = ky0; n <= ky1; ++n) {
+        const int k = n * step;
+        const float y = c.proj.sy(float(k));
+        if (y < c.v.y0 || y > c.v.y1) continue;
+        c.dl->AddLine(ImVec2(c.v.x0, y), ImVec2(c.v.x1, y), pal.grid_line, k == 0 ? 1.5f : 1.0f);
+        graticule_label(buf, sizeof buf, k, 'N', 'S');
+        draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, y + 2.0f), pal.ink_muted, buf);
+        c.dl->AddLine(ImVec2(c.v.x1 - 6.0f, y), ImVec2(c.v.x1, y), pal.grid_line, 1.0f);
+        draw_text(c.dl, ImVec2(c.v.x1 - 38.0f, y + 2.0f), faint, buf);
+    }
+    draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, c.v.y0 + 4.0f), pal.ink_muted, "N | W");
+    draw_text(c.dl, ImVec2(c.v.x1 - 42.0f, c.v.y0 + 4.0f), with_alpha(pal.ink_muted, 0.55f), "N | E");
+    draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, c.v.y1 - 18.0f), faint, "S | W");
+    draw_text(c.dl, ImVec2(c.v.x1 - 42.0f, c.v.y1 - 18.0f), faint, "S | E");
+}
+
+// ---- 5. target callout, transect guides, locate marker ----
+
+void draw_target_callout(Canvas& c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "TARGET COORD: %s", c.ui.target_tile_label.c_str());
+    const ImVec2 ts = text_size(buf);
+    const float x = (c.v.x0 + c.v.x1) * 0.5f - ts.x * 0.5f;
+    const ImVec2 b0(x - 8.0f, c.v.y0 + 4.0f), b1(x + ts.x + 8.0f, c.v.y0 + ts.y + 7.0f);
+    c.dl->AddRectFilled(b0, b1, with_alpha(c.pal.card, 0.92f), 3.0f);
+    c.dl->AddRect(b0, b1, c.pal.info, 3.0f, 0, 1.0f);
+    draw_text(c.dl, ImVec2(x, c.v.y0 + 5.0f), c.pal.info, buf);
+}
+
+void draw_transect_guides(Canvas& c) {
+    const ControlRoomUI& ui = c.ui;
+    const bool vertical = ui.transect_axis == static_cast<int32_t>(TransectAxis::Vertical);
+    const uint32_t chosen = with_alpha(c.pal.accent, 0.5f);
+    const uint32_t other = with_alpha(c.pal.ink_muted, 0.28f);
+    const uint32_t label = with_alpha(c.pal.accent, 0.65f);
+    const float mx = ui.map_center_x, my = ui.map_center_y;
+    if (my >= c.v.y0 && my <= c.v.y1) {
+        draw_dashed_line(c.dl, ImVec2(c.v.x0, my), ImVec2(c.v.x1, my), vertical ? other : chosen, 1.0f, 6.0f, 4.0f);
+        if (!vertical) draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, my - 14.0f), label, "[TRANSECT HORIZ (W-E)]");
+    }
+    if (mx >= c.v.x0 && mx <= c.v.x1) {
+        draw_dashed_line(c.dl, ImVec2(mx, c.v.y0), ImVec2(mx, c.v.y1), vertical ? chosen : other, 1.0f, 6.0f, 4.0f);
+        if (vertical) draw_text(c.dl, ImVec2(mx + 6.0f, c.v.y0 + 6.0f), label, "[TRANSECT VERT (N-S)]");
+    }
+}
+
+void draw_locate_marker(Canvas& c) {
+    const ControlRoomUI& ui = c.ui;
+    const ImVec2 p = c.proj(ui.locate_marker_pos.x, ui.locate_marker_pos.y);
+    const float r = 18.0f + 16.0f * std::sin(7.0f * ui.locate_pulse_timer);
+    c.dl->AddCircle(p, r, c.pal.accent, 24, 2.8f);
+    c.dl->AddCircle(p, 0.55f * r, c.pal.info, 20, 2.0f);
+    draw_text(c.dl, ImVec2(p.x - 42.0f, p.y - r - 18.0f), c.pal.accent, ">> BUILD / WIRE HERE <<");
+}
+
+// ---- 6. wiring preview ----
+
+// The site the wire being drawn starts from (or the site being fed), -1 when none.
+int32_t wiring_origin(const ControlRoomUI& ui) {
+    return ui.wire_source_node >= 0 ? ui.wire_source_node : ui.wire_feed_target_node;
+}
+
+// The ends of the route the next click would make with `other`: while feeding, `other` feeds
+// the origin; otherwise the origin feeds `other`.
+void route_ends(const ControlRoomUI& ui, int32_t origin, int32_t other, int32_t& from, int32_t& to) {
+    if (ui.wire_feed_target_node >= 0) {
+        from = other;
+        to = origin;
+    } else {
+        from = origin;
+        to = other;
+    }
+}
+
+void preview_tooltip(ControlRoomUI& ui, const SiteNode& from, const SiteNode& to,
+                     const std::vector<ConnectionEval>& modes, int32_t chosen) {
+    const ThemePalette& pal = ui.palette();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const float w = std::min(28.0f * ImGui::GetFontSize(), ui.map_w - 24.0f);
+    const ImVec2 pos(std::min(mouse.x + 18.0f, ui.map_x + ui.map_w - w - 10.0f),
+                     std::min(mouse.y + 12.0f, ui.map_y + ui.map_h - 160.0f));
+    ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(w, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.95f);
+    // The window takes no input, or it would catch the very clicks that finish the wire.
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse;
+    if (ImGui::Begin("##WirePreviewTooltip", nullptr, flags)) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextColored(pal.text_accent, "EWD TRACE PREVIEW: [%s] -> [%s]", from.callsign.c_str(), to.callsign.c_str());
+        ImGui::Separator();
+        const int32_t shown = std::min<int32_t>(static_cast<int32_t>(modes.size()), 6);
+        for (int32_t i = 0; i < shown; ++i) {
+            const ConnectionEval& m = modes[static_cast<size_t>(i)];
+            const bool is_chosen = i == chosen;
+            ImGui::TextColored(is_chosen ? pal.text_good : pal.text_muted, "%s [%s] %s", is_chosen ? ">>" : "  ",
+                               Catalog::compat_tier_name(m.tier), m.title.c_str());
+        }
+        ImGui::Separator();
+        ImGui::TextUnformatted(modes[static_cast<size_t>(chosen)].description.c_str());
+        ImGui::TextDisabled("Left-Click to Connect | Scroll Wheel to cycle %d modes | Esc to Cancel",
+                            static_cast<int>(modes.size()));
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::End();
+}
+
+void draw_wiring_preview(ControlRoomUI& ui, ImDrawList* dl) {
+    if (!ui.wiring_mode) return;
+    const ColonyWorld& w = *ui.world;
+    const int32_t n = static_cast<int32_t>(w.sites.size());
+    const int32_t origin = wiring_origin(ui);
+    if (origin < 0 || origin >= n) return;
+    const ThemePalette& pal = ui.palette();
+    const SiteNode& o = w.sites[static_cast<size_t>(origin)];
+    const ImVec2 po = ui.world_to_screen(o.x, o.y);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    draw_dashed_line(dl, po, mouse, pal.accent, 2.5f, 8.0f, 5.0f);
+    dl->AddCircleFilled(po, 5.0f, pal.accent);
+    dl->AddCircle(mouse, 6.0f, pal.accent, 12, 2.0f);
+
+    const int32_t hovered = ui.hovered_node;
+    if (hovered < 0 || hovered >= n || hovered == origin) return;
+    int32_t from = -1, to = -1;
+    route_ends(ui, origin, hovered, from, to);
+    const SiteNode& a = w.sites[static_cast<size_t>(from)];
+    const SiteNode& b = w.sites[static_cast<size_t>(to)];
+    const std::vector<ConnectionEval> modes = w.catalog.list_all_connection_modes(endpoint_of(a), endpoint_of(b));
+    if (modes.empty()) return;
+    // The wheel steps the index freely; it is held to the list it chooses from.
+    ui.wire_mode_index = std::clamp(ui.wire_mode_index, 0, static_cast<int32_t>(modes.size()) - 1);
+    preview_tooltip(ui, a, b, modes, ui.wire_mode_index);
+}
+
+// ---- 7. the map's clicks ----
+
+void end_wiring(ControlRoomUI& ui) {
+    ui.wiring_mode = false;
+    ui.wire_source_node = -1;
+    ui.wire_feed_target_node = -1;
+    ui.wire_target_pin = -1;
+}
+
+// Wires `from` to `to` with the mode chosen in the preview; the new route is selected. A pair the
+// world refuses selects nothing and says why.
+void connect_chosen(ControlRoomUI& ui, int32_t from, int32_t to) {
+    ColonyWorld& w = *ui.world;
+    const SiteNode& a = w.sites[static_cast<size_t>(from)];
+    const SiteNode& b = w.sites[static_cast<size_t>(to)];
+    const std::vector<ConnectionEval> modes = w.catalog.list_all_connection_modes(endpoint_of(a), endpoint_of(b));
+    int32_t route = -1;
+    if (!modes.empty()) {
+        const int32_t i = std::clamp(ui.wire_mode_index, 0, static_cast<int32_t>(modes.size()) - 1);
+        route = w.connect_sites(from, to, modes[static_cast<size_t>(i)]);
+    }
+    ui.selected_wire = route >= 0 ? route : -1;
+    ui.selected_node = -1;
+    if (route < 0) {
+        const bool removed = is_decommissioned(a) || is_decommissioned(b);
+        ui.show_toast("ROUTE REFUSED [" + a.callsign + " -> " + b.callsign + "]: " +
+                          (removed ? "A DECOMMISSIONED SITE TAKES NO ROUTES" : "THESE SITES CANNOT BE WIRED"),
+                      kToastSeconds);
+    }
+    end_wiring(ui);
+}
+
+void left_click_idle(ControlRoomUI& ui) {
+    const bool shift = ImGui::GetIO().KeyShift;
+    if (shift && ui.hovered_node >= 0) {
+        ui.wiring_mode = true;
+        ui.wire_source_node = ui.hovered_node;
+        ui.wire_feed_target_node = -1;
+        ui.wire_target_pin = -1;
+        ui.wire_mode_index = 0;
+    } else if (ui.hovered_scout >= 0) {
+        ui.selected_scout = ui.hovered_scout;
+        ui.selected_node = -1;
+        ui.selected_wire = -1;
+    } else if (ui.hovered_node >= 0) {
+        ui.selected_node = ui.hovered_node;
+        ui.selected_wire = -1;
+        ui.selected_scout = -1;
+    } else if (ui.hovered_wire >= 0) {
+        ui.selected_wire = ui.hovered_wire;
+        ui.selected_node = -1;
+        ui.selected_scout = -1;
+    } else {
+        ui.selected_node = -1;
+        ui.selected_wire = -1;
+        ui.selected_scout = -1;
+    }
+}
+
+void left_click_wiring(ControlRoomUI& ui) {
+    const int32_t hovered = ui.hovered_node;
+    if (hovered < 0) {
+        end_wiring(ui);
+        return;
+    }
+    if (ui.wire_feed_target_node >= 0 && hovered != ui.wire_feed_target_node) {
+        connect_chosen(ui, hovered, ui.wire_feed_target_node);
+        return;
+    }
+    if (ui.wire_source_node < 0) {
+        ui.wire_source_node = hovered;
+        ui.wire_mode_index = 0;
+        return;
+    }
+    if (hovered == ui.wire_source_node) return;
+    connect_chosen(ui, ui.wire_source_node, hovered);
+}
+
+void right_release(ControlRoomUI& ui, ImVec2 mouse) {
+    if (ui.wiring_mode) {
+        end_wiring(ui);
+        return;
+    }
+    ui.tile_menu_world_pos = ui.screen_to_world(mouse.x, mouse.y);
+    ui.target_tile_label = GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string();
+    ui.target_tile_marked = true;
+    ui.tile_menu_open = true;
+    ImGui::OpenPopup("TileSurveyMenu");
+}
+
+void handle_map_clicks(ControlRoomUI& ui) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = io.MousePos;
+    const bool inside = mouse.x >= ui.map_x && mouse.x <= ui.map_x + ui.map_w && mouse.y >= ui.map_y &&
+                        mouse.y <= ui.map_y + ui.map_h;
+    if (!inside || io.WantCaptureMouse) return;
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !ui.badge_took_click) {
+        if (ui.wiring_mode) {
+            left_click_wiring(ui);
+        } else {
+            left_click_idle(ui);
+        }
+    }
+    // A right press that travelled (the pan) is no click: its release opens nothing. The
+    // farthest the button got from its press counts, so a pan that comes back is still a pan.
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < 25.0f) {
+        right_release(ui, mouse);
+    }
+}
+
+}  // namespace
+
+// ---- 8. render_map_canvas ----
+
+void ControlRoomUI::render_map_canvas() {
+    if (!world) return;
+    badge_took_click = false;
+    drop_stale_indices(*this);
+
+    const bool full_display = in_main_menu || capturing_clean_map;
+    const View v = full_display ? View{0.0f, 0.0f, display_w, display_h} : View{map_x, map_y, map_x + map_w, map_y + map_h};
+    const bool show_all = in_main_menu || capturing_clean_map || !fog_of_war;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // The map alone can pass the 65,536 vertices a draw list indexes with 16 bits. The program's
+    // OpenGL 3 renderer draws with vertex offsets, so the list may go on in a new block; this is
+    // said here as well so that a frame built without a renderer (headless) makes the same list.
+    dl->Flags |= ImDrawListFlags_AllowVtxOffset;
+    Canvas c{*this, dl, palette(), v, Projection{camera_x, camera_y, zoom, map_center_x, map_center_y}, show_all,
+             capturing_clean_map};
+
+    // 1. Paper.
+    dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(display_w, display_h), c.pal.paper);
+    if (!(zoom > 0.0f) || !std::isfinite(zoom) || !std::isfinite(camera_x) || !std::isfinite(camera_y)) return;
+
+    const ImVec2 w0 = screen_to_world(v.x0, v.y0);
+    const ImVec2 w1 = screen_to_world(v.x1, v.y1);
+    dl->PushClipRect(ImVec2(v.x0, v.y0), ImVec2(v.x1, v.y1), true);
+
+    // 2, 3. Terrain and the survey grid.
+    draw_terrain(c, w0.x, w0.y, w1.x, w1.y);
+    if (show_survey_grid) {
+        if (zoom >= 12.0f) {
+            draw_cell_grid(c, w0.x, w0.y, w1.x, w1.y);
+        } else {
+            draw_graticule(c, w0.x, w0.y, w1.x, w1.y);
+        }
+    }
+
+    // 4, 5. Target callout and transect guides.
+    if (target_tile_marked && !capturing_clean_map) draw_target_callout(c);
+    if (right_panel_header == static_cast<int32_t>(RightPanelHeader::Transect) && show_survey_grid &&
+        !capturing_clean_map) {
+        draw_transect_guides(c);
+    }
+
+    // 6 to 10. The colony, unless this is a clean map.
+    hovered_node = -1;
+    hovered_wire = -1;
+    hovered_scout = -1;
+    if (!capturing_clean_map) {
+        for (const RouteWire& route : world->routes) render_route_wire(dl, route);
+        render_scouts_and_benchmarks(dl);
+        for (const SiteNode& site : world->sites) {
+            if (site.label == kDecommissionedLabel) continue;
+            render_site_node(dl, site);
+        }
+        if (locate_pulse_timer > 0.0f) draw_locate_marker(c);
+    }
+
+    // 11. The preview and the clicks belong to the control room only.
+    dl->PopClipRect();
+    if (in_main_menu || capturing_clean_map) return;
+    draw_wiring_preview(*this, dl);
+    handle_map_clicks(*this);
+}
 
 }  // namespace colony

@@ -1,8 +1,92 @@
-// The technology tree window (not built yet: an empty placeholder so the program links).
+// The technology tree window: the seven tiers with their nodes, triggers, unlocks and progress, read from the world.
 #include "app_ui.h"
+
+#include <algorithm>
+#include <string>
 
 namespace colony {
 
-void ControlRoomUI::render_tech_tree_window() {}
+namespace {
+
+constexpr int kTierCount = 7;
+
+const char* const kTierHeadings[kTierCount] = {
+    "TIER I: LANDFALL & IMMEDIATE METABOLIC SURVIVAL (HOURS 0 - 48)",
+    "TIER II: STERILE BOILING, HEARTH SHELTER & SANITATION (DAYS 2 - 6)",
+    "TIER III: ARABLE TILLAGE, CHARCOAL PYROLYSIS & ROAD GRADING (DAYS 6 - 14)",
+    "TIER IV: CERAMIC KILNS, QUICKLIME MORTAR & MASONRY FLUMES (DAYS 14 - 25)",
+    "TIER V: IRON ORE MINING, BLOOMERY SMELTING & CART WORKS (DAYS 25 - 40)",
+    "TIER VI: THE GREAT LOOM, OUTFITTING & TRIAGE MEDICINE (DAYS 40 - 60)",
+    "TIER VII: CLEPSYDRA GOVERNANCE, BOOLEAN RELAYS & CANON ROM (DAYS 60+)",
+};
+
+ImVec4 card_background(int32_t theme, bool unlocked) {
+    if (theme == 0) return unlocked ? ImVec4(0.80f, 0.87f, 0.77f, 1.0f) : ImVec4(0.88f, 0.84f, 0.76f, 1.0f);
+    return unlocked ? ImVec4(0.14f, 0.28f, 0.20f, 1.0f) : ImVec4(0.16f, 0.18f, 0.22f, 1.0f);
+}
+
+void tech_card(const ControlRoomUI& ui, const TechNodeSpec& node, float fs) {
+    const ThemePalette& pal = ui.palette();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, card_background(ui.theme, node.unlocked));
+    const std::string id = "##TechCard_" + node.code;
+    ImGui::BeginChild(id.c_str(), ImVec2(0.0f, std::max(10.2f * fs, 136.0f)), true);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, node.unlocked ? pal.text_good : pal.text_accent);
+    ImGui::TextWrapped("[%s] %s %s", node.code.c_str(), node.name.c_str(), node.unlocked ? "(UNLOCKED)" : "");
+    ImGui::PopStyleColor();
+    ImGui::TextDisabled("Units: %s", node.category.c_str());
+    ImGui::TextWrapped("Trigger: %s", node.requirement.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, pal.text_info);
+    ImGui::TextWrapped("Unlocks: %s", node.unlocks.c_str());
+    ImGui::PopStyleColor();
+    ImGui::ProgressBar(std::clamp(node.progress, 0.0f, 1.0f), ImVec2(-1.0f, 6.0f), "");
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+}
+
+void tier_section(const ControlRoomUI& ui, int tier, float fs) {
+    const ThemePalette& pal = ui.palette();
+    ImGui::TextColored(ui.world->current_tier < tier ? pal.text_muted : pal.text_accent, "%s", kTierHeadings[tier - 1]);
+    ImGui::Separator();
+    const std::string table_id = "##TierTable" + std::to_string(tier);
+    if (ImGui::BeginTable(table_id.c_str(), 3, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableNextRow();
+        int column = 0;
+        for (const TechNodeSpec& node : ui.world->tech_nodes) {
+            if (node.tier != tier) continue;
+            if (column >= 3) break;
+            ImGui::TableSetColumnIndex(column++);
+            ImGui::PushID(node.index);
+            tech_card(ui, node, fs);
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::Dummy(ImVec2(0.0f, 0.5f * fs));
+}
+
+}  // namespace
+
+void ControlRoomUI::render_tech_tree_window() {
+    if (!world) return;
+    const float fs = ImGui::GetFontSize();
+    const ImVec2 size(std::min(std::max(58.0f * fs, 880.0f), display_w - 32.0f),
+                      std::min(std::max(40.0f * fs, 600.0f), display_h - 32.0f));
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2((display_w - size.x) / 2.0f, (display_h - size.y) / 2.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("THE LEDGER OF NECESSITY \xE2\x80\x94 7-TIER EMPIRICAL TECH TREE [T]", &show_tech_tree)) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextDisabled("%s",
+                            "Technologies unlock organically as your colony achieves empirical field milestones (e.g. "
+                            "tapping aquifers, wiring logistics traces, exploring strata).");
+        ImGui::PopTextWrapPos();
+        ImGui::Separator();
+        ImGui::BeginChild("##TechTreeScroll", ImVec2(0.0f, 0.0f), true);
+        for (int tier = 1; tier <= kTierCount; ++tier) tier_section(*this, tier, fs);
+        ImGui::EndChild();
+    }
+    ImGui::End();
+}
 
 }  // namespace colony

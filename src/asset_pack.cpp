@@ -5,6 +5,7 @@
 #include "asset_pack.h"
 
 #include "chacha20.h"
+#include "text_util.h"
 
 #include <cerrno>
 #include <cstring>
@@ -115,20 +116,6 @@ bool allocate(std::vector<std::uint8_t>& buf, std::uint64_t n) {
         buf = {};
         return false;
     }
-}
-
-// Writes all of `data` to `fd`, retrying short writes.
-bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= std::size_t(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -269,7 +256,7 @@ std::string VFS::extract_temp_audio(const std::string& file_name) {
             if (errno == EEXIST || errno == ELOOP) continue;
             return {};
         }
-        bool ok = write_all(fd, data.data(), data.size());
+        bool ok = text::write_all(fd, data.data(), data.size());
         ok = (::close(fd) == 0) && ok;
         if (!ok) {
             ::unlink(path.c_str());

@@ -1,8 +1,41 @@
-// The terminal's pin probe (not built yet: an empty placeholder so the program links).
+// The terminal's pin probe: what one site holds at each of its input and output pins.
 #include "qlm_terminal.h"
+
+#include <string>
+
+#include "qlm_terminal_format.h"
+#include "world.h"
 
 namespace colony {
 
-void QLMTerminal::cmd_probe(const std::vector<std::string>&) {}
+void QLMTerminal::cmd_probe(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        print_error("Usage: probe <#site_id | name | unit_code>");
+        return;
+    }
+    const int32_t index = world ? world->find_site_by_identifier(args[0]) : -1;
+    if (index < 0 || static_cast<size_t>(index) >= world->sites.size()) {
+        print_error("Site '" + args[0] + "' not found.");
+        return;
+    }
+    const SiteNode& s = world->sites[static_cast<size_t>(index)];
+    print("PROBING PIN MATRIX: " + s.display_name() + " (" + s.callsign + ")", QLMColor::Header);
+
+    // Pins are numbered by their place in the list, from 1; every input's flow reads per hour.
+    print("  Inputs (" + std::to_string(s.inputs.size()) + "):", QLMColor::Normal);
+    for (size_t i = 0; i < s.inputs.size(); ++i) {
+        const PinBuffer& b = s.inputs[i];
+        print(qlm::format_line(qlm::kPinLineBytes, "    [IN-%d] Qty: %.1f / %.1f (Flow: %.1f L/h)",
+                               static_cast<int>(i + 1), double(b.amount), double(b.capacity), double(b.flow)),
+              QLMColor::Normal);
+    }
+    print("  Outputs (" + std::to_string(s.outputs.size()) + "):", QLMColor::Normal);
+    for (size_t i = 0; i < s.outputs.size(); ++i) {
+        const PinBuffer& b = s.outputs[i];
+        print(qlm::format_line(qlm::kPinLineBytes, "    [OUT-%d] Qty: %.1f / %.1f", static_cast<int>(i + 1),
+                               double(b.amount), double(b.capacity)),
+              QLMColor::Normal);
+    }
+}
 
 }  // namespace colony

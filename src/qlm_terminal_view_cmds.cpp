@@ -1,11 +1,172 @@
-// The terminal's view verbs: cam, theme, shot, help (not built yet: an empty placeholder so the program links).
+// The console's view verbs: cam (camera to a grid cell, a site or coordinates), theme, shot and help.
 #include "qlm_terminal.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app_ui.h"
+#include "terrain.h"
+#include "text_util.h"
+#include "world.h"
 
 namespace colony {
 
-void QLMTerminal::cmd_cam(const std::vector<std::string>&) {}
-void QLMTerminal::cmd_theme(const std::vector<std::string>&) {}
-void QLMTerminal::cmd_shot(const std::vector<std::string>&) {}
-void QLMTerminal::cmd_help(const std::vector<std::string>&) {}
+namespace {
+
+constexpr const char* kCamUsage = "Usage: cam <tile_id | #site_id | x y>";
+
+// How far from the home sector's centre a position can lie and still have a grid reference:
+// past the farthest sector the grid names there is no map to look at.
+constexpr double kMapExtentTiles = double(GridCoords::SECTOR_LIMIT) * 260.0 + 130.0;
+
+bool on_map(double v) { return std::isfinite(v) && std::fabs(v) <= kMapExtentTiles; }
+
+// A coordinate typed for cam: read from the start of the token (leading blanks, a sign, a
+// decimal or hexadecimal number with fraction and exponent, or "inf" / "nan"; the rest ignored).
+struct Coordinate {
+    bool readable = false;   // the token begins with a number
+    bool usable = false;     // and that number is a finite position on the map
+    float value = 0.0f;
+};
+
+Coordinate read_coordinate(std::string_view token) {
+    Coordinate c;
+    size_t i = 0;
+    while (i < token.size() && text::is_space(token[i])) ++i;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    std::string_view rest = token.substr(i);
+    std::chars_format format = std::chars_format::general;
+    if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        const char d = rest[2];
+        if (text::is_digit(d) || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F') || d == '.') {
+            rest.remove_prefix(2);
+            format = std::chars_format::hex;
+        }
+    }
+    if (rest.empty() || rest[0] == '+' || rest[0] == '-') return c;
+    double v = 0.0;
+    const auto res = std::from_chars(rest.data(), rest.data() + rest.size(), v, format);
+    if (res.ec == std::errc::invalid_argument) return c;
+    c.readable = true;
+    if (res.ec != std::errc()) return c;   // beyond any range: no position on the map
+    if (negative) v = -v;
+    c.usable = on_map(v);
+    c.value = static_cast<float>(v);
+    return c;
+}
+
+}  // namespace
+
+void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
+    if (ui == nullptr || args.empty()) {
+        print_error(kCamUsage);
+        return;
+    }
+
+    float x = 0.0f, y = 0.0f;
+    GridCoords cell;
+    if (GridCoords::parse(args[0], x, y, &cell)) {
+        ui->camera_x = x;
+        ui->camera_y = y;
+        print_success("Camera centered on Tile " + cell.to_string() + ".");
+        return;
+    }
+
+    if (world != nullptr) {
+        const int site = world->find_site_by_identifier(args[0]);
+        if (site >= 0 && site < static_cast<int>(world->sites.size())) {
+            const SiteNode& s = world->sites[size_t(site)];
+            ui->camera_x = s.x;
+            ui->camera_y = s.y;
+            print_success("Camera centered on Site #" + std::to_string(site + 1) + ".");
+            return;
+        }
+    }
+
+    if (args.size() < 2) {
+        print_error("Target not recognized.");
+        return;
+    }
+    // The first number is kept even when the second one cannot be read.
+    const Coordinate cx = read_coordinate(args[0]);
+    if (!cx.readable) {
+        print_error("Target not recognized.");
+        return;
+    }
+    if (!cx.usable) {
+        print_error(kCamUsage);
+        return;
+    }
+    ui->camera_x = cx.value;
+    const Coordinate cy = read_coordinate(args[1]);
+    if (!cy.readable) {
+        print_error("Target not recognized.");
+        return;
+    }
+    if (!cy.usable) {
+        print_error(kCamUsage);
+        return;
+    }
+    ui->camera_y = cy.value;
+    print_success("Camera centered on coordinates.");
+}
+
+void QLMTerminal::cmd_theme(const std::vector<std::string>& args) {
+    if (ui == nullptr || args.empty()) {
+        print_error("Usage: theme <vellum | dark>");
+        return;
+    }
+    const std::string word = text::to_lower(args[0]);
+    if (word == "vellum" || word == "paper" || word == "1872") {
+        ui->theme = static_cast<int32_t>(UiTheme::Vellum);
+        print_success("Theme set to 1872 Survey Vellum.");
+    } else if (word == "dark" || word == "industrial") {
+        ui->theme = static_cast<int32_t>(UiTheme::Dark);
+        print_success("Theme set to Dark EWD Ekistics Control Room.");
+    } else {
+        print_error("Available themes: 'vellum', 'dark'.");
+    }
+}
+
+void QLMTerminal::cmd_shot(const std::vector<std::string>& args) {
+    if (ui == nullptr) return;
+    const std::string kind = args.empty() ? std::string("clean") : args[0];
+    if (kind == "map" || kind == "clean") {
+        ui->clean_map_capture_requested = true;
+        print_success("Capturing pristine Clean Map screenshot (F10)...");
+    } else {
+        ui->screenshot_requested = true;
+        print_success("Capturing full screen screenshot (F12)...");
+    }
+}
+
+void QLMTerminal::cmd_help(const std::vector<std::string>&) {
+    static const char* const kDirectory[] = {
+        "  status [tgt]    : Expedition vitals, site (#1), tile (V21), or commodity (stk)",
+        "  probe <site>    : Detailed pin-by-pin physical buffer diagnostics",
+        "  route <A> -> <B>: Establish physical logistics trace between sites/pins",
+        "  sever <id>      : Dismantle route and release pin capacities",
+        "  isolate <site>  : Emergency disconnect all routes to/from site",
+        "  scout <V21>     : Dispatch surveyor team to tile coordinates",
+        "  rename <site>   : Set custom callsign name (e.g. rename #1 \"Deep Sump\")",
+        "  valve <site>    : Open or shut unit relay gate",
+        "  cam <target>    : Center survey camera on tile, site, or coordinates",
+        "  theme <v|d>     : Switch theme (1872 Vellum / Industrial Dark)",
+        "  shot <clean|ui> : F10 Clean Map or F12 full interface screenshot",
+        "  when <c> do <x> : Program persistent reactive rule daemon",
+        "  alias <k> = <v> : Define player macro alias",
+        "  max / min       : Toggle full-screen terminal command center (F1)",
+        "  clear           : Clear console scrollback buffer",
+    };
+    print("================== QLM-1872 COMMAND DIRECTORY ==================", QLMColor::Header);
+    for (const char* line : kDirectory) print(line, QLMColor::Normal);
+    print(std::string(64, '='), QLMColor::Header);
+}
 
 }  // namespace colony

@@ -1,9 +1,280 @@
-// The terminal's docked panel and full-screen command centre (not built yet: an empty placeholder so the program links).
+// The console's two views: the docked panel of the bottom strip and the full-screen command centre.
 #include "qlm_terminal.h"
+
+// Sections:
+//   1. line palettes of the two themes
+//   2. the parts both views share: scrollback and input row
+//   3. the docked panel
+//   4. the full-screen command centre and its reference lists
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app_ui.h"
+#include "terrain.h"
+#include "ui_keys.h"
+#include "world.h"
 
 namespace colony {
 
-void QLMTerminal::render_docked(float, float, float, float) {}
-void QLMTerminal::render_fullscreen(float, float) {}
+namespace {
+
+// ---- 1. line palettes ----
+
+struct LinePalette {
+    ImVec4 line[6];        // by QLMColor value
+    ImVec4 frame_bg;
+    ImVec4 frame_hovered;
+    ImVec4 frame_active;
+
+    // A colour value outside Command..Header draws like Normal.
+    const ImVec4& of(QLMColor c) const {
+        const unsigned v = static_cast<unsigned>(c);
+        return line[v >= 1 && v <= 5 ? v : 0];
+    }
+    const ImVec4& normal() const { return line[0]; }
+    const ImVec4& command() const { return line[1]; }
+    const ImVec4& success() const { return line[2]; }
+    const ImVec4& telemetry() const { return line[3]; }
+    const ImVec4& header() const { return line[5]; }
+};
+
+// The light palette goes with the vellum theme; every other theme value, and a console with no
+// interface, draws dark.
+LinePalette choose_palette(const ControlRoomUI* ui) {
+    if (ui != nullptr && ui->theme == 0) {
+        return LinePalette{{ImVec4(0.25f, 0.23f, 0.20f, 1.0f), ImVec4(0.08f, 0.45f, 0.65f, 1.0f),
+                            ImVec4(0.68f, 0.38f, 0.08f, 1.0f), ImVec4(0.12f, 0.52f, 0.22f, 1.0f),
+                            ImVec4(0.78f, 0.18f, 0.18f, 1.0f), ImVec4(0.20f, 0.18f, 0.15f, 1.0f)},
+                           ImVec4(0.88f, 0.84f, 0.76f, 0.60f),
+                           ImVec4(0.85f, 0.80f, 0.70f, 0.80f),
+                           ImVec4(0.92f, 0.88f, 0.80f, 0.90f)};
+    }
+    return LinePalette{{ImVec4(0.82f, 0.80f, 0.76f, 1.0f), ImVec4(0.33f, 0.78f, 0.90f, 1.0f),
+                        ImVec4(0.85f, 0.62f, 0.20f, 1.0f), ImVec4(0.30f, 0.82f, 0.46f, 1.0f),
+                        ImVec4(0.92f, 0.32f, 0.32f, 1.0f), ImVec4(0.95f, 0.93f, 0.88f, 1.0f)},
+                       ImVec4(0.08f, 0.10f, 0.13f, 0.75f),
+                       ImVec4(0.12f, 0.15f, 0.19f, 0.85f),
+                       ImVec4(0.14f, 0.18f, 0.23f, 0.90f)};
+}
+
+// ---- 2. scrollback and input row ----
+
+constexpr const char* kInputHint = "type command ('help', 'status', 'scout V21')...";
+
+// Every line of the scrollback, oldest first, unwrapped. The text is never a format string,
+// and its whole length shows, however long.
+void draw_scrollback(QLMTerminal& t, const LinePalette& pal) {
+    for (const QLMLogLine& line : t.log) {
+        ImGui::PushStyleColor(ImGuiCol_Text, pal.of(line.color));
+        ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
+        ImGui::PopStyleColor();
+    }
+    if (t.scroll_to_bottom) {
+        ImGui::SetScrollHereY(1.0f);
+        t.scroll_to_bottom = false;
+    }
+}
+
+// The prompt and the input line. Enter runs the line and keeps the focus in it.
+void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(pal.command(), ">");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    // A click moves the window focus at the end of its frame, which drops a keyboard-focus
+    // request made during that frame: a request waits for a frame without a click.
+    if (t.focus_input_requested && !ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
+        ImGui::SetKeyboardFocusHere(0);
+        t.focus_input_requested = false;
+    }
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, pal.frame_bg);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, pal.frame_hovered);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, pal.frame_active);
+    ImGui::PushStyleColor(ImGuiCol_Text, pal.normal());
+    ImGui::PushStyleColor(ImGuiCol_Border, pal.command());
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion |
+                                      ImGuiInputTextFlags_CallbackHistory | ImGuiInputTextFlags_CallbackAlways;
+    const bool entered = ImGui::InputTextWithHint(id, kInputHint, t.input_buf, sizeof t.input_buf, flags,
+                                                  &QLMTerminal::input_callback_stub, &t);
+    // Escape ends the editing in this library before any callback sees it, and puts back the
+    // text the line had when editing began; the line is emptied here instead.
+    if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        t.input_buf[0] = '\0';
+    }
+    if (entered) {
+        if (t.input_buf[0] != '\0') {
+            const std::string line(t.input_buf);
+            t.execute(line);
+            t.input_buf[0] = '\0';
+        }
+        t.focus_input_requested = true;
+    }
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(5);
+}
+
+// ---- 3. the docked panel ----
+
+constexpr float kMaxButtonWidth = 95.0f;
+
+}  // namespace
+
+void QLMTerminal::render_docked(float x, float y, float w, float h) {
+    if (fullscreen) return;
+    const LinePalette pal = choose_palette(ui);
+
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    ImGui::BeginChild("##QLMDockedBay", ImVec2(w, h), /*border=*/true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+
+    ImGui::TextColored(pal.command(), "QLM-1872 FIELD TERMINAL");
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    ImGui::TextDisabled("SECTOR 0");
+    // The button sits at the right edge when the title leaves room for it, else right after it.
+    ImGui::SameLine();
+    const float right = ImGui::GetWindowWidth() - kMaxButtonWidth - ImGui::GetStyle().WindowPadding.x;
+    if (ImGui::GetCursorPosX() < right) ImGui::SameLine(right);
+    if (ImGui::Button("[^] MAX (F1)", ImVec2(kMaxButtonWidth, 0.0f))) fullscreen = true;
+    ImGui::Separator();
+
+    const float log_h = std::max(ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing(), 20.0f);
+    ImGui::BeginChild("##QLMLogScroll", ImVec2(0.0f, log_h), /*border=*/false,
+                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) focus_input_requested = true;
+    draw_scrollback(*this, pal);
+    ImGui::EndChild();
+
+    draw_input_row(*this, pal, "##QLMInput");
+    ImGui::EndChild();
+}
+
+// ---- 4. the full-screen command centre ----
+
+namespace {
+
+// Every site with its grid cell; a click writes its status command into the input line (not
+// run: Enter runs it). Only the rows in sight are laid out.
+void draw_site_list(QLMTerminal& t) {
+    const std::vector<SiteNode>& sites = t.world->sites;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(sites.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const SiteNode& site = sites[size_t(i)];
+            ImGui::PushID(i);
+            const std::string name = site.display_name();
+            const std::string cell = GridCoords::from_world(site.x, site.y).to_string();
+            ImGui::BulletText("%s @ %s", name.c_str(), cell.c_str());
+            if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+                std::snprintf(t.input_buf, sizeof t.input_buf, "status #%d", site.id + 1);
+                t.history_pos = -1;
+                t.focus_input_requested = true;
+            }
+            ImGui::PopID();
+        }
+    }
+}
+
+// Every armed rule, paused ones too, as its condition and its command (two lines a rule).
+void draw_rule_list(const QLMTerminal& t, const LinePalette& pal) {
+    const std::vector<PersistentRule>& rules = t.world->rules;
+    if (rules.empty()) {
+        ImGui::TextDisabled("No rules armed.");
+        return;
+    }
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rules.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const PersistentRule& rule = rules[size_t(i)];
+            ImGui::PushID(i);
+            ImGui::TextColored(pal.telemetry(), "#%d: %s %s %.0f", rule.id, rule.property.c_str(), rule.op.c_str(),
+                               double(rule.threshold));
+            ImGui::TextDisabled("  -> %s", rule.command.c_str());
+            ImGui::PopID();
+        }
+    }
+}
+
+void draw_syntax_card(const LinePalette& pal) {
+    struct Entry {
+        const char* command;
+        const char* meaning;
+    };
+    static const Entry kCard[] = {
+        {"status [target]", "Global or site/tile telemetry."},
+        {"route A -> B", "Connect logistics trace."},
+        {"scout <V21>", "Deploy survey team to tile."},
+        {"rename #1 \"Name\"", "Update unit callsign."},
+        {"when A < 50 do B", "Arm automated rule daemon."},
+    };
+    for (const Entry& e : kCard) {
+        ImGui::TextColored(pal.success(), "%s", e.command);
+        ImGui::TextDisabled("%s", e.meaning);
+    }
+}
+
+}  // namespace
+
+void QLMTerminal::render_fullscreen(float w, float h) {
+    const LinePalette pal = choose_palette(ui);
+
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.98f);
+    const ImGuiWindowFlags window_flags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+    if (!ImGui::Begin("##QLMFullscreenModal", nullptr, window_flags)) {
+        ImGui::End();
+        return;
+    }
+
+    ImGui::TextColored(pal.header(), "QLM-1872 EXPEDITION COMMAND CENTER");
+    ImGui::SameLine();
+    ImGui::TextDisabled("| DISPATCH & SCRIPTING TERMINAL");
+    const char* restore_label = "[v] RESTORE HUD (F1)";
+    const float bw = ImGui::CalcTextSize(restore_label).x + 24.0f;
+    ImGui::SameLine();
+    ImGui::SameLine(std::max(w - bw - 20.0f, ImGui::GetCursorPosX() + 10.0f));
+    if (ImGui::Button(restore_label, ImVec2(bw, 0.0f))) fullscreen = false;
+    ImGui::Separator();
+
+    // Left: the console.
+    ImGui::BeginChild("##QLMFullConsole", ImVec2(0.7f * w, h - 70.0f), /*border=*/true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
+        focus_input_requested = true;
+    }
+    const float log_h = std::max(ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing(), 40.0f);
+    ImGui::BeginChild("##QLMFullLogScroll", ImVec2(0.0f, log_h), /*border=*/false,
+                      ImGuiWindowFlags_AlwaysVerticalScrollbar);
+    draw_scrollback(*this, pal);
+    ImGui::EndChild();
+    draw_input_row(*this, pal, "##QLMFullInput");
+    ImGui::EndChild();
+
+    // Right: sites, rules and the syntax card.
+    ImGui::SameLine();
+    ImGui::BeginChild("##QLMFullRightPane", ImVec2(w - 0.7f * w - 24.0f, h - 70.0f), /*border=*/true, 0);
+    if (ImGui::CollapsingHeader("ACTIVE EXPEDITION SITES", ImGuiTreeNodeFlags_DefaultOpen) && world != nullptr) {
+        draw_site_list(*this);
+    }
+    if (ImGui::CollapsingHeader("REACTIVE DAEMONS (when / watch)", ImGuiTreeNodeFlags_DefaultOpen) &&
+        world != nullptr) {
+        draw_rule_list(*this, pal);
+    }
+    if (ImGui::CollapsingHeader("COMMAND SYNTAX CARD", ImGuiTreeNodeFlags_DefaultOpen)) draw_syntax_card(pal);
+    ImGui::EndChild();
+
+    ImGui::End();
+}
 
 }  // namespace colony

@@ -306,10 +306,10 @@ void renumber_routes(std::vector<RouteWire>& routes) {
 
 // Frees a colonist from its work site; an adult who is alive becomes idle.
 void release(ColonyWorld& w, int32_t person) {
-    if (person < 0 || person >= static_cast<int32_t>(w.people.size())) return;
-    Person& p = w.people[person];
-    p.site = -1;
-    if (p.alive && !p.child) w.idle_count += 1;
+    Person* p = w.person_by_id(person);
+    if (p == nullptr) return;
+    p->site = -1;
+    if (p->alive && !p->child) w.idle_count += 1;
 }
 
 }  // namespace

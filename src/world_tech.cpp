@@ -146,7 +146,7 @@ namespace {
 // checked with one lookup; while none is known, the fog is searched again only after the
 // charted area or the landscape has changed since the last fruitless search.
 bool feature_charted(ColonyWorld& w, TileFeature feature) {
-    ColonyWorld::FeatureSighting& c = w.feature_sightings[static_cast<int>(feature)];
+    HourlyCaches::FeatureSighting& c = w.caches.feature_sightings[static_cast<int>(feature)];
     TerrainMap& t = w.terrain;
     if (c.found) {
         if (c.seed == t.seed && t.get_vis(c.tx, c.ty) != 0) return true;
@@ -200,9 +200,10 @@ void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, f
 void ColonyWorld::update_tech_and_commissions() {
     if (tech_nodes.size() < 21) init_tech_tree();
 
-    if (tech_role_flags.size() != catalog.roles.size()) {
-        tech_role_flags.assign(catalog.roles.size(), 0);
-        for (size_t i = 0; i < catalog.roles.size(); ++i) tech_role_flags[i] = milestone_flags(catalog.roles[i]);
+    std::vector<uint8_t>& role_flags = caches.tech_role_flags;
+    if (role_flags.size() != catalog.roles.size()) {
+        role_flags.assign(catalog.roles.size(), 0);
+        for (size_t i = 0; i < catalog.roles.size(); ++i) role_flags[i] = milestone_flags(catalog.roles[i]);
     }
 
     // Counts of this hour.
@@ -228,7 +229,7 @@ void ColonyWorld::update_tech_and_commissions() {
         } else if (s.built) {
             if (!role_of(s)) continue;
             ++N;
-            const uint8_t f = tech_role_flags[static_cast<size_t>(s.catalog_index)];
+            const uint8_t f = role_flags[static_cast<size_t>(s.catalog_index)];
             W += (f & kCountsWater) ? 1 : 0;
             P += (f & kCountsPower) ? 1 : 0;
             K += (f & kCountsKettle) ? 1 : 0;

@@ -6,6 +6,7 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
+//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -21,6 +22,7 @@
 #include "app_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -259,6 +261,329 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     t.clear();
     t.execute(line);
     return log_texts(t);
+}
+
+// ---- 5. text on screen (appended for the menu tests; click_drawn_text settles two frames first) ----
+//
+// Every glyph the last frame drew, read back from the draw data: a glyph is a quad whose texture
+// corners are those of a font glyph, so this sees text drawn by widgets and text drawn straight
+// on a draw list alike, and only text that was not clipped away. Blanks draw no quad, so texts
+// are compared with their blanks removed; a character the font lacks reads as its fallback "?".
+
+struct ScreenGlyph {
+    char c = '?';       // the glyph's character (non-ASCII characters read as '?')
+    ImVec2 min, max;    // its quad on screen
+    ImU32 color = 0;
+};
+
+// The glyphs of one draw list in drawing order.
+struct ScreenTextRun {
+    std::string text;   // one character a glyph, no blanks
+    std::vector<ScreenGlyph> glyphs;
+};
+
+// The glyph runs of the last rendered frame, one per draw list, in the draw data's order (the
+// background list first when it holds text).
+inline std::vector<ScreenTextRun> screen_text_runs() {
+    std::vector<ScreenTextRun> runs;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return runs;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    struct Key {
+        float u0, v0, u1, v1;
+        char c;
+    };
+    std::vector<Key> keys;
+    for (ImFont* font : atlas->Fonts) {
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible) continue;
+            keys.push_back({g.U0, g.V0, g.U1, g.V1, g.Codepoint < 128 ? static_cast<char>(g.Codepoint) : '?'});
+        }
+    }
+    auto glyph_at = [&](const ImDrawVert* v) -> const Key* {
+        for (const Key& k : keys)
+            if (v[0].uv.x == k.u0 && v[0].uv.y == k.v0 && v[2].uv.x == k.u1 && v[2].uv.y == k.v1) return &k;
+        return nullptr;
+    };
+    auto scan = [&](const ImDrawList* list) {
+        ScreenTextRun run;
+        const int n = list->VtxBuffer.Size;
+        for (int i = 0; i + 3 < n;) {
+            const ImDrawVert* v = &list->VtxBuffer[i];
+            // A glyph quad: corners (x1, y1), (x2, y1), (x2, y2), (x1, y2) in that order.
+            const bool quad = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
+                              v[3].pos.x == v[0].pos.x && v[0].uv.x != v[2].uv.x;
+            const Key* k = quad ? glyph_at(v) : nullptr;
+            if (!k) {
+                ++i;
+                continue;
+            }
+            run.text += k->c;
+            run.glyphs.push_back({k->c, v[0].pos, v[2].pos, v[0].col});
+            i += 4;
+        }
+        if (!run.glyphs.empty()) runs.push_back(std::move(run));
+    };
+    for (int l = 0; l < data->CmdListsCount; ++l) scan(data->CmdLists[l]);
+    return runs;
+}
+
+inline std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t') out += c;
+    return out;
+}
+
+// Where the n-th occurrence (from 0) of a text was drawn in the last frame: the box around its
+// glyphs and the colour of its first glyph.
+struct ScreenTextHit {
+    ImVec2 min, max;
+    ImU32 color = 0;
+    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f); }
+};
+
+inline std::vector<ScreenTextHit> find_screen_texts(std::string_view text) {
+    std::vector<ScreenTextHit> hits;
+    const std::string needle = without_blanks(text);
+    if (needle.empty()) return hits;
+    for (const ScreenTextRun& run : screen_text_runs()) {
+        for (size_t at = run.text.find(needle); at != std::string::npos; at = run.text.find(needle, at + 1)) {
+            ScreenTextHit hit;
+            hit.min = run.glyphs[at].min;
+            hit.max = run.glyphs[at].max;
+            hit.color = run.glyphs[at].color;
+            for (size_t k = at; k < at + needle.size(); ++k) {
+                const ScreenGlyph& g = run.glyphs[k];
+                if (g.min.x < hit.min.x) hit.min.x = g.min.x;
+                if (g.min.y < hit.min.y) hit.min.y = g.min.y;
+                if (g.max.x > hit.max.x) hit.max.x = g.max.x;
+                if (g.max.y > hit.max.y) hit.max.y = g.max.y;
+            }
+            hits.push_back(hit);
+        }
+    }
+    return hits;
+}
+
+// Whether the last frame drew the text (blanks ignored; it may run over a line wrap).
+inline bool screen_has_text(std::string_view text) { return !find_screen_texts(text).empty(); }
+
+// Draws two frames (so that the layout has settled after the last change: the interface applies
+// a new font scale after the library's frame has begun, so it shows one frame later), then clicks
+// the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
+// when the last of those frames did not draw it.
+inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
+    h.frames(2);
+    std::vector<ScreenTextHit> hits = find_screen_texts(text);
+    if (hits.size() <= nth) return false;
+    const ImVec2 c = hits[nth].centre();
+    h.click(c.x, c.y);
+    return true;
+}
+
+}  // namespace colony::testing
+
+// ---- 6. screen text lookup (appended for the tile menu and inspector tests) ----
+// Finds where a text was drawn in the last frame, so a test can click a button, a row, a tab or
+// a checkbox by the words the player sees. The text is read back from the frame's draw lists:
+// every glyph of the atlas's fonts is a quad whose texture corners name the glyph, and glyphs
+// drawn one after another on a line, at the font's advance (plus whole blanks), make one string.
+// Only what the frame actually drew, whole, is found: a row the list clipped or cut at its edge,
+// a closed popup or a tab not shown has no text.
+
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <map>
+
+namespace colony::testing {
+
+struct ScreenText {
+    std::string text;
+    std::vector<float> char_x;   // left edge of each character
+    float right = 0.0f;          // right edge of the last character
+    float top = 0.0f;
+    float bottom = 0.0f;
+    int list = 0;                // index of its draw list; later lists lie on top
+};
+
+// Every string of the last rendered frame, in drawing order.
+inline std::vector<ScreenText> screen_texts() {
+    struct GlyphInfo {
+        const ImFontGlyph* glyph;
+        const ImFont* font;
+    };
+    // Glyphs by the texture coordinates of their two corners.
+    std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, GlyphInfo> by_corner;
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (g.Visible) by_corner[{{g.U0, g.V0}, {g.U1, g.V1}}] = GlyphInfo{&g, font};
+        }
+    }
+    auto find_glyph = [&](ImVec2 uv0, ImVec2 uv1) -> const GlyphInfo* {
+        auto it = by_corner.find({{uv0.x, uv0.y}, {uv1.x, uv1.y}});
+        return it == by_corner.end() ? nullptr : &it->second;
+    };
+
+    std::vector<ScreenText> out;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return out;
+    for (int li = 0; li < data->CmdListsCount; ++li) {
+        const ImDrawList* dl = data->CmdLists[li];
+        bool open = false;        // a string is being collected
+        float pen_x = 0.0f;       // where the next glyph of the string would start
+        float line_y = 0.0f;
+        float blank = 0.0f;       // advance of a blank at the string's scale
+        for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const ImDrawIdx* idx = dl->IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = dl->VtxBuffer.Data + cmd.VtxOffset;
+            for (unsigned k = 0; k + 6 <= cmd.ElemCount;) {
+                const unsigned i0 = idx[k];
+                const bool quad = idx[k + 1] == i0 + 1 && idx[k + 2] == i0 + 2 && idx[k + 3] == i0 &&
+                                  idx[k + 4] == i0 + 2 && idx[k + 5] == i0 + 3;
+                const GlyphInfo* gi = quad ? find_glyph(ImVec2(vtx[i0].uv.x, vtx[i0].uv.y),
+                                                        ImVec2(vtx[i0 + 2].uv.x, vtx[i0 + 2].uv.y))
+                                           : nullptr;
+                if (!gi) {
+                    k += 3;
+                    continue;
+                }
+                k += 6;
+                const ImFontGlyph& g = *gi->glyph;
+                const ImVec2 a = vtx[i0].pos, b = vtx[i0 + 2].pos;
+                // Only glyphs wholly inside their clip rectangle count: a line cut by a list's
+                // edge is scrolled into view before it is clicked.
+                if (a.x < cmd.ClipRect.x || b.x > cmd.ClipRect.z || a.y < cmd.ClipRect.y || b.y > cmd.ClipRect.w) {
+                    open = false;
+                    continue;
+                }
+                const float scale = (g.X1 - g.X0) != 0.0f ? (b.x - a.x) / (g.X1 - g.X0) : 1.0f;
+                const float origin_x = a.x - g.X0 * scale;
+                const float origin_y = a.y - g.Y0 * scale;
+                const ImFontGlyph* space = gi->font->FindGlyphNoFallback(' ');
+                const float space_adv = (space ? space->AdvanceX : gi->font->FallbackAdvanceX) * scale;
+                int blanks = -1;
+                if (open && std::fabs(origin_y - line_y) < 0.5f && space_adv > 0.0f) {
+                    const float gap = origin_x - pen_x;
+                    const float n = std::round(gap / space_adv);
+                    if (n >= 0.0f && n <= 3.0f && std::fabs(gap - n * space_adv) < 0.26f) blanks = int(n);
+                }
+                if (blanks < 0) {
+                    out.push_back(ScreenText{});
+                    out.back().top = origin_y;
+                    out.back().bottom = origin_y + gi->font->FontSize * scale;
+                    out.back().list = li;
+                    blank = space_adv;
+                    blanks = 0;
+                }
+                ScreenText& s = out.back();
+                for (int n = 0; n < blanks; ++n) {
+                    s.char_x.push_back(pen_x + float(n) * blank);
+                    s.text.push_back(' ');
+                }
+                char utf8[5] = {};
+                ImTextCharToUtf8(utf8, g.Codepoint);
+                for (const char* c = utf8; *c; ++c) {
+                    s.char_x.push_back(origin_x);
+                    s.text.push_back(*c);
+                }
+                pen_x = origin_x + g.AdvanceX * scale;
+                s.right = pen_x;
+                line_y = origin_y;
+                open = true;
+            }
+        }
+    }
+    return out;
+}
+
+// Where a text was drawn: the rectangle of the matched characters.
+struct TextHit {
+    bool found = false;
+    ImVec2 min;
+    ImVec2 max;
+    std::string line;   // the whole string it was found in
+    ImVec2 centre() const { return ImVec2(0.5f * (min.x + max.x), 0.5f * (min.y + max.y)); }
+};
+
+// The topmost occurrence of `needle` in the last frame; with `whole` only a string that is
+// exactly `needle` counts.
+inline TextHit find_text(std::string_view needle, bool whole = false) {
+    std::vector<ScreenText> texts = screen_texts();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        const ScreenText& s = *it;
+        const size_t at = whole ? (s.text == needle ? 0 : std::string::npos) : s.text.find(needle);
+        if (at == std::string::npos || needle.empty()) continue;
+        const size_t last = at + needle.size() - 1;
+        TextHit hit;
+        hit.found = true;
+        hit.min = ImVec2(s.char_x[at], s.top);
+        hit.max = ImVec2(last + 1 < s.char_x.size() ? s.char_x[last + 1] : s.right, s.bottom);
+        hit.line = s.text;
+        return hit;
+    }
+    return TextHit{};
+}
+
+// Every string of the last frame, one a line: the failure message of a text not found.
+inline std::string all_screen_text() {
+    std::string out;
+    for (const ScreenText& s : screen_texts()) out += s.text + "\n";
+    return out;
+}
+
+// A left click on the middle of a drawn text (a button, row, tab or checkbox label); false when
+// the last frame drew no such text.
+inline bool click_text(UiHarness& h, std::string_view needle, bool whole = false) {
+    TextHit hit = find_text(needle, whole);
+    if (!hit.found) return false;
+    h.click(hit.centre().x, hit.centre().y);
+    return true;
+}
+
+// One frame in which `before` runs right after the library's new frame and before the
+// interface's update: what the map would do at the top level of the frame, such as opening a
+// popup by name.
+template <typename Before>
+void frame_with(UiHarness& h, Before before) {
+    ImGui::SetCurrentContext(h.context);
+    ImGuiIO& i = h.io();
+    i.DisplaySize = ImVec2(float(h.width), float(h.height));
+    i.DeltaTime = h.dt;
+    ImGui::NewFrame();
+    before();
+    h.ui->update_and_render(h.dt, h.width, h.height);
+    ImGui::Render();
+    i.MouseWheel = 0.0f;
+}
+
+// ---- 7. items noted by the screens ----
+
+// Installs a probe for its lifetime: the screens note the rectangles of their clickable items
+// (ui_probe.h), so a test can click them by name.
+struct ProbeScope {
+    ui_probe::Probe probe;
+    ProbeScope() { ui_probe::install(&probe); }
+    ~ProbeScope() { ui_probe::install(nullptr); }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+    bool has(const std::string& name) const { return probe.has(name); }
+    // Forgets what was noted, so the next frames show what is drawn now.
+    void clear() { probe.items.clear(); }
+};
+
+// Clicks the centre of an item noted in an earlier frame (a failure when none was noted).
+inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string& name, int button = 0) {
+    auto it = scope.probe.items.find(name);
+    if (it == scope.probe.items.end()) {
+        ADD_FAILURE() << "no item noted as " << name;
+        return false;
+    }
+    const ImVec2 c = it->second.centre();
+    h.click(c.x, c.y, button);
+    return true;
 }
 
 }  // namespace colony::testing

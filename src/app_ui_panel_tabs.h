@@ -1,0 +1,56 @@
+// What the right panel, its tabs and the bottom strip share: the history plots, locating on the map, and the tab bar's entry.
+#pragma once
+
+#include <cstdint>
+
+#include "app_ui.h"
+
+namespace colony {
+
+// ---- history plots ----
+
+// One line of a history plot: its legend label and the history row it draws.
+struct HistoryPlotLine {
+    const char* label;
+    HistorySeries row;
+};
+
+// A plot of the hourly history: title, y-axis label and up to four lines.
+struct HistoryPlotSpec {
+    const char* title;
+    const char* y_label;
+    int line_count;
+    HistoryPlotLine lines[4];
+};
+
+// The tabs' plots, in the order they are drawn: three on Somatic, two on Resources.
+inline constexpr int kPanelPlotCount = 5;
+const HistoryPlotSpec* panel_history_plots();
+
+// The bottom strip's days-of-supply plot (no title).
+const HistoryPlotSpec& spark_history_plot();
+
+// Draws one history plot of `w` x `h` pixels at the cursor, each line the 168 samples of its row
+// in storage order.
+void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, float w, float h);
+
+// The newest sample of a history row (the one at the world's history index).
+float newest_history_sample(const ColonyWorld& world, HistorySeries row);
+
+// ---- locating on the map ----
+
+// Centres the map on a point and starts the pulsing locate ring there (6 s).
+void locate_on_map(ControlRoomUI& ui, float x, float y);
+
+// Whether a site index names a site that still stands (in range and not decommissioned).
+bool site_still_stands(const ColonyWorld& world, int32_t site);
+
+// ---- the tab bar ----
+
+// The plot height shared by the tabs for a header area of height `hh`.
+float panel_plot_height(const ControlRoomUI& ui, float hh);
+
+// The tab bar "##ColonySideTabs" with its six tabs; `plot_h` is the shared plot height.
+void render_colony_side_tabs(ControlRoomUI& ui, float plot_h);
+
+}  // namespace colony

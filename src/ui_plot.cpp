@@ -1,0 +1,469 @@
+// The small line-plot module: colour tables per theme, range fitting, ticks and the drawing of one plot item.
+#include "ui_plot.h"
+
+// Sections:
+//   1. colour tables (light preset with the vellum overrides; dark preset) and series colours
+//   2. range fitting, ticks and tick text
+//   3. layout and drawing of one plot
+//   4. the test recorder
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace colony::plot {
+
+namespace {
+
+constexpr uint32_t rgbaf(float r, float g, float b, float a) {
+    auto byte = [](float v) { return uint32_t(v * 255.0f + 0.5f); };
+    return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
+}
+
+// ---- 1. colour tables ----
+
+// The light preset, with the vellum theme's own frame, plot, legend, text and grid colours.
+constexpr PlotColors kVellumPlot = {
+    rgbaf(0.89f, 0.86f, 0.78f, 1.00f),   // frame_bg
+    rgbaf(0.86f, 0.82f, 0.74f, 1.00f),   // plot_bg
+    rgbaf(0.48f, 0.41f, 0.32f, 0.80f),   // plot_border
+    rgbaf(0.92f, 0.89f, 0.82f, 0.92f),   // legend_bg
+    rgbaf(0.48f, 0.41f, 0.32f, 0.75f),   // legend_border
+    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // legend_text
+    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // title_text
+    rgbaf(0.14f, 0.12f, 0.10f, 1.00f),   // inlay_text
+    rgbaf(0.16f, 0.14f, 0.11f, 1.00f),   // axis_text
+    rgbaf(0.48f, 0.41f, 0.32f, 0.32f),   // axis_grid
+};
+
+// The dark preset.
+constexpr PlotColors kDarkPlot = {
+    rgbaf(1.00f, 1.00f, 1.00f, 0.07f),   // frame_bg
+    rgbaf(0.00f, 0.00f, 0.00f, 0.50f),   // plot_bg
+    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // plot_border
+    rgbaf(0.08f, 0.08f, 0.08f, 0.94f),   // legend_bg
+    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // legend_border
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // legend_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // title_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // inlay_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // axis_text
+    rgbaf(1.00f, 1.00f, 1.00f, 0.25f),   // axis_grid
+};
+
+// The automatic series colours, one cycle shared by both themes: ten hues that keep apart on
+// the vellum paper and on the dark panels alike.
+constexpr uint32_t kSeriesColors[kSeriesColorCount] = {
+    rgbaf(0.298f, 0.447f, 0.690f, 1.0f),   // blue
+    rgbaf(0.867f, 0.518f, 0.322f, 1.0f),   // orange
+    rgbaf(0.333f, 0.659f, 0.408f, 1.0f),   // green
+    rgbaf(0.769f, 0.306f, 0.322f, 1.0f),   // red
+    rgbaf(0.506f, 0.446f, 0.702f, 1.0f),   // violet
+    rgbaf(0.576f, 0.471f, 0.376f, 1.0f),   // brown
+    rgbaf(0.855f, 0.545f, 0.765f, 1.0f),   // pink
+    rgbaf(0.549f, 0.549f, 0.549f, 1.0f),   // grey
+    rgbaf(0.800f, 0.725f, 0.455f, 1.0f),   // sand
+    rgbaf(0.392f, 0.710f, 0.804f, 1.0f),   // sky
+};
+
+}  // namespace
+
+const PlotColors& plot_colors(int32_t theme) { return theme == 0 ? kVellumPlot : kDarkPlot; }
+
+uint32_t series_color(int32_t /*theme*/, int index) {
+    if (index < 0) index = 0;
+    return kSeriesColors[index % kSeriesColorCount];
+}
+
+// ---- 2. range fitting, ticks and tick text ----
+
+Range fit_range(const Series* series, int series_count) {
+    bool any = false;
+    double lo = 0.0, hi = 0.0;
+    for (int s = 0; s < series_count && series; ++s) {
+        const Series& ser = series[s];
+        if (!ser.values) continue;
+        for (int i = 0; i < ser.count; ++i) {
+            const double v = ser.values[i];
+            if (!std::isfinite(v)) continue;
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            } else {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+    }
+    if (!any) return Range{0.0, 1.0};
+    // Float samples in doubles: neither the span nor the margin can overflow.
+    const double span = hi - lo;
+    if (span > 0.0) {
+        const double margin = 0.05 * span;
+        return Range{lo - margin, hi + margin};
+    }
+    const double half = std::max(0.5, 0.05 * std::fabs(lo));
+    return Range{lo - half, lo + half};
+}
+
+namespace {
+
+// The ticks of one step inside the range (at most `limit`).
+std::vector<double> ticks_of_step(Range range, double step, int limit) {
+    std::vector<double> ticks;
+    const double first = std::ceil(range.min / step) * step;
+    for (int k = 0; k < limit; ++k) {
+        const double v = first + double(k) * step;
+        if (v > range.max + step * 1e-9) break;
+        ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+    }
+    return ticks;
+}
+
+// The next smaller nice step: 10 -> 5 -> 2 -> 1 -> 0.5 ...
+double smaller_step(double step) {
+    const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / mag;
+    if (m > 4.5) return 2.0 * mag;
+    if (m > 1.5) return mag;
+    return 0.5 * mag;
+}
+
+}  // namespace
+
+std::vector<double> nice_ticks(Range range, int max_ticks, double* step_out) {
+    std::vector<double> ticks;
+    if (step_out) *step_out = 0.0;
+    const double span = range.max - range.min;
+    if (max_ticks < 1 || !(span > 0.0) || !std::isfinite(span) || !std::isfinite(range.min)) return ticks;
+    const double rough = span / double(max_ticks);
+    const double mag = std::pow(10.0, std::floor(std::log10(rough)));
+    if (!(mag > 0.0) || !std::isfinite(mag)) return ticks;
+    const double norm = rough / mag;
+    double step = (norm <= 1.0 ? 1.0 : norm <= 2.0 ? 2.0 : norm <= 5.0 ? 5.0 : 10.0) * mag;
+    // A step lost in the values' own precision would never advance.
+    if (range.min + step == range.min || range.max - step == range.max) return ticks;
+    ticks = ticks_of_step(range, step, max_ticks + 2);
+    // A short axis still gets two ticks where a finer nice step gives them with at most one tick
+    // over the limit.
+    for (int tries = 0; tries < 3 && ticks.size() < 2 && max_ticks >= 2; ++tries) {
+        const double finer = smaller_step(step);
+        if (range.min + finer == range.min) break;
+        std::vector<double> more = ticks_of_step(range, finer, max_ticks + 2);
+        if (int(more.size()) > max_ticks + 1) break;
+        step = finer;
+        ticks = std::move(more);
+    }
+    if (step_out) *step_out = step;
+    return ticks;
+}
+
+std::string format_tick(double value, double step) {
+    char buf[64];
+    if (!std::isfinite(value)) return "?";
+    if (std::fabs(value) >= 1e9) {
+        std::snprintf(buf, sizeof buf, "%.3g", value);
+        return buf;
+    }
+    int decimals = 0;
+    if (step > 0.0 && step < 1.0 && std::isfinite(step)) {
+        decimals = int(std::ceil(-std::log10(step) - 1e-9));
+        decimals = std::clamp(decimals, 0, 6);
+    }
+    if (step > 0.0 && std::fabs(value) < step * 1e-6) value = 0.0;
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    if (std::strcmp(buf, "-0") == 0) return "0";
+    return buf;
+}
+
+// ---- 3. layout and drawing of one plot ----
+
+namespace {
+
+PlotRecorder* g_recorder = nullptr;
+
+// Spacing inside the frame, pixels.
+constexpr float kPad = 5.0f;          // frame edge to content
+constexpr float kLabelGap = 3.0f;     // between title, axis label, tick labels and the area
+constexpr float kLegendPad = 3.0f;    // inside the legend box
+constexpr float kSwatch = 10.0f;      // legend colour swatch width
+
+// Where the text of an ImGui label ends (before "##").
+const char* label_end(const char* text) {
+    if (!text) return nullptr;
+    const char* p = std::strstr(text, "##");
+    return p ? p : text + std::strlen(text);
+}
+
+bool has_visible_text(const char* text) { return text && label_end(text) != text; }
+
+// Draws `text` turned a quarter turn anticlockwise (reading upwards), centred on `centre`, and
+// clipped to `clip`. The glyphs are laid out level under a wide clip rectangle (so none is culled
+// before it is turned), then their vertices are rotated in place and the draw command that holds
+// them gets the real clip rectangle back.
+void add_text_vertical(ImDrawList* dl, ImVec2 centre, uint32_t color, const char* text, const char* end,
+                       const ImRect& clip, ImRect* bbox) {
+    const ImVec2 size = ImGui::CalcTextSize(text, end);
+    const ImVec2 origin(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f);
+    dl->PushClipRect(ImVec2(-1e7f, -1e7f), ImVec2(1e7f, 1e7f), false);
+    const int v0 = dl->VtxBuffer.Size;
+    dl->AddText(origin, color, text, end);
+    const int v1 = dl->VtxBuffer.Size;
+    ImRect box(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+    for (int i = v0; i < v1; ++i) {
+        ImVec2& p = dl->VtxBuffer.Data[i].pos;
+        const float dx = p.x - centre.x, dy = p.y - centre.y;
+        p = ImVec2(centre.x + dy, centre.y - dx);
+        box.Add(p);
+    }
+    if (v1 > v0 && dl->CmdBuffer.Size > 0) {
+        ImRect c = clip;
+        c.ClipWith(ImRect(dl->_ClipRectStack.Size >= 2 ? dl->_ClipRectStack[dl->_ClipRectStack.Size - 2]
+                                                       : dl->_CmdHeader.ClipRect));
+        dl->CmdBuffer.back().ClipRect = ImVec4(c.Min.x, c.Min.y, c.Max.x, c.Max.y);
+    }
+    dl->PopClipRect();
+    if (bbox) *bbox = v1 > v0 ? box : ImRect(centre, centre);
+}
+
+// One series' line: every run of finite samples is one polyline; a lone sample is a dot.
+void draw_series(ImDrawList* dl, const Series& s, uint32_t color, const ImRect& area, Range y, double x_span) {
+    if (!s.values || s.count <= 0) return;
+    const double y_span = y.max - y.min;
+    const float w = area.GetWidth(), h = area.GetHeight();
+    auto to_screen = [&](int i, float v) {
+        const double fx = x_span > 0.0 ? double(i) / x_span : 0.5;
+        const double fy = (double(v) - y.min) / y_span;
+        return ImVec2(area.Min.x + float(fx) * w, area.Max.y - float(fy) * h);
+    };
+    constexpr int kChunk = 128;
+    ImVec2 pts[kChunk];
+    int n = 0;
+    auto flush = [&](bool run_ends) {
+        if (n >= 2) {
+            dl->AddPolyline(pts, n, color, ImDrawFlags_None, 1.0f);
+        } else if (n == 1 && run_ends) {
+            dl->AddCircleFilled(pts[0], 1.5f, color, 6);
+        }
+    };
+    for (int i = 0; i < s.count; ++i) {
+        const float v = s.values[i];
+        if (!std::isfinite(v)) {
+            flush(true);
+            n = 0;
+            continue;
+        }
+        pts[n++] = to_screen(i, v);
+        if (n == kChunk) {
+            flush(false);
+            pts[0] = pts[kChunk - 1];   // the next piece starts where this one ended
+            n = 1;
+            if (i + 1 >= s.count || !std::isfinite(s.values[i + 1])) n = 0;
+        }
+    }
+    flush(true);
+}
+
+bool series_flat(const Series& s) {
+    if (!s.values) return true;
+    bool any = false;
+    float first = 0.0f;
+    for (int i = 0; i < s.count; ++i) {
+        const float v = s.values[i];
+        if (!std::isfinite(v)) continue;
+        if (!any) {
+            first = v;
+            any = true;
+        } else if (v != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The legend sits between the title and the plot area, so it never hides a line: its entries
+// (a colour swatch and the label) run in centred rows, as many rows as the frame's width needs.
+struct LegendEntry {
+    int series;
+    float x;      // offset from the row's left end
+    float width;  // swatch, gap and label
+    int row;
+};
+
+struct LegendLayout {
+    std::vector<LegendEntry> entries;
+    std::vector<float> row_width;
+    float row_h = 0.0f;
+    float height() const { return row_width.empty() ? 0.0f : float(row_width.size()) * row_h + 2.0f * kLegendPad; }
+};
+
+LegendLayout layout_legend(const Series* series, int series_count, float max_width) {
+    LegendLayout lay;
+    lay.row_h = ImGui::GetFontSize() + 2.0f;
+    const float gap = 3.0f * kLegendPad;
+    const float inner = std::max(max_width - 2.0f * kLegendPad, 1.0f);
+    for (int s = 0; s < series_count; ++s) {
+        const char* label = series[s].label;
+        if (!has_visible_text(label)) continue;
+        const float w = kSwatch + 4.0f + ImGui::CalcTextSize(label, label_end(label)).x;
+        if (lay.row_width.empty()) lay.row_width.push_back(0.0f);
+        float& rw = lay.row_width.back();
+        if (rw > 0.0f && rw + gap + w > inner) lay.row_width.push_back(0.0f);
+        float& cur = lay.row_width.back();
+        const float x = cur > 0.0f ? cur + gap : 0.0f;
+        lay.entries.push_back({s, x, w, int(lay.row_width.size()) - 1});
+        cur = x + w;
+    }
+    return lay;
+}
+
+void draw_legend(ImDrawList* dl, const PlotColors& pc, int32_t theme, const LegendLayout& lay, const Series* series,
+                 float left, float right, float top) {
+    if (lay.entries.empty()) return;
+    float widest = 0.0f;
+    for (float w : lay.row_width) widest = std::max(widest, w);
+    const float centre = (left + right) * 0.5f;
+    const ImVec2 box_min(std::max(left, centre - widest * 0.5f - kLegendPad), top);
+    const ImVec2 box_max(std::min(right, centre + widest * 0.5f + kLegendPad), top + lay.height());
+    dl->AddRectFilled(box_min, box_max, pc.legend_bg);
+    dl->AddRect(box_min, box_max, pc.legend_border);
+    for (const LegendEntry& e : lay.entries) {
+        const float row_left = std::max(left + kLegendPad, centre - lay.row_width[size_t(e.row)] * 0.5f);
+        const float x = row_left + e.x;
+        const float y = top + kLegendPad + float(e.row) * lay.row_h;
+        const float mid = y + lay.row_h * 0.5f;
+        dl->AddRectFilled(ImVec2(x, mid - 2.0f), ImVec2(x + kSwatch, mid + 2.0f), series_color(theme, e.series));
+        const char* label = series[e.series].label;
+        dl->AddText(ImVec2(x + kSwatch + 4.0f, y + 1.0f), pc.legend_text, label, label_end(label));
+    }
+}
+
+}  // namespace
+
+PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Series* series, int series_count,
+                   int32_t theme, int32_t flags) {
+    PlotInfo info;
+    if (!title) title = "##plot";
+    if (!series) series_count = 0;
+    info.title = title;
+    info.series_count = series_count;
+    for (int s = 0; s < series_count; ++s) info.all_flat = info.all_flat && series_flat(series[s]);
+
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    ImVec2 sz(size.x > 0.0f ? size.x : avail.x + size.x, size.y > 0.0f ? size.y : avail.y + size.y);
+    if (!(sz.x >= 1.0f)) sz.x = 1.0f;   // also catches NaN
+    if (!(sz.y >= 1.0f)) sz.y = 1.0f;
+    const ImRect frame(window->DC.CursorPos, ImVec2(window->DC.CursorPos.x + sz.x, window->DC.CursorPos.y + sz.y));
+    info.frame_min = frame.Min;
+    info.frame_max = frame.Max;
+    info.y_range = fit_range(series, series_count);
+
+    const ImGuiID id = window->GetID(title);
+    ImGui::ItemSize(frame);
+    const bool visible = ImGui::ItemAdd(frame, id);
+    const PlotColors& pc = plot_colors(theme);
+    const float fs = ImGui::GetFontSize();
+
+    // Vertical layout: title line, then the area down to the bottom padding.
+    const bool show_title = !(flags & kPlotNoTitle) && has_visible_text(title);
+    float top = frame.Min.y + kPad;
+    if (show_title) top += fs + kLabelGap;
+    LegendLayout legend;
+    if (!(flags & kPlotNoLegend)) legend = layout_legend(series, series_count, sz.x - 2.0f * kPad);
+    const float legend_top = top;
+    if (!legend.entries.empty()) top += legend.height() + kLabelGap;
+    const float bottom = std::max(top + 1.0f, frame.Max.y - kPad);
+    const float area_h = bottom - top;
+
+    // Ticks, as many as fit with a line and a half of text each.
+    const int max_ticks = std::clamp(int(area_h / (fs * 1.25f)), 1, 10);
+    double step = 0.0;
+    const std::vector<double> ticks = nice_ticks(info.y_range, max_ticks, &step);
+    std::vector<std::string> tick_text;
+    tick_text.reserve(ticks.size());
+    float tick_w = 0.0f;
+    for (double t : ticks) {
+        tick_text.push_back(format_tick(t, step));
+        tick_w = std::max(tick_w, ImGui::CalcTextSize(tick_text.back().c_str()).x);
+    }
+
+    // Horizontal layout: rotated axis label, tick labels, then the area to the right padding.
+    const bool show_y_label = has_visible_text(y_label);
+    float left = frame.Min.x + kPad;
+    const float y_label_x = left + fs * 0.5f;
+    if (show_y_label) left += fs + kLabelGap;
+    if (tick_w > 0.0f) left += tick_w + kLabelGap;
+    const float right = std::max(left + 1.0f, frame.Max.x - kPad);
+    const ImRect area(ImVec2(left, top), ImVec2(right, bottom));
+    info.area_min = area.Min;
+    info.area_max = area.Max;
+    info.title_shown = show_title;
+    info.y_label_shown = show_y_label;
+    info.tick_count = int(ticks.size());
+    info.y_label_min = info.y_label_max = ImVec2(y_label_x, (top + bottom) * 0.5f);
+
+    int max_count = 0;
+    for (int s = 0; s < series_count; ++s) {
+        if (series[s].values) max_count = std::max(max_count, series[s].count);
+    }
+    info.legend_entries = int(legend.entries.size());
+
+    if (visible) {
+        info.hovered = ImGui::ItemHoverable(frame, id);
+        ImDrawList* dl = window->DrawList;
+        dl->AddRectFilled(frame.Min, frame.Max, pc.frame_bg, ImGui::GetStyle().FrameRounding);
+        dl->PushClipRect(frame.Min, frame.Max, true);
+        if (show_title) {
+            const char* end = label_end(title);
+            const float tw = ImGui::CalcTextSize(title, end).x;
+            const float tx = std::max(frame.Min.x + kPad, (area.Min.x + area.Max.x - tw) * 0.5f);
+            dl->AddText(ImVec2(tx, frame.Min.y + kPad), pc.title_text, title, end);
+        }
+        if (show_y_label) {
+            ImRect box;
+            add_text_vertical(dl, ImVec2(y_label_x, (top + bottom) * 0.5f), pc.axis_text, y_label, label_end(y_label),
+                              frame, &box);
+            info.y_label_min = box.Min;
+            info.y_label_max = box.Max;
+        }
+
+        dl->AddRectFilled(area.Min, area.Max, pc.plot_bg);
+        const double y_span = info.y_range.max - info.y_range.min;
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            const float y = area.Max.y - float((ticks[k] - info.y_range.min) / y_span) * area.GetHeight();
+            dl->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), pc.axis_grid);
+            const float tw = ImGui::CalcTextSize(tick_text[k].c_str()).x;
+            dl->AddText(ImVec2(area.Min.x - kLabelGap - tw, y - fs * 0.5f), pc.axis_text, tick_text[k].c_str());
+        }
+        const double x_span = max_count > 1 ? double(max_count - 1) : 0.0;
+        if (x_span > 0.0) {
+            const int x_ticks = std::clamp(int(area.GetWidth() / (fs * 4.0f)), 1, 10);
+            for (double t : nice_ticks(Range{0.0, x_span}, x_ticks)) {
+                const float x = area.Min.x + float(t / x_span) * area.GetWidth();
+                dl->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), pc.axis_grid);
+            }
+        }
+
+        dl->PushClipRect(area.Min, area.Max, true);
+        for (int s = 0; s < series_count; ++s) {
+            draw_series(dl, series[s], series_color(theme, s), area, info.y_range, x_span);
+        }
+        dl->PopClipRect();
+        draw_legend(dl, pc, theme, legend, series, frame.Min.x + kPad, frame.Max.x - kPad, legend_top);
+        dl->AddRect(area.Min, area.Max, pc.plot_border);
+        dl->PopClipRect();
+    }
+
+    if (g_recorder) g_recorder->plots.push_back(info);
+    return info;
+}
+
+// ---- 4. the test recorder ----
+
+void set_plot_recorder(PlotRecorder* recorder) { g_recorder = recorder; }
+
+}  // namespace colony::plot

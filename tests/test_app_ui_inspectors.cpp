@@ -1,0 +1,403 @@
+// The unit and scout inspectors driven headlessly: crew, breaker and gate, renaming, wiring, grading, removal, stale selections, waypoints and the party's orders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ui_harness.h"
+
+namespace colony {
+namespace {
+
+using testing::click_text;
+using testing::find_text;
+using testing::HarnessGame;
+using testing::UiHarness;
+
+// The first live role site of the sandbox that passes `want`.
+template <typename Want>
+int32_t find_site(const ColonyWorld& w, Want want) {
+    for (const SiteNode& s : w.sites) {
+        if (s.kind == EndpointKind::ROLE && !is_decommissioned(s) && w.role_of(s) && want(s)) return s.id;
+    }
+    return -1;
+}
+
+void select_site(UiHarness& h, int32_t site) {
+    h.ui->selected_node = site;
+    h.ui->camera_x = h.world.sites[site].x;
+    h.ui->camera_y = h.world.sites[site].y;
+    h.frames(2);   // the card sizes itself to its content
+}
+
+// Replaces the text of the focused field: select all, type, Enter.
+void retype_and_enter(UiHarness& h, const std::string& text) {
+    h.tap_ctrl(keys::kA);
+    if (text.empty()) {
+        h.tap(keys::kBackspace);
+    } else {
+        h.type(text);
+    }
+    h.tap(keys::kEnter);
+}
+
+ImGuiWindow* card(const char* name) { return ImGui::FindWindowByName(name); }
+
+// Wheels the card's content until `needle` is drawn (its last lines lie below a tall card's fold).
+bool scroll_card_to(UiHarness& h, const char* name, const std::string& needle) {
+    for (int k = 0; k < 40 && !find_text(needle).found; ++k) {
+        ImGuiWindow* w = card(name);
+        if (!w) return false;
+        h.wheel(w->Pos.x + 0.5f * w->Size.x, w->Pos.y + 0.5f * w->Size.y, -1.0f);
+    }
+    return find_text(needle).found;
+}
+
+TEST(UnitInspector, CrewButtonsChangeTheCrewThroughTheWorld) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t site = find_site(h.world, [](const SiteNode& s) { return !s.crew.empty(); });
+    ASSERT_GE(site, 0);
+    // An idle colonist for the "+" button.
+    h.world.adjust_site_workers(find_site(h.world, [site](const SiteNode& s) { return s.id != site && !s.crew.empty(); }),
+                                -1);
+    ASSERT_GT(h.world.idle_count, 0);
+    select_site(h, site);
+    const size_t crew = h.world.sites[site].crew.size();
+    const int32_t idle = h.world.idle_count;
+    const std::string line = "Crew: " + std::to_string(crew) + "/";
+    EXPECT_TRUE(find_text(line).found) << testing::all_screen_text();
+
+    ASSERT_TRUE(click_text(h, "+", true));
+    EXPECT_EQ(h.world.sites[site].crew.size(), crew + 1);
+    EXPECT_EQ(h.world.idle_count, idle - 1);
+    const int32_t added = h.world.sites[site].crew.back();
+    EXPECT_EQ(h.world.people[added].site, site);
+    h.frame();
+    EXPECT_TRUE(find_text(h.world.people[added].name + " (").found);
+
+    ASSERT_TRUE(click_text(h, "-", true));
+    EXPECT_EQ(h.world.sites[site].crew.size(), crew);
+    EXPECT_EQ(h.world.idle_count, idle);
+    EXPECT_EQ(h.world.people[added].site, -1);
+}
+
+TEST(UnitInspector, BreakerAndGateSwitches) {
+    UiHarness h(HarnessGame::Sandbox);
+    int32_t signal_role = -1;
+    for (const RoleSpec& r : h.world.catalog.roles)
+        if (r.is_signal) {
+            signal_role = r.index;
+            break;
+        }
+    ASSERT_GE(signal_role, 0);
+    const int32_t site = h.world.place_site({EndpointKind::ROLE, signal_role}, h.world.base_x + 2.0f, h.world.base_y, true);
+    ASSERT_GE(site, 0);
+    select_site(h, site);
+    EXPECT_TRUE(find_text("SIGNAL / THRESHOLD COMPARATOR:").found);
+
+    ASSERT_TRUE(h.world.sites[site].breaker_closed);
+    ASSERT_TRUE(click_text(h, "Breaker Closed"));
+    EXPECT_FALSE(h.world.sites[site].breaker_closed);
+    ASSERT_TRUE(click_text(h, "Breaker Closed"));
+    EXPECT_TRUE(h.world.sites[site].breaker_closed);
+
+    ASSERT_FALSE(h.world.sites[site].invert_signal);
+    ASSERT_TRUE(click_text(h, "Invert Gate (< Threshold)"));
+    EXPECT_TRUE(h.world.sites[site].invert_signal);
+
+    // A site of another kind has no comparator.
+    const int32_t plain = find_site(h.world, [&h](const SiteNode& s) { return !h.world.role_of(s)->is_signal; });
+    select_site(h, plain);
+    EXPECT_FALSE(find_text("SIGNAL / THRESHOLD COMPARATOR:").found);
+}
+
+TEST(UnitInspector, RenameShowsPlayerTextAsTypedAndEmptyGivesTheCallsignBack) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t site = find_site(h.world, [](const SiteNode&) { return true; });
+    select_site(h, site);
+    const std::string callsign = h.world.sites[site].callsign;
+    ASSERT_TRUE(click_text(h, h.world.sites[site].custom_name));
+    retype_and_enter(h, "Bog 50%s ##Camp");
+    EXPECT_EQ(h.world.sites[site].custom_name, "Bog 50%s ##Camp");
+    h.frame();
+    EXPECT_TRUE(find_text("[" + callsign + "] Bog 50%s ##Camp").found) << testing::all_screen_text();
+
+    ASSERT_TRUE(click_text(h, "Bog 50%s ##Camp", true));
+    retype_and_enter(h, "");
+    EXPECT_EQ(h.world.sites[site].custom_name, "");
+    EXPECT_EQ(h.world.sites[site].display_name(), callsign);
+    h.frame();
+    EXPECT_TRUE(find_text("[" + callsign + "] " + callsign).found);
+}
+
+TEST(UnitInspector, FinishWireFeedAndDecommission) {
+    UiHarness h(HarnessGame::Sandbox);
+    // A role with a material input that is not harvested from a source.
+    int32_t role = -1;
+    for (const RoleSpec& r : h.world.catalog.roles) {
+        if (!r.inputs.empty() && !r.inputs[0].is_synthetic && r.inputs[0].link_kind == LinkKind::MATERIAL) {
+            role = r.index;
+            break;
+        }
+    }
+    ASSERT_GE(role, 0);
+    const int32_t site = h.world.place_site({EndpointKind::ROLE, role}, h.world.base_x - 3.0f, h.world.base_y + 2.0f, false);
+    h.world.instant_build = false;
+    h.world.sites[site].built = false;   // half built
+    h.world.sites[site].build_progress = 0.4f;
+    select_site(h, site);
+    ASSERT_TRUE(click_text(h, "[COMPLETE CONSTRUCTION IMMEDIATELY]"));
+    EXPECT_TRUE(h.world.sites[site].built);
+    EXPECT_FLOAT_EQ(h.world.sites[site].build_progress, 1.0f);
+    h.frame();
+    EXPECT_FALSE(find_text("CONSTRUCTION PROGRESS").found);
+
+    ASSERT_TRUE(click_text(h, "[E] Wire Out"));
+    EXPECT_TRUE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, site);
+    EXPECT_EQ(h.ui->wire_feed_target_node, -1);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    h.frame();
+    EXPECT_EQ(card("###UnitInspectorCard")->Active, false);
+
+    h.ui->wiring_mode = false;
+    h.ui->wire_source_node = -1;
+    select_site(h, site);
+    ASSERT_TRUE(click_text(h, "Feed", true));
+    EXPECT_TRUE(h.ui->wiring_mode);
+    EXPECT_EQ(h.ui->wire_source_node, -1);
+    EXPECT_EQ(h.ui->wire_feed_target_node, site);
+    EXPECT_EQ(h.ui->wire_target_pin, h.world.sites[site].inputs[0].good);
+    EXPECT_EQ(h.ui->selected_node, -1);
+
+    h.ui->wiring_mode = false;
+    h.ui->wire_feed_target_node = -1;
+    h.world.connect_sites(find_site(h.world, [site](const SiteNode& s) { return s.id != site; }), site);
+    select_site(h, site);
+    ASSERT_TRUE(scroll_card_to(h, "###UnitInspectorCard", "Decommission Node"));
+    ASSERT_TRUE(click_text(h, "Decommission Node"));
+    EXPECT_TRUE(is_decommissioned(h.world.sites[site]));
+    EXPECT_EQ(h.ui->selected_node, -1);
+    for (const RouteWire& r : h.world.routes) EXPECT_TRUE(r.from_site != site && r.to_site != site);
+}
+
+TEST(UnitInspector, GradeOffersTheTrackOnPlainPathsOnly) {
+    UiHarness h(HarnessGame::Sandbox);
+    int32_t route = -1;
+    for (const RouteWire& r : h.world.routes)
+        if (r.road_upgrade == RoadUpgrade::NONE) {
+            route = r.id;
+            break;
+        }
+    ASSERT_GE(route, 0);
+    const int32_t site = h.world.routes[route].from_site;
+    select_site(h, site);
+    int plain = 0;
+    for (const RouteWire& r : h.world.routes)
+        if ((r.from_site == site || r.to_site == site) && r.road_upgrade == RoadUpgrade::NONE) ++plain;
+    ASSERT_TRUE(click_text(h, "[Grade]", true)) << testing::all_screen_text();
+    int after = 0;
+    for (const RouteWire& r : h.world.routes)
+        if ((r.from_site == site || r.to_site == site) && r.road_upgrade == RoadUpgrade::NONE) ++after;
+    EXPECT_EQ(after, plain - 1);
+    EXPECT_TRUE(find_text("#" + std::to_string(route + 1) + " -> [").found);
+
+    // A new campaign does not allow the graded track yet.
+    UiHarness c(HarnessGame::Campaign);
+    ASSERT_FALSE(c.world.is_road_upgrade_unlocked(RoadUpgrade::GRADED_BARROW_TRACK));
+    ASSERT_GE(c.world.sites.size(), 3u);
+    const int32_t a = 0;
+    ASSERT_GE(c.world.connect_sites(a, 2), 0);
+    c.world.routes.back().road_upgrade = RoadUpgrade::NONE;
+    select_site(c, a);
+    EXPECT_TRUE(find_text("CONNECTED ROUTES & ROAD UPGRADES:").found);
+    EXPECT_FALSE(find_text("[Grade]").found);
+}
+
+TEST(UnitInspector, StaleOrGoneSelectionsDrawNothingAndAreReset) {
+    UiHarness h(HarnessGame::Sandbox);
+    for (int32_t stale : {static_cast<int32_t>(h.world.sites.size()), static_cast<int32_t>(h.world.sites.size()) + 40, -7}) {
+        h.ui->selected_node = stale;
+        h.frame();
+        EXPECT_EQ(h.ui->selected_node, -1) << stale;
+    }
+    const int32_t site = find_site(h.world, [](const SiteNode&) { return true; });
+    h.world.remove_site(site);
+    h.ui->selected_node = site;
+    h.frame();
+    EXPECT_EQ(h.ui->selected_node, -1);
+
+    // While wiring the card hides and the selection stays.
+    const int32_t other = find_site(h.world, [](const SiteNode&) { return true; });
+    h.ui->selected_node = other;
+    h.ui->wiring_mode = true;
+    h.frame();
+    EXPECT_EQ(h.ui->selected_node, other);
+    EXPECT_FALSE(find_text("DIAGNOSTIC TRACE:").found);
+}
+
+TEST(UnitInspector, CardStandsBesideItsSubjectInsideTheMap) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t site = find_site(h.world, [](const SiteNode&) { return true; });
+    select_site(h, site);
+    ImGuiWindow* w = card("###UnitInspectorCard");
+    ASSERT_NE(w, nullptr);
+    const ImVec2 s = h.screen_of(h.world.sites[site].x, h.world.sites[site].y);
+    EXPECT_FLOAT_EQ(w->Pos.x, s.x + 22.0f);   // to the right of a site in the middle of the map
+
+    // Near the right edge it flips to the left; near the top it is held inside the map.
+    h.ui->camera_x = h.world.sites[site].x - (h.ui->map_w * 0.5f - 30.0f) / h.ui->zoom;
+    h.ui->camera_y = h.world.sites[site].y + (h.ui->map_h * 0.5f - 5.0f) / h.ui->zoom;
+    h.frames(2);
+    const ImVec2 e = h.screen_of(h.world.sites[site].x, h.world.sites[site].y);
+    EXPECT_FLOAT_EQ(w->Pos.x, e.x - w->Size.x - 22.0f);
+    EXPECT_FLOAT_EQ(w->Pos.y, h.ui->map_y + 10.0f);
+
+    // The close button in the title bar deselects.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    h.click(w->Pos.x + w->Size.x - st.FramePadding.x - 0.5f * ImGui::GetFontSize(),
+            w->Pos.y + st.FramePadding.y + 0.5f * ImGui::GetFontSize());
+    EXPECT_EQ(h.ui->selected_node, -1);
+}
+
+// ---- scout inspector ----
+
+int32_t new_party(UiHarness& h) {
+    const int32_t id = h.world.dispatch_scout(h.world.base_x + 30.0f, h.world.base_y - 12.0f, false);
+    EXPECT_GE(id, 0);
+    h.ui->selected_scout = id;
+    h.frames(2);
+    return id;
+}
+
+TEST(ScoutInspector, WaypointTakesAGridReferenceAndRefusesGarbage) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t id = new_party(h);
+    ScoutExpedition& sc = h.world.scouts[id];
+    sc.active = true;
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"V21", true},
+        {"k04", true},        // letters of either case
+        {"NE2-C05", true},    // another sector
+        {"zz99", false},
+        {"V27", false},       // no such row
+        {"N9999-A01", false}, // a cell far beyond the map
+        {"   ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const float tx = sc.target_x, ty = sc.target_y;
+        std::snprintf(h.ui->wp_buf, sizeof h.ui->wp_buf, "%s", c.typed);
+        h.frame();
+        ASSERT_TRUE(click_text(h, "[ORDER TO TILE]"));
+        if (c.taken) {
+            float x = 0.0f, y = 0.0f;
+            GridCoords cell;
+            ASSERT_TRUE(GridCoords::parse(c.typed, x, y, &cell));
+            EXPECT_FLOAT_EQ(sc.target_x, x);
+            EXPECT_FLOAT_EQ(sc.target_y, y);
+            EXPECT_FALSE(sc.returning);
+            EXPECT_FALSE(sc.active);
+            EXPECT_EQ(h.ui->toast_text, "SCOUT [" + sc.name + "] DIRECTED TO " + cell.to_string());
+            EXPECT_STREQ(h.ui->wp_buf, "");
+            h.frame();
+            EXPECT_TRUE(find_text("MISSION STATE: DIRECTED WAYPOINT VECTOR").found);
+        } else {
+            EXPECT_EQ(h.ui->toast_text, "INVALID TILE COORDINATE");
+            EXPECT_EQ(sc.target_x, tx);
+            EXPECT_EQ(sc.target_y, ty);
+            EXPECT_STREQ(h.ui->wp_buf, c.typed);
+        }
+    }
+
+    // Typed into the field and sent with Enter.
+    h.ui->wp_buf[0] = '\0';
+    h.frame();
+    ASSERT_TRUE(click_text(h, "Tile (e.g. V21, K04)"));
+    h.type("M13");
+    h.tap(keys::kEnter);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(GridCoords::parse("M13", x, y));
+    EXPECT_FLOAT_EQ(sc.target_x, x);
+    EXPECT_FLOAT_EQ(sc.target_y, y);
+    EXPECT_EQ(h.ui->toast_text, "SCOUT [" + sc.name + "] DIRECTED TO M13");
+}
+
+TEST(ScoutInspector, RecallResumeCameraAndTerminal) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t id = new_party(h);
+    ScoutExpedition& sc = h.world.scouts[id];
+    sc.x += 5.0f;   // on its way
+
+    ASSERT_TRUE(click_text(h, "[<< RECALL SCOUT TO BASE CAMP <<]"));
+    EXPECT_TRUE(sc.returning);
+    EXPECT_FALSE(sc.active);
+    EXPECT_EQ(sc.target_x, sc.home_x);
+    EXPECT_EQ(sc.target_y, sc.home_y);
+    EXPECT_EQ(h.ui->toast_text, "SCOUT [" + sc.name + "] RECALLED TO BASE");
+    h.frame();
+    EXPECT_TRUE(find_text("MISSION STATE: RETURNING TO BASE CAMP").found);
+
+    ASSERT_TRUE(click_text(h, "[>> RESUME AUTONOMOUS EXPLORATION <<]"));
+    EXPECT_FALSE(sc.returning);
+    EXPECT_TRUE(sc.active);
+    EXPECT_NEAR(std::hypot(sc.target_x - sc.x, sc.target_y - sc.y), 36.0f, 1e-3f);
+    const float a = 2.2f * float(id) + 0.35f * float(h.world.hours_elapsed);
+    EXPECT_NEAR(sc.target_x, sc.x + 36.0f * std::cos(a), 1e-3f);
+    EXPECT_EQ(h.ui->toast_text, "SCOUT [" + sc.name + "] RESUMED AUTONOMOUS RECON");
+
+    ASSERT_TRUE(click_text(h, "[TRACK CAM]"));
+    EXPECT_EQ(h.ui->camera_x, sc.x);
+    EXPECT_EQ(h.ui->camera_y, sc.y);
+    h.frame();
+    ASSERT_TRUE(click_text(h, "[BASE CAMP]"));
+    EXPECT_EQ(h.ui->camera_x, sc.home_x);
+    EXPECT_EQ(h.ui->camera_y, sc.home_y);
+    h.frame();
+    ASSERT_TRUE(click_text(h, "[QLM CLI]"));
+    EXPECT_TRUE(h.ui->terminal.fullscreen);
+    EXPECT_TRUE(h.ui->terminal.focus_input_requested);
+}
+
+TEST(ScoutInspector, RenameLeadAndStaleParty) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t id = new_party(h);
+    ScoutExpedition& sc = h.world.scouts[id];
+    const std::string old = sc.name;
+    EXPECT_TRUE(find_text("[" + old + "] SCOUT RECONNAISSANCE PARTY").found);
+
+    ASSERT_TRUE(click_text(h, old, true));
+    retype_and_enter(h, "Heron ##%d");
+    EXPECT_EQ(sc.name, "Heron ##%d");
+    h.frame();
+    EXPECT_TRUE(find_text("[Heron ##%d] SCOUT RECONNAISSANCE PARTY").found);
+    ASSERT_TRUE(click_text(h, "Heron ##%d", true));
+    retype_and_enter(h, "");
+    EXPECT_EQ(sc.name, "Heron ##%d");   // an empty name keeps the old one
+
+    // A dead lead is replaced by the first living adult, who stays the lead.
+    ASSERT_GE(sc.lead_person, 0);
+    h.world.people[sc.lead_person].alive = false;
+    int32_t first = -1;
+    for (const Person& p : h.world.people)
+        if (p.alive && !p.child) {
+            first = p.id;
+            break;
+        }
+    h.frame();
+    EXPECT_EQ(sc.lead_person, first);
+    EXPECT_TRUE(find_text("SURVEY LEAD: " + h.world.people[first].name).found);
+
+    h.ui->selected_scout = static_cast<int32_t>(h.world.scouts.size()) + 3;
+    h.frame();
+    EXPECT_EQ(h.ui->selected_scout, -1);
+    EXPECT_FALSE(find_text("SCOUT RECONNAISSANCE PARTY").found);
+}
+
+}  // namespace
+}  // namespace colony

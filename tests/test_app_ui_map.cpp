@@ -1,0 +1,356 @@
+// The map canvas driven headless: selection, hover, wiring clicks with their preview, the tile menu's right click, stale indices.
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <string>
+
+#include "ui_harness.h"
+
+namespace colony {
+namespace {
+
+using testing::HarnessGame;
+using testing::UiHarness;
+
+// The sandbox, paused (so no hour rewrites the sites a test sets up), with a few sites of the
+// test's own on quiet ground east of the colony, where no sandbox site, wire or party lies.
+struct MapFixture {
+    UiHarness h{HarnessGame::Sandbox};
+    static constexpr float kX = 90.0f;   // the test sites' row
+    static constexpr float kY = 0.0f;
+
+    MapFixture() {
+        h.ui->paused = true;
+        h.world.scouts.clear();
+        look_at(kX, kY, 26.0f);
+    }
+
+    void look_at(float x, float y, float zoom) {
+        h.ui->camera_x = x;
+        h.ui->camera_y = y;
+        h.ui->zoom = zoom;
+        h.frame();
+    }
+
+    // A built role site of the first catalog role at (x, y); its index.
+    int32_t place_role(float x, float y, int32_t role = 0) {
+        return h.world.place_site(EndpointRef{EndpointKind::ROLE, role}, x, y, true);
+    }
+    int32_t place_stock(float x, float y) { return h.world.place_site(EndpointRef{EndpointKind::STOCK, 0}, x, y, true); }
+
+    ImVec2 screen_of_site(int32_t i) const {
+        const SiteNode& s = h.world.sites[static_cast<size_t>(i)];
+        return h.ui->world_to_screen(s.x, s.y);
+    }
+    void click_site(int32_t i, int button = 0) {
+        const ImVec2 p = screen_of_site(i);
+        h.click(p.x, p.y, button);
+    }
+    // Ground with nothing on it: four tiles north of the test row.
+    ImVec2 empty_ground() const { return h.ui->world_to_screen(kX, kY - 4.0f); }
+    size_t route_count() const { return h.world.routes.size(); }
+};
+
+// The id the tile menu's popup has when opened from the top level of a frame.
+ImGuiID tile_menu_popup_id(UiHarness& h) {
+    h.io().DisplaySize = ImVec2(float(h.width), float(h.height));
+    ImGui::NewFrame();
+    const ImGuiID id = ImGui::GetID("TileSurveyMenu");
+    ImGui::EndFrame();
+    return id;
+}
+
+bool popup_open(ImGuiID id) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (const ImGuiPopupData& p : g.OpenPopupStack) {
+        if (p.PopupId == id) return true;
+    }
+    return false;
+}
+
+// ---- selection and hover ----
+
+TEST(MapCanvas, ClickSelectsASiteAndEmptyGroundClearsEverySelection) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
+    f.h.ui->selected_wire = 0;
+    f.h.ui->selected_scout = -1;
+    f.click_site(a);
+    EXPECT_EQ(f.h.ui->selected_node, a);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+    EXPECT_EQ(f.h.ui->selected_scout, -1);
+
+    const ImVec2 g = f.empty_ground();
+    f.h.click(g.x, g.y);
+    EXPECT_EQ(f.h.ui->selected_node, -1);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+    EXPECT_EQ(f.h.ui->selected_scout, -1);
+}
+
+TEST(MapCanvas, ClickOnAWireSelectsItAndAPartyBeatsASite) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    const int32_t route = f.h.world.connect_sites(a, b);
+    ASSERT_GE(route, 0);
+    const ImVec2 mid = f.h.ui->world_to_screen(MapFixture::kX, MapFixture::kY);
+    f.h.click(mid.x, mid.y);
+    EXPECT_EQ(f.h.ui->selected_wire, route);
+    EXPECT_EQ(f.h.ui->selected_node, -1);
+
+    // A party standing on a site: the click picks the party.
+    ScoutExpedition party;
+    party.name = "SCT-77";
+    party.x = party.target_x = MapFixture::kX - 3.0f;
+    party.y = party.target_y = MapFixture::kY;
+    f.h.world.scouts.push_back(party);
+    f.click_site(a);
+    EXPECT_EQ(f.h.ui->selected_scout, 0);
+    EXPECT_EQ(f.h.ui->selected_node, -1);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+}
+
+TEST(MapCanvas, HoverReachesTheSiteRadiusPlusFiveAtEveryZoom) {
+    // Radius clamp(0.54 zoom, 9.5, 19.5), hover within radius + 5.
+    struct Case {
+        float zoom, reach;
+    };
+    for (Case c : {Case{4.5f, 14.5f}, Case{26.0f, 19.04f}, Case{76.0f, 24.5f}}) {
+        SCOPED_TRACE(c.zoom);
+        MapFixture f;
+        const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
+        f.look_at(MapFixture::kX, MapFixture::kY, c.zoom);
+        // The library floors the mouse to whole pixels; the site sits on a whole column.
+        const ImVec2 p = f.screen_of_site(a);
+        ASSERT_EQ(p.x, std::floor(p.x));
+        f.h.mouse_move(p.x + c.reach - 1.0f, p.y);
+        EXPECT_EQ(f.h.ui->hovered_node, a);
+        f.h.mouse_move(p.x + c.reach + 1.0f, p.y);
+        EXPECT_EQ(f.h.ui->hovered_node, -1);
+    }
+}
+
+TEST(MapCanvas, ShiftClickStartsWiringAndKeepsTheSelection) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_role(MapFixture::kX + 3.0f, MapFixture::kY);
+    f.h.ui->selected_node = b;
+    f.h.key_down(keys::kLeftShift);
+    f.click_site(a);
+    f.h.key_up(keys::kLeftShift);
+    EXPECT_TRUE(f.h.ui->wiring_mode);
+    EXPECT_EQ(f.h.ui->wire_source_node, a);
+    EXPECT_EQ(f.h.ui->wire_feed_target_node, -1);
+    EXPECT_EQ(f.h.ui->selected_node, b);
+}
+
+// ---- wiring ----
+
+TEST(MapCanvas, WiringSourceThenTargetMakesTheRouteWithTheChosenMode) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    const std::vector<ConnectionEval> modes = f.h.world.catalog.list_all_connection_modes(
+        EndpointRef{EndpointKind::ROLE, 0}, EndpointRef{EndpointKind::STOCK, 0});
+    ASSERT_FALSE(modes.empty());
+    const size_t chosen = modes.size() > 1 ? 1 : 0;
+
+    f.h.ui->wiring_mode = true;
+    f.click_site(a);
+    EXPECT_EQ(f.h.ui->wire_source_node, a);
+    EXPECT_EQ(f.h.ui->wire_mode_index, 0);
+
+    // Over the target the preview lists the modes in a window that takes no input.
+    const ImVec2 pb = f.screen_of_site(b);
+    f.h.ui->wire_mode_index = static_cast<int32_t>(chosen);
+    f.h.mouse_move(pb.x, pb.y);
+    ImGuiWindow* tip = ImGui::FindWindowByName("##WirePreviewTooltip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->Active);
+    EXPECT_EQ(tip->Flags & ImGuiWindowFlags_NoInputs, ImGuiWindowFlags_NoInputs);
+    EXPECT_FALSE(f.h.io().WantCaptureMouse);
+
+    const size_t before = f.route_count();
+    f.h.click(pb.x, pb.y);
+    ASSERT_EQ(f.route_count(), before + 1);
+    const RouteWire& r = f.h.world.routes.back();
+    EXPECT_EQ(r.from_site, a);
+    EXPECT_EQ(r.to_site, b);
+    EXPECT_EQ(r.eval.code, modes[chosen].code);
+    EXPECT_EQ(f.h.ui->selected_wire, static_cast<int32_t>(f.route_count() - 1));
+    EXPECT_EQ(f.h.ui->selected_node, -1);
+    EXPECT_FALSE(f.h.ui->wiring_mode);
+    EXPECT_EQ(f.h.ui->wire_source_node, -1);
+}
+
+TEST(MapCanvas, TheWheelIndexIsHeldToTheModeList) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    const size_t count = f.h.world.catalog
+                             .list_all_connection_modes(EndpointRef{EndpointKind::ROLE, 0},
+                                                        EndpointRef{EndpointKind::STOCK, 0})
+                             .size();
+    f.h.ui->wiring_mode = true;
+    f.h.ui->wire_source_node = a;
+    f.h.ui->wire_mode_index = 500;
+    const ImVec2 pb = f.screen_of_site(b);
+    f.h.mouse_move(pb.x, pb.y);
+    EXPECT_EQ(f.h.ui->wire_mode_index, static_cast<int32_t>(count) - 1);
+}
+
+TEST(MapCanvas, FeedingConnectsTheClickedSourceIntoTheFedSite) {
+    MapFixture f;
+    const int32_t target = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t source = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    f.h.ui->wiring_mode = true;
+    f.h.ui->wire_feed_target_node = target;
+    f.click_site(source);
+    ASSERT_FALSE(f.h.world.routes.empty());
+    EXPECT_EQ(f.h.world.routes.back().from_site, source);
+    EXPECT_EQ(f.h.world.routes.back().to_site, target);
+    EXPECT_FALSE(f.h.ui->wiring_mode);
+    EXPECT_EQ(f.h.ui->wire_feed_target_node, -1);
+}
+
+TEST(MapCanvas, ARefusedPairMakesNoRouteSelectsNothingAndSaysSo) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_role(MapFixture::kX + 3.0f, MapFixture::kY);
+    f.h.ui->wiring_mode = true;
+    f.click_site(a);
+    ASSERT_EQ(f.h.ui->wire_source_node, a);
+    // The source is removed (say from the console) while the wire is being drawn.
+    ASSERT_TRUE(f.h.world.remove_site(a));
+    f.h.ui->selected_wire = 3;
+    const size_t before = f.route_count();
+    f.click_site(b);
+    EXPECT_EQ(f.route_count(), before);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+    EXPECT_EQ(f.h.ui->selected_node, -1);
+    EXPECT_FALSE(f.h.ui->wiring_mode);
+    EXPECT_NE(f.h.ui->toast_text.find("ROUTE REFUSED"), std::string::npos) << f.h.ui->toast_text;
+    EXPECT_NE(f.h.ui->toast_text.find(f.h.world.sites[static_cast<size_t>(b)].callsign), std::string::npos);
+}
+
+TEST(MapCanvas, ClickOnEmptyGroundOrARightClickCancelsWiring) {
+    for (int button : {0, 1}) {
+        SCOPED_TRACE(button);
+        MapFixture f;
+        const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
+        f.h.ui->wiring_mode = true;
+        f.h.ui->wire_source_node = a;
+        const ImVec2 g = f.empty_ground();
+        f.h.click(g.x, g.y, button);
+        EXPECT_FALSE(f.h.ui->wiring_mode);
+        EXPECT_EQ(f.h.ui->wire_source_node, -1);
+        EXPECT_FALSE(f.h.ui->tile_menu_open);
+    }
+}
+
+// ---- the tile menu's right click ----
+
+TEST(MapCanvas, RightClickWithoutDragOpensTheTileMenuAtThatTile) {
+    MapFixture f;
+    const ImGuiID id = tile_menu_popup_id(f.h);
+    const ImVec2 g = f.empty_ground();
+    const ImVec2 at(std::floor(g.x) + 7.0f, std::floor(g.y) + 3.0f);   // the library floors the mouse
+    f.h.click(at.x, at.y, 1);
+    EXPECT_TRUE(f.h.ui->tile_menu_open);
+    EXPECT_TRUE(f.h.ui->target_tile_marked);
+    const ImVec2 expect = f.h.ui->screen_to_world(at.x, at.y);
+    EXPECT_NEAR(f.h.ui->tile_menu_world_pos.x, expect.x, 1e-4f);
+    EXPECT_NEAR(f.h.ui->tile_menu_world_pos.y, expect.y, 1e-4f);
+    EXPECT_EQ(f.h.ui->target_tile_label, GridCoords::from_world(expect.x, expect.y).to_string());
+    EXPECT_TRUE(popup_open(id));
+}
+
+TEST(MapCanvas, RightDragDoesNotOpenTheTileMenu) {
+    MapFixture f;
+    const ImGuiID id = tile_menu_popup_id(f.h);
+    const ImVec2 g = f.empty_ground();
+    f.h.drag(g.x, g.y, g.x + 40.0f, g.y + 10.0f, 1);
+    EXPECT_FALSE(f.h.ui->tile_menu_open);
+    EXPECT_FALSE(popup_open(id));
+    // A drag that comes back to where it started is still a drag.
+    f.h.drag(g.x, g.y, g.x + 40.0f, g.y, 1, 2);
+    f.h.io().MousePos = g;
+    f.h.io().MouseDown[1] = true;
+    f.h.frame();
+    f.h.io().MousePos = ImVec2(g.x + 30.0f, g.y);
+    f.h.frame();
+    f.h.io().MousePos = g;
+    f.h.frame();
+    f.h.io().MouseDown[1] = false;
+    f.h.frame();
+    EXPECT_FALSE(f.h.ui->tile_menu_open);
+}
+
+// ---- stale indices ----
+
+TEST(MapCanvas, IndicesBeyondTheListsAreDroppedBeforeAnythingReadsThem) {
+    MapFixture f;
+    ControlRoomUI& ui = *f.h.ui;
+    ui.selected_node = 100000;
+    ui.selected_wire = 100000;
+    ui.selected_scout = 7;
+    ui.wiring_mode = true;
+    ui.wire_source_node = 100000;
+    ui.wire_feed_target_node = -9;
+    ui.wire_target_pin = 1 << 20;
+    f.h.frame();
+    EXPECT_EQ(ui.selected_node, -1);
+    EXPECT_EQ(ui.selected_wire, -1);
+    EXPECT_EQ(ui.selected_scout, -1);
+    EXPECT_EQ(ui.wire_source_node, -1);
+    EXPECT_EQ(ui.wire_feed_target_node, -1);
+    EXPECT_EQ(ui.wire_target_pin, -1);
+    // Still wiring, with no origin: the next site clicked becomes the source.
+    const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
+    f.click_site(a);
+    EXPECT_EQ(ui.wire_source_node, a);
+}
+
+// ---- status badges ----
+
+TEST(MapCanvas, AStatusBadgeClickActsByItsCodeAndTheMapLeavesTheClick) {
+    struct Case {
+        int32_t code;
+        bool wiring, feeding;
+    };
+    for (Case c : {Case{-4, true, false}, Case{-3, false, false}, Case{0, true, true}, Case{-1, false, false}}) {
+        SCOPED_TRACE(c.code);
+        MapFixture f;
+        const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
+        SiteNode& s = f.h.world.sites[static_cast<size_t>(a)];
+        s.status_code = c.code;
+        s.status_tag = "CHECK";
+        if (c.code == -3) {
+            s.built = false;
+            s.build_progress = 0.25f;
+        }
+        f.h.ui->selected_node = 5;
+        // The badge sits above the site: from R + h + 11 to R + 9 px above its centre.
+        const float R = std::clamp(0.54f * f.h.ui->zoom, 9.5f, 19.5f);
+        const ImVec2 p = f.screen_of_site(a);
+        f.h.click(p.x, p.y - R - 9.0f - 0.5f * ImGui::GetFontSize());
+        EXPECT_EQ(f.h.ui->wiring_mode, c.wiring);
+        if (c.code == -3) {
+            EXPECT_TRUE(f.h.world.sites[static_cast<size_t>(a)].built);
+        }
+        if (c.wiring) {
+            EXPECT_EQ(f.h.ui->selected_node, -1);
+            EXPECT_EQ(f.h.ui->wire_source_node, c.feeding ? -1 : a);
+            EXPECT_EQ(f.h.ui->wire_feed_target_node, c.feeding ? a : -1);
+            EXPECT_EQ(f.h.ui->wire_target_pin, c.feeding ? c.code : -1);
+        } else {
+            // The map's own rule would have cleared the selection: the badge kept the click.
+            EXPECT_EQ(f.h.ui->selected_node, 5);
+        }
+        if (c.feeding) EXPECT_NE(f.h.ui->toast_text.find("TO FEED [" + s.callsign + "]"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace colony
