@@ -113,6 +113,11 @@ struct TerrainMap {
 
     explicit TerrainMap(uint32_t seed = DEFAULT_SEED);
     ~TerrainMap();
+    // Moving hands the chunk cache over whole (a load swaps in the terrain it has built).
+    TerrainMap(const TerrainMap&) = default;
+    TerrainMap& operator=(const TerrainMap&) = default;
+    TerrainMap(TerrainMap&&) = default;
+    TerrainMap& operator=(TerrainMap&&) = default;
 
     // Forgets every chunk with its contours and fog, and starts over on a new seed.
     void reset(uint32_t new_seed);
