@@ -37,7 +37,8 @@ namespace {
 // ---- 1. Formatting ----
 
 // Appends the parts of one record line to a buffer; whole numbers in decimal, floating-point
-// numbers in the shortest form that reads back to the very same value.
+// numbers in the shortest form that reads back to the very same value, in plain or exponent
+// notation as %g chooses (0.45, 1.2345675e+06, 1e+38).
 struct LineWriter {
     std::string& out;
     uint64_t lines = 0;
@@ -60,14 +61,14 @@ struct LineWriter {
     void f(float v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
         out += '\t';
         out.append(buf, r.ptr);
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
         out += '\t';
         out.append(buf, r.ptr);
     }
@@ -535,9 +536,9 @@ std::vector<SaveSlotInfo> ColonyWorld::list_saves(const std::string& folder) con
         fs::file_status st = entry.symlink_status(sec);
         if (sec || !fs::is_regular_file(st)) continue;
         if (entry.path().extension() != ".col") continue;
-        // A save under way (or one killed mid-save) is never listed.
+        // (A save under way, or one killed mid-save, is never listed: its temporary file ends
+        // in ".tmp-" and numbers.)
         const std::string file_name = entry.path().filename().string();
-        if (file_name.find(".col.tmp-") != std::string::npos) continue;
 
         int fd = -1;
         uint64_t size = 0;

@@ -181,14 +181,23 @@ struct FieldCursor {
     }
 
     // A decimal floating-point number: sign, digits with an optional point, optional exponent.
-    // Infinities, NaN and values beyond the double range are refused.
-    bool f64(double& out) {
+    // "inf", "infinity" and numbers beyond the double range give an infinity of their sign, and
+    // "nan" a NaN (any letter case); the caller brings them into range.
+    bool f64_any(double& out) {
         if (!ok) return false;
         skip_space();
         const char* s = p;
         const char* q = p;
         if (q < end && (*q == '+' || *q == '-')) ++q;
         const bool neg = q > p && *p == '-';
+        const char* word_end = q;
+        while (word_end < end && !text::is_space(*word_end)) ++word_end;
+        const std::string_view word(q, static_cast<size_t>(word_end - q));
+        if (text::equal_ci(word, "inf") || text::equal_ci(word, "infinity") || text::equal_ci(word, "nan")) {
+            p = word_end;
+            out = text::equal_ci(word, "nan") ? std::nan("") : (neg ? -HUGE_VAL : HUGE_VAL);
+            return true;
+        }
         const char* mant = q;
         int digits = 0;
         while (q < end && text::is_digit(*q)) ++q, ++digits;
@@ -207,7 +216,12 @@ struct FieldCursor {
         }
         double v = 0;
         auto r = std::from_chars(mant, q, v);
-        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(v)) {
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too large gives an infinity; too small to tell from zero (a negative exponent) zero.
+            const std::string_view number(mant, static_cast<size_t>(q - mant));
+            const size_t e = number.find_first_of("eE");
+            v = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-' ? 0.0 : HUGE_VAL;
+        } else if (r.ec != std::errc() || r.ptr != q) {
             p = s;
             return fail();
         }
@@ -217,16 +231,17 @@ struct FieldCursor {
     }
 
     // A number held to [lo, hi] (both finite), so that no value read back can carry the
-    // simulation to an infinity.
+    // simulation to an infinity; a NaN leaves the target as it was and reading goes on.
     bool f64_in(double& out, double lo, double hi) {
         double v;
-        if (!f64(v)) return false;
+        if (!f64_any(v)) return false;
+        if (std::isnan(v)) return true;
         out = v < lo ? lo : (v > hi ? hi : v);
         return true;
     }
 
     bool f32_in(float& out, float lo, float hi) {
-        double v;
+        double v = out;
         if (!f64_in(v, lo, hi)) return false;
         out = static_cast<float>(v);
         return true;

@@ -103,6 +103,22 @@ bool read_end_record(std::string_view text, std::string_view& body, RecordCounts
     return true;
 }
 
+// Whether the first record after the magic line is a HEADER whose mode and seed can be read.
+bool first_record_is_header(const std::string& text) {
+    LineReader lines(text);
+    std::string_view line;
+    lines.next(line);
+    while (lines.next(line)) {
+        if (is_blank(line)) continue;
+        FieldCursor c(line);
+        std::string_view tag;
+        int32_t mode;
+        uint32_t seed;
+        return c.word_view(tag) && tag == "HEADER" && c.i32(mode) && c.u32(seed);
+    }
+    return false;
+}
+
 const char* cause_text_for(DeathCause cause) {
     if (cause == DeathCause::HYPOTHERMIA) return "Omega-1: Hypothermia";
     if (cause == DeathCause::DEHYDRATION) return "Omega-6: Fatal dehydration";
@@ -168,6 +184,7 @@ struct Loader {
     Refusal refusal;
     uint64_t line_no = 0;
     bool has_header = false;
+    uint64_t placeholders_unused = 0;   // unrecognised lines that may have been SITE lines
     std::vector<ExploredTile> fog;
     SourceGrid sources;
     std::vector<int32_t> nearby;
@@ -247,12 +264,12 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "LEDGER") return ledger(c);
     if (tag == "TECH") return tech(c);
     if (tag == "HEADER") return damaged("a second HEADER record");
-    if (tag == "END") return damaged("an END record before the end");
-    return true;  // FOG_COUNT, and tags of later versions, are skipped
+    if (tag != "FOG_COUNT") ++placeholders_unused;
+    return true;  // FOG_COUNT, and tags of later versions or damaged lines, are skipped
 }
 
 bool Loader::header(FieldCursor& c) {
-    int32_t m = 0, tier = 1, pop = 0;
+    int32_t m = 0, tier = -1, pop = 0;  // a missing tier: the one the tree gives the mode
     uint32_t seed = kDefaultTerrainSeed;
     bool instant = false;
     double km2 = 0;
@@ -279,7 +296,7 @@ bool Loader::header(FieldCursor& c) {
         w.terrain.reset(seed);
     }
     w.init_tech_tree();
-    w.current_tier = std::clamp(tier, 1, 7);
+    if (tier >= 0) w.current_tier = std::clamp(tier, 1, 7);
     has_header = true;
     fog.reserve(static_cast<size_t>(expected[Kind::FOG_TILE]));
     w.sites.reserve(static_cast<size_t>(expected[Kind::SITE]));
@@ -333,10 +350,13 @@ void Loader::add_placeholder_site() {
     w.sites.push_back(std::move(s));
 }
 
+// Stand-ins for SITE lines the loader could not recognise, up to `n` sites: at most one for each
+// unrecognised line so far (a site the END record counts and no line holds stays missing).
 void Loader::fill_sites_up_to(uint64_t n) {
-    while (w.sites.size() < n) {
+    while (w.sites.size() < n && placeholders_unused > 0) {
         if (!count(Kind::SITE)) return;
         add_placeholder_site();
+        --placeholders_unused;
     }
 }
 
@@ -368,8 +388,9 @@ bool Loader::site(FieldCursor& c) {
         add_placeholder_site();
         SiteNode& s = w.sites.back();
         if (readable) {
-            s.kind = static_cast<EndpointKind>(kind >= 0 && kind <= 2 ? kind : 0);
-            s.catalog_index = index;
+            const bool known_kind = kind >= 0 && kind <= 2;
+            s.kind = static_cast<EndpointKind>(known_kind ? kind : 0);
+            s.catalog_index = known_kind ? index : -1;
             s.x = x;
             s.y = y;
             s.built = built;
@@ -667,12 +688,13 @@ Refusal read_records(std::string_view body, Loader& ld) {
         if (line.size() > kMaxLineBytes)
             return {"Save file has a line too long (line " + number_text(lines.number) + "): "};
         if (is_blank(line)) continue;
-        if (++record_lines > ld.expected.lines)
-            return {"Save file is incomplete (its end record counts " + number_text(ld.expected.lines) +
-                    " records, the file holds more): "};
         FieldCursor c(line);
         std::string_view tag;
         c.word_view(tag);
+        if (tag == "END") return {"Save file is damaged (line " + number_text(lines.number) + ": an END record before the end): "};
+        if (++record_lines > ld.expected.lines)
+            return {"Save file is incomplete (its end record counts " + number_text(ld.expected.lines) +
+                    " records, the file holds more): "};
         if (!ld.record(tag, c)) return ld.refusal;
     }
     if (!ld.has_header) return {"Save file has no readable HEADER record: "};
@@ -846,6 +868,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         std::string_view first(content.data(), nl == std::string::npos ? content.size() : nl);
         if (first.find(kSaveMagic) == std::string_view::npos) return fail({"Invalid save header in: "});
     }
+    if (!first_record_is_header(content)) return fail({"Save file has no readable HEADER record: "});
     std::string_view body;
     RecordCounts expected;
     if (!read_end_record(content, body, expected)) return fail({"Save file is incomplete (no end record): "});
