@@ -228,6 +228,11 @@ struct Loader {
     bool rule(FieldCursor& c);
     bool alias(FieldCursor& c);
 
+    void chart_collected_fog() {
+        if (fog.empty()) return;
+        w.terrain.import_explored_tiles(fog);
+        fog.clear();
+    }
     void add_placeholder_site();
     void fill_sites_up_to(uint64_t count);
     const ConnectionEval& best_mode(int32_t from, int32_t to);
@@ -245,6 +250,9 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
                              tag == "SCOUT" || tag == "SCOUT_FOG" || tag == "SCOUT_MARK" || tag == "BENCHMARK" ||
                              tag == "SITE_NAME" || tag == "RULE" || tag == "ALIAS";
     if (after_sites) fill_sites_up_to(expected[Kind::SITE]);
+    // The charted tiles go into the terrain before the sites, whose ground is then read from the
+    // chunks the fog has built anyway.
+    if (tag != "FOG" && tag != "FOG_COUNT" && tag != "TECH" && tag != "LEDGER") chart_collected_fog();
     if (tag == "SITE") return site(c);
     if (tag == "SITE_IN") return site_buffers(c, true);
     if (tag == "SITE_OUT") return site_buffers(c, false);
@@ -832,8 +840,7 @@ void work_out_site_statuses(ColonyWorld& w) {
 
 // Everything of a loaded game the file does not hold, worked out from what it holds. Nothing here
 // moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved.
-void restore_derived_state(ColonyWorld& w, const std::vector<ExploredTile>& fog) {
-    if (!fog.empty()) w.terrain.import_explored_tiles(fog);
+void restore_derived_state(ColonyWorld& w) {
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -901,7 +908,8 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         staged.locked_temperature_c = locked_temperature_c;
         Loader loader(staged, terrain, expected);
         if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
-        restore_derived_state(staged, loader.fog);
+        loader.chart_collected_fog();
+        restore_derived_state(staged);
         staged.push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
         loan.returned = true;
         *this = std::move(staged);
