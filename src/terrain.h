@@ -188,6 +188,10 @@ void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float m
 // Marching-squares contours of a chunk whose corner elevations are filled in.
 void trace_contours(TerrainChunk& chunk);
 
+// Builds every chunk of the list (placed in the cache, not yet built), on several threads when
+// there are many. Throws std::bad_alloc when memory runs out.
+void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list);
+
 }  // namespace terrain_detail
 
 }  // namespace colony
