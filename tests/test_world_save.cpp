@@ -1149,10 +1149,15 @@ TEST(WorldSaveLoad, ExtremeValuesLoadAndRunHarmlessly) {
     EXPECT_EQ(w.scouts[0].home_site, 0);
     EXPECT_EQ(w.scouts[0].survey_radius, 100.0f);
     EXPECT_EQ(w.base_x, 100000.0f);
+    ASSERT_EQ(w.routes.size(), 3u);
+    EXPECT_EQ(w.routes[0].capacity_factor, 1000.0f);  // no hour can carry it to an infinity
     EXPECT_GT(w.terrain.explored_count, 0);
     EXPECT_EQ(w.terrain.get_vis(100001, 0), 0);
     for (int h = 0; h < 30; ++h) w.tick_hour();
     ASSERT_TRUE(w.save_to_file(dir.file("y.col"), &err)) << err;
+    const std::string saved = read_text(dir.file("y.col"));
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_EQ(saved.find("nan"), std::string::npos);
     ASSERT_TRUE(w.load_from_file(dir.file("y.col"), &err)) << err;
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites.size(), 4u);
