@@ -1,11 +1,9 @@
 // The chunk cache: chunk keys, building chunks, and their marching-squares contours.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <new>
-#include <thread>
 #include <vector>
 
+#include "parallel_work.h"
 #include "terrain.h"
 
 namespace colony {
@@ -86,31 +84,8 @@ namespace terrain_detail {
 
 void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list) {
     // Each chunk is a pure function of the seed and its place, so they are built side by side; a
-    // few dozen chunks are not worth starting threads for.
-    constexpr size_t kChunksPerThread = 32;
-    constexpr unsigned kMaxThreads = 8;
-    const size_t wanted = std::min<size_t>({size_t(std::max(1u, std::thread::hardware_concurrency())),
-                                            size_t(kMaxThreads), list.size() / kChunksPerThread});
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&] {
-        try {
-            for (size_t i; (i = next.fetch_add(1)) < list.size();) map.build_chunk(*list[i]);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-            next = list.size();
-        }
-    };
-    std::vector<std::thread> helpers;
-    try {
-        helpers.reserve(wanted);
-        for (size_t t = 1; t < wanted; ++t) helpers.emplace_back(work);
-    } catch (...) {
-        // No more threads to be had: the ones started and this one build the rest.
-    }
-    work();
-    for (std::thread& h : helpers) h.join();
-    if (failed) throw std::bad_alloc();
+    // few dozen chunks are not worth starting a thread for.
+    for_each_in_parallel(list.size(), 32, [&](size_t i) { map.build_chunk(*list[i]); });
 }
 
 }  // namespace terrain_detail

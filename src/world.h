@@ -97,6 +97,8 @@ inline constexpr int kLabourSlots = 8;
 inline constexpr size_t kMaxLogEntries = 400;   // more than this drops the oldest 100
 inline constexpr size_t kLogTrimCount = 100;
 inline constexpr size_t kMaxRoutePackets = 24;
+// The number of samples a route's profile is worked out from along its length.
+inline constexpr int kRouteProfileSamples = 48;
 inline constexpr size_t kMaxBenchmarks = 64;
 inline constexpr uint32_t kDefaultTerrainSeed = TerrainMap::DEFAULT_SEED;
 // One tile is 10 m by 10 m; the charted area is counted in square kilometres.

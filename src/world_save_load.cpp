@@ -3,11 +3,12 @@
 // Sections:
 //   1. Refusals and reading the file (regular files only, bounded, its END record first)
 //   2. The loader: the records one by one into the staged world
-//   3. The derived state of a loaded game: sight, signals, statuses, counts, ledger, milestones,
-//      worked out without producing, consuming or spoiling anything
+//   3. The derived state of a loaded game: route profiles, sight, signals, statuses, counts,
+//      ledger, milestones, worked out without producing, consuming or spoiling anything
 //   4. load_from_file: the stages and the swap
 #include "world.h"
 
+#include "parallel_work.h"
 #include "text_util.h"
 #include "world_save_format.h"
 
@@ -509,7 +510,14 @@ bool Loader::route(FieldCursor& c) {
                 break;
             }
     }
-    RouteWire& r = w.routes[static_cast<size_t>(w.append_route(from, to, *mode))];
+    // The route as wiring makes it; its profile is worked out with all the others once every
+    // record is in.
+    RouteWire& r = w.routes.emplace_back();
+    r.id = static_cast<int32_t>(w.routes.size()) - 1;
+    r.from_site = from;
+    r.to_site = to;
+    r.eval = *mode;
+    r.medium = mode->medium;
     r.road_upgrade = static_cast<RoadUpgrade>(has_upgrade && upgrade >= 0 && upgrade <= 255 ? upgrade : 0);
     r.active = active;
     r.capacity_factor = factor;
@@ -723,6 +731,17 @@ Refusal read_records(std::string_view body, Loader& ld) {
 
 // ---- 3. The derived state of a loaded game ----
 
+// The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
+// the terrain and writes its own route only).
+void profile_routes(ColonyWorld& w) {
+    for_each_in_parallel(w.routes.size(), 64, [&w](size_t i) {
+        RouteWire& r = w.routes[i];
+        const SiteNode& a = w.sites[static_cast<size_t>(r.from_site)];
+        const SiteNode& b = w.sites[static_cast<size_t>(r.to_site)];
+        r.profile = w.terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, kRouteProfileSamples);
+    });
+}
+
 // What a colonist's work counts as in the labour shares, by the unit of the role: the physiology
 // step's slots (kept the same; a test compares a loaded game's shares with the running game's).
 int labour_slot(const std::string& unit) {
@@ -909,6 +928,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         Loader loader(staged, terrain, expected);
         if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
         loader.chart_collected_fog();
+        profile_routes(staged);
         restore_derived_state(staged);
         staged.push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
         loan.returned = true;
