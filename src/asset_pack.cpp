@@ -59,7 +59,6 @@ constinit const std::array<std::uint8_t, 32> QUELMARON_PAK_KEY = key_from_hex(CO
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'L', 'M', 'N', 'P', 'A', 'K', '1'};
 constexpr std::uint64_t kHeaderSize = 28;
 
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -169,7 +168,7 @@ bool VFS::mount(const std::string& path) {
 
     std::uint8_t header[kHeaderSize];
     if (file_size < kHeaderSize || !read_exact(f, header, kHeaderSize)) return fail_header();
-    if (std::memcmp(header, kMagic, 8) != 0) return fail_header();
+    if (std::memcmp(header, kPakMagic, sizeof kPakMagic) != 0) return fail_header();
     if (le32(header + 8) != 1) return fail_header();
     std::array<std::uint8_t, 12> header_nonce{};
     std::memcpy(header_nonce.data(), header + 12, 12);

@@ -375,7 +375,10 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     LegendLayout legend;
     if (!(flags & kPlotNoLegend)) legend = layout_legend(series, series_count, sz.x - 2.0f * kPad);
     const float legend_top = top;
-    if (!legend.entries.empty()) top += legend.height() + kLabelGap;
+    // A plot too low for a legend row above its area carries the legend inside, over the lines.
+    const bool legend_inside =
+        !legend.entries.empty() && (frame.Max.y - kPad) - (top + legend.height() + kLabelGap) < 2.5f * fs;
+    if (!legend.entries.empty() && !legend_inside) top += legend.height() + kLabelGap;
     const float bottom = std::max(top + 1.0f, frame.Max.y - kPad);
     const float area_h = bottom - top;
 
@@ -411,6 +414,8 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
         if (series[s].values) max_count = std::max(max_count, series[s].count);
     }
     info.legend_entries = int(legend.entries.size());
+    info.legend_inside = legend_inside;
+    if (legend_inside) legend = layout_legend(series, series_count, area.GetWidth());
 
     if (visible) {
         info.hovered = ImGui::ItemHoverable(frame, id);
@@ -452,8 +457,9 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
         for (int s = 0; s < series_count; ++s) {
             draw_series(dl, series[s], series_color(theme, s), area, info.y_range, x_span);
         }
+        if (legend_inside) draw_legend(dl, pc, theme, legend, series, area.Min.x, area.Max.x, area.Min.y + 1.0f);
         dl->PopClipRect();
-        draw_legend(dl, pc, theme, legend, series, frame.Min.x + kPad, frame.Max.x - kPad, legend_top);
+        if (!legend_inside) draw_legend(dl, pc, theme, legend, series, frame.Min.x + kPad, frame.Max.x - kPad, legend_top);
         dl->AddRect(area.Min, area.Max, pc.plot_border);
         dl->PopClipRect();
     }

@@ -97,7 +97,41 @@ inline constexpr size_t kMaxLogEntries = 400;   // more than this drops the olde
 inline constexpr size_t kLogTrimCount = 100;
 inline constexpr size_t kMaxRoutePackets = 24;
 inline constexpr size_t kMaxBenchmarks = 64;
-inline constexpr uint32_t kDefaultTerrainSeed = 187204;
+inline constexpr uint32_t kDefaultTerrainSeed = TerrainMap::DEFAULT_SEED;
+// One tile is 10 m by 10 m; the charted area is counted in square kilometres.
+inline constexpr int kTileAreaM2 = 100;
+inline constexpr int kSquareMetresPerKm2 = 1000000;
+
+// The 21 nodes of the technology tree by index, coded "1A" to "7C": three a tier, in tier order,
+// the tier's "A" node first (the node a completed commission unlocks).
+struct TechNode {
+    static constexpr int32_t WINDLASS_1A = 0;
+    static constexpr int32_t CORDWOOD_1B = 1;
+    static constexpr int32_t SURVEY_1C = 2;
+    static constexpr int32_t BOILING_2A = 3;
+    static constexpr int32_t SHELTER_2B = 4;
+    static constexpr int32_t LATRINE_2C = 5;
+    static constexpr int32_t TILLAGE_3A = 6;
+    static constexpr int32_t CHARCOAL_3B = 7;
+    static constexpr int32_t BARROW_TRACK_3C = 8;
+    static constexpr int32_t KILN_4A = 9;
+    static constexpr int32_t QUICKLIME_4B = 10;
+    static constexpr int32_t FLUME_4C = 11;
+    static constexpr int32_t ORE_MINING_5A = 12;
+    static constexpr int32_t BLOOMERY_5B = 13;
+    static constexpr int32_t WHEELWRIGHT_5C = 14;
+    static constexpr int32_t TEXTILES_6A = 15;
+    static constexpr int32_t GARMENTS_6B = 16;
+    static constexpr int32_t CLINIC_6C = 17;
+    static constexpr int32_t CLOCK_7A = 18;
+    static constexpr int32_t RELAY_BUS_7B = 19;
+    static constexpr int32_t ORAL_CANON_7C = 20;
+    static constexpr int32_t COUNT = 21;
+    static constexpr int32_t PER_TIER = 3;
+
+    // The "A" node of a tier (1 to 7).
+    static constexpr int32_t first_of_tier(int32_t tier) { return PER_TIER * (tier - 1); }
+};
 
 // The label a removed site carries for the rest of the game.
 inline constexpr std::string_view kDecommissionedLabel = "[DECOMMISSIONED]";
@@ -519,6 +553,13 @@ bool is_role_scout_or_lookout(const RoleSpec& role);
 
 // Factor a road upgrade gives a route's draw and speed; 1.0 for NONE and unknown values.
 float road_upgrade_factor(RoadUpgrade upgrade);
+
+// The charted area in square kilometres of a number of charted tiles, worked out in the caller's
+// precision (float for the hourly steps, double for the save file).
+template <typename T>
+T charted_km2(int32_t tiles) {
+    return static_cast<T>(tiles) * static_cast<T>(kTileAreaM2) / static_cast<T>(kSquareMetresPerKm2);
+}
 
 // A fraction shown as a whole percentage, cut towards zero (0.53 shows as 53, not 52 through float
 // rounding).

@@ -148,10 +148,10 @@ int32_t find_env(const Catalog& cat, const char* word) {
 bool is_pack_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    char magic[8] = {};
+    char magic[sizeof kPakMagic] = {};
     size_t n = std::fread(magic, 1, sizeof magic, f);
     std::fclose(f);
-    return n == sizeof magic && std::memcmp(magic, "QLMNPAK1", sizeof magic) == 0;
+    return n == sizeof magic && std::memcmp(magic, kPakMagic, sizeof magic) == 0;
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     w.i(hour);
     w.i(current_tier);
     w.i(alive_count);
-    w.f(static_cast<double>(terrain.explored_count) * 100.0 / 1000000.0);
+    w.f(charted_km2<double>(terrain.explored_count));
     w.f(base_x);
     w.f(base_y);
     w.f(sheltered_pct);
@@ -568,7 +568,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
 
         if (tag == "HEADER") {
             int32_t m = 0, tier = current_tier;
-            uint32_t seed = 187204;
+            uint32_t seed = kDefaultTerrainSeed;
             bool instant = false;
             int32_t pop = 0;
             double km2 = 0;

@@ -269,8 +269,8 @@ void ColonyWorld::update_fog_and_scouts() {
                 if (!sc.active) {
                     // Disbanded: the next party moves into this place and is handled now.
                     scouts.erase(scouts.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (i < caches.scout_journal_index.size())
-                        caches.scout_journal_index.erase(caches.scout_journal_index.begin() + static_cast<std::ptrdiff_t>(i));
+                    std::vector<HourlyCaches::JournalIndex>& journals = caches.scout_journal_index;
+                    if (i < journals.size()) journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
                 }
                 const int h = hours_elapsed;

@@ -277,7 +277,7 @@ TEST(CatalogLoader, IntegerColumnsSaturateWhereTheLookupsRefuse) {
         {"-2147483649", INT32_MIN, std::nullopt},
         {"99999999999999999999999", INT32_MAX, std::nullopt},
         {"-99999999999999999999999", INT32_MIN, std::nullopt},
-        {"\xc2\xa0" "5", 0, std::nullopt},  // a no-break space is no white space
+        {"\xc2\xa0 5", 0, std::nullopt},  // a no-break space is no white space
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -183,6 +183,14 @@ TEST(UiPlot, LaysOutTitleLegendAndARotatedAxisLabel) {
     EXPECT_GT(untitled.frame_max.x - untitled.frame_min.x, 700.0f);
     EXPECT_LT(untitled.area_min.y - untitled.frame_min.y, titled.area_min.y - titled.frame_min.y);
 
+    // Too low for a legend row above the area: the legend goes inside and the area keeps its room.
+    PlotInfo low;
+    canvas.draw([&] { low = plot::line_plot("##Low", ImVec2(300, 40), "d", s, 2, 0); });
+    EXPECT_FALSE(titled.legend_inside);
+    EXPECT_TRUE(low.legend_inside);
+    EXPECT_EQ(low.legend_entries, 2);
+    EXPECT_GE(low.area_max.y - low.area_min.y, 40.0f - 2.0f * 5.0f - 1.0f);
+
     PlotInfo no_legend;
     canvas.draw([&] { no_legend = plot::line_plot("Quiet", ImVec2(300, 100), nullptr, s, 2, 0, plot::kPlotNoLegend); });
     EXPECT_EQ(no_legend.legend_entries, 0);
