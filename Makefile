@@ -20,9 +20,15 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target colony_bench
 	./build-bench/colony_bench
 
-run: build
-	@echo "The game window is not built yet: the core library, its tests and benchmarks are." >&2
-	@exit 1
+# The game, from the project's folder (it finds quelmaron.pak, data/, fonts/ and audio/ there). The
+# assets and the pack are made only when missing (the pack again when the catalog changed).
+run: deps quelmaron.pak
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF
+	cmake --build build -j $(JOBS) --target quelmaron
+	./build/quelmaron
+
+quelmaron.pak: data/colony.tsv
+	$(MAKE) pack
 
 clean:
 	rm -rf build build-test build-bench

@@ -17,7 +17,7 @@ inline const char* catalog_path() { return COLONY_SOURCE_DIR "/data/colony.tsv";
 inline std::unique_ptr<ColonyWorld> make_sandbox() {
     auto w = std::make_unique<ColonyWorld>();
     std::string err;
-    if (!w->init(catalog_path(), 187204, &err)) {
+    if (!w->init(catalog_path(), kDefaultTerrainSeed, &err)) {
         std::fprintf(stderr, "catalog: %s\n", err.c_str());
         std::exit(1);
     }

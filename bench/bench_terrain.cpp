@@ -7,7 +7,7 @@ using namespace colony;
 
 // One chunk built from the samplers, as when the map pans onto new ground.
 static void BM_TerrainBuildChunk(benchmark::State& state) {
-    TerrainMap map(187204u);
+    TerrainMap map(TerrainMap::DEFAULT_SEED);
     TerrainChunk chunk;
     int i = 0;
     for (auto _ : state) {
@@ -22,7 +22,7 @@ BENCHMARK(BM_TerrainBuildChunk)->Unit(benchmark::kMicrosecond);
 
 // A site's hourly line of sight over ground already in the cache.
 static void BM_TerrainRevealCircleR12(benchmark::State& state) {
-    TerrainMap map(187204u);
+    TerrainMap map(TerrainMap::DEFAULT_SEED);
     map.reveal_circle(0.5f, 0.5f, 12.0f, true);
     for (auto _ : state) {
         map.clear_active_los();
@@ -34,7 +34,7 @@ BENCHMARK(BM_TerrainRevealCircleR12)->Unit(benchmark::kMicrosecond);
 // The same disc on fresh ground: the chunks under it are built as well.
 static void BM_TerrainRevealCircleR12Cold(benchmark::State& state) {
     for (auto _ : state) {
-        TerrainMap map(187204u);
+        TerrainMap map(TerrainMap::DEFAULT_SEED);
         benchmark::DoNotOptimize(map.reveal_circle(0.5f, 0.5f, 12.0f, false));
     }
 }
@@ -42,7 +42,7 @@ BENCHMARK(BM_TerrainRevealCircleR12Cold)->Unit(benchmark::kMicrosecond);
 
 // The profile of a newly wired route.
 static void BM_TerrainAnalyzeRoute48(benchmark::State& state) {
-    TerrainMap map(187204u);
+    TerrainMap map(TerrainMap::DEFAULT_SEED);
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.analyze_route(-30.0f, -4.0f, 30.0f, 26.0f, MediumKind::WAGON, 48));
     }

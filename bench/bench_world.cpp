@@ -42,7 +42,7 @@ BENCHMARK(BM_GrownColonyHour)->Arg(5)->Arg(48)->Unit(benchmark::kMicrosecond);
 void BM_NewGame(benchmark::State& state) {
     auto w = make_sandbox();
     GameMode mode = state.range(0) ? GameMode::CAMPAIGN : GameMode::SANDBOX;
-    for (auto _ : state) w->start_new_game(mode, 187204, 30, false);
+    for (auto _ : state) w->start_new_game(mode, kDefaultTerrainSeed, 30, false);
 }
 BENCHMARK(BM_NewGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

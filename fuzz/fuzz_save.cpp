@@ -19,7 +19,7 @@ colony::ColonyWorld& world() {
         const char* given = std::getenv("COLONY_FUZZ_CATALOG");
         std::string path = given ? given : "data/colony.tsv";
         std::string err;
-        if (!nw->init(path, 187204, &err)) {
+        if (!nw->init(path, colony::kDefaultTerrainSeed, &err)) {
             std::fprintf(stderr, "fuzz_save: cannot load the catalog: %s\n", err.c_str());
             std::abort();
         }

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     ColonyWorld w;
     std::string err;
-    if (!w.init("data/colony.tsv", 187204, &err)) {
+    if (!w.init("data/colony.tsv", kDefaultTerrainSeed, &err)) {
         std::fprintf(stderr, "soak: cannot load the catalog: %s\n", err.c_str());
         return 2;
     }

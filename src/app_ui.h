@@ -183,6 +183,18 @@ struct ControlRoomUI {
     std::vector<SaveSlotInfo> cached_saves;
     float cached_saves_age = -1.0f;   // s since the list was read; below 0: read it now
     int32_t cached_saves_frame = -1;  // the library's frame count when a list last showed it
+    // app_ui_backdrop.cpp: the terrain samples under the main menu's drifting map, kept while the
+    // view drifts over them (the samplers are pure functions of the seed), tile (x0 + i, y0 + j)
+    // at index j * nx + i.
+    struct BackdropSamples {
+        uint32_t seed = 0;
+        bool valid = false;
+        int32_t x0 = 0, y0 = 0, nx = 0, ny = 0;
+        std::vector<float> corner_elev;   // m, at the tile's corner (x, y)
+        std::vector<uint8_t> feature;     // TileFeature
+        std::vector<float> grad_x, grad_y, slope;   // at the tile's centre; slope in percent
+    };
+    BackdropSamples backdrop_samples;
 
     // ---- keys (app_ui_keys.cpp) ----
     // Escape was used this frame by the global keys (to leave the full-screen console), so the

@@ -1,7 +1,7 @@
 // The main menu's backdrop: a slowly drifting survey map of the live terrain behind the menu.
 //
 // Sections:
-//   1. the view (drift, scale, visible tiles)
+//   1. the view (drift, scale, visible tiles) and the terrain samples under it
 //   2. tile symbols and flowing water
 //   3. survey grid
 //   4. contours and hachures
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace colony {
@@ -56,6 +57,62 @@ BackdropView backdrop_view(const ControlRoomUI& ui) {
     return v;
 }
 
+// The samples the backdrop draws from: the tiles of the loops and one more column and row for
+// the cells' far corners. The samples are kept while the view drifts over them; when it nears
+// their edge they are taken again around the view with a margin, reusing the tiles they share.
+using Samples = ControlRoomUI::BackdropSamples;
+
+constexpr int32_t kSampleMargin = 8;   // tiles beyond the view, about 18 s of the fastest drift
+
+bool samples_cover(const Samples& smp, uint32_t seed, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return smp.valid && smp.seed == seed && x0 >= smp.x0 && y0 >= smp.y0 && x1 < smp.x0 + smp.nx &&
+           y1 < smp.y0 + smp.ny;
+}
+
+void take_samples(Samples& smp, const BackdropView& v, const TerrainMap& terrain) {
+    const int32_t need_x0 = v.first_x(), need_y0 = v.first_y();
+    const int32_t need_x1 = v.last_x() + 1, need_y1 = v.last_y() + 1;
+    if (samples_cover(smp, terrain.seed, need_x0, need_y0, need_x1, need_y1)) return;
+
+    Samples next;
+    next.seed = terrain.seed;
+    next.valid = true;
+    next.x0 = need_x0 - kSampleMargin;
+    next.y0 = need_y0 - kSampleMargin;
+    next.nx = need_x1 + kSampleMargin - next.x0 + 1;
+    next.ny = need_y1 + kSampleMargin - next.y0 + 1;
+    const size_t n = size_t(next.nx) * size_t(next.ny);
+    next.corner_elev.resize(n);
+    next.feature.resize(n);
+    next.grad_x.resize(n);
+    next.grad_y.resize(n);
+    next.slope.resize(n);
+    const bool reuse = smp.valid && smp.seed == terrain.seed;
+    for (int32_t j = 0; j < next.ny; ++j) {
+        for (int32_t i = 0; i < next.nx; ++i) {
+            const int32_t x = next.x0 + i, y = next.y0 + j;
+            const size_t k = size_t(j) * size_t(next.nx) + size_t(i);
+            if (reuse && x >= smp.x0 && x < smp.x0 + smp.nx && y >= smp.y0 && y < smp.y0 + smp.ny) {
+                const size_t o = size_t(y - smp.y0) * size_t(smp.nx) + size_t(x - smp.x0);
+                next.corner_elev[k] = smp.corner_elev[o];
+                next.feature[k] = smp.feature[o];
+                next.grad_x[k] = smp.grad_x[o];
+                next.grad_y[k] = smp.grad_y[o];
+                next.slope[k] = smp.slope[o];
+                continue;
+            }
+            next.corner_elev[k] = terrain.sample_elevation_m(float(x), float(y));
+            next.feature[k] = static_cast<uint8_t>(terrain.sample_feature(x, y));
+            terrain.sample_slope(float(x) + 0.5f, float(y) + 0.5f, next.grad_x[k], next.grad_y[k], next.slope[k]);
+        }
+    }
+    smp = std::move(next);
+}
+
+size_t sample_index(const Samples& smp, int32_t x, int32_t y) {
+    return size_t(y - smp.y0) * size_t(smp.nx) + size_t(x - smp.x0);
+}
+
 // ---- 2. tile symbols and flowing water ----
 
 bool is_water_feature(TileFeature f) {
@@ -72,12 +129,12 @@ float flow_dot_offset(int32_t x, int32_t y, float t, float s) {
     return static_cast<float>(r);
 }
 
-void draw_tile_symbols(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
+void draw_tile_symbols(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
     if (!ui.show_hydrography && !ui.show_biome_symbols) return;
     const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
     for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
         for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
-            const TileFeature f = terrain.sample_feature(x, y);
+            const auto f = static_cast<TileFeature>(smp.feature[sample_index(smp, x, y)]);
             const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
             if (is_water_feature(f) && ui.show_hydrography) {
                 ui.render_cartographic_feature_symbol(dl, f, c.x, c.y, v.s, 0.9f);
@@ -105,25 +162,6 @@ void draw_survey_grid(const ControlRoomUI& ui, ImDrawList* dl, const BackdropVie
 }
 
 // ---- 4. contours and hachures ----
-
-// The corner elevations of the loop's cells, each corner sampled once.
-struct CornerGrid {
-    int32_t x_first = 0, y_first = 0, nx = 0;   // nx corners a row
-    std::vector<float> e;
-    float at(int32_t x, int32_t y) const { return e[size_t(y - y_first) * size_t(nx) + size_t(x - x_first)]; }
-};
-
-void fill_corner_grid(CornerGrid& g, const BackdropView& v, const TerrainMap& terrain) {
-    g.x_first = v.first_x();
-    g.y_first = v.first_y();
-    g.nx = v.last_x() + 2 - g.x_first;
-    const int32_t ny = v.last_y() + 2 - g.y_first;
-    g.e.resize(size_t(g.nx) * size_t(ny));
-    for (int32_t j = 0; j < ny; ++j)
-        for (int32_t i = 0; i < g.nx; ++i)
-            g.e[size_t(j) * size_t(g.nx) + size_t(i)] =
-                terrain.sample_elevation_m(float(g.x_first + i), float(g.y_first + j));
-}
 
 struct ContourInks {
     uint32_t major = 0;
@@ -168,32 +206,32 @@ void draw_cell_contours(ImDrawList* dl, const BackdropView& v, const ContourInks
     for (int32_t level = first; level <= last; level += 2) draw_cell_level(dl, v, ink, x, y, e, level);
 }
 
-void draw_cell_hachure(ImDrawList* dl, const BackdropView& v, uint32_t col, int32_t x, int32_t y,
-                       const TerrainMap& terrain) {
-    float gx = 0.0f, gy = 0.0f, slope = 0.0f;
-    terrain.sample_slope(float(x) + 0.5f, float(y) + 0.5f, gx, gy, slope);
+void draw_cell_hachure(ImDrawList* dl, const BackdropView& v, uint32_t col, int32_t x, int32_t y, const Samples& smp) {
+    const size_t k = sample_index(smp, x, y);
+    const float gx = smp.grad_x[k], gy = smp.grad_y[k];
     const float glen = std::sqrt(gx * gx + gy * gy);
-    if (!(slope > 18.0f) || !(glen > 0.0001f)) return;
+    if (!(smp.slope[k] > 18.0f) || !(glen > 0.0001f)) return;
     const float half = std::min(8.0f, 0.42f * v.s) / 2.0f;
     const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
     const float ux = gx / glen, uy = gy / glen;
     dl->AddLine(ImVec2(c.x - ux * half, c.y - uy * half), ImVec2(c.x + ux * half, c.y + uy * half), col, 1.2f);
 }
 
-void draw_relief(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
+void draw_relief(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
     if (!ui.show_contours && !ui.show_hachures) return;
     const ThemePalette& pal = ui.palette();
     const ContourInks ink{pal.contour_major, pal.contour_minor, with_alpha(pal.contour_label, 0.78f)};
     const uint32_t hachure = with_alpha(pal.hachure, 0.65f);
-    CornerGrid grid;
-    if (ui.show_contours) fill_corner_grid(grid, v, terrain);
     for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
         for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
             if (ui.show_contours) {
-                const float e[4] = {grid.at(x, y), grid.at(x + 1, y), grid.at(x + 1, y + 1), grid.at(x, y + 1)};
+                const size_t k = sample_index(smp, x, y);
+                const size_t below = k + size_t(smp.nx);
+                const float e[4] = {smp.corner_elev[k], smp.corner_elev[k + 1], smp.corner_elev[below + 1],
+                                    smp.corner_elev[below]};
                 draw_cell_contours(dl, v, ink, x, y, e);
             }
-            if (ui.show_hachures) draw_cell_hachure(dl, v, hachure, x, y, terrain);
+            if (ui.show_hachures) draw_cell_hachure(dl, v, hachure, x, y, smp);
         }
     }
 }
@@ -226,12 +264,16 @@ void draw_caption(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v
 void ControlRoomUI::render_main_menu_background_canvas() {
     if (!world) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // A full-screen map runs past 65536 vertices: let the list start new vertex ranges (the
+    // OpenGL 3 renderer draws them with a base vertex).
+    dl->Flags |= ImDrawListFlags_AllowVtxOffset;
     const BackdropView v = backdrop_view(*this);
     const TerrainMap& terrain = world->terrain;
+    take_samples(backdrop_samples, v, terrain);
     dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
-    draw_tile_symbols(*this, dl, v, terrain);
+    draw_tile_symbols(*this, dl, v, backdrop_samples);
     if (show_survey_grid) draw_survey_grid(*this, dl, v);
-    draw_relief(*this, dl, v, terrain);
+    draw_relief(*this, dl, v, backdrop_samples);
     draw_vignette(*this, dl, v);
     draw_caption(*this, dl, v, terrain);
 }

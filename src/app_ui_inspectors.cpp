@@ -59,6 +59,45 @@ float fill_of(float amount, float capacity) { return std::clamp(amount / std::ma
 
 std::string grid_of(float x, float y) { return GridCoords::from_world(x, y).to_string(); }
 
+// A fill bar with its label written from the bar's left end over a faint halo of the window's
+// colour, so that it reads over the fill in either theme; a label longer than the bar ends in an
+// ellipsis and shows whole in a tooltip.
+void labelled_bar(float fraction, ImVec2 size, const std::string& label) {
+    ImGui::ProgressBar(fraction, size, "");
+    const ImVec2 mn = ImGui::GetItemRectMin();
+    const ImVec2 mx = ImGui::GetItemRectMax();
+    const float pad = ImGui::GetStyle().FramePadding.x;
+    const char* begin = label.c_str();
+    const char* end = begin + label.size();
+    const ImVec2 ts = ImGui::CalcTextSize(begin, end, false);
+    const ImVec2 pos(mn.x + pad, mn.y + 0.5f * (mx.y - mn.y - ts.y));
+    const bool fits = pos.x + ts.x <= mx.x - pad;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImU32 halo = ImGui::GetColorU32(ImGuiCol_WindowBg, 0.85f);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ImVec2 at = pass == 0 ? ImVec2(pos.x + 1.0f, pos.y + 1.0f) : pos;
+        if (fits) {
+            dl->AddText(at, pass == 0 ? halo : ImGui::GetColorU32(ImGuiCol_Text), begin, end);
+        } else {
+            if (pass == 0) ImGui::PushStyleColor(ImGuiCol_Text, halo);
+            ImGui::RenderTextEllipsis(dl, at, ImVec2(mx.x - pad, mx.y), mx.x - pad, mx.x - pad, begin, end, &ts);
+            if (pass == 0) ImGui::PopStyleColor();
+        }
+    }
+    if (!fits && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", begin);
+}
+
+// A tree node whose label wraps to the card's width: the node itself draws only its arrow, the
+// label beside it is wrapped text, and a click on either opens or closes it.
+bool wrapped_tree_node(const char* id, const char* label) {
+    const ImGuiID node = ImGui::GetID(id);
+    const bool open = ImGui::TreeNodeEx(id, ImGuiTreeNodeFlags_AllowItemOverlap);
+    ImGui::SameLine();
+    ImGui::TextWrapped("%s", label);
+    if (ImGui::IsItemClicked()) ImGui::GetStateStorage()->SetInt(node, open ? 0 : 1);
+    return open;
+}
+
 // Sizes and colours of one kind of card.
 struct CardStyle {
     float width;
@@ -167,8 +206,7 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
     const float fh = ImGui::GetFrameHeight();
     SiteNode& site = w.sites[static_cast<size_t>(idx)];
     if (!site.built) {
-        ImGui::ProgressBar(std::clamp(site.build_progress, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0.75f * fh),
-                           "CONSTRUCTION PROGRESS");
+        labelled_bar(std::clamp(site.build_progress, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0.75f * fh), "CONSTRUCTION PROGRESS");
         if (ImGui::SmallButton("[COMPLETE CONSTRUCTION IMMEDIATELY]")) {
             site.built = true;
             site.build_progress = 1.0f;
@@ -204,7 +242,7 @@ void draw_kind_section(ControlRoomUI& ui, int32_t idx) {
         ImGui::Text("Stockpile: $%s (Host: %s)", st->code.c_str(), st->label.c_str());
         const float f = fill_of(site.stock, site.capacity);
         const std::string overlay = text::utf8_cut(format("%.1f / %.0f (%.0f%%)", site.stock, site.capacity, 100.0f * f), 95);
-        ImGui::ProgressBar(f, ImVec2(-FLT_MIN, 0.8f * ImGui::GetFrameHeight()), overlay.c_str());
+        labelled_bar(f, ImVec2(-FLT_MIN, 0.8f * ImGui::GetFrameHeight()), overlay);
     } else if (const RoleSpec* role = w.role_of(site)) {
         draw_role_section(ui, idx, *role);
     }
@@ -304,9 +342,8 @@ void draw_crew(ControlRoomUI& ui, int32_t idx) {
 void draw_input_row(ControlRoomUI& ui, int32_t idx, const PinBuffer& buffer, const std::string& label, int id) {
     const float fs = ImGui::GetFontSize();
     ImGui::PushID(id);
-    ImGui::ProgressBar(fill_of(buffer.amount, buffer.capacity),
-                       ImVec2(ImGui::GetContentRegionAvail().x - 4.8f * fs, 0.75f * ImGui::GetFrameHeight()),
-                       label.c_str());
+    labelled_bar(fill_of(buffer.amount, buffer.capacity),
+                 ImVec2(ImGui::GetContentRegionAvail().x - 4.8f * fs, 0.75f * ImGui::GetFrameHeight()), label);
     ImGui::SameLine();
     const int32_t good = buffer.good;
     if (ImGui::SmallButton("Feed")) start_feed(ui, idx, good);
@@ -348,7 +385,7 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
     }
     if (!any) ImGui::TextDisabled("No raw material inputs required (autonomous / field role).");
 
-    if (ImGui::TreeNode("Optional Engineering & Signal Hooks (Power / Heat / Tools / Gate)")) {
+    if (wrapped_tree_node("##EngineeringHooks", "Optional Engineering & Signal Hooks (Power / Heat / Tools / Gate)")) {
         for (size_t i = 0; i < pins; ++i) {
             const PinSpec& pin = role.inputs[i];
             if (!pin.is_synthetic && pin.link_kind == LinkKind::MATERIAL) continue;
@@ -366,7 +403,7 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
         const std::string label =
             text::utf8_cut(format("OUT [%s]: %.1f / %.0f", w.catalog.good_code(b.good).c_str(), b.amount, b.capacity), 95);
         ImGui::PushID(static_cast<int>(i) + 2000);
-        ImGui::ProgressBar(fill_of(b.amount, b.capacity), ImVec2(-FLT_MIN, 0.75f * ImGui::GetFrameHeight()), label.c_str());
+        labelled_bar(fill_of(b.amount, b.capacity), ImVec2(-FLT_MIN, 0.75f * ImGui::GetFrameHeight()), label);
         ImGui::PopID();
     }
 }

@@ -1,5 +1,6 @@
 // The map canvas: paper, terrain chunk by chunk with contours and fog, the survey grid, callouts and guides, the colony drawn on top, the wiring preview and the map's clicks.
 #include "app_ui.h"
+#include "app_ui_map_draw.h"
 
 // Sections:
 //   1. the view, projection and text helpers
@@ -102,6 +103,41 @@ float mesh_opacity(float zoom) {
     return 0.32f;
 }
 
+// Fog and veil fills of one tile row, gathered into runs of neighbouring tiles. Their edges sit
+// on whole pixels, so neighbouring runs and rows meet with neither a gap nor a doubled seam (a
+// doubled seam would show through the translucent veil as a faint grid).
+struct RowFills {
+    struct Run {
+        float x0, x1;
+    };
+    Run fog[kChunk];
+    Run veil[kChunk];
+    float hatch[kChunk];
+    int fogs = 0, veils = 0, hatches = 0;
+    int open = 0;   // 0 none, 1 fog, 2 veil: the run the last tile extended
+
+    void add(int kind, float x0, float x1) {
+        Run* runs = kind == 1 ? fog : veil;
+        int& count = kind == 1 ? fogs : veils;
+        if (open == kind && count > 0) {
+            runs[count - 1].x1 = x1;
+        } else {
+            runs[count++] = Run{x0, x1};
+        }
+        open = kind;
+    }
+    void flush(const Canvas& c, float top, float bottom, float z) {
+        for (int i = 0; i < fogs; ++i) c.dl->AddRectFilled(ImVec2(fog[i].x0, top), ImVec2(fog[i].x1, bottom), c.pal.fog_fill);
+        for (int i = 0; i < hatches; ++i) {
+            map_draw::line(c.dl, ImVec2(hatch[i], top + z), ImVec2(hatch[i] + z, top), c.pal.fog_hatch, 1.0f);
+        }
+        for (int i = 0; i < veils; ++i) c.dl->AddRectFilled(ImVec2(veil[i].x0, top), ImVec2(veil[i].x1, bottom), c.pal.veil);
+        fogs = veils = hatches = open = 0;
+    }
+};
+
+float whole_px(float v) { return std::floor(v + 0.5f); }
+
 void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
     ControlRoomUI& ui = c.ui;
     const float z = c.proj.zoom;
@@ -110,34 +146,57 @@ void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
     const bool mesh = z >= 6.5f && ui.show_tile_mesh;
     const float mesh_k = mesh_opacity(z);
     const bool hatch = z >= 8.0f;
-    for (int r = 0; r < kChunk; ++r) {
+    // Which features carry a symbol under the overlay switches.
+    bool symbol[256] = {};
+    for (int f = 1; f < 256; ++f) symbol[f] = f <= 3 ? ui.show_hydrography : ui.show_biome_symbols;
+    // The tiles of the chunk not more than 20 px beyond the view.
+    const auto first = [z](float origin, float edge) {
+        return std::clamp(static_cast<int>(std::floor((edge - 20.0f - origin) / z)), 0, kChunk);
+    };
+    const auto last = [z](float origin, float edge) {
+        return std::clamp(static_cast<int>(std::floor((edge + 20.0f - origin) / z)) + 1, 0, kChunk);
+    };
+    const int c0 = first(ox, c.v.x0), c1 = last(ox, c.v.x1);
+    const int r0 = first(oy, c.v.y0), r1 = last(oy, c.v.y1);
+    RowFills fills;
+    for (int r = r0; r < r1; ++r) {
         const float y = oy + float(r) * z;
         if (y + z < c.v.y0 - 20.0f || y > c.v.y1 + 20.0f) continue;
-        for (int col = 0; col < kChunk; ++col) {
+        for (int col = c0; col < c1; ++col) {
             const float x = ox + float(col) * z;
-            if (x + z < c.v.x0 - 20.0f || x > c.v.x1 + 20.0f) continue;
+            if (x + z < c.v.x0 - 20.0f || x > c.v.x1 + 20.0f) {
+                fills.open = 0;
+                continue;
+            }
             const uint8_t v = c.show_all ? 2 : ch.vis[r][col];
-            const ImVec2 tl(x, y);
             if (v == 0) {
-                c.dl->AddRectFilled(tl, ImVec2(x + z + 0.5f, y + z + 0.5f), c.pal.fog_fill);
-                if (((r + col) & 1) == 0 && hatch) {
-                    c.dl->AddLine(ImVec2(x, y + z), ImVec2(x + z, y), c.pal.fog_hatch, 1.0f);
-                }
+                fills.add(1, whole_px(x), whole_px(x + z));
+                if (((r + col) & 1) == 0 && hatch) fills.hatch[fills.hatches++] = x;
+                continue;
+            }
+            const uint8_t feature = ch.feature[r][col];
+            if (v == 2 && !mesh && !symbol[feature]) {   // open ground in sight from afar: nothing to draw
+                fills.open = 0;
                 continue;
             }
             const float f = v == 2 ? 1.0f : 0.55f;
+            const ImVec2 tl(x, y);
             if (mesh) {
                 const uint32_t line = with_alpha(c.pal.grid_line, mesh_k * f);
-                c.dl->AddLine(tl, ImVec2(x + z, y), line, 1.0f);
-                c.dl->AddLine(tl, ImVec2(x, y + z), line, 1.0f);
+                map_draw::line(c.dl, tl, ImVec2(x + z, y), line, 1.0f);
+                map_draw::line(c.dl, tl, ImVec2(x, y + z), line, 1.0f);
             }
-            const uint8_t feature = ch.feature[r][col];
-            if (feature != 0 && ((feature <= 3 && ui.show_hydrography) || (feature >= 4 && ui.show_biome_symbols))) {
+            if (symbol[feature]) {
                 ui.render_cartographic_feature_symbol(c.dl, static_cast<TileFeature>(feature), x + 0.5f * z,
                                                       y + 0.5f * z, z, f);
             }
-            if (v == 1 && !c.capture) c.dl->AddRectFilled(tl, ImVec2(x + z + 0.5f, y + z + 0.5f), c.pal.veil);
+            if (v == 1 && !c.capture) {
+                fills.add(2, whole_px(x), whole_px(x + z));
+            } else {
+                fills.open = 0;
+            }
         }
+        fills.flush(c, whole_px(y), whole_px(y + z), z);
     }
 }
 
@@ -164,13 +223,13 @@ void draw_chunk_contours(Canvas& c, const TerrainChunk& ch) {
         const ImVec2 a = c.proj(seg.x0, seg.y0);
         const ImVec2 b = c.proj(seg.x1, seg.y1);
         if (seg.major) {
-            c.dl->AddLine(a, b, with_alpha(c.pal.contour_major, vf), 1.85f);
+            map_draw::line(c.dl, a, b, with_alpha(c.pal.contour_major, vf), 1.85f);
         } else {
-            c.dl->AddLine(a, b, with_alpha(c.pal.contour_minor, vf), 1.0f);
+            map_draw::line(c.dl, a, b, with_alpha(c.pal.contour_minor, vf), 1.0f);
         }
         const ImVec2 mid((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         if (hachures && seg.steep && (i & 1) == 1) {
-            c.dl->AddLine(mid, ImVec2(mid.x + seg.dir_x * tick, mid.y + seg.dir_y * tick),
+            map_draw::line(c.dl, mid, ImVec2(mid.x + seg.dir_x * tick, mid.y + seg.dir_y * tick),
                           with_alpha(c.pal.hachure, vf), 1.2f);
         }
         if (seg.major && labels && (label_seed + static_cast<long long>(i)) % 29 == 0) {
@@ -193,7 +252,7 @@ void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
     c.dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), c.pal.fog_fill);
     const float s = std::max(2.0f * z, 18.0f);
     for (float x = left; x < right; x += s) {
-        c.dl->AddLine(ImVec2(x, top), ImVec2(std::min(x + 0.6f * s, right), std::min(top + 0.6f * s, bottom)),
+        map_draw::line(c.dl, ImVec2(x, top), ImVec2(std::min(x + 0.6f * s, right), std::min(top + 0.6f * s, bottom)),
                       c.pal.fog_hatch, 1.0f);
     }
     if (z >= 7.0f && z < 12.0f) {
@@ -261,9 +320,9 @@ void draw_cell_grid(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
         const int index = floor_int((x + 5.0 + kHalfSector - kSector * sector) / kCell);
         if (sx >= c.v.x0 && sx <= c.v.x1) {
             if (index > 0) {
-                c.dl->AddLine(ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), faint, 1.0f);
+                map_draw::line(c.dl, ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), faint, 1.0f);
             } else {
-                c.dl->AddLine(ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), pal.grid_line, 1.5f);
+                map_draw::line(c.dl, ImVec2(sx, c.v.y0), ImVec2(sx, c.v.y1), pal.grid_line, 1.5f);
                 if (sector == 0) {
                     std::snprintf(buf, sizeof buf, "[SEC 0]");
                 } else {
@@ -292,9 +351,9 @@ void draw_cell_grid(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
         const int row = std::clamp(floor_int((y + 5.0 + kHalfSector - kSector * sector) / kCell) + 1, 1, 26);
         if (sy >= c.v.y0 && sy <= c.v.y1) {
             if (row == 1) {
-                c.dl->AddLine(ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), pal.grid_line, 1.5f);
+                map_draw::line(c.dl, ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), pal.grid_line, 1.5f);
             } else {
-                c.dl->AddLine(ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), faint, 1.0f);
+                map_draw::line(c.dl, ImVec2(c.v.x0, sy), ImVec2(c.v.x1, sy), faint, 1.0f);
             }
         }
         const float centre = c.proj.sy(float(y + 5.0));
@@ -345,6 +404,31 @@ void draw_graticule(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     const ThemePalette& pal = c.pal;
     const int step = c.proj.zoom < 6.0f ? 32 : 16;
     const uint32_t faint = with_alpha(pal.ink_muted, 0.45f);
+
+    // The corner marks, and a line label that would run into one of them is left out.
+    struct Mark {
+        const char* text;
+        ImVec2 pos;
+        uint32_t color;
+    };
+    const Mark corners[4] = {
+        {"N | W", ImVec2(c.v.x0 + 6.0f, c.v.y0 + 4.0f), pal.ink_muted},
+        {"N | E", ImVec2(c.v.x1 - 42.0f, c.v.y0 + 4.0f), with_alpha(pal.ink_muted, 0.55f)},
+        {"S | W", ImVec2(c.v.x0 + 6.0f, c.v.y1 - 18.0f), faint},
+        {"S | E", ImVec2(c.v.x1 - 42.0f, c.v.y1 - 18.0f), faint},
+    };
+    const ImVec2 mark_size = text_size("N | W");
+    const auto label = [&](ImVec2 pos, uint32_t color, const char* text) {
+        const ImVec2 ts = text_size(text);
+        for (const Mark& m : corners) {
+            if (pos.x < m.pos.x + mark_size.x + 3.0f && pos.x + ts.x + 3.0f > m.pos.x && pos.y < m.pos.y + mark_size.y &&
+                pos.y + ts.y > m.pos.y) {
+                return;
+            }
+        }
+        draw_text(c.dl, pos, color, text);
+    };
+
     char buf[24];
     const int kx0 = floor_int(double(wx0) / step), kx1 = ceil_int(double(wx1) / step);
     const int ky0 = floor_int(double(wy0) / step), ky1 = ceil_int(double(wy1) / step);
@@ -353,26 +437,23 @@ void draw_graticule(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
         const int k = n * step;
         const float x = c.proj.sx(float(k));
         if (x < c.v.x0 || x > c.v.x1) continue;
-        c.dl->AddLine(ImVec2(x, c.v.y0), ImVec2(x, c.v.y1), pal.grid_line, k == 0 ? 1.5f : 1.0f);
+        map_draw::line(c.dl, ImVec2(x, c.v.y0), ImVec2(x, c.v.y1), pal.grid_line, k == 0 ? 1.5f : 1.0f);
         graticule_label(buf, sizeof buf, k, 'W', 'E');
-        draw_text(c.dl, ImVec2(x + 3.0f, c.v.y0 + 7.0f), pal.ink_muted, buf);
-        c.dl->AddLine(ImVec2(x, c.v.y1 - 6.0f), ImVec2(x, c.v.y1), pal.grid_line, 1.0f);
-        draw_text(c.dl, ImVec2(x + 3.0f, c.v.y1 - 18.0f), faint, buf);
+        label(ImVec2(x + 3.0f, c.v.y0 + 7.0f), pal.ink_muted, buf);
+        map_draw::line(c.dl, ImVec2(x, c.v.y1 - 6.0f), ImVec2(x, c.v.y1), pal.grid_line, 1.0f);
+        label(ImVec2(x + 3.0f, c.v.y1 - 18.0f), faint, buf);
     }
     for (int n = ky0; n <= ky1; ++n) {
         const int k = n * step;
         const float y = c.proj.sy(float(k));
         if (y < c.v.y0 || y > c.v.y1) continue;
-        c.dl->AddLine(ImVec2(c.v.x0, y), ImVec2(c.v.x1, y), pal.grid_line, k == 0 ? 1.5f : 1.0f);
+        map_draw::line(c.dl, ImVec2(c.v.x0, y), ImVec2(c.v.x1, y), pal.grid_line, k == 0 ? 1.5f : 1.0f);
         graticule_label(buf, sizeof buf, k, 'N', 'S');
-        draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, y + 2.0f), pal.ink_muted, buf);
-        c.dl->AddLine(ImVec2(c.v.x1 - 6.0f, y), ImVec2(c.v.x1, y), pal.grid_line, 1.0f);
-        draw_text(c.dl, ImVec2(c.v.x1 - 38.0f, y + 2.0f), faint, buf);
+        label(ImVec2(c.v.x0 + 6.0f, y + 2.0f), pal.ink_muted, buf);
+        map_draw::line(c.dl, ImVec2(c.v.x1 - 6.0f, y), ImVec2(c.v.x1, y), pal.grid_line, 1.0f);
+        label(ImVec2(c.v.x1 - 38.0f, y + 2.0f), faint, buf);
     }
-    draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, c.v.y0 + 4.0f), pal.ink_muted, "N | W");
-    draw_text(c.dl, ImVec2(c.v.x1 - 42.0f, c.v.y0 + 4.0f), with_alpha(pal.ink_muted, 0.55f), "N | E");
-    draw_text(c.dl, ImVec2(c.v.x0 + 6.0f, c.v.y1 - 18.0f), faint, "S | W");
-    draw_text(c.dl, ImVec2(c.v.x1 - 42.0f, c.v.y1 - 18.0f), faint, "S | E");
+    for (const Mark& m : corners) draw_text(c.dl, m.pos, m.color, m.text);
 }
 
 // ---- 5. target callout, transect guides, locate marker ----
@@ -409,9 +490,28 @@ void draw_locate_marker(Canvas& c) {
     const ControlRoomUI& ui = c.ui;
     const ImVec2 p = c.proj(ui.locate_marker_pos.x, ui.locate_marker_pos.y);
     const float r = 18.0f + 16.0f * std::sin(7.0f * ui.locate_pulse_timer);
-    c.dl->AddCircle(p, r, c.pal.accent, 24, 2.8f);
-    c.dl->AddCircle(p, 0.55f * r, c.pal.info, 20, 2.0f);
+    map_draw::ring(c.dl, p, r, c.pal.accent, 24, 2.8f);
+    map_draw::ring(c.dl, p, 0.55f * r, c.pal.info, 20, 2.0f);
     draw_text(c.dl, ImVec2(p.x - 42.0f, p.y - r - 18.0f), c.pal.accent, ">> BUILD / WIRE HERE <<");
+}
+
+// The names of the hovered and the selected site, once more over every symbol drawn after them.
+void draw_picked_site_names(const ControlRoomUI& ui, ImDrawList* dl) {
+    const ColonyWorld& w = *ui.world;
+    const int32_t picked[2] = {ui.selected_node, ui.hovered_node};
+    for (int k = 0; k < 2; ++k) {
+        const int32_t i = picked[k];
+        if (i < 0 || i >= static_cast<int32_t>(w.sites.size()) || (k == 1 && i == picked[0])) continue;
+        const SiteNode& s = w.sites[static_cast<size_t>(i)];
+        if (s.label == kDecommissionedLabel) continue;
+        // Only where the site itself was drawn (not far outside the map).
+        const ImVec2 p = ui.world_to_screen(s.x, s.y);
+        if (p.x < ui.map_x - 80.0f || p.x > ui.map_x + ui.map_w + 80.0f || p.y < ui.map_y - 80.0f ||
+            p.y > ui.map_y + ui.map_h + 80.0f) {
+            continue;
+        }
+        map_draw::draw_site_name(ui, dl, s, true);
+    }
 }
 
 // ---- 6. wiring preview ----
@@ -479,8 +579,8 @@ void draw_wiring_preview(ControlRoomUI& ui, ImDrawList* dl) {
     const ImVec2 po = ui.world_to_screen(o.x, o.y);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     draw_dashed_line(dl, po, mouse, pal.accent, 2.5f, 8.0f, 5.0f);
-    dl->AddCircleFilled(po, 5.0f, pal.accent);
-    dl->AddCircle(mouse, 6.0f, pal.accent, 12, 2.0f);
+    map_draw::disc(dl, po, 5.0f, pal.accent);
+    map_draw::ring(dl, mouse, 6.0f, pal.accent, 12, 2.0f);
 
     const int32_t hovered = ui.hovered_node;
     if (hovered < 0 || hovered >= n || hovered == origin) return;
@@ -661,6 +761,7 @@ void ControlRoomUI::render_map_canvas() {
             if (site.label == kDecommissionedLabel) continue;
             render_site_node(dl, site);
         }
+        draw_picked_site_names(*this, dl);
         if (locate_pulse_timer > 0.0f) draw_locate_marker(c);
     }
 

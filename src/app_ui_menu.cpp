@@ -11,6 +11,7 @@
 #include "app_ui.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 namespace colony {
@@ -63,10 +64,12 @@ MenuFrame menu_frame(const ControlRoomUI& ui) {
 
 // ---- 2. title, credit line and the entry column ----
 
+constexpr const char* kTitle = "Q U E L M A R O N";
+
 void draw_title(const ControlRoomUI& ui, const MenuFrame& f) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     ImFont* font = ImGui::GetFont();
-    const char* title = "Q U E L M A R O N";
+    const char* title = kTitle;
     const float size = 2.65f * f.fs;
     dl->AddText(font, size, ImVec2(f.tx + 2.0f, f.ty + 2.0f),
                 by_theme(ui, pack_rgba(250, 246, 236, 210), pack_rgba(0, 0, 0, 210)), title);
@@ -154,7 +157,9 @@ bool begin_subpage_panel(const ControlRoomUI& ui, const MenuFrame& f) {
         ImGui::SetNextWindowSize(size, ImGuiCond_Always);
         ImGui::SetNextWindowBgAlpha(0.97f);
     } else {
-        const float px = f.tx + kColumnWidth + 24.0f;
+        // Beside the column, and clear of the title where the title is the wider of the two.
+        const float title_w = ImGui::GetFont()->CalcTextSizeA(2.65f * f.fs, FLT_MAX, 0.0f, kTitle).x;
+        const float px = f.tx + std::max(kColumnWidth, title_w) + 24.0f;
         const ImVec2 size(std::max(std::min(640.0f, W - px - 40.0f), 160.0f), std::min(500.0f, H - 96.0f));
         const float top = std::min(std::max(H - size.y - 36.0f, 36.0f), std::max(f.ty - 16.0f, 36.0f));
         ImGui::SetNextWindowPos(ImVec2(px, top), ImGuiCond_Always);

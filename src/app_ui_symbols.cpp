@@ -1,5 +1,6 @@
 // Map symbols: dashed strokes, tile features, route wires with goods in transit, benchmarks and scout parties, sites with their badges.
 #include "app_ui.h"
+#include "app_ui_map_draw.h"
 
 // Sections:
 //   1. drawing helpers (text, arcs, dashed line and circle)
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace colony {
 
@@ -61,20 +63,64 @@ float dist_sq(ImVec2 a, ImVec2 b) {
 
 bool finite2(ImVec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The stretch [t0, t1] (pixels from p along u, within 0..len) of a line that lies inside the draw
+// list's clip rectangle widened by `margin`; false when none does.
+struct Span {
+    float t0, t1;
+};
+
+bool visible_span(const ImDrawList* dl, ImVec2 p, ImVec2 u, float len, float margin, Span& out) {
+    const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+    float t0 = 0.0f, t1 = len;
+    const float origin[2] = {p.x, p.y}, dir[2] = {u.x, u.y};
+    const float mins[2] = {lo.x - margin, lo.y - margin}, maxs[2] = {hi.x + margin, hi.y + margin};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(dir[axis]) < 1e-9f) {
+            if (origin[axis] < mins[axis] || origin[axis] > maxs[axis]) return false;
+            continue;
+        }
+        float a = (mins[axis] - origin[axis]) / dir[axis];
+        float b = (maxs[axis] - origin[axis]) / dir[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    out = Span{t0, t1};
+    return true;
+}
+
+// Whether a point lies within `margin` pixels of the draw list's clip rectangle.
+bool near_clip(const ImDrawList* dl, ImVec2 q, float margin) {
+    const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+    return q.x >= lo.x - margin && q.x <= hi.x + margin && q.y >= lo.y - margin && q.y <= hi.y + margin;
+}
+
+// The first position start + k step (k >= 0) from which marks `reach` pixels long may show in the span.
+float first_mark(float start, float step, const Span& span, float reach) {
+    const float k = std::floor((span.t0 - reach - start) / step);
+    return start + std::max(k, 0.0f) * step;
+}
+
 }  // namespace
 
 void draw_dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color, float thickness, float dash, float gap) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (!(len >= 1.0f) || !std::isfinite(len)) return;
-    // A dash or gap of no length would never advance.
+    // A dash of no length would never advance.
     if (!(dash > 0.0f)) return;
     gap = gap > 0.0f ? gap : 0.0f;
-    const float ux = dx / len, uy = dy / len;
-    for (float t = 0.0f; t < len;) {
+    const ImVec2 u(dx / len, dy / len);
+    // Dashes start every dash + gap from a; only those that reach into the list's clip
+    // rectangle are emitted (a wire across the map may be thousands of pixels long).
+    Span span;
+    if (!visible_span(dl, a, u, len, thickness + 1.0f, span)) return;
+    const float period = dash + gap;
+    float t = std::max(0.0f, std::floor((span.t0 - dash) / period)) * period;
+    for (; t < len && t <= span.t1; t += period) {
         const float e = std::min(t + dash, len);
-        dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * e, a.y + uy * e), color, thickness);
-        t = e + gap;
+        map_draw::line(dl, ImVec2(a.x + u.x * t, a.y + u.y * t), ImVec2(a.x + u.x * e, a.y + u.y * e), color, thickness);
     }
 }
 
@@ -84,7 +130,7 @@ void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t co
     for (int32_t i = 0; i < count; ++i) {
         const float a0 = float(i) * step;
         const float a1 = a0 + 0.55f * step;
-        dl->AddLine(ImVec2(centre.x + std::cos(a0) * radius, centre.y + std::sin(a0) * radius),
+        map_draw::line(dl, ImVec2(centre.x + std::cos(a0) * radius, centre.y + std::sin(a0) * radius),
                     ImVec2(centre.x + std::cos(a1) * radius, centre.y + std::sin(a1) * radius), color, thickness);
     }
 }
@@ -102,33 +148,33 @@ void ControlRoomUI::render_cartographic_feature_symbol(ImDrawList* dl, TileFeatu
         dl->AddRectFilled(ImVec2(cx - h, cy - h), ImVec2(cx + h, cy + h), with_alpha(pal.water_fill, f));
         if (s >= 10.0f) {
             const uint32_t line = with_alpha(pal.water_line, f);
-            dl->AddLine(ImVec2(cx - 0.4f * h, cy - h), ImVec2(cx - 0.4f * h, cy + h), line, 1.2f);
-            dl->AddLine(ImVec2(cx + 0.4f * h, cy - h), ImVec2(cx + 0.4f * h, cy + h), line, 1.2f);
+            map_draw::line(dl, ImVec2(cx - 0.4f * h, cy - h), ImVec2(cx - 0.4f * h, cy + h), line, 1.2f);
+            map_draw::line(dl, ImVec2(cx + 0.4f * h, cy - h), ImVec2(cx + 0.4f * h, cy + h), line, 1.2f);
         }
         break;
     }
     case TileFeature::RAPIDS: {
         dl->AddRectFilled(ImVec2(cx - h, cy - h), ImVec2(cx + h, cy + h), with_alpha(pal.water_fill, f));
         const uint32_t line = with_alpha(pal.water_line, f);
-        dl->AddLine(ImVec2(cx - 0.6f * h, cy - 2.0f), ImVec2(cx + 0.6f * h, cy - 2.0f), line, 1.5f);
-        dl->AddLine(ImVec2(cx - 0.6f * h, cy + 2.0f), ImVec2(cx + 0.6f * h, cy + 2.0f), line, 1.5f);
+        map_draw::line(dl, ImVec2(cx - 0.6f * h, cy - 2.0f), ImVec2(cx + 0.6f * h, cy - 2.0f), line, 1.5f);
+        map_draw::line(dl, ImVec2(cx - 0.6f * h, cy + 2.0f), ImVec2(cx + 0.6f * h, cy + 2.0f), line, 1.5f);
         break;
     }
     case TileFeature::SPRING_HEAD: {
         const float c = std::clamp(0.22f * s, 2.5f, 6.0f);
         const uint32_t line = with_alpha(pal.water_line, f);
-        dl->AddCircle(ImVec2(cx - c / 2.0f, cy), c, line, 10, 1.6f);
-        dl->AddLine(ImVec2(cx + c / 2.0f, cy), ImVec2(cx + 0.85f * h, cy + 0.5f * h), line, 1.5f);
+        map_draw::ring(dl, ImVec2(cx - c / 2.0f, cy), c, line, 10, 1.6f);
+        map_draw::line(dl, ImVec2(cx + c / 2.0f, cy), ImVec2(cx + 0.85f * h, cy + 0.5f * h), line, 1.5f);
         break;
     }
     case TileFeature::FEN_MARSH: {
         if (s < 9.0f) break;
         const float l = std::min(0.7f * h, 8.0f);
         const uint32_t col = with_alpha(pal.marsh, f);
-        dl->AddLine(ImVec2(cx - l, cy + 2.0f), ImVec2(cx + l, cy + 2.0f), col, 1.2f);
-        dl->AddLine(ImVec2(cx, cy + 2.0f), ImVec2(cx, cy - 3.0f), col, 1.2f);
-        dl->AddLine(ImVec2(cx - 3.0f, cy + 2.0f), ImVec2(cx - 5.0f, cy - 2.0f), col, 1.1f);
-        dl->AddLine(ImVec2(cx + 3.0f, cy + 2.0f), ImVec2(cx + 5.0f, cy - 2.0f), col, 1.1f);
+        map_draw::line(dl, ImVec2(cx - l, cy + 2.0f), ImVec2(cx + l, cy + 2.0f), col, 1.2f);
+        map_draw::line(dl, ImVec2(cx, cy + 2.0f), ImVec2(cx, cy - 3.0f), col, 1.2f);
+        map_draw::line(dl, ImVec2(cx - 3.0f, cy + 2.0f), ImVec2(cx - 5.0f, cy - 2.0f), col, 1.1f);
+        map_draw::line(dl, ImVec2(cx + 3.0f, cy + 2.0f), ImVec2(cx + 5.0f, cy - 2.0f), col, 1.1f);
         break;
     }
     case TileFeature::LIGHT_TIMBER:
@@ -136,28 +182,28 @@ void ControlRoomUI::render_cartographic_feature_symbol(ImDrawList* dl, TileFeatu
         const bool heavy = feature == TileFeature::OLD_GROWTH_TIMBER;
         const float r = heavy ? 2.2f : 1.5f;
         const uint32_t col = with_alpha(pal.timber, f);
-        dl->AddCircleFilled(ImVec2(cx - 0.35f * h, cy - 0.35f * h), r, col);
-        dl->AddCircleFilled(ImVec2(cx + 0.35f * h, cy + 0.35f * h), r, col);
+        map_draw::disc(dl, ImVec2(cx - 0.35f * h, cy - 0.35f * h), r, col);
+        map_draw::disc(dl, ImVec2(cx + 0.35f * h, cy + 0.35f * h), r, col);
         if (heavy && s >= 14.0f) {
-            dl->AddCircle(ImVec2(cx, cy - 1.5f), std::min(0.2f * s, 5.0f), col, 8, 1.3f);
-            dl->AddLine(ImVec2(cx, cy + 2.5f), ImVec2(cx, cy + 5.5f), col, 1.3f);
+            map_draw::ring(dl, ImVec2(cx, cy - 1.5f), std::min(0.2f * s, 5.0f), col, 8, 1.3f);
+            map_draw::line(dl, ImVec2(cx, cy + 2.5f), ImVec2(cx, cy + 5.5f), col, 1.3f);
         }
         break;
     }
     case TileFeature::CLAY_EARTH: {
         if (s < 10.0f) break;
         const uint32_t col = with_alpha(pal.hachure, f);
-        dl->AddCircleFilled(ImVec2(cx - 3.0f, cy - 2.0f), 1.3f, col);
-        dl->AddCircleFilled(ImVec2(cx + 3.0f, cy - 1.0f), 1.3f, col);
-        dl->AddCircleFilled(ImVec2(cx, cy + 3.0f), 1.3f, col);
+        map_draw::disc(dl, ImVec2(cx - 3.0f, cy - 2.0f), 1.3f, col);
+        map_draw::disc(dl, ImVec2(cx + 3.0f, cy - 1.0f), 1.3f, col);
+        map_draw::disc(dl, ImVec2(cx, cy + 3.0f), 1.3f, col);
         break;
     }
     case TileFeature::IRON_ORE_SEAM: {
         if (s < 10.0f) break;
         const float c = std::min(0.25f * s, 6.0f);
         const uint32_t col = with_alpha(pal.ore, f);
-        dl->AddLine(ImVec2(cx - c, cy + c), ImVec2(cx + c, cy - c), col, 1.6f);
-        dl->AddLine(ImVec2(cx - c, cy - c), ImVec2(cx + c, cy + c), col, 1.6f);
+        map_draw::line(dl, ImVec2(cx - c, cy + c), ImVec2(cx + c, cy - c), col, 1.6f);
+        map_draw::line(dl, ImVec2(cx - c, cy - c), ImVec2(cx + c, cy + c), col, 1.6f);
         break;
     }
     default:
@@ -192,36 +238,43 @@ ImVec2 offset(ImVec2 p, ImVec2 n, float k) { return ImVec2(p.x + n.x * k, p.y + 
 void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 p1, ImVec2 u,
                     ImVec2 n, float len) {
     const uint32_t col = style.color;
+    // Only the stretch of the wire inside the view carries marks worth emitting.
+    Span span;
+    if (!visible_span(dl, p0, u, len, 8.0f, span)) return;
+    const ImVec2 c0 = along(p0, u, span.t0), c1 = along(p0, u, span.t1);
     if (style.signal) {
-        dl->AddLine(p0, p1, col, 1.5f);
-        for (float t = 18.0f; len - 12.0f > 18.0f && t < len - 12.0f; t += 22.0f) {
+        map_draw::line(dl, c0, c1, col, 1.5f);
+        for (float t = first_mark(18.0f, 22.0f, span, 3.0f); len - 12.0f > 18.0f && t < len - 12.0f && t <= span.t1 + 3.0f;
+             t += 22.0f) {
             const ImVec2 q = along(p0, u, t);
             const ImVec2 tip = offset(q, n, 5.0f);
-            dl->AddLine(q, tip, col, 1.3f);
-            dl->AddLine(along(tip, u, -3.0f), along(tip, u, 3.0f), col, 1.3f);
+            map_draw::line(dl, q, tip, col, 1.3f);
+            map_draw::line(dl, along(tip, u, -3.0f), along(tip, u, 3.0f), col, 1.3f);
         }
         return;
     }
     const RoadUpgrade up = route.road_upgrade;
     if (up == RoadUpgrade::MASONRY_FLUME || route.medium == MediumKind::FLUME) {
-        dl->AddLine(offset(p0, n, 2.5f), offset(p1, n, 2.5f), col, 1.6f);
-        dl->AddLine(offset(p0, n, -2.5f), offset(p1, n, -2.5f), col, 1.6f);
-        for (float t = 28.0f; len - 20.0f > 28.0f && t < len - 20.0f; t += 42.0f) {
+        map_draw::line(dl, offset(c0, n, 2.5f), offset(c1, n, 2.5f), col, 1.6f);
+        map_draw::line(dl, offset(c0, n, -2.5f), offset(c1, n, -2.5f), col, 1.6f);
+        for (float t = first_mark(28.0f, 42.0f, span, 4.0f); len - 20.0f > 28.0f && t < len - 20.0f && t <= span.t1 + 4.0f;
+             t += 42.0f) {
             const ImVec2 q = along(p0, u, t);
             const ImVec2 back = along(q, u, -4.0f);
-            dl->AddLine(offset(back, n, 4.0f), q, col, 1.5f);
-            dl->AddLine(offset(back, n, -4.0f), q, col, 1.5f);
+            map_draw::line(dl, offset(back, n, 4.0f), q, col, 1.5f);
+            map_draw::line(dl, offset(back, n, -4.0f), q, col, 1.5f);
         }
     } else if (up == RoadUpgrade::GRADED_BARROW_TRACK) {
-        dl->AddLine(p0, p1, col, 2.0f);
+        map_draw::line(dl, c0, c1, col, 2.0f);
     } else if (up == RoadUpgrade::PAVED_ROAD) {
-        dl->AddLine(offset(p0, n, 2.0f), offset(p1, n, 2.0f), col, 1.6f);
-        dl->AddLine(offset(p0, n, -2.0f), offset(p1, n, -2.0f), col, 1.6f);
+        map_draw::line(dl, offset(c0, n, 2.0f), offset(c1, n, 2.0f), col, 1.6f);
+        map_draw::line(dl, offset(c0, n, -2.0f), offset(c1, n, -2.0f), col, 1.6f);
     } else if (up == RoadUpgrade::TIMBER_TRAMWAY) {
-        dl->AddLine(p0, p1, col, 1.8f);
-        for (float t = 12.0f; len - 10.0f > 12.0f && t < len - 10.0f; t += 14.0f) {
+        map_draw::line(dl, c0, c1, col, 1.8f);
+        for (float t = first_mark(12.0f, 14.0f, span, 0.0f); len - 10.0f > 12.0f && t < len - 10.0f && t <= span.t1;
+             t += 14.0f) {
             const ImVec2 q = along(p0, u, t);
-            dl->AddLine(offset(q, n, -4.0f), offset(q, n, 4.0f), col, 1.4f);
+            map_draw::line(dl, offset(q, n, -4.0f), offset(q, n, 4.0f), col, 1.4f);
         }
     } else {
         draw_dashed_line(dl, p0, p1, col, 1.6f, 7.0f, 5.0f);
@@ -278,7 +331,7 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
     // 6. Arrowhead at the target end.
     const ImVec2 tip = along(p1, u, -2.0f);
     const ImVec2 base = along(tip, u, -6.5f);
-    dl->AddTriangleFilled(tip, offset(base, n, 3.5f), offset(base, n, -3.5f), style.color);
+    if (near_clip(dl, tip, 10.0f)) dl->AddTriangleFilled(tip, offset(base, n, 3.5f), offset(base, n, -3.5f), style.color);
 
     // 7. The pulse running out and back along a working wire.
     const bool sites_built = from.built && to.built;
@@ -288,7 +341,7 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
         if (std::isfinite(phase)) {
             const float s = phase <= 1.0f ? phase : 2.0f - phase;
             const ImVec2 q = offset(ImVec2(p0.x + d.x * s, p0.y + d.y * s), n, 3.0f);
-            dl->AddCircleFilled(q, 2.8f, phase <= 1.0f ? pal.good : pal.ink_muted, 8);
+            if (near_clip(dl, q, 4.0f)) map_draw::disc(dl, q, 2.8f, phase <= 1.0f ? pal.good : pal.ink_muted, 8);
         }
     }
 
@@ -297,8 +350,9 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
         const float t = std::clamp(pk.progress + pk.speed * hour_progress, 0.0f, 1.0f);
         if (!std::isfinite(t)) continue;
         const ImVec2 q(p0.x + d.x * t, p0.y + d.y * t);
-        dl->AddCircleFilled(q, 3.6f, pal.accent, 8);
-        dl->AddCircle(q, 3.6f, pal.paper, 8, 1.0f);
+        if (!near_clip(dl, q, 40.0f)) continue;   // its amount label reaches 40 px to the right
+        map_draw::disc(dl, q, 3.6f, pal.accent, 8);
+        map_draw::ring(dl, q, 3.6f, pal.paper, 8, 1.0f);
         if (zoom >= 20.0f && pk.amount >= 0.5f) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "+%.0f", double(pk.amount));
@@ -341,7 +395,7 @@ void ControlRoomUI::render_scouts_and_benchmarks(ImDrawList* dl) {
         }
         dl->AddTriangle(ImVec2(p.x, p.y - 5.5f), ImVec2(p.x - 5.5f, p.y + 4.4f), ImVec2(p.x + 5.5f, p.y + 4.4f),
                         pal.accent, 1.5f);
-        dl->AddCircleFilled(ImVec2(p.x, p.y + 1.0f), 1.5f, pal.accent);
+        map_draw::disc(dl, ImVec2(p.x, p.y + 1.0f), 1.5f, pal.accent);
         if (zoom >= 14.0f) draw_text(dl, ImVec2(p.x + 7.0f, p.y - 6.0f), with_alpha(pal.accent, 0.88f), bm.label);
     }
 
@@ -365,17 +419,17 @@ void ControlRoomUI::render_scouts_and_benchmarks(ImDrawList* dl) {
         // 2. Selection pulse or hover ring.
         if (selected) {
             const float q = 5.0f + 3.0f * std::sin(7.0f * anim_clock);
-            dl->AddCircle(p, r + q, pal.accent, 24, 2.5f);
-            dl->AddCircle(p, r + 0.55f * q, pal.info, 20, 1.6f);
+            map_draw::ring(dl, p, r + q, pal.accent, 24, 2.5f);
+            map_draw::ring(dl, p, r + 0.55f * q, pal.info, 20, 1.6f);
         } else if (hovered) {
-            dl->AddCircle(p, r + 4.5f, pal.info, 20, 1.8f);
+            map_draw::ring(dl, p, r + 4.5f, pal.info, 20, 1.8f);
         }
 
         // 3. Route to the target.
         const ImVec2 t = world_to_screen(sc.target_x, sc.target_y);
         if (finite2(t)) {
             draw_dashed_line(dl, p, t, with_alpha(pal.info, 0.75f), 1.5f, 5.0f, 4.0f);
-            dl->AddCircle(t, 4.0f, pal.info, 10, 1.4f);
+            map_draw::ring(dl, t, 4.0f, pal.info, 10, 1.4f);
         }
 
         // 4. Sight ring.
@@ -387,9 +441,9 @@ void ControlRoomUI::render_scouts_and_benchmarks(ImDrawList* dl) {
         dl->AddQuadFilled(top, right, bottom, left, selected ? pal.accent : pal.card);
         dl->AddQuad(top, right, bottom, left, selected ? pal.accent : pal.info, 2.2f);
         const uint32_t cross = selected ? pal.card : pal.accent;
-        dl->AddLine(ImVec2(p.x - 0.6f * r, p.y), ImVec2(p.x + 0.6f * r, p.y), cross, 1.4f);
-        dl->AddLine(ImVec2(p.x, p.y - 0.6f * r), ImVec2(p.x, p.y + 0.6f * r), cross, 1.4f);
-        dl->AddCircleFilled(p, 2.2f, selected ? pal.card : pal.info);
+        map_draw::line(dl, ImVec2(p.x - 0.6f * r, p.y), ImVec2(p.x + 0.6f * r, p.y), cross, 1.4f);
+        map_draw::line(dl, ImVec2(p.x, p.y - 0.6f * r), ImVec2(p.x, p.y + 0.6f * r), cross, 1.4f);
+        map_draw::disc(dl, p, 2.2f, selected ? pal.card : pal.info);
 
         // 6. Name.
         if (zoom >= 10.0f) {
@@ -407,13 +461,13 @@ namespace {
 
 // A body polygon of n segments inscribed in the circle: filled with card, outlined in the body colour.
 void body(ImDrawList* dl, ImVec2 c, float radius, int segments, uint32_t card, uint32_t outline, float thickness) {
-    dl->AddCircleFilled(c, radius, card, segments);
-    dl->AddCircle(c, radius, outline, segments, thickness);
+    map_draw::disc(dl, c, radius, card, segments);
+    map_draw::ring(dl, c, radius, outline, segments, thickness);
 }
 
 void diagonal_cross(ImDrawList* dl, float cx, float cy, float half, uint32_t col, float thickness) {
-    dl->AddLine(ImVec2(cx - half, cy - half), ImVec2(cx + half, cy + half), col, thickness);
-    dl->AddLine(ImVec2(cx - half, cy + half), ImVec2(cx + half, cy - half), col, thickness);
+    map_draw::line(dl, ImVec2(cx - half, cy - half), ImVec2(cx + half, cy + half), col, thickness);
+    map_draw::line(dl, ImVec2(cx - half, cy + half), ImVec2(cx + half, cy - half), col, thickness);
 }
 
 bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
@@ -424,12 +478,12 @@ void env_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, fl
     dl->AddQuad(top, right, bottom, left, pal.good, 1.8f);
     const std::string_view label = site.label;
     if (has(label, "AQUIFER") || has(label, "SPRING") || has(label, "RIVER") || has(label, "WATER")) {
-        dl->AddCircle(ImVec2(cx, cy - 1.0f), 0.36f * R, pal.info, 12, 1.5f);
-        dl->AddLine(ImVec2(cx - 0.45f * R, cy + 0.32f * R), ImVec2(cx + 0.45f * R, cy + 0.32f * R), pal.info, 1.6f);
+        map_draw::ring(dl, ImVec2(cx, cy - 1.0f), 0.36f * R, pal.info, 12, 1.5f);
+        map_draw::line(dl, ImVec2(cx - 0.45f * R, cy + 0.32f * R), ImVec2(cx + 0.45f * R, cy + 0.32f * R), pal.info, 1.6f);
     } else if (has(label, "FOREST") || has(label, "WOOD") || has(label, "TIMBER") || has(label, "BRUSH")) {
         dl->AddTriangleFilled(ImVec2(cx, cy - 0.62f * R), ImVec2(cx - 0.48f * R, cy + 0.25f * R),
                               ImVec2(cx + 0.48f * R, cy + 0.25f * R), pal.good);
-        dl->AddLine(ImVec2(cx, cy + 0.25f * R), ImVec2(cx, cy + 0.6f * R), pal.good, 1.8f);
+        map_draw::line(dl, ImVec2(cx, cy + 0.25f * R), ImVec2(cx, cy + 0.6f * R), pal.good, 1.8f);
     } else {
         diagonal_cross(dl, cx, cy, 0.42f * R, pal.accent, 1.8f);
     }
@@ -439,7 +493,7 @@ void stock_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
                  uint32_t B) {
     const ImVec2 c(cx, cy);
     body(dl, c, R, 8, pal.card, B, 1.8f);
-    dl->AddCircle(c, 0.48f * R, pal.info, 16, 1.4f);
+    map_draw::ring(dl, c, 0.48f * R, pal.info, 16, 1.4f);
     dl->PathArcTo(c, 0.48f * R, 0.5f * kPi, 1.5f * kPi, 10);   // straight down through west to straight up
     dl->PathFillConvex(pal.info);
     const float fill = site.stock / std::max(site.capacity, 1.0f);
@@ -455,22 +509,22 @@ void compass_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, 
     dl->AddTriangleFilled(ImVec2(cx, cy + t), ImVec2(cx - w, cy), ImVec2(cx + w, cy), A);
     dl->AddTriangleFilled(ImVec2(cx - t, cy), ImVec2(cx, cy - w), ImVec2(cx, cy + w), A);
     dl->AddTriangleFilled(ImVec2(cx + t, cy), ImVec2(cx, cy - w), ImVec2(cx, cy + w), A);
-    dl->AddCircleFilled(ImVec2(cx, cy), 2.0f, pal.paper);
+    map_draw::disc(dl, ImVec2(cx, cy), 2.0f, pal.paper);
 }
 
 void water_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B) {
     const ImVec2 c(cx, cy);
     body(dl, c, R, 18, pal.card, B, 1.8f);
-    dl->AddCircle(c, 0.56f * R, pal.info, 14, 1.4f);
+    map_draw::ring(dl, c, 0.56f * R, pal.info, 14, 1.4f);
     for (int k = 0; k < 6; ++k) {
         const float a = float(k) * kPi / 3.0f;
-        dl->AddLine(c, ImVec2(cx + std::cos(a) * 0.7f * R, cy + std::sin(a) * 0.7f * R), pal.info, 1.4f);
+        map_draw::line(dl, c, ImVec2(cx + std::cos(a) * 0.7f * R, cy + std::sin(a) * 0.7f * R), pal.info, 1.4f);
     }
 }
 
 void forest_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, uint32_t A) {
     body(dl, ImVec2(cx, cy), R, 6, pal.card, B, 1.8f);
-    dl->AddLine(ImVec2(cx, cy - 0.65f * R), ImVec2(cx, cy + 0.65f * R), A, 2.0f);
+    map_draw::line(dl, ImVec2(cx, cy - 0.65f * R), ImVec2(cx, cy + 0.65f * R), A, 2.0f);
     const ImVec2 apex(cx, cy - 0.15f * R);
     dl->AddTriangleFilled(apex, ImVec2(cx - 0.58f * R, cy - 0.5f * R), ImVec2(cx - 0.58f * R, cy + 0.18f * R), pal.good);
     dl->AddTriangleFilled(apex, ImVec2(cx + 0.58f * R, cy + 0.18f * R), ImVec2(cx + 0.58f * R, cy - 0.5f * R), pal.good);
@@ -484,14 +538,14 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
         body(dl, c, R, 6, pal.card, B, 1.8f);
         const float k = 0.52f * R;
         diagonal_cross(dl, cx, cy, k, A, 1.8f);
-        dl->AddLine(ImVec2(cx - k, cy - k), ImVec2(cx - 0.35f * k, cy - 1.15f * k), B, 1.6f);
-        dl->AddLine(ImVec2(cx + k, cy - k), ImVec2(cx + 0.35f * k, cy - 1.15f * k), B, 1.6f);
+        map_draw::line(dl, ImVec2(cx - k, cy - k), ImVec2(cx - 0.35f * k, cy - 1.15f * k), B, 1.6f);
+        map_draw::line(dl, ImVec2(cx + k, cy - k), ImVec2(cx + 0.35f * k, cy - 1.15f * k), B, 1.6f);
         break;
     }
     case 1: {   // thermal: coals under a flame
         body(dl, c, R, 16, pal.card, B, 1.8f);
         const float k = 0.25f * R;
-        for (int j = -1; j <= 1; ++j) dl->AddCircle(ImVec2(cx + float(j) * 1.65f * k, cy + 0.18f * R), k, A, 10, 1.5f);
+        for (int j = -1; j <= 1; ++j) map_draw::ring(dl, ImVec2(cx + float(j) * 1.65f * k, cy + 0.18f * R), k, A, 10, 1.5f);
         dl->AddTriangleFilled(ImVec2(cx, cy - 0.65f * R), ImVec2(cx - 0.3f * R, cy - 0.08f * R),
                               ImVec2(cx + 0.3f * R, cy - 0.08f * R), pal.bad);
         break;
@@ -502,12 +556,12 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
         for (int j = 0; j < 8; ++j) {
             const float a = float(j) * kPi / 4.0f;
             const float ca = std::cos(a), sa = std::sin(a);
-            dl->AddLine(ImVec2(cx + ca * 0.6f * k, cy + sa * 0.6f * k), ImVec2(cx + ca * 1.38f * k, cy + sa * 1.38f * k),
+            map_draw::line(dl, ImVec2(cx + ca * 0.6f * k, cy + sa * 0.6f * k), ImVec2(cx + ca * 1.38f * k, cy + sa * 1.38f * k),
                         A, 2.2f);
         }
-        dl->AddCircleFilled(c, 0.85f * k, pal.card, 14);
-        dl->AddCircle(c, 0.85f * k, B, 14, 1.6f);
-        dl->AddCircleFilled(c, 2.2f, A);
+        map_draw::disc(dl, c, 0.85f * k, pal.card, 14);
+        map_draw::ring(dl, c, 0.85f * k, B, 14, 1.6f);
+        map_draw::disc(dl, c, 2.2f, A);
         break;
     }
     case 3: {   // vessel: a U with its contents
@@ -522,22 +576,22 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
     case 4: {   // carrier: a double chevron pointing east
         body(dl, c, R, 14, pal.card, B, 1.8f);
         const float k = 0.38f * R;
-        dl->AddLine(ImVec2(cx - k, cy - k), ImVec2(cx, cy), A, 2.0f);
-        dl->AddLine(ImVec2(cx - k, cy + k), ImVec2(cx, cy), A, 2.0f);
-        dl->AddLine(ImVec2(cx, cy - k), ImVec2(cx + k, cy), A, 2.0f);
-        dl->AddLine(ImVec2(cx, cy + k), ImVec2(cx + k, cy), A, 2.0f);
+        map_draw::line(dl, ImVec2(cx - k, cy - k), ImVec2(cx, cy), A, 2.0f);
+        map_draw::line(dl, ImVec2(cx - k, cy + k), ImVec2(cx, cy), A, 2.0f);
+        map_draw::line(dl, ImVec2(cx, cy - k), ImVec2(cx + k, cy), A, 2.0f);
+        map_draw::line(dl, ImVec2(cx, cy + k), ImVec2(cx + k, cy), A, 2.0f);
         break;
     }
     case 5: {   // signal: a knife switch, closed while the signal is on
         body(dl, c, R, 8, pal.card, B, 1.8f);
         const float k = 0.48f * R;
         const ImVec2 l(cx - k, cy), rt(cx + k, cy);
-        dl->AddCircleFilled(l, 2.3f, B);
-        dl->AddCircleFilled(rt, 2.3f, B);
+        map_draw::disc(dl, l, 2.3f, B);
+        map_draw::disc(dl, rt, 2.3f, B);
         if (site.outputs.empty() || site.outputs.front().signal) {
-            dl->AddLine(l, rt, pal.good, 2.2f);
+            map_draw::line(dl, l, rt, pal.good, 2.2f);
         } else {
-            dl->AddLine(l, ImVec2(cx + 0.75f * k, cy - 0.85f * k), pal.bad, 2.2f);
+            map_draw::line(dl, l, ImVec2(cx + 0.75f * k, cy - 0.85f * k), pal.bad, 2.2f);
         }
         break;
     }
@@ -555,7 +609,7 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
                               ImVec2(cx + 1.1f * k, cy - 0.1f * k), A);
         dl->AddRectFilled(ImVec2(cx - 0.75f * k, cy - 0.1f * k), ImVec2(cx - 0.35f * k, cy + 0.85f * k), B);
         dl->AddRectFilled(ImVec2(cx + 0.35f * k, cy - 0.1f * k), ImVec2(cx + 0.75f * k, cy + 0.85f * k), B);
-        dl->AddLine(ImVec2(cx - 0.95f * k, cy + 0.85f * k), ImVec2(cx + 0.95f * k, cy + 0.85f * k), B, 1.8f);
+        map_draw::line(dl, ImVec2(cx - 0.95f * k, cy + 0.85f * k), ImVec2(cx + 0.95f * k, cy + 0.85f * k), B, 1.8f);
         break;
     }
     }
@@ -669,7 +723,7 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
                                                                 : world->catalog.evaluate_connection(there, here);
         const bool carries_wanted = wire_target_pin >= 0 && best.good == wire_target_pin;
         if (carries_wanted || best.tier == CompatTier::CANONICAL_BLUEPRINT || best.tier == CompatTier::EXACT_COMMODITY) {
-            dl->AddCircle(p, R + 5.5f + 2.5f * std::sin(6.0f * anim_clock), pal.good, 20, 2.5f);
+            map_draw::ring(dl, p, R + 5.5f + 2.5f * std::sin(6.0f * anim_clock), pal.good, 20, 2.5f);
         }
     }
 
@@ -682,7 +736,7 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     // 5, 6. Status colour and highlight.
     const uint32_t status = status_color(pal, site);
     if (highlighted) {
-        dl->AddCircle(p, R + 4.5f, with_alpha(pal.info, 0.85f), 20, 2.0f);
+        map_draw::ring(dl, p, R + 4.5f, with_alpha(pal.info, 0.85f), 20, 2.0f);
         if (site.is_scout_or_lookout || selected) {
             draw_dashed_circle(dl, p, site.reveal_radius * zoom, with_alpha(pal.info, 0.28f), 1.1f, 36);
         }
@@ -704,7 +758,7 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
         const auto column = [&](size_t count, float x, uint32_t col) {
             const int n = static_cast<int>(std::min<size_t>(count, 3));
             for (int k = 0; k < n; ++k) {
-                dl->AddCircleFilled(ImVec2(x, p.y + (float(k) - float(n - 1) * 0.5f) * 5.5f), 2.2f, col);
+                map_draw::disc(dl, ImVec2(x, p.y + (float(k) - float(n - 1) * 0.5f) * 5.5f), 2.2f, col);
             }
         };
         column(role->inputs.size(), p.x - R - 2.5f, pal.ink);
@@ -719,9 +773,9 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
         for (int32_t k = 0; k < slots; ++k) {
             const ImVec2 q(p.x + (float(k) - float(slots - 1) * 0.5f) * 5.5f, y);
             if (k < crew) {
-                dl->AddCircleFilled(q, 2.2f, pal.good);
+                map_draw::disc(dl, q, 2.2f, pal.good);
             } else {
-                dl->AddCircle(q, 2.2f, pal.accent, 8, 1.2f);
+                map_draw::ring(dl, q, 2.2f, pal.accent, 8, 1.2f);
             }
         }
     }
@@ -744,20 +798,27 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
         }
     }
 
-    // 12. Name: the callsign, and the start of the label up close or when picked out.
-    if (highlighted || zoom >= 11.0f) {
-        std::string name = site.callsign;
-        if (highlighted || zoom >= 24.0f) {
-            name += ' ';
-            name += first_chars(site.label, 14);
-        }
-        const ImVec2 ts = text_size(name);
-        const ImVec2 tp(p.x - ts.x / 2.0f, p.y + R + 3.0f);
-        const ImVec2 b0(tp.x - 3.0f, tp.y - 1.0f), b1(tp.x + ts.x + 3.0f, tp.y + ts.y + 1.0f);
-        dl->AddRectFilled(b0, b1, with_alpha(pal.card, 0.9f), 2.0f);
-        if (highlighted) dl->AddRect(b0, b1, pal.info, 2.0f, 0, 1.0f);
-        draw_text(dl, tp, highlighted ? pal.info : pal.ink_strong, name);
+    // 12. Name.
+    map_draw::draw_site_name(*this, dl, site, highlighted);
+}
+
+// The callsign below a site, and the start of its label up close or when it is picked out.
+void map_draw::draw_site_name(const ControlRoomUI& ui, ImDrawList* dl, const SiteNode& site, bool highlighted) {
+    if (!highlighted && ui.zoom < 11.0f) return;
+    const ThemePalette& pal = ui.palette();
+    const ImVec2 p = ui.world_to_screen(site.x, site.y);
+    const float R = std::clamp(0.54f * ui.zoom, 9.5f, 19.5f);
+    std::string name = site.callsign;
+    if (highlighted || ui.zoom >= 24.0f) {
+        name += ' ';
+        name += first_chars(site.label, 14);
     }
+    const ImVec2 ts = text_size(name);
+    const ImVec2 tp(p.x - ts.x / 2.0f, p.y + R + 3.0f);
+    const ImVec2 b0(tp.x - 3.0f, tp.y - 1.0f), b1(tp.x + ts.x + 3.0f, tp.y + ts.y + 1.0f);
+    dl->AddRectFilled(b0, b1, with_alpha(pal.card, 0.9f), 2.0f);
+    if (highlighted) dl->AddRect(b0, b1, pal.info, 2.0f, 0, 1.0f);
+    draw_text(dl, tp, highlighted ? pal.info : pal.ink_strong, name);
 }
 
 }  // namespace colony

@@ -25,19 +25,45 @@ ImVec4 card_background(int32_t theme, bool unlocked) {
     return unlocked ? ImVec4(0.14f, 0.28f, 0.20f, 1.0f) : ImVec4(0.16f, 0.18f, 0.22f, 1.0f);
 }
 
-void tech_card(const ControlRoomUI& ui, const TechNodeSpec& node, float fs) {
+// The texts of a card, in drawing order.
+struct CardTexts {
+    std::string title, units, trigger, unlocks;
+};
+
+CardTexts card_texts(const TechNodeSpec& node) {
+    CardTexts t;
+    t.title = "[" + node.code + "] " + node.name + " " + (node.unlocked ? "(UNLOCKED)" : "");
+    t.units = "Units: " + node.category;
+    t.trigger = "Trigger: " + node.requirement;
+    t.unlocks = "Unlocks: " + node.unlocks;
+    return t;
+}
+
+// The height a card needs to show its texts and progress bar at a width, without scrolling.
+float card_content_height(const CardTexts& t, float card_w) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float wrap = std::max(card_w - 2.0f * st.WindowPadding.x, 1.0f);
+    float h = 2.0f * st.WindowPadding.y + 4.0f * st.ItemSpacing.y + 6.0f;
+    for (const std::string* text : {&t.title, &t.units, &t.trigger, &t.unlocks})
+        h += ImGui::CalcTextSize(text->c_str(), nullptr, false, wrap).y;
+    return h + 2.0f;
+}
+
+void tech_card(const ControlRoomUI& ui, const TechNodeSpec& node, const CardTexts& t, float height) {
     const ThemePalette& pal = ui.palette();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, card_background(ui.theme, node.unlocked));
     const std::string id = "##TechCard_" + node.code;
-    ImGui::BeginChild(id.c_str(), ImVec2(0.0f, std::max(10.2f * fs, 136.0f)), true);
+    ImGui::BeginChild(id.c_str(), ImVec2(0.0f, height), true, ImGuiWindowFlags_NoScrollbar);
     ImGui::PushTextWrapPos(0.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, node.unlocked ? pal.text_good : pal.text_accent);
-    ImGui::TextWrapped("[%s] %s %s", node.code.c_str(), node.name.c_str(), node.unlocked ? "(UNLOCKED)" : "");
+    ImGui::TextUnformatted(t.title.c_str());
     ImGui::PopStyleColor();
-    ImGui::TextDisabled("Units: %s", node.category.c_str());
-    ImGui::TextWrapped("Trigger: %s", node.requirement.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted(t.units.c_str());
+    ImGui::PopStyleColor();
+    ImGui::TextUnformatted(t.trigger.c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, pal.text_info);
-    ImGui::TextWrapped("Unlocks: %s", node.unlocks.c_str());
+    ImGui::TextUnformatted(t.unlocks.c_str());
     ImGui::PopStyleColor();
     ImGui::ProgressBar(std::clamp(node.progress, 0.0f, 1.0f), ImVec2(-1.0f, 6.0f), "");
     ImGui::PopTextWrapPos();
@@ -50,19 +76,33 @@ void tier_section(const ControlRoomUI& ui, int tier, float fs) {
     ImGui::TextColored(ui.world->current_tier < tier ? pal.text_muted : pal.text_accent, "%s", kTierHeadings[tier - 1]);
     ImGui::Separator();
     const std::string table_id = "##TierTable" + std::to_string(tier);
-    if (ImGui::BeginTable(table_id.c_str(), 3, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame)) {
-        ImGui::TableNextRow();
-        int column = 0;
-        for (const TechNodeSpec& node : ui.world->tech_nodes) {
-            if (node.tier != tier) continue;
-            if (column >= 3) break;
-            ImGui::TableSetColumnIndex(column++);
-            ImGui::PushID(node.index);
-            tech_card(ui, node, fs);
-            ImGui::PopID();
-        }
-        ImGui::EndTable();
+    if (!ImGui::BeginTable(table_id.c_str(), 3, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchSame)) {
+        return;
     }
+    // The tier's nodes in node order, at most one a column.
+    const TechNodeSpec* nodes[3] = {};
+    int count = 0;
+    for (const TechNodeSpec& node : ui.world->tech_nodes) {
+        if (node.tier == tier && count < 3) nodes[count++] = &node;
+    }
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    // The columns share one width; the row's cards share one height, tall enough for the
+    // fullest card, so no card needs a scroll bar.
+    const float card_w = ImGui::GetContentRegionAvail().x;
+    CardTexts texts[3];
+    float height = std::max(10.2f * fs, 136.0f);
+    for (int i = 0; i < count; ++i) {
+        texts[i] = card_texts(*nodes[i]);
+        height = std::max(height, card_content_height(texts[i], card_w));
+    }
+    for (int i = 0; i < count; ++i) {
+        ImGui::TableSetColumnIndex(i);
+        ImGui::PushID(nodes[i]->index);
+        tech_card(ui, *nodes[i], texts[i], height);
+        ImGui::PopID();
+    }
+    ImGui::EndTable();
     ImGui::Dummy(ImVec2(0.0f, 0.5f * fs));
 }
 

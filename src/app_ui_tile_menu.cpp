@@ -30,6 +30,8 @@ constexpr int kAllRolesRowLimit = 250;
 // A wired group is stamped in rows of four, at most twelve sites.
 constexpr int kStampColumns = 4;
 constexpr int kStampLimit = 12;
+// The lists scroll sideways too: catalog rows are often wider than the menu.
+constexpr ImGuiWindowFlags kListFlags = ImGuiWindowFlags_HorizontalScrollbar;
 
 // ---- 1. shared tests and texts ----
 
@@ -156,9 +158,9 @@ void draw_survey_readout(const ControlRoomUI& ui, const TileSurvey& s) {
     ImGui::PopTextWrapPos();
 }
 
-// A full-width button whose text is drawn as it is: a party's name may hold "##" or "%",
-// which a button label would take as an identity or a format.
-bool plain_text_button(const char* id, const std::string& text, ImVec2 size) {
+// A button whose text is drawn as it is: a party's name may hold "##" or "%", which a button
+// label would take as an identity or a format.
+bool plain_text_button(const char* id, const std::string& text, ImVec2 size, ImU32 text_colour) {
     const bool pressed = ImGui::Button(id, size);
     const ImVec2 mn = ImGui::GetItemRectMin();
     const ImVec2 mx = ImGui::GetItemRectMax();
@@ -166,8 +168,8 @@ bool plain_text_button(const char* id, const std::string& text, ImVec2 size) {
     const ImVec2 pos(mn.x + std::max((mx.x - mn.x - ts.x) * 0.5f, ImGui::GetStyle().FramePadding.x),
                      mn.y + (mx.y - mn.y - ts.y) * 0.5f);
     const ImVec4 clip(mn.x, mn.y, mx.x, mx.y);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, ImGui::GetColorU32(ImGuiCol_Text),
-                                        text.c_str(), text.c_str() + text.size(), 0.0f, &clip);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, text_colour, text.c_str(),
+                                        text.c_str() + text.size(), 0.0f, &clip);
     return pressed;
 }
 
@@ -183,7 +185,9 @@ bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
         const std::string text =
             text::utf8_cut("[>> DIRECT SELECTED SCOUT [" + party.name + "] TO TILE " + s.label + " <<]", 127);
         ImGui::PushStyleColor(ImGuiCol_Button, dark ? ui.palette().text_accent : ImVec4(0.85f, 0.65f, 0.28f, 1.0f));
-        const bool pressed = plain_text_button("##DirectSelectedScout", text, size);
+        // The dark theme's bright accent takes dark lettering.
+        const ImU32 lettering = dark ? ImGui::GetColorU32(ImVec4(0.06f, 0.07f, 0.09f, 1.0f)) : ImGui::GetColorU32(ImGuiCol_Text);
+        const bool pressed = plain_text_button("##DirectSelectedScout", text, size, lettering);
         ImGui::PopStyleColor();
         if (pressed) {
             party.target_x = s.p.x;
@@ -280,7 +284,7 @@ void draw_recommended_tab(const ControlRoomUI& ui, const TileSurvey& s, Placemen
         rows.push_back(role.index);
     }
 
-    ImGui::BeginChild("##RecList", ImVec2(0.0f, 0.0f), true);
+    ImGui::BeginChild("##RecList", ImVec2(0.0f, 0.0f), true, kListFlags);
     draw_role_rows(ui, rows, out, [&w](int32_t ri, const RoleSpec& role) {
         return format("[T%d %s] %s (%s.%s)", w.role_required_tier(ri), role.designation.c_str(), role.title.c_str(),
                       role.unit_code.c_str(), role.section.c_str());
@@ -302,7 +306,7 @@ void draw_all_roles_tab(const ControlRoomUI& ui, Placement& out) {
         rows.push_back(role.index);
     }
 
-    ImGui::BeginChild("##AllRolesMenu", ImVec2(0.0f, 0.0f), true);
+    ImGui::BeginChild("##AllRolesMenu", ImVec2(0.0f, 0.0f), true, kListFlags);
     draw_role_rows(ui, rows, out, [&w](int32_t ri, const RoleSpec& role) {
         return format("[T%d %s] %s | %s.%s (In:%d Out:%d)", w.role_required_tier(ri), role.designation.c_str(),
                       role.title.c_str(), role.unit_code.c_str(), role.section.c_str(),
@@ -323,7 +327,7 @@ void draw_stocks_tab(const ControlRoomUI& ui, Placement& out) {
     for (const EnvSpec& env : cat.envs)
         if (contains_case_insensitive(env.code, f)) envs.push_back(env.index);
 
-    ImGui::BeginChild("##AllStocksMenu", ImVec2(0.0f, 0.0f), true);
+    ImGui::BeginChild("##AllStocksMenu", ImVec2(0.0f, 0.0f), true, kListFlags);
     ImGuiListClipper stock_clip;
     stock_clip.Begin(static_cast<int>(stocks.size()));
     while (stock_clip.Step()) {
@@ -386,7 +390,7 @@ void stamp_section(ControlRoomUI& ui, const TileSurvey& s, const UnitSpec& unit,
 bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
     const Catalog& cat = ui.world->catalog;
     dimmed_wrapped("Stamp & auto-wire all roles in a subsystem:");
-    ImGui::BeginChild("##SubsystemStamp", ImVec2(0.0f, 0.0f), true);
+    ImGui::BeginChild("##SubsystemStamp", ImVec2(0.0f, 0.0f), true, kListFlags);
     const UnitSpec* stamp_unit = nullptr;
     std::string stamp_section_name;
     for (const UnitSpec& unit : cat.units) {

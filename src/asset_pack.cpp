@@ -5,6 +5,7 @@
 #include "asset_pack.h"
 
 #include "chacha20.h"
+#include "text_util.h"
 
 #include <cerrno>
 #include <cstring>
@@ -58,7 +59,6 @@ constinit const std::array<std::uint8_t, 32> QUELMARON_PAK_KEY = key_from_hex(CO
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'L', 'M', 'N', 'P', 'A', 'K', '1'};
 constexpr std::uint64_t kHeaderSize = 28;
 
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -117,20 +117,6 @@ bool allocate(std::vector<std::uint8_t>& buf, std::uint64_t n) {
     }
 }
 
-// Writes all of `data` to `fd`, retrying short writes.
-bool write_all(int fd, const std::uint8_t* data, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- VFS::instance and destruction --------------------------------------------------------------
@@ -182,7 +168,7 @@ bool VFS::mount(const std::string& path) {
 
     std::uint8_t header[kHeaderSize];
     if (file_size < kHeaderSize || !read_exact(f, header, kHeaderSize)) return fail_header();
-    if (std::memcmp(header, kMagic, 8) != 0) return fail_header();
+    if (std::memcmp(header, kPakMagic, sizeof kPakMagic) != 0) return fail_header();
     if (le32(header + 8) != 1) return fail_header();
     std::array<std::uint8_t, 12> header_nonce{};
     std::memcpy(header_nonce.data(), header + 12, 12);
@@ -269,7 +255,7 @@ std::string VFS::extract_temp_audio(const std::string& file_name) {
             if (errno == EEXIST || errno == ELOOP) continue;
             return {};
         }
-        bool ok = write_all(fd, data.data(), data.size());
+        bool ok = text::write_all(fd, data.data(), data.size());
         ok = (::close(fd) == 0) && ok;
         if (!ok) {
             ::unlink(path.c_str());

@@ -13,6 +13,9 @@ namespace colony {
 // The key packs are enciphered with; set at build time (see cmake/tools.cmake).
 extern const std::array<std::uint8_t, 32> QUELMARON_PAK_KEY;
 
+// The first eight bytes of every pack file.
+inline constexpr char kPakMagic[8] = {'Q', 'L', 'M', 'N', 'P', 'A', 'K', '1'};
+
 // One record of the pack's index.
 struct PakEntry {
     std::string name;               // relative file name with "/" separators, also the map key

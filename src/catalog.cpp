@@ -1,7 +1,7 @@
 // Catalog name functions, good lookups and the text helpers the loader uses.
 #include "catalog.h"
 
-#include <cctype>
+#include "text_util.h"
 
 namespace colony {
 
@@ -80,16 +80,6 @@ std::string unescape_tsv(std::string_view field) {
     return out;
 }
 
-bool contains_ci(std::string_view text, std::string_view keyword) {
-    if (keyword.empty()) return true;
-    if (keyword.size() > text.size()) return false;
-    auto up = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
-    for (size_t start = 0; start + keyword.size() <= text.size(); ++start) {
-        size_t k = 0;
-        while (k < keyword.size() && up(text[start + k]) == up(keyword[k])) ++k;
-        if (k == keyword.size()) return true;
-    }
-    return false;
-}
+bool contains_ci(std::string_view haystack, std::string_view keyword) { return text::contains_ci(haystack, keyword); }
 
 }  // namespace colony

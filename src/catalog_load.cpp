@@ -10,18 +10,20 @@
 #include <initializer_list>
 #include <limits>
 
+#include "text_util.h"
+
 namespace colony {
 
 // ---- Number readers ----
 
 namespace catalog_detail {
 
-static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_digit;
+using text::is_space;
 
 float read_float(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && is_blank(field[i])) ++i;
+    while (i < field.size() && is_space(field[i])) ++i;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
         negative = field[i] == '-';
@@ -37,24 +39,8 @@ float read_float(std::string_view field) {
     return negative ? -value : value;
 }
 
-int32_t read_int(std::string_view field) {
-    size_t i = 0;
-    while (i < field.size() && is_blank(field[i])) ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    while (i < field.size() && is_digit(field[i])) {
-        value = std::min<int64_t>(value * 10 + (field[i] - '0'), limit);
-        ++i;
-    }
-    if (negative) value = -value;
-    value = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(value);
-}
+// Integer columns hold their value at the ends of the 32-bit range, and read no digits as 0.
+int32_t read_int(std::string_view field) { return text::read_leading_int_saturating(field); }
 
 }  // namespace catalog_detail
 

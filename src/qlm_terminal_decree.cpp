@@ -1,8 +1,454 @@
-// The terminal's decree directives (not built yet: an empty placeholder so the program links).
+// The terminal's decree directives: the console's overrides of play (supplies, technology, healing, colonists, tier, goals, stocks, weather, fog, speed).
 #include "qlm_terminal.h"
+
+// Sections:
+//   1. the healed body, the commodity table, numbers and the bound on a store
+//   2. adjust_stock: supplies into the colony's stores
+//   3. the directives, one function each
+//   4. cmd_decree: the directive word to its directive
+//
+// Directives act at once and run only the one world step whose result must show (the ledger
+// after a change of stock, the physiology after new or revived colonists, the weather after a
+// change of temperature, the technology step after the tree or the commission changed); none
+// runs the hourly tick, so the clock never moves.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_ui.h"
+#include "qlm_terminal_format.h"
+#include "text_util.h"
+#include "world.h"
 
 namespace colony {
 
-void QLMTerminal::cmd_decree(const std::vector<std::string>&) {}
+namespace {
+
+// ---- 1. the healed body, the commodity table, numbers and the bound on a store ----
+
+// The body that heal, god, revive and spawn give a colonist.
+void heal_body(Person& p) {
+    p.nutrition_pct = 100.0f;
+    p.hydration_pct = 100.0f;
+    p.fat_kg = 14.0f;
+    p.muscle_kg = 30.0f;
+    p.body_water_l = 44.0f;
+    p.core_temp_c = 37.0f;
+    p.fatigue_pct = 0.0f;
+    p.injury_pct = 0.0f;
+    p.sepsis_pct = 0.0f;
+    p.death_cause = DeathCause::NONE;
+}
+
+// One commodity of the supplies and stock directives.
+struct Commodity {
+    const char* words[2];             // the stock directive's words for it
+    const char* code;                 // good code matched as a substring
+    uint32_t tags;                    // PhysTag bits matched, 0 none
+    float supplies;                   // what "supplies" adds
+    float ColonyWorld::*reserve;      // the reserve the stock reply reports
+    const char* reply;                // the stock reply before the reserve
+    const char* unit;                 // and after it
+};
+
+const Commodity kCommodities[] = {
+    {{"water", "h2o"}, "WATER", PhysTag::POTABLE_HYDRATION, 5000.0f, &ColonyWorld::water_reserve_l,
+     "Stock adjusted: Potable Water = ", " L"},
+    {{"food", "kcal"}, "BREAD", PhysTag::EDIBLE_KCAL, 30.0f, &ColonyWorld::food_reserve_kcal,
+     "Stock adjusted: Edible Kcal = ", ""},
+    {{"fuel", "firewood"}, "FIREWOOD", PhysTag::SOLID_FUEL, 5000.0f, &ColonyWorld::fuel_reserve,
+     "Stock adjusted: Fuel = ", " kg"},
+    {{"timber", "wood"}, "LOG", 0, 2000.0f, &ColonyWorld::timber_reserve, "Stock adjusted: Timber = ", " kg"},
+    {{"tools", "tool"}, "TOOL", PhysTag::METAL_TOOL, 50.0f, &ColonyWorld::tool_reserve, "Stock adjusted: Tools = ",
+     " ea"},
+};
+
+// Kilocalories per unit of bread, for a food amount given in kilocalories.
+constexpr float kKcalPerBread = 2200.0f;
+// A food amount above this is taken as kilocalories, at or below it as units.
+constexpr float kFoodUnitsMax = 500.0f;
+
+// A store filled from the console holds at most this much (units, litres or kilograms), and an
+// amount is held to it, so that the colony's reserves (sums over every store, food weighed in
+// kilocalories) and the hourly steps' sums stay well inside the float range: nothing the
+// directives write is ever infinite.
+constexpr double kStoreMax = 1.0e9;
+
+// The new content of a store given `delta`: never below 0 nor above the bound; a content that
+// is no finite number counts as empty.
+float settle(float current, double delta) {
+    const double base = std::isfinite(current) ? double(current) : 0.0;
+    return static_cast<float>(std::clamp(base + std::clamp(delta, -kStoreMax, kStoreMax), 0.0, kStoreMax));
+}
+
+// Raises a capacity to hold `amount` (a capacity that is no number is replaced).
+void hold_at_least(float& capacity, float amount) {
+    if (!(capacity >= amount)) capacity = amount;
+}
+
+// A value cut toward zero and written in decimal; held to the 64-bit range.
+std::string whole_text(double v) {
+    if (std::isnan(v)) return "0";
+    constexpr double kLimit = 9.0e18;
+    return std::to_string(static_cast<long long>(std::clamp(v, -kLimit, kLimit)));
+}
+
+// The colony is no longer lost: the extinction report closes and, with an interface, the clock
+// runs again from the next frame (both in the same step, so the interface never sees one
+// without the other).
+void end_extinction(ColonyWorld& w, ControlRoomUI* ui) {
+    w.colony_lost = false;
+    w.extinction_cause.clear();
+    if (ui) ui->paused = false;
+}
+
+// Every death forgotten: the casualty count and the deaths by cause back to 0.
+void clear_death_record(ColonyWorld& w) {
+    w.casualty_count = 0;
+    w.deaths_by_cause.fill(0);
+}
+
+// ---- 2. adjust_stock ----
+
+bool good_matches(const ColonyWorld& w, int32_t good, uint32_t tags, const std::string& code) {
+    if (good < 0 || static_cast<size_t>(good) >= w.catalog.goods.size()) return false;
+    const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
+    return (tags != 0 && (g.phys_tags & tags) != 0) || (!code.empty() && g.code.find(code) != std::string::npos);
+}
+
+bool store_matches(const ColonyWorld& w, int32_t stock_index, uint32_t tags, const std::string& code) {
+    if (stock_index < 0 || static_cast<size_t>(stock_index) >= w.catalog.stocks.size()) return false;
+    return good_matches(w, w.catalog.stocks[static_cast<size_t>(stock_index)].good, tags, code);
+}
+
+bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
+
+// Adds `amount` (negative draws down, never below 0) to the colony's first store of the
+// commodity: a built stockpile, else a role's output buffer, else (for a positive amount) a new
+// stockpile placed complete two tiles north of the base.
+void adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float amount) {
+    for (SiteNode& s : w.sites) {
+        if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, tags, code)) continue;
+        s.stock = settle(s.stock, amount);
+        hold_at_least(s.capacity, s.stock);
+        return;
+    }
+    for (SiteNode& s : w.sites) {
+        if (s.kind != EndpointKind::ROLE || !eligible(s)) continue;
+        for (PinBuffer& b : s.outputs) {
+            if (!good_matches(w, b.good, tags, code)) continue;
+            b.amount = settle(b.amount, amount);
+            hold_at_least(b.capacity, b.amount);
+            return;
+        }
+    }
+    if (!(amount > 0.0f)) return;
+    for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
+        if (!store_matches(w, static_cast<int32_t>(c), tags, code)) continue;
+        const float fill = settle(0.0f, amount);
+        EndpointRef ep;
+        ep.kind = EndpointKind::STOCK;
+        ep.index = static_cast<int32_t>(c);
+        // Placement runs the site and technology steps itself, and may move the store off water.
+        const int32_t site = w.place_site(ep, w.base_x, w.base_y - 2.0f, true);
+        if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return;
+        SiteNode& s = w.sites[static_cast<size_t>(site)];
+        hold_at_least(s.capacity, fill);
+        s.stock = fill;
+        return;
+    }
+}
+
+// ---- 3. the directives ----
+
+struct Decree {
+    QLMTerminal& t;
+    ColonyWorld& w;
+    ControlRoomUI* ui;
+    const std::vector<std::string>& args;
+    bool has(size_t i) const { return args.size() > i; }
+};
+
+void supplies(Decree& d) {
+    for (const Commodity& c : kCommodities) adjust_stock(d.w, c.tags, c.code, c.supplies);
+    d.w.update_global_ledger();
+    d.t.print_success("DIRECTIVE RATIFIED: Logistics buffer injected (+5,000L Water, +66,000 kcal Food, "
+                      "+5,000kg Fuel, +2,000kg Timber, +50 Tools).");
+}
+
+void eureka(Decree& d) {
+    ColonyWorld& w = d.w;
+    if (!d.has(1) || d.args[1] == "all") {
+        for (size_t j = 0; j < w.tech_nodes.size(); ++j) w.unlock_tech_node(static_cast<int32_t>(j), true);
+        w.current_tier = 7;
+        d.t.print_success(
+            "DIRECTIVE RATIFIED: All 21 empirical milestones promulgated into field canon (Tier VII unlocked).");
+        w.update_tech_and_commissions();
+        return;
+    }
+    // A node by its code ("3A"), by "T" and its place in the tree ("T7"), or by its place ("7").
+    std::string key = d.args[1];
+    for (char& c : key) c = text::upper_ascii(c);
+    for (size_t j = 0; j < w.tech_nodes.size(); ++j) {
+        const std::string place = std::to_string(j + 1);
+        if (w.tech_nodes[j].code != key && "T" + place != key && place != key) continue;
+        w.unlock_tech_node(static_cast<int32_t>(j), true);
+        const TechNodeSpec& n = w.tech_nodes[j];
+        d.t.print_success("DIRECTIVE RATIFIED: Milestone [" + n.code + "] " + n.name + " promulgated.");
+        w.update_tech_and_commissions();
+        return;
+    }
+    d.t.print_error("Tech node '" + d.args[1] + "' not found.");
+    w.update_tech_and_commissions();
+}
+
+void survey(Decree& d) {
+    // The terrain bounds the disc (its radius limit, a centre off every map charts nothing).
+    d.w.terrain.reveal_circle(d.w.base_x, d.w.base_y, 250.0f, true);
+    d.t.print_success("DIRECTIVE RATIFIED: Frontier cartography surveyed. Fog of war lifted.");
+}
+
+void heal(Decree& d) {
+    int64_t n = 0;
+    for (Person& p : d.w.people) {
+        if (!p.alive) continue;
+        heal_body(p);
+        ++n;
+    }
+    d.t.print_success("DIRECTIVE RATIFIED: Somatic homeostasis restored across " + std::to_string(n) +
+                      " living colonists.");
+}
+
+void instant(Decree& d) {
+    d.w.instant_build = !d.w.instant_build;
+    d.t.print_success(std::string("DIRECTIVE RATIFIED: Instant blueprint construction mode ") +
+                      (d.w.instant_build ? "ENABLED." : "DISABLED."));
+}
+
+void god(Decree& d) {
+    ColonyWorld& w = d.w;
+    w.immortal_colonists = !w.immortal_colonists;
+    if (w.immortal_colonists) {
+        for (Person& p : w.people) {
+            p.alive = true;
+            p.cause_text.clear();
+            heal_body(p);
+        }
+        end_extinction(w, d.ui);
+        clear_death_record(w);
+        w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
+    }
+    d.t.print_success(std::string("DIRECTIVE RATIFIED: Somatic invulnerability (Godmode) ") +
+                      (w.immortal_colonists ? "ENABLED." : "DISABLED."));
+}
+
+void spawn(Decree& d) {
+    ColonyWorld& w = d.w;
+    // 1 to 100 a command; no count, or one that cannot be read, gives 5.
+    int32_t n = 5;
+    if (d.has(1)) n = std::clamp(text::parse_leading_int(d.args[1]).value_or(5), 1, 100);
+    const int32_t base = static_cast<int32_t>(w.people.size());
+    w.people.reserve(w.people.size() + static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        Person p;
+        p.id = base + i;
+        p.name = qlm::format_line(qlm::kLineBytes, "P-%04d", base + i + 1);
+        p.site = -1;
+        p.age_years = 24.0f + static_cast<float>(i % 10);
+        p.female = (i % 2) == 1;
+        p.child = false;
+        p.pregnant = false;
+        p.alive = true;
+        heal_body(p);
+        p.skill = 0.5f;
+        p.cause_text.clear();
+        w.people.push_back(std::move(p));
+    }
+    if (w.colony_lost) end_extinction(w, d.ui);
+    w.update_people_physiology();
+    d.t.print_success("DIRECTIVE RATIFIED: Spawned " + std::to_string(n) + " able colonists into barracks (Pop: " +
+                      std::to_string(w.alive_count) + ").");
+}
+
+void revive(Decree& d) {
+    ColonyWorld& w = d.w;
+    int64_t n = 0;
+    for (Person& p : w.people) {
+        if (p.alive) continue;
+        p.alive = true;
+        p.cause_text.clear();
+        heal_body(p);
+        ++n;
+    }
+    end_extinction(w, d.ui);
+    clear_death_record(w);
+    w.update_people_physiology();
+    d.t.print_success("DIRECTIVE RATIFIED: Revived " + std::to_string(n) +
+                      " deceased colonists. Colony extinction reversed.");
+}
+
+void tier(Decree& d) {
+    ColonyWorld& w = d.w;
+    if (!d.has(1)) {
+        d.t.print_error("Usage: decree tier <1..7>");
+        return;
+    }
+    const int32_t h = std::clamp(text::parse_leading_int(d.args[1]).value_or(1), 1, 7);
+    w.current_tier = h;
+    w.commission_done_mask = 0;
+    for (size_t j = 0; j < w.tech_nodes.size(); ++j)
+        if (w.tech_nodes[j].tier <= h) w.unlock_tech_node(static_cast<int32_t>(j), true);
+    w.update_tech_and_commissions();
+    d.t.print_success("DIRECTIVE RATIFIED: Commission Tier set to Tier " + std::to_string(h) +
+                      " (prerequisite tech unlocked).");
+}
+
+void step(Decree& d) {
+    ColonyWorld& w = d.w;
+    for (size_t i = 0; i < w.commission_steps.size(); ++i) {
+        if (w.commission_steps[i].done) continue;
+        w.commission_done_mask |= uint32_t(1) << (i % 32);
+        const std::string text = w.commission_steps[i].text;   // the step list is rebuilt below
+        w.update_tech_and_commissions();
+        d.t.print_success("DIRECTIVE RATIFIED: Completed goal: " + text);
+        return;
+    }
+    d.t.print_telemetry("All active commission goals already completed for Tier " + std::to_string(w.current_tier) +
+                        ".");
+}
+
+void stock(Decree& d) {
+    if (!d.has(2)) {
+        d.t.print_error("Usage: decree stock <water|food|fuel|timber|tools> <amount>");
+        return;
+    }
+    const std::string word = text::to_lower(d.args[1]);
+    // No number, or one beyond the float range, infinite or not a number, gives 1000.
+    float amount = text::parse_leading_float(d.args[2]).value_or(1000.0f);
+    const Commodity* row = nullptr;
+    for (const Commodity& c : kCommodities)
+        if (word == c.words[0] || word == c.words[1]) row = &c;
+    if (!row) {
+        d.t.print_error("Unknown commodity '" + d.args[1] + "'. Options: water, food, fuel, timber, tools.");
+        return;
+    }
+    if (row->reserve == &ColonyWorld::food_reserve_kcal && amount > kFoodUnitsMax) amount /= kKcalPerBread;
+    adjust_stock(d.w, row->tags, row->code, amount);
+    d.w.update_global_ledger();
+    d.t.print_success(row->reply + whole_text(d.w.*(row->reserve)) + row->unit);
+}
+
+void temperature(Decree& d) {
+    ColonyWorld& w = d.w;
+    if (!d.has(1)) {
+        d.t.print_error("Usage: decree temp <degrees_c|reset>");
+        return;
+    }
+    const std::string& arg = d.args[1];
+    if (arg == "reset" || arg == "auto" || arg == "default") {
+        w.weather_locked = false;
+        w.update_weather();
+        d.t.print_success("DIRECTIVE RATIFIED: Climate reset to natural atmospheric model (" +
+                          whole_text(w.temperature_c) + " C).");
+        return;
+    }
+    // Infinite, not-a-number and out-of-range temperatures are not numbers here.
+    const std::optional<float> t = text::parse_leading_float(arg);
+    if (!t) {
+        d.t.print_error("Invalid temperature number.");
+        return;
+    }
+    w.weather_locked = true;
+    w.locked_temperature_c = *t;
+    w.temperature_c = *t;
+    w.update_weather();
+    d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(*t) + " C.");
+}
+
+void fog(Decree& d) {
+    if (!d.ui) return;
+    d.ui->fog_of_war = !d.ui->fog_of_war;
+    d.t.print_success(std::string("DIRECTIVE RATIFIED: Fog of War overlay ") +
+                      (d.ui->fog_of_war ? "ENABLED." : "DISABLED (Full map visible)."));
+}
+
+void speed(Decree& d) {
+    if (!d.has(1) || !d.ui) {
+        d.t.print_error("Usage: decree speed <multiplier>");
+        return;
+    }
+    const std::optional<int32_t> s = text::parse_leading_int(d.args[1]);
+    if (!s) {
+        d.t.print_error("Invalid speed multiplier.");
+        return;
+    }
+    const int32_t v = std::clamp(*s, 1, 2500);
+    d.ui->sim_speed = v;
+    d.ui->paused = false;
+    d.t.print_success("DIRECTIVE RATIFIED: Simulation clock acceleration set to " + std::to_string(v) + "x.");
+}
+
+void clearstock(Decree& d) {
+    for (SiteNode& s : d.w.sites) {
+        if (s.kind == EndpointKind::ROLE) {
+            for (PinBuffer& b : s.inputs) b.amount = 0.0f;
+            for (PinBuffer& b : s.outputs) b.amount = 0.0f;
+        } else if (s.kind == EndpointKind::STOCK) {
+            s.stock = 0.0f;
+        }
+    }
+    d.w.update_global_ledger();
+    d.t.print_success("DIRECTIVE RATIFIED: Depleted all central stockpile buffers (stress test mode).");
+}
+
+// ---- 4. the directive words ----
+
+struct Directive {
+    const char* words[4];
+    void (*run)(Decree&);
+};
+
+const Directive kDirectives[] = {
+    {{"supplies", "supply", "buffer"}, supplies},
+    {{"eureka", "tech"}, eureka},
+    {{"survey", "chart", "recon"}, survey},
+    {{"vitals", "somatic", "medic", "heal"}, heal},
+    {{"instant", "builder"}, instant},
+    {{"god", "immortal", "invincible"}, god},
+    {{"spawn", "colonist", "people"}, spawn},
+    {{"revive", "resurrect"}, revive},
+    {{"tier"}, tier},
+    {{"step"}, step},
+    {{"stock"}, stock},
+    {{"temp", "weather"}, temperature},
+    {{"fog"}, fog},
+    {{"speed"}, speed},
+    {{"clearstock"}, clearstock},
+};
+
+}  // namespace
+
+void QLMTerminal::cmd_decree(const std::vector<std::string>& args) {
+    if (!world) return;
+    if (args.empty()) {
+        print_error("Directive requires parameter.");
+        return;
+    }
+    const std::string word = text::to_lower(args[0]);
+    for (const Directive& directive : kDirectives) {
+        for (const char* w : directive.words) {
+            if (!w || word != w) continue;
+            Decree d{*this, *world, ui, args};
+            directive.run(d);
+            return;
+        }
+    }
+    print_error("Unknown directive parameter '" + args[0] + "'.");
+}
 
 }  // namespace colony

@@ -133,6 +133,7 @@ void QLMTerminal::render_docked(float x, float y, float w, float h) {
     ImGui::BeginChild("##QLMDockedBay", ImVec2(w, h), /*border=*/true,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 
+    ImGui::AlignTextToFramePadding();   // the title's baseline meets the button's label
     ImGui::TextColored(pal.command(), "QLM-1872 FIELD TERMINAL");
     ImGui::SameLine();
     ImGui::TextDisabled("|");
@@ -237,6 +238,7 @@ void QLMTerminal::render_fullscreen(float w, float h) {
         return;
     }
 
+    ImGui::AlignTextToFramePadding();
     ImGui::TextColored(pal.header(), "QLM-1872 EXPEDITION COMMAND CENTER");
     ImGui::SameLine();
     ImGui::TextDisabled("| DISPATCH & SCRIPTING TERMINAL");

@@ -27,15 +27,17 @@ bool open_mixer() {
     return false;
 }
 
-// SDL's default device choice first; without a usable device, its silent driver.
+// SDL's default device choice first; without a usable device, its silent driver. The silent driver
+// is asked for with the overriding priority, since a driver named in the environment
+// (SDL_AUDIODRIVER) would otherwise stand in its way.
 bool open_audio_device() {
     if (open_mixer()) return true;
     const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const std::string saved = previous ? previous : "";
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool ok = open_mixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (previous) SDL_SetHint(SDL_HINT_AUDIODRIVER, saved.c_str());
-    else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return ok;
 }
 

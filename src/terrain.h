@@ -38,6 +38,9 @@ enum class TileFeature : uint8_t {
     WIND_CREST = 11
 };
 
+// The number of tile features, SURVEY_BENCH to WIND_CREST.
+inline constexpr int kTileFeatureCount = 12;
+
 // ---- 2. Contours and chunks ----
 
 // One stretch of a contour line inside a chunk, in tile coordinates.

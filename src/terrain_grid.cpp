@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "terrain.h"
+#include "text_util.h"
 
 namespace colony {
 
@@ -22,11 +23,8 @@ constexpr double HALF_SECTOR = 130.0;
 inline char held_column(char c) { return std::clamp(c, 'A', 'Z'); }
 inline int held_row(int r) { return std::clamp(r, 1, 26); }
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-inline bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+using text::is_digit;
+using text::is_space;
 
 // Reads the decimal digits at text[pos...], stopping at the first non-digit. The value
 // saturates at limit + 1, so anything above the limit is seen as too large.
@@ -141,9 +139,7 @@ bool GridCoords::parse(std::string_view text, float& x, float& y, GridCoords* ou
     while (e > b && is_space(text[e - 1])) --e;
     if (b == e) return false;
     std::string t(text.substr(b, e - b));
-    for (char& c : t) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
+    for (char& c : t) c = text::upper_ascii(c);
 
     GridCoords g;
     std::string_view cell = t;

@@ -266,7 +266,7 @@ void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float m
 
 namespace {
 
-constexpr int FEATURE_COUNT = 12;
+constexpr int FEATURE_COUNT = kTileFeatureCount;
 
 constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {
     "SURVEY BENCH (OPEN)",

@@ -8,6 +8,7 @@
 //   4. UTF-8 safe cutting
 //   5. the EINTR-safe write loop
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -127,6 +128,27 @@ inline std::optional<int32_t> parse_leading_int(std::string_view s) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*v);
+}
+
+// The same reading for a column that always has a value (the catalog's integer columns): no
+// digits read as 0, and a value beyond the 32-bit range is held at the nearer end of it.
+inline int32_t read_leading_int_saturating(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && is_space(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    while (i < s.size() && is_digit(s[i])) {
+        value = std::min<int64_t>(value * 10 + (s[i] - '0'), limit);
+        ++i;
+    }
+    if (negative) value = -value;
+    value = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(value);
 }
 
 // A decimal number with an optional fraction and exponent ("12", "-3.5", "1e3"), read from the

@@ -52,6 +52,18 @@ const std::string& ColonyWorld::good_code_of(int32_t good) const {
     return catalog.good_code(good);
 }
 
+const Person* ColonyWorld::person_by_id(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < people.size() && people[static_cast<size_t>(id)].id == id)
+        return &people[static_cast<size_t>(id)];
+    for (const Person& p : people)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+Person* ColonyWorld::person_by_id(int32_t id) {
+    return const_cast<Person*>(static_cast<const ColonyWorld&>(*this).person_by_id(id));
+}
+
 float road_upgrade_factor(RoadUpgrade upgrade) {
     switch (upgrade) {
         case RoadUpgrade::GRADED_BARROW_TRACK: return 1.35f;

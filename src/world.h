@@ -5,7 +5,7 @@
 //   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
-//                                   CommissionStep, PersistentRule, SaveSlotInfo)
+//                                   CommissionStep, PersistentRule, SaveSlotInfo, HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
 //                                   then the per-hour indexes and caches)
 //   4. free helpers of the unit
@@ -21,7 +21,8 @@
 //   world_edit.cpp        placing, wiring, removing, upgrading, crews
 //   world_scouts.cpp      fog of war, scout parties
 //   world_tick.cpp        tick_hour, weather, ledger, histories
-//   world_newgame.cpp     init, new games, starting colonies, colonists
+//   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
+//                         colonists
 //   world_save.cpp        save files
 
 #include <array>
@@ -96,7 +97,41 @@ inline constexpr size_t kMaxLogEntries = 400;   // more than this drops the olde
 inline constexpr size_t kLogTrimCount = 100;
 inline constexpr size_t kMaxRoutePackets = 24;
 inline constexpr size_t kMaxBenchmarks = 64;
-inline constexpr uint32_t kDefaultTerrainSeed = 187204;
+inline constexpr uint32_t kDefaultTerrainSeed = TerrainMap::DEFAULT_SEED;
+// One tile is 10 m by 10 m; the charted area is counted in square kilometres.
+inline constexpr int kTileAreaM2 = 100;
+inline constexpr int kSquareMetresPerKm2 = 1000000;
+
+// The 21 nodes of the technology tree by index, coded "1A" to "7C": three a tier, in tier order,
+// the tier's "A" node first (the node a completed commission unlocks).
+struct TechNode {
+    static constexpr int32_t WINDLASS_1A = 0;
+    static constexpr int32_t CORDWOOD_1B = 1;
+    static constexpr int32_t SURVEY_1C = 2;
+    static constexpr int32_t BOILING_2A = 3;
+    static constexpr int32_t SHELTER_2B = 4;
+    static constexpr int32_t LATRINE_2C = 5;
+    static constexpr int32_t TILLAGE_3A = 6;
+    static constexpr int32_t CHARCOAL_3B = 7;
+    static constexpr int32_t BARROW_TRACK_3C = 8;
+    static constexpr int32_t KILN_4A = 9;
+    static constexpr int32_t QUICKLIME_4B = 10;
+    static constexpr int32_t FLUME_4C = 11;
+    static constexpr int32_t ORE_MINING_5A = 12;
+    static constexpr int32_t BLOOMERY_5B = 13;
+    static constexpr int32_t WHEELWRIGHT_5C = 14;
+    static constexpr int32_t TEXTILES_6A = 15;
+    static constexpr int32_t GARMENTS_6B = 16;
+    static constexpr int32_t CLINIC_6C = 17;
+    static constexpr int32_t CLOCK_7A = 18;
+    static constexpr int32_t RELAY_BUS_7B = 19;
+    static constexpr int32_t ORAL_CANON_7C = 20;
+    static constexpr int32_t COUNT = 21;
+    static constexpr int32_t PER_TIER = 3;
+
+    // The "A" node of a tier (1 to 7).
+    static constexpr int32_t first_of_tier(int32_t tier) { return PER_TIER * (tier - 1); }
+};
 
 // The label a removed site carries for the rest of the game.
 inline constexpr std::string_view kDecommissionedLabel = "[DECOMMISSIONED]";
@@ -302,6 +337,52 @@ struct SaveSlotInfo {
     float explored_km2 = 0.0f;
 };
 
+// The per-hour indexes and caches of the hourly steps (not saved). They describe one game: a new
+// game and a load clear them all (through reset_game_state).
+struct HourlyCaches {
+    // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their
+    // contents are meaningless between calls.
+    std::vector<uint8_t> site_wired;        // site has an active route out
+    std::vector<int32_t> sensor_reading;    // per site: route index of its last stock reading
+    std::vector<std::vector<int32_t>> spill_candidates;  // per good: accepting stock sites
+    std::vector<uint32_t> spill_cursor;     // per good: first candidate still worth trying
+    std::vector<uint8_t> spill_ready;       // per good: candidate list built this hour
+
+    // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
+    // known, checked again by a single lookup; while none is known, the fog is searched again only
+    // after the charted area or the landscape has changed since the last fruitless search.
+    struct FeatureSighting {
+        bool found = false;
+        bool searched = false;
+        int32_t tx = 0;
+        int32_t ty = 0;
+        uint32_t seed = 0;
+        int32_t explored = 0;
+        size_t chunks = 0;
+    };
+    std::array<FeatureSighting, kTileFeatureCount> feature_sightings{};
+    // What each catalog role counts as in the milestone counts (water, power, kettle, shelter
+    // bits), worked out once for the catalog (world_tech.cpp).
+    std::vector<uint8_t> tech_role_flags;
+    // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
+    // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
+    // The set holds one bit per tile, in blocks of the terrain's chunks.
+    struct JournalIndex {
+        std::unordered_map<uint64_t, std::array<uint64_t, 4>> tiles;  // by chunk key
+        size_t synced = 0;        // journal entries already in the set
+        uint64_t first_key = 0;   // keys of the journal's first and last entry when synced
+        uint64_t last_key = 0;
+    };
+    std::vector<JournalIndex> scout_journal_index;
+    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) last merged, and their union as
+    // runs of tiles (row, first, last), reused while the discs stay the same.
+    std::vector<float> sight_discs;
+    std::vector<int32_t> sight_runs;
+
+    // Forgets everything: each cache is built again when the steps next need it.
+    void clear() { *this = HourlyCaches{}; }
+};
+
 // ---- 3. ColonyWorld ----
 
 struct ColonyWorld {
@@ -377,6 +458,11 @@ struct ColonyWorld {
 
     // -- world_newgame.cpp: initialisation, new games, starting colonies --
     bool init(const std::string& path, uint32_t seed, std::string* error = nullptr);
+    // Empties the world of its game, as a new game and a load both begin: records, counts,
+    // reserves and totals, the lost state, the colony's means, the history and the hourly caches.
+    // The catalog, the terrain, the clock, the mode, the terminal's rules and aliases and the
+    // directives' settings stay (each caller sets or keeps them).
+    void reset_game_state();
     void start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant);
     void populate_colonists(int32_t count);
     void setup_landfall_campaign(int32_t colonists);
@@ -445,46 +531,13 @@ struct ColonyWorld {
     // The code of a good, or "SIGNAL" for an index out of range.
     const std::string& good_code_of(int32_t good) const;
     bool is_valid_good(int32_t good) const;
+    // The colonist with this id (a crew entry, a scout's lead), or null when none has it. Ids are
+    // positions in `people` in every game the program makes; a loaded file may number otherwise.
+    Person* person_by_id(int32_t id);
+    const Person* person_by_id(int32_t id) const;
 
     // ---- per-hour indexes and caches (not saved) ----
-    // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their
-    // contents are meaningless between calls.
-    std::vector<uint8_t> idx_site_wired;        // site has an active route out
-    std::vector<int32_t> idx_sensor_reading;    // per site: route index of its last stock reading
-    std::vector<std::vector<int32_t>> idx_spill_candidates;  // per good: accepting stock sites
-    std::vector<uint32_t> idx_spill_cursor;     // per good: first candidate still worth trying
-    std::vector<uint8_t> idx_spill_ready;       // per good: candidate list built this hour
-
-    // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
-    // known, checked again by a single lookup; while none is known, the fog is searched again only
-    // after the charted area or the landscape has changed since the last fruitless search.
-    struct FeatureSighting {
-        bool found = false;
-        bool searched = false;
-        int32_t tx = 0;
-        int32_t ty = 0;
-        uint32_t seed = 0;
-        int32_t explored = 0;
-        size_t chunks = 0;
-    };
-    std::array<FeatureSighting, 12> feature_sightings{};
-    // What each catalog role counts as in the milestone counts (water, power, kettle, shelter
-    // bits), worked out once for the catalog (world_tech.cpp).
-    std::vector<uint8_t> tech_role_flags;
-    // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
-    // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
-    // The set holds one bit per tile, in blocks of the terrain's chunks.
-    struct JournalIndex {
-        std::unordered_map<uint64_t, std::array<uint64_t, 4>> tiles;  // by chunk key
-        size_t synced = 0;        // journal entries already in the set
-        uint64_t first_key = 0;   // keys of the journal's first and last entry when synced
-        uint64_t last_key = 0;
-    };
-    std::vector<JournalIndex> scout_journal_index;
-    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) last merged, and their union as
-    // runs of tiles (row, first, last), reused while the discs stay the same.
-    std::vector<float> sight_discs;
-    std::vector<int32_t> sight_runs;
+    HourlyCaches caches;
 };
 
 // ---- 4. free helpers of the unit ----
@@ -500,6 +553,13 @@ bool is_role_scout_or_lookout(const RoleSpec& role);
 
 // Factor a road upgrade gives a route's draw and speed; 1.0 for NONE and unknown values.
 float road_upgrade_factor(RoadUpgrade upgrade);
+
+// The charted area in square kilometres of a number of charted tiles, worked out in the caller's
+// precision (float for the hourly steps, double for the save file).
+template <typename T>
+T charted_km2(int32_t tiles) {
+    return static_cast<T>(tiles) * static_cast<T>(kTileAreaM2) / static_cast<T>(kSquareMetresPerKm2);
+}
 
 // A fraction shown as a whole percentage, cut towards zero (0.53 shows as 53, not 52 through float
 // rounding).

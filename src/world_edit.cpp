@@ -248,22 +248,24 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
 
 namespace {
 
-// The road upgrade a new route of a medium starts with, when it is already available.
-RoadUpgrade starting_upgrade(const ColonyWorld& w, MediumKind medium) {
-    const bool sandbox = w.mode == GameMode::SANDBOX;
-    auto node = [&w](int i) { return i < static_cast<int>(w.tech_nodes.size()) && w.tech_nodes[i].unlocked; };
+// The road upgrade that suits a medium: barrows run on graded tracks, wagons on paved roads,
+// flumes in masonry, pipes and shafts on the fifth upgrade; other media on none.
+RoadUpgrade upgrade_for_medium(MediumKind medium) {
     switch (medium) {
-        case MediumKind::BARROW:
-            return (sandbox || w.current_tier > 2 || node(8)) ? RoadUpgrade::GRADED_BARROW_TRACK : RoadUpgrade::NONE;
-        case MediumKind::WAGON:
-            return (sandbox || w.current_tier > 4 || node(14)) ? RoadUpgrade::PAVED_ROAD : RoadUpgrade::NONE;
-        case MediumKind::FLUME:
-            return (sandbox || w.current_tier > 3 || node(11)) ? RoadUpgrade::MASONRY_FLUME : RoadUpgrade::NONE;
+        case MediumKind::BARROW: return RoadUpgrade::GRADED_BARROW_TRACK;
+        case MediumKind::WAGON: return RoadUpgrade::PAVED_ROAD;
+        case MediumKind::FLUME: return RoadUpgrade::MASONRY_FLUME;
         case MediumKind::PIPE:
-        case MediumKind::SHAFT:
-            return (sandbox || w.current_tier > 3) ? RoadUpgrade::UPGRADE_5 : RoadUpgrade::NONE;
+        case MediumKind::SHAFT: return RoadUpgrade::UPGRADE_5;
         default: return RoadUpgrade::NONE;
     }
+}
+
+// The road upgrade a new route of a medium starts with: its upgrade, once that is unlocked.
+RoadUpgrade starting_upgrade(const ColonyWorld& w, MediumKind medium) {
+    const RoadUpgrade upgrade = upgrade_for_medium(medium);
+    if (upgrade == RoadUpgrade::NONE || !w.is_road_upgrade_unlocked(upgrade)) return RoadUpgrade::NONE;
+    return upgrade;
 }
 
 }  // namespace
@@ -306,10 +308,10 @@ void renumber_routes(std::vector<RouteWire>& routes) {
 
 // Frees a colonist from its work site; an adult who is alive becomes idle.
 void release(ColonyWorld& w, int32_t person) {
-    if (person < 0 || person >= static_cast<int32_t>(w.people.size())) return;
-    Person& p = w.people[person];
-    p.site = -1;
-    if (p.alive && !p.child) w.idle_count += 1;
+    Person* p = w.person_by_id(person);
+    if (p == nullptr) return;
+    p->site = -1;
+    if (p->alive && !p->child) w.idle_count += 1;
 }
 
 }  // namespace

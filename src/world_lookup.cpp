@@ -1,6 +1,8 @@
 // Site identity and lookups: generated callsigns, finding a site by a typed reference, property values, root-cause traces.
 #include "world.h"
 
+#include "text_util.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -9,23 +11,10 @@ namespace colony {
 
 namespace {
 
-// Character tests of the C locale, taken on unsigned char so that bytes above 127 are never
-// passed as negative values and never count as letters or spaces.
-bool is_space_char(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u == ' ' || (u >= '\t' && u <= '\r');
-}
-
-bool is_digit_char(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= '0' && u <= '9';
-}
-
-char lower_ascii(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') return static_cast<char>(u - 'A' + 'a');
-    return c;
-}
+using text::is_digit;
+using text::is_space;
+using text::lower_ascii;
+using text::parse_leading_int;
 
 // A space, a hyphen and an underscore count as one character in names and labels.
 char fold_name_char(char c) {
@@ -33,40 +22,16 @@ char fold_name_char(char c) {
     return lower_ascii(c);
 }
 
-bool equal_ci(std::string_view a, std::string_view b, bool fold_separators) {
-    if (a.empty() || a.size() != b.size()) return false;
+// Whether two names match without regard to case (and, with `fold_separators`, to the three
+// separators above); an empty name matches nothing.
+bool name_matches(std::string_view a, std::string_view b, bool fold_separators) {
+    if (a.empty()) return false;
+    if (!fold_separators) return text::equal_ci(a, b);
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x = fold_separators ? fold_name_char(a[i]) : lower_ascii(a[i]);
-        char y = fold_separators ? fold_name_char(b[i]) : lower_ascii(b[i]);
-        if (x != y) return false;
+        if (fold_name_char(a[i]) != fold_name_char(b[i])) return false;
     }
     return true;
-}
-
-// Reads a decimal integer the way the standard string-to-int conversion does: leading white space,
-// an optional sign, then digits up to the first other character. No digits, or a value outside the
-// 32-bit range, is no number.
-std::optional<int32_t> parse_leading_int(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && is_space_char(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    size_t digits_start = i;
-    int64_t value = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : static_cast<int64_t>(INT32_MAX);
-    bool overflow = false;
-    while (i < s.size() && is_digit_char(s[i])) {
-        if (!overflow) {
-            value = value * 10 + (s[i] - '0');
-            if (value > limit) overflow = true;
-        }
-        ++i;
-    }
-    if (i == digits_start || overflow) return std::nullopt;
-    return static_cast<int32_t>(negative ? -value : value);
 }
 
 const char* terrain_word(TileFeature feature) {
@@ -141,7 +106,7 @@ std::string ColonyWorld::generate_callsign_for_site(const SiteNode& site) const 
 }
 
 int32_t ColonyWorld::find_site_by_identifier(std::string_view ref) const {
-    auto is_trim_char = [](char c) { return c == '"' || c == '\'' || is_space_char(c); };
+    auto is_trim_char = [](char c) { return c == '"' || c == '\'' || is_space(c); };
     while (!ref.empty() && is_trim_char(ref.front())) ref.remove_prefix(1);
     while (!ref.empty() && is_trim_char(ref.back())) ref.remove_suffix(1);
     if (ref.empty()) return -1;
@@ -153,7 +118,7 @@ int32_t ColonyWorld::find_site_by_identifier(std::string_view ref) const {
         }
     } else {
         bool all_digits = true;
-        for (char c : ref) all_digits = all_digits && is_digit_char(c);
+        for (char c : ref) all_digits = all_digits && is_digit(c);
         if (all_digits) {
             if (std::optional<int32_t> n = parse_leading_int(ref)) {
                 int32_t found = site_by_number(sites, *n);
@@ -163,17 +128,17 @@ int32_t ColonyWorld::find_site_by_identifier(std::string_view ref) const {
     }
 
     for (size_t i = 0; i < sites.size(); ++i) {
-        if (equal_ci(sites[i].custom_name, ref, true)) return static_cast<int32_t>(i);
+        if (name_matches(sites[i].custom_name, ref, true)) return static_cast<int32_t>(i);
     }
     for (size_t i = 0; i < sites.size(); ++i) {
-        if (equal_ci(sites[i].callsign, ref, false)) return static_cast<int32_t>(i);
+        if (name_matches(sites[i].callsign, ref, false)) return static_cast<int32_t>(i);
     }
     for (size_t i = 0; i < sites.size(); ++i) {
         std::string_view tag = sites[i].callsign;
-        if (equal_ci(tag.substr(0, tag.find('#')), ref, false)) return static_cast<int32_t>(i);
+        if (name_matches(tag.substr(0, tag.find('#')), ref, false)) return static_cast<int32_t>(i);
     }
     for (size_t i = 0; i < sites.size(); ++i) {
-        if (equal_ci(sites[i].label, ref, true)) return static_cast<int32_t>(i);
+        if (name_matches(sites[i].label, ref, true)) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -182,7 +147,7 @@ float ColonyWorld::read_property_value(std::string_view name) const {
     std::string key;
     key.reserve(name.size());
     for (char c : name) {
-        if (!is_space_char(c)) key.push_back(lower_ascii(c));
+        if (!is_space(c)) key.push_back(lower_ascii(c));
     }
 
     if (key == "pop" || key == "alive" || key == "population") return static_cast<float>(alive_count);

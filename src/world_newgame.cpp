@@ -4,7 +4,7 @@
 // Sections:
 //   1. Searches: dry clear ground, forest edge, the spring, and catalog records by text
 //   2. init: the catalog from the asset pack or from disk, then a sandbox game
-//   3. start_new_game
+//   3. reset_game_state (shared with loading) and start_new_game
 //   4. populate_colonists
 //   5. setup_landfall_campaign
 //   6. setup_starter_colony
@@ -148,10 +148,10 @@ int32_t find_env(const Catalog& cat, const char* word) {
 bool is_pack_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    char magic[8] = {};
+    char magic[sizeof kPakMagic] = {};
     size_t n = std::fread(magic, 1, sizeof magic, f);
     std::fclose(f);
-    return n == sizeof magic && std::memcmp(magic, "QLMNPAK1", sizeof magic) == 0;
+    return n == sizeof magic && std::memcmp(magic, kPakMagic, sizeof magic) == 0;
 }
 
 }  // namespace
@@ -184,29 +184,21 @@ bool ColonyWorld::init(const std::string& path, uint32_t seed, std::string* erro
     return true;
 }
 
-// ---- 3. start_new_game ----
+// ---- 3. reset_game_state and start_new_game ----
 
-void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant) {
-    mode = new_mode;
-    instant_build = instant || new_mode == GameMode::SANDBOX;
-    reseed_terrain(terrain, seed);
-    hours_elapsed = 0;
-    year = 1;
-    day = 42;
-    hour = 6;
-
+void ColonyWorld::reset_game_state() {
     sites.clear();
     routes.clear();
     people.clear();
     scouts.clear();
     benchmarks.clear();
     log.clear();
-    lost_at_hour = 0;
-    extinction_cause.clear();
     casualty_count = 0;
     birth_count = 0;
     deaths_by_cause.fill(0);
     colony_lost = false;
+    lost_at_hour = 0;
+    extinction_cause.clear();
     infected_count = 0;
     water_reserve_l = food_reserve_kcal = fuel_reserve = 0;
     timber_reserve = firewood_reserve = charcoal_reserve = 0;
@@ -220,12 +212,22 @@ void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colon
     mean_body_water_l = 42.0f;
     mean_core_temp_c = 37.0f;
     labour_share_pct.fill(0.0f);
+    // The history of the game that is gone must not show through the set-up's steps (the
+    // commission reads it) before the new game's own history is sampled.
+    history_index = 0;
+    for (auto& row : history) row.fill(0.0f);
+    caches.clear();
+}
 
-    // The hourly steps' caches describe the game that is gone.
-    feature_sightings = {};
-    scout_journal_index.clear();
-    sight_discs.clear();
-    sight_runs.clear();
+void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant) {
+    reset_game_state();
+    mode = new_mode;
+    instant_build = instant || new_mode == GameMode::SANDBOX;
+    reseed_terrain(terrain, seed);
+    hours_elapsed = 0;
+    year = 1;
+    day = 42;
+    hour = 6;
 
     for (int cy = -3; cy <= 3; ++cy)
         for (int cx = -3; cx <= 3; ++cx) terrain.get_chunk(cx, cy);

@@ -42,19 +42,19 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
 void ColonyWorld::update_sites_and_production() {
     // Per-hour indexes: which sites have an active route out, and (built on demand, one list per
     // good) the stock sites in index order that would accept a spill of that good.
-    idx_site_wired.assign(sites.size(), 0);
+    caches.site_wired.assign(sites.size(), 0);
     for (const RouteWire& r : routes) {
         if (r.active && r.from_site >= 0 && static_cast<size_t>(r.from_site) < sites.size()) {
-            idx_site_wired[static_cast<size_t>(r.from_site)] = 1;
+            caches.site_wired[static_cast<size_t>(r.from_site)] = 1;
         }
     }
     const size_t good_count = catalog.goods.size();
-    idx_spill_ready.assign(good_count, 0);
-    idx_spill_cursor.assign(good_count, 0);
+    caches.spill_ready.assign(good_count, 0);
+    caches.spill_cursor.assign(good_count, 0);
     // One list per good, plus a last one holding every stock site that holds a good, so that a
     // good's list is filtered from the stocks alone.
-    if (idx_spill_candidates.size() < good_count + 1) idx_spill_candidates.resize(good_count + 1);
-    std::vector<int32_t>& stock_sites = idx_spill_candidates[good_count];
+    if (caches.spill_candidates.size() < good_count + 1) caches.spill_candidates.resize(good_count + 1);
+    std::vector<int32_t>& stock_sites = caches.spill_candidates[good_count];
     stock_sites.clear();
     for (size_t k = 0; k < sites.size(); ++k) {
         const SiteNode& s = sites[k];
@@ -74,13 +74,13 @@ void ColonyWorld::update_sites_and_production() {
         return (hg.phys_tags & kTagPotable) != 0 && pg.code == "RAW_WATER";
     };
     auto spill_candidates = [&](int32_t g) -> std::vector<int32_t>& {
-        std::vector<int32_t>& list = idx_spill_candidates[static_cast<size_t>(g)];
-        if (!idx_spill_ready[static_cast<size_t>(g)]) {
+        std::vector<int32_t>& list = caches.spill_candidates[static_cast<size_t>(g)];
+        if (!caches.spill_ready[static_cast<size_t>(g)]) {
             list.clear();
             for (int32_t k : stock_sites) {
                 if (accepts(sites[static_cast<size_t>(k)], g)) list.push_back(k);
             }
-            idx_spill_ready[static_cast<size_t>(g)] = 1;
+            caches.spill_ready[static_cast<size_t>(g)] = 1;
         }
         return list;
     };
@@ -167,11 +167,10 @@ void ColonyWorld::update_sites_and_production() {
         float skill_sum = 0.0f;
         float tired = 0.0f;
         for (int32_t id : s.crew) {
-            if (id < 0 || static_cast<size_t>(id) >= people.size()) continue;
-            const Person& p = people[static_cast<size_t>(id)];
-            if (!p.alive) continue;
-            skill_sum += p.skill;
-            if (p.fatigue_pct > 70.0f) tired += 0.25f;
+            const Person* p = person_by_id(id);
+            if (p == nullptr || !p->alive) continue;
+            skill_sum += p->skill;
+            if (p->fatigue_pct > 70.0f) tired += 0.25f;
         }
 
         // Temperature and cold.
@@ -228,7 +227,7 @@ void ColonyWorld::update_sites_and_production() {
         }
 
         // Outputs, spilling into a stock when nothing carries them away.
-        const bool wired = idx_site_wired[i] != 0;
+        const bool wired = caches.site_wired[i] != 0;
         bool backed_up = false;
         const size_t out_count = std::min(role.outputs.size(), s.outputs.size());
         for (size_t k = 0; k < out_count; ++k) {
@@ -239,7 +238,7 @@ void ColonyWorld::update_sites_and_production() {
             float made = pin.rate / 24.0f * level;
             if (!wired && made > 0.001f && is_valid_good(pin.good)) {
                 std::vector<int32_t>& list = spill_candidates(pin.good);
-                uint32_t& cursor = idx_spill_cursor[static_cast<size_t>(pin.good)];
+                uint32_t& cursor = caches.spill_cursor[static_cast<size_t>(pin.good)];
                 for (size_t c = cursor; c < list.size(); ++c) {
                     SiteNode& stock = sites[static_cast<size_t>(list[c])];
                     if (stock.built && stock.stock < stock.capacity) {

@@ -38,12 +38,12 @@ void ColonyWorld::update_signals_and_gates() {
 
     // One pass over the routes finds, for each site, the last route in route order that brings it
     // a stock reading; sensors then read only their own entry.
-    idx_sensor_reading.assign(sites.size(), -1);
+    caches.sensor_reading.assign(sites.size(), -1);
     for (size_t r = 0; r < routes.size(); ++r) {
         const RouteWire& route = routes[r];
         if (!route.active || !site_in_range(sites, route.to_site) || !site_in_range(sites, route.from_site)) continue;
         if (sites[static_cast<size_t>(route.from_site)].kind != EndpointKind::STOCK) continue;
-        idx_sensor_reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
+        caches.sensor_reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
     }
 
     for (size_t i = 0; i < sites.size(); ++i) {
@@ -53,7 +53,7 @@ void ColonyWorld::update_signals_and_gates() {
         if (role == nullptr || !role->is_signal) continue;
 
         bool value = true;
-        int32_t reading = idx_sensor_reading[i];
+        int32_t reading = caches.sensor_reading[i];
         if (reading >= 0) {
             const SiteNode& src = sites[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
             float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;

@@ -8,6 +8,8 @@
 //   5. list_saves: one summary line per save file of a folder
 #include "world.h"
 
+#include "text_util.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +88,7 @@ struct LineWriter {
             out += '-';
             return;
         }
-        for (char c : s) out += (c == ' ' || (c >= '\t' && c <= '\r')) ? '_' : c;
+        for (char c : s) out += text::is_space(c) ? '_' : c;
     }
     // A text at the end of a record runs to the end of the line: only line breaks are replaced.
     void text(const std::string& s) {
@@ -98,7 +100,7 @@ struct LineWriter {
 
 // ---- 2. Reading fields ----
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using text::is_space;
 
 // Reads whitespace-separated fields from one line. Like a text stream, once one field cannot be
 // read every later read fails too and leaves its target unchanged.
@@ -240,29 +242,13 @@ bool parse_fog_coord(const char* b, const char* e, int32_t& out) {
     bool neg = false;
     if (b < e && (*b == '+' || *b == '-')) neg = (*b++ == '-');
     const char* d = b;
-    while (b < e && *b >= '0' && *b <= '9') ++b;
+    while (b < e && text::is_digit(*b)) ++b;
     if (b == d || b - d > 10) return false;
     long long v = 0;
     std::from_chars(d, b, v);
     if (neg) v = -v;
     if (v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int32_t>(v);
-    return true;
-}
-
-// Writes all of `data` to the descriptor; false on any failed write.
-bool write_all(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -345,7 +331,7 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     w.i(hour);
     w.i(current_tier);
     w.i(alive_count);
-    w.f(static_cast<double>(terrain.explored_count) * 100.0 / 1000000.0);
+    w.f(charted_km2<double>(terrain.explored_count));
     w.f(base_x);
     w.f(base_y);
     w.f(sheltered_pct);
@@ -522,7 +508,7 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = "Cannot open file for writing: " + path;
         return false;
     }
-    bool written = write_all(fd, w.out);
+    bool written = text::write_all(fd, w.out.data(), w.out.size());
     bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(tmp_path.c_str());
@@ -558,30 +544,13 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         return false;
     }
 
-    // From here on the file replaces the running game.
-    sites.clear();
-    routes.clear();
-    people.clear();
-    scouts.clear();
-    benchmarks.clear();
-    log.clear();
+    // From here on the file replaces the running game; unlike a new game, a load also replaces
+    // the terminal's rules and aliases (the file holds its own) and clears the forced commission
+    // steps.
+    reset_game_state();
     rules.clear();
     aliases.clear();
-    deaths_by_cause.fill(0);
-    water_reserve_l = food_reserve_kcal = fuel_reserve = 0;
-    timber_reserve = firewood_reserve = charcoal_reserve = 0;
-    straw_reserve = structural_reserve = tool_reserve = 0;
-    harvested_total = consumed_total = spoiled_total = 0;
-    casualty_count = birth_count = 0;
     commission_done_mask = 0;
-    history_index = 0;
-    for (auto& row : history) row.fill(0.0f);
-
-    // The hourly steps' caches describe the game that is gone.
-    feature_sightings = {};
-    scout_journal_index.clear();
-    sight_discs.clear();
-    sight_runs.clear();
 
     std::vector<ExploredTile> fog_tiles;
     {
@@ -599,7 +568,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
 
         if (tag == "HEADER") {
             int32_t m = 0, tier = current_tier;
-            uint32_t seed = 187204;
+            uint32_t seed = kDefaultTerrainSeed;
             bool instant = false;
             int32_t pop = 0;
             double km2 = 0;
@@ -707,7 +676,7 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             }
             SiteNode& s = sites[si];
             for (int32_t pid : s.crew) {
-                if (pid >= 0 && pid < static_cast<int32_t>(people.size())) people[pid].site = -1;
+                if (Person* p = person_by_id(pid)) p->site = -1;
             }
             s.crew.clear();
             s.built = built;
@@ -772,7 +741,8 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
             bool site_ok = p.site >= 0 && p.site < static_cast<int32_t>(sites.size()) &&
                            !is_decommissioned(sites[p.site]);
             if (!site_ok) p.site = -1;
-            if (p.alive && p.site >= 0) sites[p.site].crew.push_back(static_cast<int32_t>(people.size()));
+            // Crews hold colonists' ids, as the death step and releases look them up.
+            if (p.alive && p.site >= 0) sites[p.site].crew.push_back(p.id);
             people.push_back(std::move(p));
         } else if (tag == "SCOUT") {
             ScoutExpedition s;
@@ -851,9 +821,6 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
     }
 
     if (!fog_tiles.empty()) terrain.import_explored_tiles(fog_tiles);
-    colony_lost = false;
-    lost_at_hour = 0;
-    extinction_cause.clear();
     update_weather();
     update_fog_and_scouts();
     update_people_physiology();

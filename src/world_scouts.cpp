@@ -44,7 +44,7 @@ bool mark_tile(std::array<uint64_t, 4>& bits, int lx, int ly) {
     return true;
 }
 
-bool journal_insert(ColonyWorld::JournalIndex& ix, int tx, int ty) {
+bool journal_insert(HourlyCaches::JournalIndex& ix, int tx, int ty) {
     int kx = 0, ky = 0, lx = 0, ly = 0;
     TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
     return mark_tile(ix.tiles[TerrainMap::chunk_key(kx, ky)], lx, ly);
@@ -52,9 +52,9 @@ bool journal_insert(ColonyWorld::JournalIndex& ix, int tx, int ty) {
 
 // The journal index of a party, kept in step with its journal: it is rebuilt whenever the
 // journal no longer starts and ends where the index remembers (emptied, or another party).
-ColonyWorld::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
-    if (w.scout_journal_index.size() < w.scouts.size()) w.scout_journal_index.resize(w.scouts.size());
-    ColonyWorld::JournalIndex& ix = w.scout_journal_index[i];
+HourlyCaches::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
+    if (w.caches.scout_journal_index.size() < w.scouts.size()) w.caches.scout_journal_index.resize(w.scouts.size());
+    HourlyCaches::JournalIndex& ix = w.caches.scout_journal_index[i];
     const std::vector<std::pair<int32_t, int32_t>>& j = w.scouts[i].journal_tiles;
     const bool in_step = ix.synced <= j.size() &&
                          (ix.synced == 0 || (tile_key(j[0].first, j[0].second) == ix.first_key &&
@@ -171,12 +171,12 @@ void lay_site_sight(ColonyWorld& w) {
         key.push_back(radius);
     }
 
-    if (key == w.sight_discs) {
-        apply_sight_runs(w.terrain, w.sight_runs);
+    if (key == w.caches.sight_discs) {
+        apply_sight_runs(w.terrain, w.caches.sight_runs);
         return;
     }
-    w.sight_discs.clear();
-    w.sight_runs.clear();
+    w.caches.sight_discs.clear();
+    w.caches.sight_runs.clear();
     if (discs.empty()) return;
 
     const long long width = x1 - x0 + 1, height = y1 - y0 + 1;
@@ -207,13 +207,13 @@ void lay_site_sight(ColonyWorld& w) {
             }
             const long long first = rx;
             while (rx < width && row[rx]) ++rx;
-            w.sight_runs.push_back(static_cast<int32_t>(y0 + ry));
-            w.sight_runs.push_back(static_cast<int32_t>(x0 + first));
-            w.sight_runs.push_back(static_cast<int32_t>(x0 + rx - 1));
+            w.caches.sight_runs.push_back(static_cast<int32_t>(y0 + ry));
+            w.caches.sight_runs.push_back(static_cast<int32_t>(x0 + first));
+            w.caches.sight_runs.push_back(static_cast<int32_t>(x0 + rx - 1));
         }
     }
-    w.sight_discs = std::move(key);
-    apply_sight_runs(w.terrain, w.sight_runs);
+    w.caches.sight_discs = std::move(key);
+    apply_sight_runs(w.terrain, w.caches.sight_runs);
 }
 
 }  // namespace
@@ -269,8 +269,8 @@ void ColonyWorld::update_fog_and_scouts() {
                 if (!sc.active) {
                     // Disbanded: the next party moves into this place and is handled now.
                     scouts.erase(scouts.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (i < scout_journal_index.size())
-                        scout_journal_index.erase(scout_journal_index.begin() + static_cast<std::ptrdiff_t>(i));
+                    std::vector<HourlyCaches::JournalIndex>& journals = caches.scout_journal_index;
+                    if (i < journals.size()) journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
                 }
                 const int h = hours_elapsed;
@@ -294,7 +294,7 @@ void ColonyWorld::update_fog_and_scouts() {
         if (on_map && rr >= 0.0f) {
             const int R = static_cast<int>(std::ceil(rr));
             const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
-            JournalIndex& ix = journal_index(*this, i);
+            HourlyCaches::JournalIndex& ix = journal_index(*this, i);
             // Visibility straight from the chunk cache, looking each chunk up once per run of
             // tiles; a chunk never built reads as fog, as TerrainMap::get_vis does.
             const TerrainChunk* chunk = nullptr;
@@ -332,7 +332,7 @@ void ColonyWorld::update_fog_and_scouts() {
         }
         ++i;
     }
-    if (scout_journal_index.size() > scouts.size()) scout_journal_index.resize(scouts.size());
+    if (caches.scout_journal_index.size() > scouts.size()) caches.scout_journal_index.resize(scouts.size());
 }
 
 // ---- 3. Dispatching a party ----

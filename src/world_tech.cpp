@@ -25,7 +25,7 @@ struct NodeText {
     bool landfall;
 };
 
-const NodeText kNodes[21] = {
+const NodeText kNodes[TechNode::COUNT] = {
     {"1A", 1, "Surface Water & Windlass Lift", "WATER: Well Lifting & River Intake", "Granted at Landfall",
      "WINDLASS_TURNER, BUCKET_TIPPER, RIVER_WATER_DRAWER, $RAW_AQUIFER_WELL_SUMP", true},
     {"1B", 1, "Coppice Felling & Split Cordwood", "POWER: Timber Felling & Firewood", "Granted at Landfall",
@@ -105,7 +105,7 @@ bool is_one_of(const std::string& text, std::initializer_list<const char*> words
 void ColonyWorld::init_tech_tree() {
     tech_nodes.clear();
     const bool sandbox = mode == GameMode::SANDBOX;
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < TechNode::COUNT; ++i) {
         TechNodeSpec n;
         n.index = i;
         n.tier = kNodes[i].tier;
@@ -146,7 +146,7 @@ namespace {
 // checked with one lookup; while none is known, the fog is searched again only after the
 // charted area or the landscape has changed since the last fruitless search.
 bool feature_charted(ColonyWorld& w, TileFeature feature) {
-    ColonyWorld::FeatureSighting& c = w.feature_sightings[static_cast<int>(feature)];
+    HourlyCaches::FeatureSighting& c = w.caches.feature_sightings[static_cast<int>(feature)];
     TerrainMap& t = w.terrain;
     if (c.found) {
         if (c.seed == t.seed && t.get_vis(c.tx, c.ty) != 0) return true;
@@ -198,11 +198,12 @@ void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, f
 }  // namespace
 
 void ColonyWorld::update_tech_and_commissions() {
-    if (tech_nodes.size() < 21) init_tech_tree();
+    if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
 
-    if (tech_role_flags.size() != catalog.roles.size()) {
-        tech_role_flags.assign(catalog.roles.size(), 0);
-        for (size_t i = 0; i < catalog.roles.size(); ++i) tech_role_flags[i] = milestone_flags(catalog.roles[i]);
+    std::vector<uint8_t>& role_flags = caches.tech_role_flags;
+    if (role_flags.size() != catalog.roles.size()) {
+        role_flags.assign(catalog.roles.size(), 0);
+        for (size_t i = 0; i < catalog.roles.size(); ++i) role_flags[i] = milestone_flags(catalog.roles[i]);
     }
 
     // Counts of this hour.
@@ -228,7 +229,7 @@ void ColonyWorld::update_tech_and_commissions() {
         } else if (s.built) {
             if (!role_of(s)) continue;
             ++N;
-            const uint8_t f = tech_role_flags[static_cast<size_t>(s.catalog_index)];
+            const uint8_t f = role_flags[static_cast<size_t>(s.catalog_index)];
             W += (f & kCountsWater) ? 1 : 0;
             P += (f & kCountsPower) ? 1 : 0;
             K += (f & kCountsKettle) ? 1 : 0;
@@ -240,7 +241,7 @@ void ColonyWorld::update_tech_and_commissions() {
         if (r.from_site >= 0 && r.from_site < nsites && !site_is_env[static_cast<size_t>(r.from_site)]) ++R;
     const float fuel = fuel_reserve;
     const float charcoal = charcoal_reserve;
-    const float km2 = static_cast<float>(terrain.explored_count) * 100.0f / 1000000.0f;
+    const float km2 = charted_km2<float>(terrain.explored_count);
 
     // Nodes in index order; a test that is already met needs no further checks.
     auto locked = [this](int i) { return !tech_nodes[i].unlocked; };
@@ -249,46 +250,51 @@ void ColonyWorld::update_tech_and_commissions() {
         if (cond) unlock_tech_node(i, false);
     };
 
-    progress(3, 0.2f * std::min(R, 1) + 0.4f * std::min(W, 1) + 0.4f * std::min(P, 1));
-    unlock_if(3, locked(3) && W >= 1 && P >= 1 && (R >= 1 || hours_elapsed >= 12));
+    using T = TechNode;
+    progress(T::BOILING_2A, 0.2f * std::min(R, 1) + 0.4f * std::min(W, 1) + 0.4f * std::min(P, 1));
+    unlock_if(T::BOILING_2A, locked(T::BOILING_2A) && W >= 1 && P >= 1 && (R >= 1 || hours_elapsed >= 12));
 
-    progress(4, std::clamp((fuel - 180.0f) / 80.0f, 0.0f, 1.0f));
-    unlock_if(4, locked(4) && P >= 1 && fuel >= 260.0f);
+    progress(T::SHELTER_2B, std::clamp((fuel - 180.0f) / 80.0f, 0.0f, 1.0f));
+    unlock_if(T::SHELTER_2B, locked(T::SHELTER_2B) && P >= 1 && fuel >= 260.0f);
 
-    progress(5, std::min(0.5f * static_cast<float>(W), 1.0f));
-    unlock_if(5, locked(5) && (W >= 2 || K >= 1));
+    progress(T::LATRINE_2C, std::min(0.5f * static_cast<float>(W), 1.0f));
+    unlock_if(T::LATRINE_2C, locked(T::LATRINE_2C) && (W >= 2 || K >= 1));
 
-    progress(6, current_tier >= 2 ? 0.5f * std::min(K, 1) + 0.5f * std::min(S, 1) : 0.1f);
-    unlock_if(6, locked(6) && current_tier >= 2 && K >= 1 && S >= 1 && feature_charted(*this, TileFeature::ARABLE_LOAM));
+    progress(T::TILLAGE_3A, current_tier >= 2 ? 0.5f * std::min(K, 1) + 0.5f * std::min(S, 1) : 0.1f);
+    unlock_if(T::TILLAGE_3A, locked(T::TILLAGE_3A) && current_tier >= 2 && K >= 1 && S >= 1 &&
+                                 feature_charted(*this, TileFeature::ARABLE_LOAM));
 
-    progress(7, current_tier >= 2 ? std::min(fuel / 400.0f, 0.95f) : 0.1f);
-    unlock_if(7, locked(7) && current_tier >= 2 && K >= 1 && fuel >= 400.0f);
+    progress(T::CHARCOAL_3B, current_tier >= 2 ? std::min(fuel / 400.0f, 0.95f) : 0.1f);
+    unlock_if(T::CHARCOAL_3B, locked(T::CHARCOAL_3B) && current_tier >= 2 && K >= 1 && fuel >= 400.0f);
 
-    progress(8, std::min(0.25f * static_cast<float>(R), 1.0f));
-    unlock_if(8, locked(8) && current_tier >= 2 && R >= 4);
+    progress(T::BARROW_TRACK_3C, std::min(0.25f * static_cast<float>(R), 1.0f));
+    unlock_if(T::BARROW_TRACK_3C, locked(T::BARROW_TRACK_3C) && current_tier >= 2 && R >= 4);
 
-    progress(9, current_tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
-    unlock_if(9, locked(9) && current_tier >= 3 && N >= 6 && feature_charted(*this, TileFeature::CLAY_EARTH));
+    progress(T::KILN_4A, current_tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
+    unlock_if(T::KILN_4A,
+              locked(T::KILN_4A) && current_tier >= 3 && N >= 6 && feature_charted(*this, TileFeature::CLAY_EARTH));
 
-    progress(10, current_tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
-    unlock_if(10, locked(10) && current_tier >= 3 && N >= 6 && km2 >= 0.25f &&
-                      feature_charted(*this, TileFeature::LIMESTONE_SCARP));
+    progress(T::QUICKLIME_4B, current_tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
+    unlock_if(T::QUICKLIME_4B, locked(T::QUICKLIME_4B) && current_tier >= 3 && N >= 6 && km2 >= 0.25f &&
+                                   feature_charted(*this, TileFeature::LIMESTONE_SCARP));
 
-    progress(11, std::min(static_cast<float>(R) / 6.0f, 1.0f));
-    unlock_if(11, locked(11) && current_tier >= 4 && R >= 6);
+    progress(T::FLUME_4C, std::min(static_cast<float>(R) / 6.0f, 1.0f));
+    unlock_if(T::FLUME_4C, locked(T::FLUME_4C) && current_tier >= 4 && R >= 6);
 
-    progress(12, current_tier >= 4 ? std::min(km2 / 0.4f, 0.95f) : 0.1f);
-    unlock_if(12, locked(12) && current_tier >= 4 && N >= 9 && km2 >= 0.4f &&
-                      feature_charted(*this, TileFeature::IRON_ORE_SEAM));
+    progress(T::ORE_MINING_5A, current_tier >= 4 ? std::min(km2 / 0.4f, 0.95f) : 0.1f);
+    unlock_if(T::ORE_MINING_5A, locked(T::ORE_MINING_5A) && current_tier >= 4 && N >= 9 && km2 >= 0.4f &&
+                                    feature_charted(*this, TileFeature::IRON_ORE_SEAM));
 
-    progress(13, tech_nodes[12].unlocked ? std::clamp(charcoal / 100.0f, 0.3f, 1.0f) : 0.1f);
-    unlock_if(13, locked(13) && tech_nodes[12].unlocked && charcoal >= 50.0f);
+    const bool ore_mining = tech_nodes[T::ORE_MINING_5A].unlocked;
+    progress(T::BLOOMERY_5B, ore_mining ? std::clamp(charcoal / 100.0f, 0.3f, 1.0f) : 0.1f);
+    unlock_if(T::BLOOMERY_5B, locked(T::BLOOMERY_5B) && ore_mining && charcoal >= 50.0f);
 
-    progress(14, tech_nodes[13].unlocked ? 1.0f : 0.2f);
-    unlock_if(14, locked(14) && tech_nodes[13].unlocked && N >= 10);
+    const bool bloomery = tech_nodes[T::BLOOMERY_5B].unlocked;
+    progress(T::WHEELWRIGHT_5C, bloomery ? 1.0f : 0.2f);
+    unlock_if(T::WHEELWRIGHT_5C, locked(T::WHEELWRIGHT_5C) && bloomery && N >= 10);
 
-    for (int i = 15; i <= 17; ++i) unlock_if(i, locked(i) && current_tier >= 5 && N >= 12);
-    for (int i = 18; i <= 20; ++i) unlock_if(i, locked(i) && current_tier >= 6 && N >= 15);
+    for (int i = T::TEXTILES_6A; i <= T::CLINIC_6C; ++i) unlock_if(i, locked(i) && current_tier >= 5 && N >= 12);
+    for (int i = T::CLOCK_7A; i <= T::ORAL_CANON_7C; ++i) unlock_if(i, locked(i) && current_tier >= 6 && N >= 15);
 
     // The commission of the current tier, rebuilt from the same counts.
     commission_steps.clear();
@@ -341,7 +347,7 @@ void ColonyWorld::update_tech_and_commissions() {
     if (all_done && current_tier < 7 && commission_done_mask != 0) {
         current_tier += 1;
         commission_done_mask = 0;
-        const int node = 3 * (current_tier - 1);
+        const int node = TechNode::first_of_tier(current_tier);
         if (node >= 0 && node < static_cast<int>(tech_nodes.size())) unlock_tech_node(node, true);
     }
 }
@@ -393,15 +399,17 @@ bool ColonyWorld::is_role_unlocked(int32_t role_index) const {
     return false;
 }
 
+// The one rule for road upgrades, also used for the upgrade a new route starts with
+// (world_edit.cpp): each comes with a tier, or earlier with its node.
 bool ColonyWorld::is_road_upgrade_unlocked(RoadUpgrade upgrade) const {
     if (mode == GameMode::SANDBOX) return true;
     auto node = [this](int i) { return i < static_cast<int>(tech_nodes.size()) && tech_nodes[i].unlocked; };
-    switch (static_cast<int>(upgrade)) {
-        case 1: return current_tier >= 3 || node(8);
-        case 2:
-        case 3: return current_tier >= 5 || node(14);
-        case 4: return current_tier >= 4 || node(11);
-        case 5: return current_tier >= 4;
+    switch (upgrade) {
+        case RoadUpgrade::GRADED_BARROW_TRACK: return current_tier >= 3 || node(TechNode::BARROW_TRACK_3C);
+        case RoadUpgrade::PAVED_ROAD:
+        case RoadUpgrade::TIMBER_TRAMWAY: return current_tier >= 5 || node(TechNode::WHEELWRIGHT_5C);
+        case RoadUpgrade::MASONRY_FLUME: return current_tier >= 4 || node(TechNode::FLUME_4C);
+        case RoadUpgrade::UPGRADE_5: return current_tier >= 4;
         default: return true;
     }
 }

@@ -42,8 +42,7 @@ float history_sample(const ColonyWorld& w, int row) {
         case HistorySeries::TIMBER: return w.timber_reserve;
         case HistorySeries::FIREWOOD: return w.firewood_reserve;
         case HistorySeries::CHARCOAL: return w.charcoal_reserve;
-        case HistorySeries::EXPLORED_KM2:
-            return static_cast<float>(w.terrain.explored_count) * 100.0f / 1000000.0f;
+        case HistorySeries::EXPLORED_KM2: return charted_km2<float>(w.terrain.explored_count);
         default: return 0.0f;
     }
 }
@@ -111,7 +110,7 @@ void ColonyWorld::update_weather() {
     else
         weather_label = "SURVEY CLEAR";
 
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kForecastDays; ++i) {
         const float fi = static_cast<float>(i);
         const float s = 14.5f * std::sin(kTwoPi * (d + fi - 45.0f) / 360.0f) + 8.5f;
         const float th = t + 24.0f * fi;
@@ -136,11 +135,11 @@ void book_good(ColonyWorld& w, int good, float amount) {
     if (!(amount > 0.0f)) return;
     const GoodSpec& g = w.catalog.goods[good];
     w.stock_total += amount;
-    if (g.phys_tags & 0x2u) w.water_reserve_l += amount * g.water_fraction;
-    if (g.phys_tags & 0x20u) w.food_reserve_kcal += amount * std::max(g.kcal_per_unit, 1200.0f);
-    if (g.phys_tags & 0x8u) w.fuel_reserve += amount;
-    if (g.phys_tags & 0x80u) w.structural_reserve += amount;
-    if (g.phys_tags & 0x200u) w.tool_reserve += amount;
+    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) w.water_reserve_l += amount * g.water_fraction;
+    if (g.phys_tags & PhysTag::EDIBLE_KCAL) w.food_reserve_kcal += amount * std::max(g.kcal_per_unit, 1200.0f);
+    if (g.phys_tags & PhysTag::SOLID_FUEL) w.fuel_reserve += amount;
+    if (g.phys_tags & PhysTag::STRUCTURAL_MASS) w.structural_reserve += amount;
+    if (g.phys_tags & PhysTag::METAL_TOOL) w.tool_reserve += amount;
     if (g.code == "LOG" || g.code == "TIMBER") w.timber_reserve += amount;
     if (g.code == "STRAW") w.straw_reserve += amount;
     if (g.code == "FIREWOOD") w.firewood_reserve += amount;

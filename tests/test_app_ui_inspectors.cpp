@@ -361,7 +361,10 @@ TEST(ScoutInspector, RecallResumeCameraAndTerminal) {
     h.frame();
     ASSERT_TRUE(click_text(h, "[QLM CLI]"));
     EXPECT_TRUE(h.ui->terminal.fullscreen);
-    EXPECT_TRUE(h.ui->terminal.focus_input_requested);
+    // The full-screen console gives its input line the keyboard.
+    for (int k = 0; k < 4 && !h.io().WantTextInput; ++k) h.frame();
+    EXPECT_TRUE(h.io().WantTextInput);
+    EXPECT_FALSE(h.ui->terminal.focus_input_requested);
 }
 
 TEST(ScoutInspector, RenameLeadAndStaleParty) {

@@ -287,6 +287,36 @@ TEST(MapCanvas, RightDragDoesNotOpenTheTileMenu) {
     EXPECT_FALSE(f.h.ui->tile_menu_open);
 }
 
+// ---- terrain ----
+
+TEST(MapCanvas, VisitsTheChunksInViewAndOneChunkOfMarginOnly) {
+    for (float zoom : {4.5f, 26.0f, 76.0f}) {
+        SCOPED_TRACE(zoom);
+        UiHarness h(HarnessGame::Sandbox);
+        ControlRoomUI& ui = *h.ui;
+        ui.zoom = zoom;
+        ui.camera_x = 5003.0f;   // ground no frame has seen
+        ui.camera_y = -2999.0f;
+        const size_t before = h.world.terrain.chunks.size();
+        h.io().DisplaySize = ImVec2(float(h.width), float(h.height));
+        ImGui::NewFrame();
+        ui.compute_layout(h.width, h.height);
+        ui.render_map_canvas();
+        ImGui::EndFrame();
+        const ImVec2 a = ui.screen_to_world(ui.map_x, ui.map_y);
+        const ImVec2 b = ui.screen_to_world(ui.map_x + ui.map_w, ui.map_y + ui.map_h);
+        const int columns = int(std::floor(b.x / 16.0f)) - int(std::floor(a.x / 16.0f)) + 3;
+        const int rows = int(std::floor(b.y / 16.0f)) - int(std::floor(a.y / 16.0f)) + 3;
+        EXPECT_EQ(h.world.terrain.chunks.size() - before, size_t(columns * rows));
+        // Every chunk built lies within the view plus one chunk.
+        for (const auto& [key, ch] : h.world.terrain.chunks) {
+            if (ch.cx < 100) continue;   // the colony's own ground
+            EXPECT_GE(ch.cx, int(std::floor(a.x / 16.0f)) - 1);
+            EXPECT_LE(ch.cx, int(std::floor(b.x / 16.0f)) + 1);
+        }
+    }
+}
+
 // ---- stale indices ----
 
 TEST(MapCanvas, IndicesBeyondTheListsAreDroppedBeforeAnythingReadsThem) {
@@ -348,7 +378,9 @@ TEST(MapCanvas, AStatusBadgeClickActsByItsCodeAndTheMapLeavesTheClick) {
             // The map's own rule would have cleared the selection: the badge kept the click.
             EXPECT_EQ(f.h.ui->selected_node, 5);
         }
-        if (c.feeding) EXPECT_NE(f.h.ui->toast_text.find("TO FEED [" + s.callsign + "]"), std::string::npos);
+        if (c.feeding) {
+            EXPECT_NE(f.h.ui->toast_text.find("TO FEED [" + s.callsign + "]"), std::string::npos);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The main menu: start-up and Escape, its entries, new expeditions, the load page, settings and exit; the backdrop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +13,7 @@
 namespace colony {
 namespace {
 
-using testing::click_text;
+using testing::click_drawn_text;
 using testing::find_screen_texts;
 using testing::HarnessGame;
 using testing::screen_has_text;
@@ -432,6 +434,65 @@ TEST(MainMenuBackdrop, CaptionFollowsTheDriftAndOverlaysSwitchLayers) {
     ui.show_survey_grid = true;
     h.frame();
     EXPECT_GT(background_vertices(), bare);
+}
+
+// The flow dots of the water tiles: each runs down its own tile and never leaves it, also where
+// the phase (3x + 7y + 7t) is negative.
+TEST(MainMenuBackdrop, FlowDotsStayInsideTheirWaterTiles) {
+    UiHarness h(HarnessGame::Sandbox, false);
+    ControlRoomUI& ui = *h.ui;
+    ui.show_contours = ui.show_hachures = ui.show_biome_symbols = ui.show_survey_grid = false;
+    ui.anim_clock = -h.dt;   // draws at clock 0: view centre (18, 10)
+    h.frame();
+
+    // The centres of the drawn dots: runs of vertices in the dot's colour.
+    const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
+    const ImDrawList* bg = ImGui::GetDrawData()->CmdLists[0];
+    std::vector<ImVec2> drawn;
+    ImVec2 sum(0.0f, 0.0f);
+    int count = 0;
+    ImVec2 first;
+    auto flush = [&] {
+        if (count > 0) drawn.push_back(ImVec2(sum.x / count, sum.y / count));
+        sum = ImVec2(0.0f, 0.0f);
+        count = 0;
+    };
+    for (const ImDrawVert& v : bg->VtxBuffer) {
+        if (v.col != dot) continue;
+        if (count > 0 && (std::fabs(v.pos.x - first.x) > 4.0f || std::fabs(v.pos.y - first.y) > 4.0f)) flush();
+        if (count == 0) first = v.pos;
+        sum.x += v.pos.x;
+        sum.y += v.pos.y;
+        ++count;
+    }
+    flush();
+
+    // Where they belong: down from the top of each water tile by the phase's remainder in [0, s).
+    const float W = ui.display_w, H = ui.display_h;
+    const float s = std::clamp(W / 58.0f, 22.0f, 34.0f);
+    const float cx = 18.0f, cy = 10.0f;
+    std::vector<ImVec2> expected;
+    int negative_phases = 0;
+    const int x0 = int(std::floor(cx - 0.54f * W / s)), x1 = int(std::ceil(cx + 0.46f * W / s));
+    const int y0 = int(std::floor(cy - 0.5f * H / s)), y1 = int(std::ceil(cy + 0.5f * H / s));
+    for (int y = y0 - 1; y <= y1 + 1; ++y) {
+        for (int x = x0 - 1; x <= x1 + 1; ++x) {
+            const TileFeature f = h.world.terrain.sample_feature(x, y);
+            if (f != TileFeature::RIVER_CHANNEL && f != TileFeature::RAPIDS && f != TileFeature::SPRING_HEAD) continue;
+            const double phase = 3.0 * x + 7.0 * y;
+            negative_phases += phase < 0.0 ? 1 : 0;
+            double r = std::fmod(phase, double(s));
+            if (r < 0.0) r += s;
+            expected.push_back(ImVec2((x + 0.5f - cx) * s + 0.54f * W, (y - cy) * s + 0.5f * H + float(r)));
+        }
+    }
+    ASSERT_GT(negative_phases, 0) << "the view holds no water tile with a negative phase";
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (const ImVec2& e : expected) {
+        bool found = false;
+        for (const ImVec2& d : drawn) found = found || (std::fabs(d.x - e.x) < 0.5f && std::fabs(d.y - e.y) < 0.5f);
+        EXPECT_TRUE(found) << e.x << ", " << e.y;
+    }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ void set_filter(UiHarness& h, const std::string& text) {
 // Whether a placement row ("[T<tier> ...") holding `needle` is drawn.
 bool row_shown(const std::string& needle) {
     for (const testing::ScreenText& t : testing::screen_texts())
-        if (t.text.rfind("[T", 0) == 0 && t.text.find(needle) != std::string::npos) return true;
+        if (t.text.size() > 2 && t.text.rfind("[T", 0) == 0 && text::is_digit(t.text[2]) &&
+            t.text.find(needle) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -158,6 +160,32 @@ TEST(TileMenu, PlacesTheChosenRecordAtTheTile) {
     }
 }
 
+TEST(TileMenu, ARightClickOnTheMapOpensItWhereARowThenPlaces) {
+    UiHarness h(HarnessGame::Sandbox);
+    const ImVec2 p = dry_charted_point(h.world);
+    h.frame();   // the layout of this display
+    const ImVec2 at = h.screen_of(p.x, p.y);
+    h.click(at.x, at.y, 1);
+    ASSERT_TRUE(h.ui->tile_menu_open);
+    h.frame();
+    const ImVec2 q = h.ui->tile_menu_world_pos;
+    EXPECT_NEAR(q.x, p.x, 0.05f);
+    EXPECT_NEAR(q.y, p.y, 0.05f);
+    ASSERT_TRUE(show_tab(h, "3. Stocks & Envs"));
+    const std::string code = h.world.catalog.envs[2].code;
+    set_filter(h, code);
+    const size_t before = h.world.sites.size();
+    ASSERT_TRUE(click_text(h, "[ENV ~" + code + "]")) << testing::all_screen_text();
+    ASSERT_EQ(h.world.sites.size(), before + 1);
+    EXPECT_FLOAT_EQ(h.world.sites.back().x, q.x);
+    EXPECT_FLOAT_EQ(h.world.sites.back().y, q.y);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+    // The inspector opens on the new site.
+    h.frames(2);
+    EXPECT_EQ(h.ui->selected_node, static_cast<int32_t>(before));
+    EXPECT_TRUE(find_text("Environmental Source: ~" + code).found);
+}
+
 TEST(TileMenu, RefusedPositionsSayWhatWasRefusedAndSelectNothing) {
     UiHarness h(HarnessGame::Sandbox);
     const ImVec2 beyond(250000.0f, 10.0f);
@@ -220,7 +248,7 @@ TEST(TileMenu, TierLockedRolesShowOnlyWithAllTiers) {
     ASSERT_TRUE(click_text(s, "All Tiers", true));
     EXPECT_TRUE(s.ui->show_all_tiers);
     set_filter(s, "\xC3\xA9\xFF");
-    EXPECT_FALSE(find_text("[T").found);
+    EXPECT_FALSE(row_shown(""));
 }
 
 TEST(TileMenu, AllUnlockedStopsAtTwoHundredFiftyRowsWithoutAFilter) {
@@ -334,7 +362,14 @@ TEST(TileMenu, AutoFillPreparesTheScoutCommandAndCopyTakesTheReference) {
     EXPECT_EQ(h.ui->terminal.history.size(), typed);   // prepared, not run
     EXPECT_EQ(h.ui->toast_text, "Prepared 'scout " + label + "' in terminal");
     EXPECT_TRUE(h.ui->tile_menu_open);
+    // The terminal's line then takes the keyboard; the library closes the popup, as it does
+    // whenever another window takes the focus, and the flag follows.
+    for (int k = 0; k < 4 && !h.io().WantTextInput; ++k) h.frame();
+    EXPECT_TRUE(h.io().WantTextInput);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+    EXPECT_STREQ(h.ui->terminal.input_buf, ("scout " + label).c_str());
 
+    open_menu_at(h, p);
     ASSERT_TRUE(click_text(h, "[COPY]"));
     EXPECT_STREQ(ImGui::GetClipboardText(), label.c_str());
     EXPECT_EQ(h.ui->toast_text, "Copied '" + label + "' to clipboard");

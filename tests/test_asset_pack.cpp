@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pack_tool.h"
+#include "temp_folder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -320,19 +321,27 @@ TEST_F(AssetPack, EntryTooLargeForMemoryFailsTheRead) {
     put_le(idx, 4 + 2 + 3 + 8, huge, 8);
     Bytes pack = good;
     store_index(pack, idx);
-    const fs::path shm = "/dev/shm";
-    const fs::path p = (fs::is_directory(shm) ? shm : dir) / ("qlm_sparse_" + std::to_string(getpid()) + ".pak");
-    struct Remover {
-        fs::path p;
-        ~Remover() {
-            std::error_code ec;
-            fs::remove(p, ec);
+    // The sparse file goes into this test's folder; where that file system cannot hold a file that
+    // large (ext4 stops at 16 TiB), into a folder of the test's own in /dev/shm (tmpfs can).
+    const std::uintmax_t sparse_size = le32(pack, 24) + 28 + huge;
+    auto write_sparse = [&](const fs::path& p) {
+        spit(p, pack);
+        std::error_code ec;
+        fs::resize_file(p, sparse_size, ec);  // sparse: takes no space
+        if (!ec) return true;
+        fs::remove(p, ec);
+        return false;
+    };
+    fs::path p = dir / "sparse.pak";
+    std::unique_ptr<colony_test::TempFolder> shm;
+    if (!write_sparse(p)) {
+        std::error_code ec;
+        if (fs::is_directory("/dev/shm", ec)) {
+            shm = std::make_unique<colony_test::TempFolder>("qlm_sparse_", "/dev/shm");
+            p = shm->path / "sparse.pak";
         }
-    } remover{p};
-    spit(p, pack);
-    std::error_code ec;
-    fs::resize_file(p, le32(pack, 24) + 28 + huge, ec);  // sparse: takes no space
-    if (ec) GTEST_SKIP() << "no file system here holds a sparse file that large";
+        if (!shm || !write_sparse(p)) GTEST_SKIP() << "no file system here holds a sparse file that large";
+    }
     auto vfs = new_test_vfs();
     ASSERT_TRUE(vfs->mount(p.string()));
     Bytes got = {7};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog.h"
+#include "text_util.h"
 
 using namespace colony;
 
@@ -254,6 +255,37 @@ TEST(CatalogLoader, NumbersReadFromTheirLeadingCharacters) {
     Catalog c = load(kMinimal + "G\tLOG\tLog\tkg\t inf\nL\tA\tB\tM\t1\tkg\tHAND\td\t-12x\t\n");
     EXPECT_FLOAT_EQ(c.goods[0].quantity_value, 0.0f);
     EXPECT_EQ(c.links[0].column8, -12);
+}
+
+// The two leading-integer rules side by side: the catalog's columns hold a value beyond the 32-bit
+// range at its nearer end (no digits: 0), while the console's and lookups' reader has no number then.
+TEST(CatalogLoader, IntegerColumnsSaturateWhereTheLookupsRefuse) {
+    const struct {
+        const char* text;
+        int32_t saturated;
+        std::optional<int32_t> refused;
+    } cases[] = {
+        {"", 0, std::nullopt},
+        {"x7", 0, std::nullopt},
+        {"-", 0, std::nullopt},
+        {" \t\n 42abc", 42, 42},
+        {"+7", 7, 7},
+        {"-0", 0, 0},
+        {"2147483647", INT32_MAX, INT32_MAX},
+        {"2147483648", INT32_MAX, std::nullopt},
+        {"-2147483648", INT32_MIN, INT32_MIN},
+        {"-2147483649", INT32_MIN, std::nullopt},
+        {"99999999999999999999999", INT32_MAX, std::nullopt},
+        {"-99999999999999999999999", INT32_MIN, std::nullopt},
+        {"\xc2\xa0 5", 0, std::nullopt},  // a no-break space is no white space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text::read_leading_int_saturating(c.text), c.saturated);
+        EXPECT_EQ(text::parse_leading_int(c.text), c.refused);
+    }
+    Catalog k = load(kMinimal + "L\tA\tB\tM\t1\tkg\tHAND\td\t-99999999999\t\n");
+    EXPECT_EQ(k.links[0].column8, INT32_MIN);
 }
 
 TEST(CatalogLoader, EscapesOnlyInNameUnitAndDescriptionColumns) {

@@ -231,3 +231,52 @@ TEST(QLMTerminalViews, LinesTakeThePaletteOfTheTheme) {
 
 }  // namespace
 }  // namespace colony
+
+namespace colony {
+namespace {
+
+// The whole interface's frame: the bottom strip hands the docked panel its rectangle, the
+// interface's keys focus the line and switch the views.
+TEST(QLMTerminalViews, TheInterfaceFrameDrivesBothViews) {
+    testing::UiHarness h(HarnessGame::Sandbox);
+    QLMTerminal& t = h.ui->terminal;
+    h.frames(2);
+    ASSERT_TRUE(testing::screen_has_text("QLM-1872 FIELD TERMINAL"));
+
+    // Enter on the map gives the docked line the keyboard; a typed command runs with Enter.
+    h.tap(keys::kEnter);
+    h.frame();
+    h.type("theme dark");
+    EXPECT_EQ(std::string(t.input_buf), "theme dark");
+    h.tap(keys::kEnter);
+    EXPECT_EQ(h.ui->theme, 1);
+    EXPECT_EQ(t.history.back(), "theme dark");
+    EXPECT_FALSE(h.ui->in_main_menu);
+
+    // F1 switches to the command centre and back, also while the line has the keyboard.
+    h.frame();
+    h.tap(keys::kF1);
+    EXPECT_TRUE(t.fullscreen);
+    h.frame();
+    EXPECT_TRUE(testing::screen_has_text("QLM-1872 EXPEDITION COMMAND CENTER"));
+    EXPECT_FALSE(testing::screen_has_text("QLM-1872 FIELD TERMINAL"));
+    h.tap(keys::kF1);
+    EXPECT_FALSE(t.fullscreen);
+
+    // Escape leaves the command centre while its line has the keyboard, and does nothing more.
+    ASSERT_TRUE(testing::click_drawn_text(h, "[^] MAX (F1)"));
+    EXPECT_TRUE(t.fullscreen);
+    t.focus_input_requested = true;
+    h.frames(2);
+    h.type("cam v21");
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(t.fullscreen);
+    EXPECT_FALSE(h.ui->in_main_menu);
+
+    ASSERT_TRUE(testing::click_drawn_text(h, "[^] MAX (F1)"));
+    ASSERT_TRUE(testing::click_drawn_text(h, "[v] RESTORE HUD (F1)"));
+    EXPECT_FALSE(t.fullscreen);
+}
+
+}  // namespace
+}  // namespace colony

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "pack_tool.h"
+#include "temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +60,24 @@ std::vector<std::string> absent_tracks(int n) {
     return names;
 }
 
+// Sets an environment variable for a scope, then puts back what was there.
+struct ScopedEnv {
+    std::string name;
+    std::string saved;
+    bool had = false;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) {
+            had = true;
+            saved = v;
+        }
+        setenv(name.c_str(), value, 1);
+    }
+    ~ScopedEnv() {
+        if (had) setenv(name.c_str(), saved.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
 class SoundtrackPlayer : public ::testing::Test {
 protected:
     fs::path dir;
@@ -85,9 +103,8 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    std::size_t files_in_temp() const {
-        return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-    }
+    // The game's own temporary tracks in this test's folder (the audio libraries may add their own files).
+    std::size_t files_in_temp() const { return colony_test::count_temp_audio(dir); }
 
     // Lets the current silence run out in one step.
     static void finish_silence(colony::SoundtrackPlayer& p) { p.update(p.silence_remaining, false); }
@@ -273,6 +290,18 @@ TEST_F(SoundtrackPlayer, NoEngineMeansNoExtraction) {
     EXPECT_TRUE(colony::VFS::instance().temp_files.empty());
     EXPECT_EQ(files_in_temp(), 0u);
     p.engine_ready = ready;
+}
+
+// A driver named in the environment that cannot play (here one SDL does not have) does not keep the
+// player from SDL's silent device.
+TEST_F(SoundtrackPlayer, AnUnusableDriverFromTheEnvironmentFallsBackToTheSilentOne) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "qlm_no_such_driver");
+    colony::SoundtrackPlayer p;
+    ASSERT_TRUE(p.engine_ready);
+    p.main_menu_track = kMenu;
+    p.update(0.016f, true);
+    EXPECT_TRUE(p.sound_loaded);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
 }
 
 TEST_F(SoundtrackPlayer, UndecodableTrackCountsAsPlayedAndLeavesNoFile) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace colony;
 
@@ -29,22 +31,17 @@ std::unique_ptr<ColonyWorld> shipped_world() {
     return w;
 }
 
-// Runs a test body in a fresh temporary folder as the working directory, and returns to the old one.
+// Runs a test body in a fresh temporary folder of its own as the working directory (in its
+// subfolder "run", so that "../" stays inside it), and returns to the old one.
 struct InTempFolder {
-    fs::path old_cwd;
-    fs::path path;
+    colony_test::TempFolder folder{"world_newgame_test_"};
+    const fs::path& path = folder.path;
+    fs::path old_cwd = fs::current_path();
     InTempFolder() {
-        old_cwd = fs::current_path();
-        path = fs::temp_directory_path() / ("world_newgame_test_" + std::to_string(::getpid()));
-        fs::remove_all(path);
         fs::create_directories(path / "run");
         fs::current_path(path / "run");
     }
-    ~InTempFolder() {
-        fs::current_path(old_cwd);
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    ~InTempFolder() { fs::current_path(old_cwd); }
 };
 
 bool is_wet(TileFeature f) {
@@ -291,6 +288,21 @@ TEST(WorldNewGameSandbox, LaysOutThePreparedColony) {
     EXPECT_EQ(w.history_index, 0);
     const auto& alive = w.history[static_cast<int>(HistorySeries::ALIVE)];
     for (float v : alive) EXPECT_EQ(v, static_cast<float>(w.alive_count));
+}
+
+// A second game in one run opens like the first: nothing of the game before it (its history,
+// which the commission reads while the colony is laid out) shows through.
+TEST(WorldNewGameSandbox, ASecondGameOpensLikeTheFirst) {
+    auto w = shipped_world();
+    const std::vector<CommissionStep> first = w->commission_steps;
+    for (int h = 0; h < 3; ++h) w->tick_hour();
+    w->start_new_game(GameMode::SANDBOX, 187204, 85, true);
+    ASSERT_EQ(w->commission_steps.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i].text);
+        EXPECT_EQ(w->commission_steps[i].done, first[i].done);
+        EXPECT_EQ(w->commission_steps[i].progress, first[i].progress);
+    }
 }
 
 TEST(WorldNewGameSandbox, EveryColonistIsAliveAfterThirtyDays) {

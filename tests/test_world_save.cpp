@@ -17,27 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace colony;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        static int serial = 0;
-        path = fs::temp_directory_path() /
-               ("world_save_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+// A fresh folder of the test's own, removed with everything in it.
+using TempDir = colony_test::TempFolder;
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -690,6 +678,44 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     // The loaded world runs on.
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites.size(), 5u);
+}
+
+// Crews hold colonists' ids, also when a file numbers its colonists otherwise than by position: the
+// one who dies leaves the crew, and the survivor works and is released by id.
+TEST(WorldSaveLoad, CrewsFollowTheFilesColonistIds) {
+    ColonyWorld w;
+    ASSERT_TRUE(w.catalog.load_from_tsv(kFixtureCatalog));
+    const int windlass = role_index(w, "WELL_WINDLASS");
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "COLONY_SAVE_V1\n"
+                  "HEADER\t0\t187204\t1\t10\t1\t42\t16\t7\t2\t0\t4\t0\t35\n"
+                  "SITE\t0\t0\t%d\t30.5\t10.5\t1\t1\t1\t0.3\t0\t2\t0\t0\n"
+                  // 5 has nothing left to eat and no store to eat from: the load's physiology hour kills it.
+                  "PERSON\t5\tP-0006\t0\t30\t0\t0\t0\t1\t0\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
+                  "PERSON\t6\tP-0007\t0\t30\t1\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n",
+                  windlass);
+    TempDir dir;
+    write_text(dir.file("ids.col"), text);
+    std::string err;
+    ASSERT_TRUE(w.load_from_file(dir.file("ids.col"), &err)) << err;
+
+    ASSERT_EQ(w.people.size(), 2u);
+    EXPECT_EQ(w.people[0].id, 5);
+    EXPECT_FALSE(w.people[0].alive);
+    EXPECT_EQ(w.people[0].site, -1);
+    EXPECT_EQ(w.people[1].id, 6);
+    EXPECT_TRUE(w.people[1].alive);
+    EXPECT_EQ(w.sites[0].crew, std::vector<int32_t>{6});
+
+    for (int h = 0; h < 3; ++h) w.tick_hour();
+    EXPECT_EQ(w.sites[0].crew, std::vector<int32_t>{6});
+    EXPECT_EQ(w.people[1].site, 0);
+    EXPECT_NE(w.sites[0].status_code, -2);  // staffed by the survivor
+
+    w.adjust_site_workers(0, -1);
+    EXPECT_TRUE(w.sites[0].crew.empty());
+    EXPECT_EQ(w.people[1].site, -1);
 }
 
 // ---- Save, load and save again ----

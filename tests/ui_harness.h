@@ -109,6 +109,9 @@ struct UiHarness {
         int tw = 0, th = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
         fill_key_map(io);
+        // As the OpenGL 3 renderer backend declares on a 3.2+ context: draw lists may pass 65,536
+        // vertices (the library splits their commands by vertex offset).
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         apply_base_style(1.0f);
 
         if (game != HarnessGame::None) {

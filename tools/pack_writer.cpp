@@ -4,6 +4,7 @@
 // Each entry is stored under NAME (a relative name with "/" separators) with the content of PATH
 // (NAME itself when no PATH is given). The key defaults to the build's pack key. The pack is
 // written to a fresh file beside OUTPUT and renamed into place only when complete.
+#include "asset_pack.h"
 #include "chacha20.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
         std::memcpy(nonce.data() + 4 * i, &v, 4);
     }
 
-    std::vector<std::uint8_t> header = {'Q', 'L', 'M', 'N', 'P', 'A', 'K', '1'};
+    std::vector<std::uint8_t> header(std::begin(colony::kPakMagic), std::end(colony::kPakMagic));
     put32(header, 1);
     header.insert(header.end(), nonce.begin(), nonce.end());
     put32(header, std::uint32_t(index_len));

@@ -1,0 +1,133 @@
+// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500.
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_ui.h"
+#include "bench_colonies.h"
+#include "ui_keys.h"
+#include "ui_setup.h"
+#include "ui_theme.h"
+
+namespace colony::bench {
+namespace {
+
+// A headless interface on a world: an ImGui context with no window or renderer, in a fresh
+// working folder (the autosave variant writes there).
+struct UiBench {
+    std::filesystem::path previous;
+    std::filesystem::path dir;
+    ImGuiContext* context = nullptr;
+    std::unique_ptr<ColonyWorld> world;
+    std::unique_ptr<ControlRoomUI> ui;
+    int clusters = 0;
+
+    explicit UiBench(int grown_clusters) : clusters(grown_clusters) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::error_code ec;
+        previous = std::filesystem::current_path(ec);
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "qlm_ui_bench_XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data())) {
+            dir = buf.data();
+            std::filesystem::current_path(dir, ec);
+        }
+        context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        configure_interface_io(false);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int tw = 0, th = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+        // The key map as the GLFW platform backend fills it.
+        const int map[][2] = {
+            {ImGuiKey_Tab, keys::kTab},         {ImGuiKey_LeftArrow, keys::kLeft},   {ImGuiKey_RightArrow, keys::kRight},
+            {ImGuiKey_UpArrow, keys::kUp},      {ImGuiKey_DownArrow, keys::kDown},   {ImGuiKey_PageUp, keys::kPageUp},
+            {ImGuiKey_PageDown, keys::kPageDown}, {ImGuiKey_Home, keys::kHome},      {ImGuiKey_End, keys::kEnd},
+            {ImGuiKey_Insert, keys::kInsert},   {ImGuiKey_Delete, keys::kDelete},    {ImGuiKey_Backspace, keys::kBackspace},
+            {ImGuiKey_Space, keys::kSpace},     {ImGuiKey_Enter, keys::kEnter},      {ImGuiKey_Escape, keys::kEscape},
+            {ImGuiKey_KeyPadEnter, keys::kKeypadEnter}, {ImGuiKey_A, keys::kA},      {ImGuiKey_C, keys::kC},
+            {ImGuiKey_V, keys::kV},             {ImGuiKey_X, keys::kX},              {ImGuiKey_Y, keys::kY},
+            {ImGuiKey_Z, keys::kZ},
+        };
+        for (const auto& m : map) io.KeyMap[m[0]] = m[1];
+        apply_base_style(1.0f);
+        reset_world();
+    }
+
+    ~UiBench() {
+        ui.reset();
+        world.reset();
+        ImGui::DestroyContext(context);
+        std::error_code ec;
+        if (!previous.empty()) std::filesystem::current_path(previous, ec);
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+
+    void reset_world() {
+        ui.reset();
+        world = clusters > 0 ? make_grown(clusters) : make_sandbox();
+        ui = std::make_unique<ControlRoomUI>(world.get());
+        ui->in_main_menu = false;
+        ui->game_started = true;
+        ui->autosave_interval_hours = 0;
+    }
+
+    void frame(float dt) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = dt;
+        ImGui::NewFrame();
+        ui->update_and_render(dt, 1920, 1080);
+        ImGui::Render();
+    }
+};
+
+// speed: game hours per half second; dt: the frame's step (at speed 2500, 0.1 s asks for 625
+// hours and the cap runs 96); autosave: every 24 hours as in a fresh game (then once a frame).
+void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, bool autosave) {
+    UiBench b(clusters);
+    b.ui->sim_speed = speed;
+    if (autosave) b.ui->autosave_interval_hours = 24;
+    for (int k = 0; k < 3; ++k) b.frame(dt);   // first frames build fonts, chunks and caches
+    int64_t hours = 0;
+    for (auto _ : state) {
+        const int32_t before = b.world->hours_elapsed;
+        b.frame(dt);
+        hours += b.world->hours_elapsed - before;
+        if (b.world->colony_lost || b.ui->paused) {
+            state.PauseTiming();
+            b.reset_world();
+            b.ui->sim_speed = speed;
+            if (autosave) b.ui->autosave_interval_hours = 24;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["hours_per_frame"] = benchmark::Counter(double(hours) / double(state.iterations()));
+    state.counters["sites"] = double(b.world->sites.size());
+}
+
+void BM_UiFrame_Sandbox_Speed1(benchmark::State& s) { run_frames(s, 0, 1, 1.0f / 60.0f, false); }
+void BM_UiFrame_Sandbox_Speed2500(benchmark::State& s) { run_frames(s, 0, 2500, 0.1f, false); }
+void BM_UiFrame_Grown48_Speed1(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, false); }
+void BM_UiFrame_Grown48_Speed2500(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, false); }
+void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, true); }
+
+BENCHMARK(BM_UiFrame_Sandbox_Speed1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Sandbox_Speed2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace colony::bench

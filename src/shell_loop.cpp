@@ -1,0 +1,260 @@
+// The application shell: start-up in order, the frame loop around the interface with full-screen switching and the two captures, and shutdown in order.
+#include "shell_loop.h"
+
+// Sections:
+//   1. the windowing library's error messages, the catalog's path
+//   2. the window: full screen on the primary monitor and back to the remembered geometry
+//   3. one frame: begin, render, the clean-map capture, the interface screenshot
+//   4. run_shell: start-up, the frame loop, shutdown
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <GLFW/glfw3.h>
+
+#include "app_ui.h"
+#include "asset_pack.h"
+#include "screenshot.h"
+#include "ui_setup.h"
+#include "ui_theme.h"
+#include "world.h"
+
+namespace colony {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- 1. error messages and the catalog's path ----
+
+void glfw_error_callback(int code, const char* description) {
+    std::fprintf(stderr, "[GLFW Error %d]: %s\n", code, description ? description : "");
+}
+
+// The pack's own name when it is mounted (the world reads the catalog from the pack first),
+// else the first loose catalog found, else the usual relative path.
+std::string catalog_path(bool pack_mounted) {
+    if (pack_mounted) return "quelmaron.pak";
+    for (const char* p : {"data/colony.tsv", "../data/colony.tsv", "../../data/colony.tsv",
+                          "C:/colony/cpp/data/colony.tsv"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    return "data/colony.tsv";
+}
+
+// ---- 2. the window ----
+
+struct WindowGeometry {
+    int x = 40;
+    int y = 40;
+    int width = 1600;
+    int height = 920;
+};
+
+// Puts the window on the primary monitor (else its own) at the monitor's video mode; nothing
+// happens without a monitor or a mode. The windowed geometry is remembered first, unless the
+// window is on a monitor already.
+void enter_fullscreen(GLFWwindow* window, WindowGeometry& geometry) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) monitor = glfwGetWindowMonitor(window);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!monitor || !mode) return;
+    if (!glfwGetWindowMonitor(window)) {
+        glfwGetWindowPos(window, &geometry.x, &geometry.y);
+        glfwGetWindowSize(window, &geometry.width, &geometry.height);
+    }
+    glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+void leave_fullscreen(GLFWwindow* window, const WindowGeometry& geometry) {
+    glfwSetWindowMonitor(window, nullptr, geometry.x, geometry.y, geometry.width, geometry.height, GLFW_DONT_CARE);
+}
+
+void apply_fullscreen_request(GLFWwindow* window, ControlRoomUI& ui, WindowGeometry& geometry) {
+    if (!ui.fullscreen_toggle_requested) return;
+    ui.fullscreen_toggle_requested = false;
+    if (ui.fullscreen) {
+        enter_fullscreen(window, geometry);
+    } else {
+        leave_fullscreen(window, geometry);
+    }
+}
+
+// ---- 3. one frame ----
+
+struct Shell {
+    GLFWwindow* window = nullptr;
+    const ShellScript* script = nullptr;
+    ShellFrame frame;
+};
+
+// The renderer's and the platform's new frame, the script's turn, the library's new frame.
+void begin_frame(Shell& shell) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    // Two frames begun within one clock tick (the clean-map capture) still move time forward.
+    if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1e-6f;
+    if (shell.script && shell.script->before_frame) shell.script->before_frame(shell.frame);
+    ImGui::NewFrame();
+}
+
+// Finishes the library's frame and draws it over the theme's paper colour.
+void render_frame(int32_t theme, int32_t width, int32_t height) {
+    ImGui::Render();
+    glViewport(0, 0, width, height);
+    const ImVec4 paper = theme_clear_color(theme);
+    glClearColor(paper.x, paper.y, paper.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void report_capture(Shell& shell, ControlRoomUI& ui, bool ok, const std::string& path, const char* saved_prefix) {
+    if (ok) {
+        shell.frame.captures.push_back(path);
+        ui.show_toast(saved_prefix + path, kToastSeconds);
+        ui.flash_timer = 0.25f;
+    } else {
+        ++shell.frame.failed_captures;
+        ui.show_toast("SCREENSHOT FAILED", kToastSeconds);
+    }
+}
+
+// The frame built so far is dropped undrawn; one frame of the map alone is drawn and saved; then
+// the frame is built again, with the capture's toast, to be drawn as this loop turn's frame.
+void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t height) {
+    ui.clean_map_capture_requested = false;
+    const std::string path = get_screenshot_filename(true);
+    ImGui::EndFrame();
+    begin_frame(shell);
+    ui.capturing_clean_map = true;
+    ui.update_and_render(0.0f, width, height);
+    ui.capturing_clean_map = false;
+    render_frame(ui.theme, width, height);
+    const bool ok = capture_framebuffer_to_png(width, height, path);
+    report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ");
+    begin_frame(shell);
+    ui.update_and_render(0.0f, width, height);
+}
+
+// ---- 4. start-up, frame loop, shutdown ----
+
+// The library's context, look, font and backends on the window.
+void start_interface_library(GLFWwindow* window) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    configure_interface_io(true);
+    float xs = 1.0f, ys = 1.0f;
+    glfwGetWindowContentScale(window, &xs, &ys);
+    const float scale = style_scale_for_content_scale(xs, ys);
+    apply_base_style(scale);
+    load_interface_font(scale);
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+}
+
+void stop_interface_library_and_window(GLFWwindow* window) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, Clock::time_point entered) {
+    const Clock::time_point loop_start = Clock::now();
+    Clock::time_point previous = loop_start;
+    bool quit = false;
+    while (!glfwWindowShouldClose(shell.window) && !quit) {
+        glfwPollEvents();
+        const Clock::time_point now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - previous).count();
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(shell.window, &width, &height);
+        shell.frame.fb_width = width;
+        shell.frame.fb_height = height;
+        shell.frame.seconds = std::chrono::duration<double>(now - loop_start).count();
+
+        begin_frame(shell);
+        ui.update_and_render(std::min(dt, 0.1f), width, height);
+        apply_fullscreen_request(shell.window, ui, geometry);
+        if (ui.quit_requested) quit = true;
+        if (ui.clean_map_capture_requested) capture_clean_map(shell, ui, width, height);
+        const bool screenshot = ui.screenshot_requested;
+        ui.screenshot_requested = false;
+        render_frame(ui.theme, width, height);
+        if (screenshot) {
+            const std::string path = get_screenshot_filename(false);
+            const bool ok = capture_framebuffer_to_png(width, height, path);
+            report_capture(shell, ui, ok, path, "[F12] SCREENSHOT SAVED: ");
+        }
+        glfwSwapBuffers(shell.window);
+        previous = now;
+
+        ++shell.frame.frames_drawn;
+        if (shell.frame.startup_seconds < 0.0) {
+            shell.frame.startup_seconds = std::chrono::duration<double>(Clock::now() - entered).count();
+        }
+        if (shell.script && shell.script->after_frame) shell.script->after_frame(shell.frame);
+    }
+}
+
+}  // namespace
+
+int run_shell(const ShellScript* script) {
+    const Clock::time_point entered = Clock::now();
+    glfwSetErrorCallback(glfw_error_callback);
+    if (!glfwInit()) {
+        std::fputs("Failed to initialize GLFW\n", stderr);
+        return 1;
+    }
+    VFS::instance().mount("quelmaron.pak");   // none is fine: loose files then
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWwindow* window = glfwCreateWindow(1600, 920, "QUELMARON", nullptr, nullptr);
+    if (!window) {
+        std::fputs("Failed to create GLFW window\n", stderr);
+        glfwTerminate();
+        return 1;
+    }
+    glfwSetWindowPos(window, 40, 40);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    WindowGeometry geometry;
+    glfwGetWindowPos(window, &geometry.x, &geometry.y);
+    glfwGetWindowSize(window, &geometry.width, &geometry.height);
+    enter_fullscreen(window, geometry);
+
+    start_interface_library(window);
+
+    // The world first and the interface after it; both outlive the window and are destroyed in
+    // the reverse order when this function returns.
+    ColonyWorld world;
+    std::string error;
+    const bool ready = world.init(catalog_path(VFS::instance().mounted), kDefaultTerrainSeed, &error);
+    if (!ready) std::fprintf(stderr, "[Linux] ColonyWorld init failed: %s\n", error.c_str());
+    ControlRoomUI ui(&world);
+
+    Shell shell;
+    shell.window = window;
+    shell.script = script;
+    shell.frame.window = window;
+    shell.frame.world = &world;
+    shell.frame.ui = &ui;
+    shell.frame.world_ready = ready;
+    run_frame_loop(shell, ui, geometry, entered);
+
+    stop_interface_library_and_window(window);
+    return 0;
+}
+
+}  // namespace colony

@@ -1,0 +1,123 @@
+// The scripted real-window driver: scenarios that run the game's own frame loop, window and renderer, inject input, capture and check.
+#pragma once
+
+// How it works: `quelmaron_playtest NAME` runs the real shell (start-up, the frame loop with its
+// full-screen switching and captures, shutdown) with a script; before each frame the scenario's
+// current step may put keys, characters and the mouse into the interface library's IO or act on
+// the interface and the world, and ask for screenshots through the shell's own request flags.
+// CTest runs every scenario under Xvfb in a fresh folder holding a pack of the catalog, the font
+// and a short tone as music, with a private TMPDIR (tests/playtest/window_test.sh); screenshots
+// are copied to <build>/playtest-shots/NAME/ to be looked at.
+//
+// Adding a scenario: write tests/playtest/scenario_NAME.cpp with
+//
+//     #include "playtest.h"
+//     using namespace colony::playtest;
+//
+//     PLAYTEST_SCENARIO(NAME, "what it shows") {
+//         s.wait_frames(10);
+//         s.act([](Run& r) { r.ui().in_main_menu = false; r.ui().game_started = true; });
+//         s.tap(colony::keys::kT);
+//         s.screenshot();
+//         s.check("the tech tree is open", [](Run& r) { return r.ui().show_tech_tree; });
+//         s.check_last_shot("tech tree shot", [](Run& r, const Png& png) {
+//             return !is_flat(png);
+//         });
+//     }
+//
+// and re-run cmake (the file names are globbed): it becomes the CTest test playtest_NAME. The
+// file's NAME and the scenario's NAME must be the same. Steps run one after the other, each
+// from the frame after the previous one finished; when the last has run, the driver asks the
+// game to quit. A failed check is reported and fails the test; so does a scenario that does not
+// finish within its time limit.
+
+#include <cfloat>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "app_ui.h"
+#include "png_check.h"
+#include "shell_loop.h"
+#include "ui_keys.h"
+#include "world.h"
+
+namespace colony::playtest {
+
+// The running scenario: the shell's frame, the input held for the next frames, the failures.
+struct Run {
+    ShellFrame* frame = nullptr;
+    ImVec2 mouse = ImVec2(-FLT_MAX, -FLT_MAX);   // held over the frames; the platform resets it
+    bool mouse_down[3] = {false, false, false};
+    float wheel = 0.0f;                          // added to the next frame only
+    int64_t step_calls = 0;                      // calls of the current step before this one
+    double step_started = 0.0;                   // loop time when the current step began, s
+    std::vector<std::string> failures;
+
+    ControlRoomUI& ui() const { return *frame->ui; }
+    ColonyWorld& world() const { return *frame->world; }
+    // The last screenshot file written ("" before the first).
+    std::string last_shot() const { return frame->captures.empty() ? std::string() : frame->captures.back(); }
+    void check(bool ok, const std::string& what);
+    void key_down(int key);
+    void key_up(int key);
+};
+
+// A step runs before a frame and answers whether it is done.
+using Step = std::function<bool(Run&)>;
+
+struct Scenario {
+    std::vector<Step> steps;
+    double time_limit_s = 150.0;   // the whole run
+
+    void step(Step s) { steps.push_back(std::move(s)); }
+    // Runs once.
+    void act(std::function<void(Run&)> f);
+    void wait_frames(int n);
+    void wait_seconds(double s);   // loop time
+    // Waits until `cond` holds, failing with `what` after `timeout_s`.
+    void wait_until(const std::string& what, std::function<bool(Run&)> cond, double timeout_s = 60.0);
+    // A key pressed this frame and released two frames later.
+    void tap(int key);
+    // A key held for `frames` frames.
+    void hold(int key, int frames);
+    // Characters for the focused text field.
+    void type(const std::string& utf8);
+    void move_mouse(float x, float y);
+    // Press and release of a button (0 left, 1 right, 2 middle) at (x, y).
+    void click(float x, float y, int button = 0);
+    void wheel(float x, float y, float amount);
+    // A screenshot of the whole interface through the shell's request flag; waits until written.
+    void screenshot();
+    // A clean-map capture through the shell's request flag; waits until written.
+    void clean_map_capture();
+    void check(const std::string& what, std::function<bool(Run&)> cond);
+    // Reads the last screenshot back and checks it.
+    void check_last_shot(const std::string& what, std::function<bool(Run&, const Png&)> cond);
+};
+
+using ScenarioBuilder = void (*)(Scenario&);
+
+struct ScenarioEntry {
+    const char* name;
+    const char* summary;
+    ScenarioBuilder build;
+};
+
+std::vector<ScenarioEntry>& scenario_registry();
+
+struct RegisterScenario {
+    RegisterScenario(const char* name, const char* summary, ScenarioBuilder build) {
+        scenario_registry().push_back(ScenarioEntry{name, summary, build});
+    }
+};
+
+}  // namespace colony::playtest
+
+#define PLAYTEST_SCENARIO(NAME, SUMMARY)                                                               \
+    static void playtest_build_##NAME(::colony::playtest::Scenario& s);                                \
+    static const ::colony::playtest::RegisterScenario playtest_register_##NAME(#NAME, SUMMARY,          \
+                                                                                &playtest_build_##NAME); \
+    static void playtest_build_##NAME([[maybe_unused]] ::colony::playtest::Scenario& s)

@@ -1,0 +1,261 @@
+// The driver's entry point and the scenario steps: runs one named scenario through the real shell and reports its checks.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "playtest.h"
+
+namespace colony::playtest {
+
+// ---- the registry and the run ----
+
+std::vector<ScenarioEntry>& scenario_registry() {
+    static std::vector<ScenarioEntry> entries;
+    return entries;
+}
+
+void Run::check(bool ok, const std::string& what) {
+    if (ok) {
+        std::printf("ok: %s\n", what.c_str());
+    } else {
+        std::printf("FAIL: %s (frame %lld)\n", what.c_str(), static_cast<long long>(frame ? frame->frames_drawn : -1));
+        failures.push_back(what);
+    }
+    std::fflush(stdout);
+}
+
+void Run::key_down(int key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[key] = true;
+    io.KeyCtrl = io.KeysDown[keys::kLeftControl] || io.KeysDown[keys::kRightControl];
+    io.KeyShift = io.KeysDown[keys::kLeftShift] || io.KeysDown[keys::kRightShift];
+    io.KeyAlt = io.KeysDown[keys::kLeftAlt];
+}
+
+void Run::key_up(int key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[key] = false;
+    io.KeyCtrl = io.KeysDown[keys::kLeftControl] || io.KeysDown[keys::kRightControl];
+    io.KeyShift = io.KeysDown[keys::kLeftShift] || io.KeysDown[keys::kRightShift];
+    io.KeyAlt = io.KeysDown[keys::kLeftAlt];
+}
+
+// ---- steps ----
+
+void Scenario::act(std::function<void(Run&)> f) {
+    step([f](Run& r) {
+        f(r);
+        return true;
+    });
+}
+
+void Scenario::wait_frames(int n) {
+    step([n](Run& r) { return r.step_calls >= n; });
+}
+
+void Scenario::wait_seconds(double s) {
+    step([s](Run& r) { return r.frame->seconds - r.step_started >= s; });
+}
+
+void Scenario::wait_until(const std::string& what, std::function<bool(Run&)> cond, double timeout_s) {
+    step([what, cond, timeout_s](Run& r) {
+        if (cond(r)) return true;
+        if (r.frame->seconds - r.step_started > timeout_s) {
+            r.check(false, "in time: " + what);
+            return true;
+        }
+        return false;
+    });
+}
+
+void Scenario::tap(int key) { hold(key, 2); }
+
+void Scenario::hold(int key, int frames) {
+    step([key, frames](Run& r) {
+        if (r.step_calls == 0) r.key_down(key);
+        if (r.step_calls < frames) return false;
+        r.key_up(key);
+        return true;
+    });
+}
+
+void Scenario::type(const std::string& utf8) {
+    act([utf8](Run&) { ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str()); });
+}
+
+void Scenario::move_mouse(float x, float y) {
+    act([x, y](Run& r) { r.mouse = ImVec2(x, y); });
+    wait_frames(1);
+}
+
+void Scenario::click(float x, float y, int button) {
+    step([x, y, button](Run& r) {
+        r.mouse = ImVec2(x, y);
+        if (r.step_calls == 1) r.mouse_down[button] = true;
+        if (r.step_calls < 3) return false;
+        r.mouse_down[button] = false;
+        return true;
+    });
+    wait_frames(1);
+}
+
+void Scenario::wheel(float x, float y, float amount) {
+    act([x, y, amount](Run& r) {
+        r.mouse = ImVec2(x, y);
+        r.wheel += amount;
+    });
+    wait_frames(1);
+}
+
+namespace {
+
+// Sets a capture request of the shell and waits until the capture was written (or failed).
+void capture_step(Scenario& s, bool map) {
+    auto count = std::make_shared<size_t>(0);
+    auto failed = std::make_shared<int32_t>(0);
+    s.step([count, failed, map](Run& r) {
+        if (r.step_calls == 0) {
+            *count = r.frame->captures.size();
+            *failed = r.frame->failed_captures;
+            (map ? r.ui().clean_map_capture_requested : r.ui().screenshot_requested) = true;
+            return false;
+        }
+        if (r.frame->failed_captures != *failed) {
+            r.check(false, map ? "clean-map capture written" : "screenshot written");
+            return true;
+        }
+        if (r.frame->captures.size() > *count) return true;
+        if (r.frame->seconds - r.step_started > 60.0) {
+            r.check(false, "in time: capture");
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+void Scenario::screenshot() { capture_step(*this, false); }
+
+void Scenario::clean_map_capture() { capture_step(*this, true); }
+
+void Scenario::check(const std::string& what, std::function<bool(Run&)> cond) {
+    act([what, cond](Run& r) { r.check(cond(r), what); });
+}
+
+void Scenario::check_last_shot(const std::string& what, std::function<bool(Run&, const Png&)> cond) {
+    act([what, cond](Run& r) {
+        const std::string path = r.last_shot();
+        const Png png = read_png(path);
+        r.check(png.ok(), what + ": " + (path.empty() ? std::string("no shot") : path) + " reads back as a PNG");
+        if (png.ok()) r.check(cond(r, png), what);
+    });
+}
+
+// ---- the driver ----
+
+namespace {
+
+struct Driver {
+    Scenario scenario;
+    Run run;
+    size_t next = 0;
+    bool quit_asked = false;
+
+    void before_frame(ShellFrame& f) {
+        run.frame = &f;
+        if (f.seconds > scenario.time_limit_s && !quit_asked) {
+            run.check(false, "the scenario finished within its time limit");
+            ask_quit(f);
+        }
+        if (!quit_asked && next < scenario.steps.size()) {
+            if (scenario.steps[next](run)) {
+                ++next;
+                run.step_calls = 0;
+                run.step_started = f.seconds;
+            } else {
+                ++run.step_calls;
+            }
+        }
+        if (!quit_asked && next >= scenario.steps.size()) ask_quit(f);
+        apply_mouse();
+    }
+
+    void ask_quit(ShellFrame& f) {
+        quit_asked = true;
+        f.ui->quit_requested = true;
+    }
+
+    // The platform backend rewrites the mouse each frame; the scenario's mouse goes over it.
+    void apply_mouse() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = run.mouse;
+        for (int b = 0; b < 3; ++b) io.MouseDown[b] = run.mouse_down[b];
+        io.MouseWheel += run.wheel;
+        run.wheel = 0.0f;
+    }
+};
+
+int list_scenarios() {
+    for (const ScenarioEntry& e : scenario_registry()) std::printf("%s\t%s\n", e.name, e.summary);
+    return 0;
+}
+
+// Music files the game wrote to the temporary folder and left there.
+std::vector<std::string> leftover_music_files() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) return out;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("qmx_audio_", 0) == 0) out.push_back(entry.path().string());
+    }
+    return out;
+}
+
+}  // namespace
+
+}  // namespace colony::playtest
+
+int main(int argc, char** argv) {
+    using namespace colony::playtest;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SCENARIO   (--list for the scenarios)\n", argv[0]);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--list") return list_scenarios();
+    const ScenarioEntry* entry = nullptr;
+    for (const ScenarioEntry& e : scenario_registry()) {
+        if (name == e.name) entry = &e;
+    }
+    if (!entry) {
+        std::fprintf(stderr, "no scenario named '%s' (--list shows them)\n", name.c_str());
+        return 2;
+    }
+    std::printf("scenario %s: %s\n", entry->name, entry->summary);
+
+    Driver driver;
+    entry->build(driver.scenario);
+    colony::ShellScript script;
+    script.before_frame = [&driver](colony::ShellFrame& f) { driver.before_frame(f); };
+    double startup = -1.0;
+    int64_t frames = 0;
+    script.after_frame = [&](colony::ShellFrame& f) {
+        startup = f.startup_seconds;
+        frames = f.frames_drawn;
+    };
+    const int rc = colony::run_shell(&script);
+    Run& run = driver.run;
+    run.frame = nullptr;
+    run.check(rc == 0, "the shell started and ended with exit code 0");
+    run.check(driver.next >= driver.scenario.steps.size(), "every step of the scenario ran");
+    const std::vector<std::string> left = leftover_music_files();
+    run.check(left.empty(), "no temporary music file is left after quitting" +
+                                (left.empty() ? std::string() : " (" + left.front() + ")"));
+    std::printf("frames drawn: %lld, start-up to the first frame: %.3f s\n", static_cast<long long>(frames), startup);
+    const size_t failed = run.failures.size();
+    std::printf("scenario %s: %s\n", entry->name, failed == 0 ? "passed" : "FAILED");
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,172 @@
+// The colony archive window: safe save names, saving, overwriting and loading, and failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "ui_harness.h"
+
+namespace colony {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::click_drawn_text;
+using testing::find_screen_texts;
+using testing::HarnessGame;
+using testing::screen_has_text;
+using testing::UiHarness;
+
+TEST(SafeSaveName, KeepsEveryNameInsideTheSavesFolder) {
+    const struct {
+        const char* typed;
+        const char* file;
+    } cases[] = {
+        {"../x", "_x.col"},
+        {"/tmp/x", "_tmp_x.col"},
+        {"a\\b", "a_b.col"},
+        {".hidden", "hidden.col"},
+        {"", "colony_save.col"},
+        {"ok name", "ok name.col"},
+        {"../../etc/x", "_._etc_x.col"},
+        {"x.col", "x.col.col"},
+        {"a..b", "a.b.col"},
+        {"name.", "name.col"},
+        {"   ", "colony_save.col"},
+        {"....", "colony_save.col"},
+        {"colony_save_1", "colony_save_1.col"},
+        {"Fort-7 v2.1", "Fort-7 v2.1.col"},
+        {"\xC3\xA9t\xC3\xA9", "_t_.col"},
+        {"tab\there\n", "tab_here_.col"},
+        {"%s%n", "_s_n.col"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = safe_save_file_name(c.typed);
+        EXPECT_EQ(file, c.file) << c.typed;
+        EXPECT_EQ(file.find('/'), std::string::npos);
+        EXPECT_EQ(file.find('\\'), std::string::npos);
+        EXPECT_EQ(file.find(".."), std::string::npos);
+        EXPECT_NE(file.front(), '.');
+        EXPECT_EQ(save_path_for_name(c.typed), "saves/" + file);
+    }
+}
+
+// Every regular file below the working folder, as relative paths.
+std::set<std::string> files_below_cwd() {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator("."))
+        if (e.is_regular_file()) out.insert(fs::relative(e.path(), ".").string());
+    return out;
+}
+
+TEST(ColonyArchive, HostileNamesWriteOnlyInsideSavesUnderTheirSafeName) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->show_save_load = true;
+    h.frame();
+    EXPECT_TRUE(screen_has_text("COLONY ARCHIVE"));
+    EXPECT_TRUE(screen_has_text("No .col save files found yet."));
+    std::set<std::string> expected;
+    for (const char* typed : {"../x", "/tmp/x", "a\\b", ".hidden", "", "ok name"}) {
+        SCOPED_TRACE(typed);
+        std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", typed);
+        ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+        const std::string path = save_path_for_name(typed);
+        EXPECT_EQ(h.ui->toast_text, "SAVED COLONY TO [" + path + "]");
+        EXPECT_FLOAT_EQ(h.ui->toast_timer, kToastSeconds);
+        expected.insert(path);
+        // The list follows a save from the window at once.
+        h.frame();
+        EXPECT_TRUE(screen_has_text("[" + safe_save_file_name(typed) + "]"));
+    }
+    EXPECT_EQ(files_below_cwd(), expected);
+}
+
+TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
+    UiHarness h(HarnessGame::Sandbox);
+    std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "alpha");
+    h.ui->show_save_load = true;
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+    ASSERT_TRUE(fs::exists("saves/alpha.col"));
+
+    // The game moves on and is written over the same file.
+    for (int k = 0; k < 3; ++k) h.world.tick_hour();
+    const int32_t hours = h.world.hours_elapsed;
+    const size_t sites = h.world.sites.size();
+    const size_t routes = h.world.routes.size();
+    ASSERT_TRUE(click_drawn_text(h, "[OVERWRITE]"));
+    EXPECT_EQ(h.ui->toast_text, "OVERWROTE [alpha.col]");
+
+    // Another game replaces it; the overwritten file brings the colony back.
+    h.world.start_new_game(GameMode::CAMPAIGN, 4321, 20, true);
+    h.ui->selected_node = 1;
+    h.ui->selected_scout = 0;
+    h.ui->wiring_mode = true;
+    h.ui->tile_menu_open = true;
+    h.ui->game_started = false;
+    h.ui->camera_x = -700.0f;
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+    EXPECT_EQ(h.ui->toast_text, "LOADED [alpha.col]");
+    EXPECT_EQ(h.world.mode, GameMode::SANDBOX);
+    EXPECT_EQ(h.world.terrain.seed, kDefaultTerrainSeed);
+    EXPECT_EQ(h.world.hours_elapsed, hours);
+    EXPECT_EQ(h.world.sites.size(), sites);
+    EXPECT_EQ(h.world.routes.size(), routes);
+    EXPECT_FALSE(h.ui->show_save_load);
+    EXPECT_FALSE(h.ui->in_main_menu);
+    EXPECT_TRUE(h.ui->game_started);
+    EXPECT_EQ(h.ui->selected_node, -1);
+    EXPECT_EQ(h.ui->selected_scout, -1);
+    EXPECT_FALSE(h.ui->wiring_mode);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+    EXPECT_EQ(h.ui->camera_x, h.world.base_x);
+    EXPECT_EQ(h.ui->camera_y, h.world.base_y);
+    EXPECT_EQ(h.ui->last_autosave_hour, hours);
+    h.frame();
+    EXPECT_FALSE(screen_has_text("COLONY ARCHIVE"));
+}
+
+TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
+    UiHarness h(HarnessGame::Sandbox);
+    // A damaged save in the list.
+    fs::create_directories("saves");
+    std::ofstream("saves/broken.col") << "COLONY_SAVE_V1\nnot a record\n";
+    h.ui->show_save_load = true;
+    h.ui->selected_node = 2;
+    h.ui->camera_x = 77.0f;
+    const size_t sites = h.world.sites.size();
+    ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+    EXPECT_EQ(h.ui->toast_text.rfind("LOAD FAILED: ", 0), 0u) << h.ui->toast_text;
+    EXPECT_TRUE(h.ui->show_save_load);
+    EXPECT_EQ(h.ui->selected_node, 2);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, 77.0f);
+    EXPECT_EQ(h.world.sites.size(), sites);
+
+    // A save into a folder that cannot be made: the error reaches the toast and no file appears.
+    fs::remove_all("saves");
+    std::ofstream("saves") << "a plain file where the folder should be";
+    ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+    EXPECT_EQ(h.ui->toast_text.rfind("SAVE FAILED: ", 0), 0u) << h.ui->toast_text;
+    EXPECT_TRUE(fs::is_regular_file("saves"));
+    h.frame();
+    EXPECT_TRUE(screen_has_text("No .col save files found yet."));
+}
+
+TEST(ColonyArchive, WindowIsCentredOnFirstShowAndClosesWithItsButton) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->show_save_load = true;
+    h.frame();
+    const auto title = find_screen_texts("COLONY ARCHIVE");
+    ASSERT_EQ(title.size(), 1u);
+    // 600 x 440 at a 13-pixel font, centred in 1920 x 1080.
+    EXPECT_NEAR(title[0].min.x, (1920.0f - 600.0f) / 2.0f, 40.0f);
+    EXPECT_NEAR(title[0].min.y, (1080.0f - 440.0f) / 2.0f, 12.0f);
+    // The close button at the title bar's right end.
+    h.click((1920.0f + 600.0f) / 2.0f - 12.0f, title[0].centre().y);
+    EXPECT_FALSE(h.ui->show_save_load);
+}
+
+}  // namespace
+}  // namespace colony

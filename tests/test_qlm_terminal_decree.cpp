@@ -1,0 +1,514 @@
+// Console decree directives as transcripts: every directive's reply, errors and fallbacks, and the world and interface after it; stores on an empty colony; revival of a lost colony; a save after directives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app_ui.h"
+#include "qlm_terminal.h"
+#include "ui_harness.h"
+#include "world.h"
+
+namespace colony {
+namespace {
+
+using testing::log_texts;
+using testing::run_line;
+using V = std::vector<std::string>;
+
+// One directive: the prepared state, the line, its one reply (not compared when empty) and the
+// state after it.
+struct Row {
+    std::string line;
+    std::string reply;
+    std::function<void()> before;
+    std::function<void(const std::string& reply)> after;
+};
+
+// Runs the rows in order; each prints exactly one reply line (with the echo, two) and never
+// moves the clock.
+void run_rows(QLMTerminal& t, ColonyWorld& w, const std::vector<Row>& rows) {
+    const int32_t hours = w.hours_elapsed, hour = w.hour, day = w.day, year = w.year;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        if (row.before) row.before();
+        V out = run_line(t, row.line);
+        ASSERT_EQ(out.size(), 2u);
+        if (!row.reply.empty()) {
+            EXPECT_EQ(out[1], row.reply);
+        }
+        if (row.after) row.after(out[1]);
+        EXPECT_EQ(w.hours_elapsed, hours);
+        EXPECT_EQ(w.hour, hour);
+        EXPECT_EQ(w.day, day);
+        EXPECT_EQ(w.year, year);
+    }
+}
+
+const GoodSpec& good(const ColonyWorld& w, const std::string& code) {
+    return w.catalog.goods[static_cast<size_t>(w.catalog.good_by_code.at(code))];
+}
+
+bool all_finite(const ColonyWorld& w) {
+    for (float v : {w.water_reserve_l, w.food_reserve_kcal, w.fuel_reserve, w.timber_reserve, w.tool_reserve})
+        if (!std::isfinite(v)) return false;
+    for (const SiteNode& s : w.sites)
+        if (!std::isfinite(s.stock) || !std::isfinite(s.capacity)) return false;
+    return true;
+}
+
+// The campaign's landing (30 colonists, tier 1, three stores) with the interface attached.
+struct DecreeConsole : ::testing::Test {
+    testing::UiHarness h{testing::HarnessGame::Campaign};
+    ColonyWorld& w = h.world;
+    ControlRoomUI& ui = *h.ui;
+    QLMTerminal& t = h.ui->terminal;
+};
+
+TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
+    const std::string ok = "[OK] DIRECTIVE RATIFIED: ";
+    const int32_t start_explored = w.terrain.explored_count;
+    const std::string first_step = w.commission_steps.at(0).text;
+    ASSERT_EQ(w.current_tier, 1);
+    ASSERT_EQ(w.people.size(), 30u);
+
+    const std::vector<Row> rows = {
+        // The verb and its word.
+        {"decree", "[ERR] Directive requires parameter.", nullptr, nullptr},
+        {"decree Bogus x", "[ERR] Unknown directive parameter 'Bogus'.", nullptr, nullptr},
+        // Fog and speed (interface fields).
+        {"decree fog", ok + "Fog of War overlay DISABLED (Full map visible).", nullptr,
+         [&](const std::string&) { EXPECT_FALSE(ui.fog_of_war); }},
+        {"decree FOG", ok + "Fog of War overlay ENABLED.", nullptr, [&](const std::string&) { EXPECT_TRUE(ui.fog_of_war); }},
+        {"decree speed", "[ERR] Usage: decree speed <multiplier>", nullptr, nullptr},
+        {"decree speed fast", "[ERR] Invalid speed multiplier.", [&] { ui.paused = true; },
+         [&](const std::string&) {
+             EXPECT_EQ(ui.sim_speed, 1);
+             EXPECT_TRUE(ui.paused);
+         }},
+        {"decree speed 99999999999", "[ERR] Invalid speed multiplier.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(ui.sim_speed, 1); }},
+        {"decree speed 99999", ok + "Simulation clock acceleration set to 2500x.", nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(ui.sim_speed, 2500);
+             EXPECT_FALSE(ui.paused);
+         }},
+        {"decree speed 0", ok + "Simulation clock acceleration set to 1x.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(ui.sim_speed, 1); }},
+        {"protocol SPEED 24x", ok + "Simulation clock acceleration set to 24x.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(ui.sim_speed, 24); }},
+        // Instant construction.
+        {"decree builder", ok + "Instant blueprint construction mode DISABLED.", nullptr,
+         [&](const std::string&) { EXPECT_FALSE(w.instant_build); }},
+        {"decree instant", ok + "Instant blueprint construction mode ENABLED.", nullptr,
+         [&](const std::string&) { EXPECT_TRUE(w.instant_build); }},
+        // Goals: the third completes the commission, which raises the tier.
+        {"decree step", ok + "Completed goal: " + first_step, nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(w.commission_done_mask, 1u);
+             EXPECT_TRUE(w.commission_steps[0].done);
+         }},
+        {"decree step", "", nullptr, [&](const std::string&) { EXPECT_EQ(w.commission_done_mask, 3u); }},
+        {"decree step", "", nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(w.current_tier, 2);
+             EXPECT_EQ(w.commission_done_mask, 0u);
+         }},
+        {"decree step", "All active commission goals already completed for Tier 2.",
+         [&] {
+             for (CommissionStep& s : w.commission_steps) s.done = true;
+         },
+         [&](const std::string&) {
+             EXPECT_EQ(t.log.back().color, QLMColor::Telemetry);
+             EXPECT_EQ(w.commission_done_mask, 0u);
+         }},
+        // Technology: by code, by "T" and place, by place; a node above the tier raises it.
+        {"decree tech ALL", "[ERR] Tech node 'ALL' not found.", nullptr,
+         [&](const std::string&) { EXPECT_FALSE(w.tech_nodes[20].unlocked); }},
+        {"decree tech 3a", ok + "Milestone [3A] " + w.tech_nodes[6].name + " promulgated.", nullptr,
+         [&](const std::string&) {
+             EXPECT_TRUE(w.tech_nodes[6].unlocked);
+             EXPECT_EQ(w.current_tier, 3);
+         }},
+        {"decree eureka T10", ok + "Milestone [4A] " + w.tech_nodes[9].name + " promulgated.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 4); }},
+        {"decree tech 21", ok + "Milestone [7C] " + w.tech_nodes[20].name + " promulgated.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 7); }},
+        // Tier: required number, held to 1..7, unreadable (or too large) gives 1; later nodes
+        // stay unlocked.
+        {"decree tier", "[ERR] Usage: decree tier <1..7>", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 7); }},
+        {"decree tier x", ok + "Commission Tier set to Tier 1 (prerequisite tech unlocked).",
+         [&] { w.commission_done_mask = 5; },
+         [&](const std::string&) {
+             EXPECT_EQ(w.current_tier, 1);
+             EXPECT_EQ(w.commission_done_mask, 0u);
+             EXPECT_TRUE(w.tech_nodes[20].unlocked);
+         }},
+        {"decree tier 99999999999", ok + "Commission Tier set to Tier 1 (prerequisite tech unlocked).", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 1); }},
+        {"decree tier 9", ok + "Commission Tier set to Tier 7 (prerequisite tech unlocked).", nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(w.current_tier, 7);
+             for (const TechNodeSpec& n : w.tech_nodes) EXPECT_TRUE(n.unlocked) << n.code;
+         }},
+        {"decree tech", ok + "All 21 empirical milestones promulgated into field canon (Tier VII unlocked).", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 7); }},
+        // The survey charts the disc of 250 tiles round the base and leaves the overlay alone.
+        {"decree survey", ok + "Frontier cartography surveyed. Fog of war lifted.", nullptr,
+         [&](const std::string&) {
+             EXPECT_GT(w.terrain.explored_count, start_explored + 190000);
+             EXPECT_LT(w.terrain.explored_count, start_explored + 200000);
+             const int bx = int(std::floor(w.base_x)), by = int(std::floor(w.base_y));
+             EXPECT_NE(w.terrain.get_vis(bx + 249, by), 0);
+             EXPECT_EQ(w.terrain.get_vis(bx + 252, by), 0);
+             EXPECT_TRUE(ui.fog_of_war);
+         }},
+        {"decree chart", ok + "Frontier cartography surveyed. Fog of war lifted.", nullptr, nullptr},
+        // Healing the living; the dead stay dead.
+        {"decree heal", ok + "Somatic homeostasis restored across 29 living colonists.",
+         [&] {
+             w.people[0].injury_pct = 50.0f;
+             w.people[0].nutrition_pct = 10.0f;
+             w.people[0].skill = 0.9f;
+             w.people[1].alive = false;
+             w.people[1].cause_text = "Omega-4: Starvation cachexia";
+         },
+         [&](const std::string&) {
+             EXPECT_EQ(w.people[0].injury_pct, 0.0f);
+             EXPECT_EQ(w.people[0].nutrition_pct, 100.0f);
+             EXPECT_EQ(w.people[0].fat_kg, 14.0f);
+             EXPECT_EQ(w.people[0].skill, 0.9f);
+             EXPECT_FALSE(w.people[1].alive);
+         }},
+        // Temperature: a number is locked (cut toward zero in the reply), a reset word returns
+        // to the model, anything else changes nothing.
+        {"decree temp", "[ERR] Usage: decree temp <degrees_c|reset>", nullptr, nullptr},
+        {"decree temp -12.7", ok + "Ambient temperature locked at -12 C.", nullptr,
+         [&](const std::string&) {
+             EXPECT_TRUE(w.weather_locked);
+             EXPECT_EQ(w.locked_temperature_c, -12.7f);
+             EXPECT_EQ(w.temperature_c, -12.7f);
+         }},
+        {"decree temp RESET", "[ERR] Invalid temperature number.", nullptr, nullptr},
+        {"decree temp 1e39", "[ERR] Invalid temperature number.", nullptr, nullptr},
+        {"decree temp nan", "[ERR] Invalid temperature number.", nullptr, nullptr},
+        {"decree weather -inf", "[ERR] Invalid temperature number.", nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(w.locked_temperature_c, -12.7f);
+             EXPECT_EQ(w.temperature_c, -12.7f);
+         }},
+        {"decree temp auto", "", nullptr,
+         [&](const std::string& reply) {
+             EXPECT_FALSE(w.weather_locked);
+             EXPECT_NE(w.temperature_c, -12.7f);
+             EXPECT_EQ(reply, ok + "Climate reset to natural atmospheric model (" +
+                                  std::to_string(int(w.temperature_c)) + " C).");
+         }},
+        // New colonists: 1 to 100 a line, 5 without a readable count.
+        {"decree spawn 2", ok + "Spawned 2 able colonists into barracks (Pop: 31).", nullptr,
+         [&](const std::string&) {
+             ASSERT_EQ(w.people.size(), 32u);
+             const Person& a = w.people[30];
+             const Person& b = w.people[31];
+             EXPECT_EQ(a.name, "P-0031");
+             EXPECT_EQ(a.id, 30);
+             EXPECT_FALSE(a.female);
+             EXPECT_EQ(a.age_years, 24.0f);
+             EXPECT_EQ(b.name, "P-0032");
+             EXPECT_TRUE(b.female);
+             EXPECT_EQ(b.age_years, 25.0f);
+             EXPECT_EQ(a.site, -1);
+             EXPECT_EQ(a.skill, 0.5f);
+         }},
+        {"decree spawn 0", ok + "Spawned 1 able colonists into barracks (Pop: 32).", nullptr, nullptr},
+        {"decree colonist many", ok + "Spawned 5 able colonists into barracks (Pop: 37).", nullptr, nullptr},
+        {"decree people 99999999999", ok + "Spawned 5 able colonists into barracks (Pop: 42).", nullptr, nullptr},
+        {"decree spawn 500", ok + "Spawned 100 able colonists into barracks (Pop: 142).", nullptr,
+         [&](const std::string&) {
+             EXPECT_EQ(w.people.size(), 143u);
+             EXPECT_EQ(w.people.back().name, "P-0143");
+         }},
+        // Immortality: switching it on revives and heals everyone and forgets the deaths.
+        {"decree god", ok + "Somatic invulnerability (Godmode) ENABLED.",
+         [&] {
+             ui.paused = true;
+             w.casualty_count = 1;
+             w.deaths_by_cause[4] = 1;
+         },
+         [&](const std::string&) {
+             EXPECT_TRUE(w.immortal_colonists);
+             EXPECT_TRUE(w.people[1].alive);
+             EXPECT_TRUE(w.people[1].cause_text.empty());
+             EXPECT_EQ(w.alive_count, 143);
+             EXPECT_EQ(w.casualty_count, 0);
+             EXPECT_EQ(w.deaths_by_cause[4], 0);
+             EXPECT_FALSE(ui.paused);
+         }},
+        {"decree immortal", ok + "Somatic invulnerability (Godmode) DISABLED.",
+         [&] { ui.paused = true; },
+         [&](const std::string&) {
+             EXPECT_FALSE(w.immortal_colonists);
+             EXPECT_TRUE(ui.paused);
+         }},
+        // Revival: every dead colonist, and the death record, always.
+        {"decree revive", ok + "Revived 2 deceased colonists. Colony extinction reversed.",
+         [&] {
+             for (int i : {3, 4}) {
+                 w.people[size_t(i)].alive = false;
+                 w.people[size_t(i)].death_cause = DeathCause::HYPOTHERMIA;
+             }
+             w.casualty_count = 2;
+             w.deaths_by_cause[1] = 2;
+         },
+         [&](const std::string&) {
+             EXPECT_TRUE(w.people[3].alive);
+             EXPECT_EQ(w.people[4].death_cause, DeathCause::NONE);
+             EXPECT_EQ(w.people[4].core_temp_c, 37.0f);
+             EXPECT_EQ(w.alive_count, 143);
+             EXPECT_EQ(w.casualty_count, 0);
+             EXPECT_EQ(w.deaths_by_cause[1], 0);
+             EXPECT_FALSE(ui.paused);
+         }},
+        {"decree resurrect", ok + "Revived 0 deceased colonists. Colony extinction reversed.", nullptr, nullptr},
+        // Emptied stores, then the supplies.
+        {"decree clearstock", ok + "Depleted all central stockpile buffers (stress test mode).", nullptr,
+         [&](const std::string&) {
+             for (const SiteNode& s : w.sites) {
+                 if (s.kind == EndpointKind::STOCK) {
+                     EXPECT_EQ(s.stock, 0.0f) << s.label;
+                 }
+                 for (const PinBuffer& b : s.outputs) EXPECT_EQ(b.amount, 0.0f);
+             }
+             EXPECT_EQ(w.water_reserve_l, 0.0f);
+             EXPECT_EQ(w.food_reserve_kcal, 0.0f);
+         }},
+        {"PROTOCOL SUPPLIES",
+         ok + "Logistics buffer injected (+5,000L Water, +66,000 kcal Food, +5,000kg Fuel, +2,000kg Timber, +50 Tools).",
+         nullptr,
+         [&](const std::string&) {
+             // Into the cistern, the bread rack and the firewood stack; new stores for timber and
+             // tools. The placements run the site step, whose spoilage takes a little.
+             const float bread = 30.0f * std::max(good(w, "BREAD").kcal_per_unit, 1200.0f);
+             const bool log_burns = (good(w, "LOG").phys_tags & PhysTag::SOLID_FUEL) != 0;
+             EXPECT_NEAR(w.water_reserve_l, 5000.0f * good(w, "POTABLE_WATER").water_fraction, 5.0f);
+             EXPECT_NEAR(w.food_reserve_kcal, bread, bread * 0.01f);
+             EXPECT_NEAR(w.fuel_reserve, log_burns ? 7000.0f : 5000.0f, 5.0f);
+             EXPECT_NEAR(w.timber_reserve, 2000.0f, 1.0f);
+             EXPECT_FLOAT_EQ(w.tool_reserve, 50.0f);
+         }},
+    };
+    run_rows(t, w, rows);
+    EXPECT_TRUE(all_finite(w));
+}
+
+// Stores on a colony with no sites: the first supply places a complete stockpile north of the
+// base, later ones add to it; draws never go below 0 nor create a store; an unreadable amount is
+// 1000; an amount beyond any sane store is held to the bound, so no reserve becomes infinite.
+TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
+    testing::UiHarness h(testing::HarnessGame::None);
+    ColonyWorld& w = h.world;
+    w.catalog = testing::shipped_catalog();
+    QLMTerminal t;
+    t.init(&w, nullptr);   // no interface
+    auto stores_now = [&](size_t n) { return [&, n](const std::string&) { EXPECT_EQ(w.sites.size(), n); }; };
+    // The reply names the reserve after the ledger, cut toward zero.
+    auto reply_is = [&](const std::string& head, const float& reserve, const std::string& unit) {
+        return [&, head, unit](const std::string& reply) {
+            EXPECT_EQ(reply, "[OK] Stock adjusted: " + head + std::to_string(static_cast<long long>(reserve)) + unit);
+        };
+    };
+    // The store the commodity went into: its content, and that its good is the commodity's.
+    auto store_holds = [&](size_t site, uint32_t tag, const std::string& code, float amount) {
+        ASSERT_LT(site, w.sites.size());
+        const SiteNode& s = w.sites[site];
+        EXPECT_EQ(s.kind, EndpointKind::STOCK);
+        EXPECT_TRUE(s.built);
+        EXPECT_EQ(s.stock, amount);
+        EXPECT_GE(s.capacity, amount);
+        const GoodSpec& g = w.catalog.goods[size_t(w.catalog.stocks[size_t(s.catalog_index)].good)];
+        EXPECT_TRUE((g.phys_tags & tag) != 0 || g.code.find(code) != std::string::npos) << g.code;
+    };
+
+    const std::vector<Row> rows = {
+        {"decree stock", "[ERR] Usage: decree stock <water|food|fuel|timber|tools> <amount>", nullptr, stores_now(0)},
+        {"decree stock water", "[ERR] Usage: decree stock <water|food|fuel|timber|tools> <amount>", nullptr, nullptr},
+        {"decree stock grain 5", "[ERR] Unknown commodity 'grain'. Options: water, food, fuel, timber, tools.", nullptr,
+         nullptr},
+        // A draw never makes a store.
+        {"decree stock water -99999", "[OK] Stock adjusted: Potable Water = 0 L", nullptr, stores_now(0)},
+        {"decree stock tools 10", "[OK] Stock adjusted: Tools = 10 ea", nullptr,
+         [&](const std::string&) {
+             ASSERT_EQ(w.sites.size(), 1u);
+             store_holds(0, PhysTag::METAL_TOOL, "TOOL", 10.0f);
+             const SiteNode& s = w.sites[0];
+             EXPECT_LE(std::fabs(s.x - w.base_x) + std::fabs(s.y - (w.base_y - 2.0f)), 13.0f);
+         }},
+        {"decree stock Tool 10", "[OK] Stock adjusted: Tools = 20 ea", nullptr, stores_now(1)},
+        {"decree stock tools 0", "[OK] Stock adjusted: Tools = 20 ea", nullptr, stores_now(1)},
+        // Water goes to the first stockpile of the catalog whose good is potable or whose code
+        // holds WATER.
+        {"decree stock water plenty", "", nullptr,
+         [&](const std::string& reply) {
+             EXPECT_EQ(w.sites.size(), 2u);
+             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1000.0f);
+             reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
+         }},
+        {"decree stock h2o 1e39", "", nullptr,
+         [&](const std::string& reply) {
+             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 2000.0f);
+             reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
+         }},
+        {"decree stock water -99999", "[OK] Stock adjusted: Potable Water = 0 L", nullptr,
+         [&](const std::string&) { store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 0.0f); }},
+        {"decree stock water 3e38", "", nullptr,
+         [&](const std::string& reply) {
+             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1.0e9f);
+             reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
+         }},
+        {"decree stock water 3e38", "", nullptr,
+         [&](const std::string&) { store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1.0e9f); }},
+        // Food above 500 is kilocalories (66000 is 30 units of bread), at or below it units.
+        {"decree stock food 66000", "", nullptr,
+         [&](const std::string& reply) {
+             EXPECT_EQ(w.sites.size(), 3u);
+             store_holds(2, PhysTag::EDIBLE_KCAL, "BREAD", 30.0f);
+             EXPECT_GT(w.food_reserve_kcal, 0.0f);
+             reply_is("Edible Kcal = ", w.food_reserve_kcal, "")(reply);
+         }},
+        {"decree stock KCAL 500", "", nullptr,
+         [&](const std::string& reply) {
+             store_holds(2, PhysTag::EDIBLE_KCAL, "BREAD", 530.0f);
+             reply_is("Edible Kcal = ", w.food_reserve_kcal, "")(reply);
+         }},
+        {"decree stock food -1000", "[OK] Stock adjusted: Edible Kcal = 0", nullptr, stores_now(3)},
+        {"decree stock fuel 5", "[OK] Stock adjusted: Fuel = 5 kg", nullptr, stores_now(4)},
+        {"decree stock firewood 2.9", "[OK] Stock adjusted: Fuel = 7 kg", nullptr, nullptr},
+        {"decree stock wood 7", "[OK] Stock adjusted: Timber = 7 kg", nullptr, stores_now(5)},
+        // Without an interface the fog directive says nothing and speed answers its usage.
+        {"decree speed 4", "[ERR] Usage: decree speed <multiplier>", nullptr, nullptr},
+    };
+    run_rows(t, w, rows);
+    EXPECT_EQ(run_line(t, "decree fog"), V{"> decree fog"});
+    EXPECT_TRUE(all_finite(w));
+}
+
+// The survey charts through the terrain's bounded disc: from a base no map holds it charts nothing
+// and builds no chunk, rather than walking an endless square.
+TEST(DecreeSurvey, ABaseOffEveryMapChartsNothing) {
+    ColonyWorld w;
+    QLMTerminal t;
+    t.init(&w, nullptr);
+    for (float x : {std::nanf(""), 1.0e30f, -std::numeric_limits<float>::infinity()}) {
+        w.base_x = x;
+        EXPECT_EQ(run_line(t, "decree survey")[1],
+                  "[OK] DIRECTIVE RATIFIED: Frontier cartography surveyed. Fog of war lifted.");
+        EXPECT_EQ(w.terrain.explored_count, 0);
+        EXPECT_TRUE(w.terrain.chunks.empty());
+    }
+}
+
+TEST(DecreeNoWorld, NothingHappensAndNothingIsPrinted) {
+    QLMTerminal t;
+    EXPECT_EQ(run_line(t, "decree supplies"), V{"> decree supplies"});
+    EXPECT_EQ(run_line(t, "decree"), V{"> decree"});
+}
+
+// A lost colony brought back: the lost state, the extinction and the pause all clear together,
+// and the next paced hour runs (the world's tick, then the terminal's, whose rules fire again).
+TEST_F(DecreeConsole, ReviveAfterALostColonyAndAPacedHour) {
+    for (Person& p : w.people) p.alive = false;
+    w.update_people_physiology();
+    ASSERT_TRUE(w.colony_lost);
+    ASSERT_FALSE(w.extinction_cause.empty());
+    ui.paused = true;   // as the interface holds it while the colony is lost
+    t.execute("when pop > 0 do max");
+    const int32_t hours = w.hours_elapsed;
+    w.tick_hour();
+    t.tick_hour();
+    EXPECT_EQ(w.hours_elapsed, hours);   // a lost colony's tick does nothing
+    EXPECT_FALSE(t.fullscreen);
+
+    EXPECT_EQ(run_line(t, "decree revive"),
+              (V{"> decree revive", "[OK] DIRECTIVE RATIFIED: Revived 30 deceased colonists. Colony extinction reversed."}));
+    EXPECT_FALSE(w.colony_lost);
+    EXPECT_TRUE(w.extinction_cause.empty());
+    EXPECT_FALSE(ui.paused);
+    EXPECT_EQ(w.alive_count, 30);
+    EXPECT_EQ(w.casualty_count, 0);
+    for (int32_t d : w.deaths_by_cause) EXPECT_EQ(d, 0);
+
+    // The paced hour (the interface's pacing calls these two for every hour it runs).
+    w.tick_hour();
+    t.tick_hour();
+    EXPECT_EQ(w.hours_elapsed, hours + 1);
+    EXPECT_FALSE(w.colony_lost);
+    EXPECT_EQ(w.alive_count, 30);
+    EXPECT_TRUE(t.fullscreen);
+    EXPECT_EQ(w.rules[0].last_trip_hour, hours + 1);
+}
+
+// New colonists into a lost colony end the extinction too; immortality brings everyone back.
+TEST_F(DecreeConsole, SpawnAndGodEndALostColony) {
+    for (Person& p : w.people) p.alive = false;
+    w.casualty_count = 30;
+    w.update_people_physiology();
+    ASSERT_TRUE(w.colony_lost);
+    ui.paused = true;
+    EXPECT_EQ(run_line(t, "decree spawn 3")[1],
+              "[OK] DIRECTIVE RATIFIED: Spawned 3 able colonists into barracks (Pop: 3).");
+    EXPECT_FALSE(w.colony_lost);
+    EXPECT_TRUE(w.extinction_cause.empty());
+    EXPECT_FALSE(ui.paused);
+    EXPECT_EQ(w.casualty_count, 30);   // spawning keeps the death record
+
+    for (Person& p : w.people) p.alive = false;
+    w.update_people_physiology();
+    ASSERT_TRUE(w.colony_lost);
+    ui.paused = true;
+    EXPECT_EQ(run_line(t, "decree god")[1], "[OK] DIRECTIVE RATIFIED: Somatic invulnerability (Godmode) ENABLED.");
+    EXPECT_FALSE(w.colony_lost);
+    EXPECT_FALSE(ui.paused);
+    EXPECT_EQ(w.alive_count, 33);
+    w.tick_hour();
+    EXPECT_EQ(w.alive_count, 33);
+    EXPECT_FALSE(w.colony_lost);
+}
+
+// A save after directives keeps what the file holds (colonists, stores, tier, charted land);
+// the settings that are not in files (immortality, the locked weather) stay as they were.
+TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {
+    for (const char* line : {"decree supplies", "decree tier 3", "decree survey", "decree spawn 3", "decree god",
+                             "decree temp -5", "decree stock tools 40"})
+        t.execute(line);
+    const size_t people = w.people.size();
+    const int32_t explored = w.terrain.explored_count;
+    const float tools = w.tool_reserve;
+    const float water = w.water_reserve_l;
+    const size_t sites = w.sites.size();
+    ASSERT_EQ(people, 33u);
+    ASSERT_TRUE(w.save_to_file("saves/decree.col"));
+
+    t.execute("decree clearstock");
+    t.execute("decree tier 1");
+    std::string error;
+    ASSERT_TRUE(w.load_from_file("saves/decree.col", &error)) << error;
+    EXPECT_EQ(w.people.size(), people);
+    EXPECT_EQ(w.people.back().name, "P-0033");
+    EXPECT_EQ(w.sites.size(), sites);
+    EXPECT_EQ(w.current_tier, 3);
+    EXPECT_EQ(w.terrain.explored_count, explored);
+    w.update_global_ledger();
+    EXPECT_NEAR(w.tool_reserve, tools, 0.01f);
+    EXPECT_NEAR(w.water_reserve_l, water, water * 1e-3f);   // the load's own site step
+    EXPECT_TRUE(w.immortal_colonists);
+    EXPECT_TRUE(w.weather_locked);
+    EXPECT_EQ(w.temperature_c, -5.0f);
+    EXPECT_TRUE(all_finite(w));
+}
+
+}  // namespace
+}  // namespace colony
