@@ -27,8 +27,6 @@ const LayoutCase kLayouts[] = {
     {1920, 1080, 1.5f, HarnessGame::Sandbox, 1920, 1080, 45.825f, 38.025f, 0, 595.2f, 216, 83.85f, 1324.8f, 780.15f},
     // Font 10.4 px: the layout takes at least 12 px and a frame height of 18.
     {1600, 900, 0.8f, HarnessGame::Sandbox, 1600, 900, 32, 26, 0, 456, 162, 58, 1144, 680},
-    // A campaign docks the collapsed commission tracker under the ribbon.
-    {1920, 1080, 1.0f, HarnessGame::Campaign, 1920, 1080, 33, 27, 29, 494, 175.5f, 89, 1426, 815.5f},
 };
 
 TEST(UiFrame, LayoutForWindowAndFontSizes) {
@@ -53,6 +51,22 @@ TEST(UiFrame, LayoutForWindowAndFontSizes) {
         EXPECT_NEAR(h.ui->map_center_x, c.map_w / 2.0f, 1e-3f);
         EXPECT_NEAR(h.ui->map_center_y, c.map_y + c.map_h / 2.0f, 1e-3f);
     }
+}
+
+// A campaign docks the commission tracker under the ribbon: its collapsed height is the one the
+// tracker measured for itself, else the frame height plus 10.
+TEST(UiFrame, CampaignTrackerMovesTheMapDown) {
+    UiHarness h(HarnessGame::Campaign);
+    h.ui->paused = true;
+    h.frames(3);
+    const float t = h.ui->tracker_collapsed_h > 0.0f ? h.ui->tracker_collapsed_h : 29.0f;
+    EXPECT_NEAR(h.ui->tracker_h, t, 1e-3f);
+    EXPECT_NEAR(h.ui->map_y, 60.0f + t, 1e-3f);
+    EXPECT_NEAR(h.ui->map_h, 1080.0f - 60.0f - t - 175.5f, 1e-3f);
+    h.ui->show_commission_tracker = false;
+    h.frame();
+    EXPECT_FLOAT_EQ(h.ui->tracker_h, 0.0f);
+    EXPECT_FLOAT_EQ(h.ui->map_y, 60.0f);
 }
 
 TEST(UiFrame, FontScaleIsClampedWhenApplied) {

@@ -139,19 +139,28 @@ TEST(UiKeys, HeldPanKeysKeepMovingTheCamera) {
     }
 }
 
+// Each key asks the docked console to take the keyboard; the console clears the request when it
+// gives its input line the focus, so the request or the focused line shows it.
 TEST(UiKeys, ConsoleFocusKeys) {
-    UiHarness h(HarnessGame::Sandbox);
     for (int key : {keys::kEnter, keys::kKeypadEnter, keys::kSlash, keys::kGraveAccent}) {
         SCOPED_TRACE(key);
-        h.ui->terminal.focus_input_requested = false;
+        UiHarness h(HarnessGame::Sandbox);
+        h.ui->paused = true;
         h.tap(key);
-        EXPECT_TRUE(h.ui->terminal.focus_input_requested);
+        h.frame();
+        EXPECT_TRUE(h.ui->terminal.focus_input_requested || h.io().WantTextInput);
     }
     // Not while the console fills the screen (it has its own input line then).
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
     h.ui->terminal.fullscreen = true;
+    h.key_down(keys::kEnter);
     h.ui->terminal.focus_input_requested = false;
-    h.tap(keys::kEnter);
-    EXPECT_FALSE(h.ui->terminal.focus_input_requested && !h.ui->terminal.fullscreen);
+    ImGui::NewFrame();
+    h.ui->handle_map_keyboard(h.dt);
+    EXPECT_FALSE(h.ui->terminal.focus_input_requested);
+    ImGui::Render();
+    h.key_up(keys::kEnter);
 }
 
 TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {

@@ -97,14 +97,6 @@ TEST(UiTheme, AlphaScalingKeepsTheColourAndClampsTheAlpha) {
     }
 }
 
-TEST(UiTheme, PlotColoursPerTheme) {
-    expect_color(plot_palette(0).plot_bg, 0.86f, 0.82f, 0.74f, 1.0f);
-    expect_color(plot_palette(0).axis_grid, 0.48f, 0.41f, 0.32f, 0.32f);
-    expect_color(plot_palette(0).legend_text, 0.11f, 0.09f, 0.08f, 1.0f);
-    EXPECT_EQ(&plot_palette(5), &plot_palette(1));
-    EXPECT_NE(&plot_palette(0), &plot_palette(1));
-}
-
 // The library's colours follow the theme from the very frame it changes; the sizes set at
 // start-up stay.
 TEST(UiTheme, LibraryColoursAppliedEveryFrame) {

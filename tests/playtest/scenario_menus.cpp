@@ -1,0 +1,196 @@
+// Real-window run of the menus: both themes, every page, a campaign launched and left, the tech tree, saving and loading from the archive and the menu, and the extinction report.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "playtest.h"
+
+using namespace colony::playtest;
+
+namespace {
+
+// ---- finding drawn text ----
+
+// The centre of the n-th drawn occurrence of a text in the last rendered frame, blanks ignored:
+// glyph quads are recognised by their texture corners, so text drawn by widgets and straight on
+// draw lists is found alike.
+std::optional<ImVec2> drawn_text_centre(const std::string& text, size_t nth) {
+    std::string needle;
+    for (char c : text)
+        if (c != ' ') needle += c;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid || needle.empty()) return std::nullopt;
+    struct Key {
+        ImVec2 uv0, uv1;
+        char c;
+    };
+    std::vector<Key> keys;
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Visible) keys.push_back({ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1), g.Codepoint < 128 ? char(g.Codepoint) : '?'});
+    size_t seen = 0;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        std::string run;
+        std::vector<ImVec2> centres;
+        for (int i = 0; i + 3 < list->VtxBuffer.Size;) {
+            const ImDrawVert* v = &list->VtxBuffer[i];
+            const Key* hit = nullptr;
+            if (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[0].uv.x != v[2].uv.x) {
+                for (const Key& k : keys)
+                    if (v[0].uv.x == k.uv0.x && v[0].uv.y == k.uv0.y && v[2].uv.x == k.uv1.x && v[2].uv.y == k.uv1.y)
+                        hit = &k;
+            }
+            if (!hit) {
+                ++i;
+                continue;
+            }
+            run += hit->c;
+            centres.push_back(ImVec2((v[0].pos.x + v[2].pos.x) / 2.0f, (v[0].pos.y + v[2].pos.y) / 2.0f));
+            i += 4;
+        }
+        for (size_t at = run.find(needle); at != std::string::npos; at = run.find(needle, at + 1)) {
+            if (seen++ == nth) {
+                const ImVec2 a = centres[at], b = centres[at + needle.size() - 1];
+                return ImVec2((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A left click on the n-th drawn occurrence of a text (a button's label clicks the button),
+// after two frames in which the layout settles.
+void click_on_text(Scenario& s, const std::string& text, size_t nth = 0) {
+    s.wait_frames(2);
+    auto target = std::make_shared<std::optional<ImVec2>>();
+    s.step([text, nth, target](Run& r) {
+        if (r.step_calls == 0) {
+            *target = drawn_text_centre(text, nth);
+            r.check(target->has_value(), "the screen shows \"" + text + "\" to click");
+        }
+        if (!target->has_value()) return true;
+        r.mouse = **target;
+        if (r.step_calls == 1) r.mouse_down[0] = true;
+        if (r.step_calls < 3) return false;
+        r.mouse_down[0] = false;
+        return true;
+    });
+    s.wait_frames(1);
+}
+
+void check_drawn(Scenario& s, const std::string& what, const std::string& text) {
+    s.check(what, [text](Run&) { return drawn_text_centre(text, 0).has_value(); });
+}
+
+// ---- the shots ----
+
+// A screenshot that is not one flat colour, kept for the comparison at the end.
+void shot(Scenario& s, const std::shared_ptr<std::vector<std::string>>& shots, const std::string& what) {
+    s.wait_frames(3);
+    s.screenshot();
+    s.check_last_shot(what + " is not flat", [](Run&, const Png& png) { return !is_flat(png); });
+    s.act([shots](Run& r) { shots->push_back(r.last_shot()); });
+}
+
+}  // namespace
+
+PLAYTEST_SCENARIO(menus, "main menu in both themes, every page, a campaign launched and left, tech tree, archive, load, extinction report") {
+    s.time_limit_s = 240.0;
+    auto shots = std::make_shared<std::vector<std::string>>();
+
+    s.wait_frames(3);
+    s.check("the game opens on the main menu", [](Run& r) { return r.ui().in_main_menu && !r.ui().game_started; });
+    check_drawn(s, "the title shows", "Q U E L M A R O N");
+    shot(s, shots, "the main menu (vellum)");
+    s.act([](Run& r) { r.ui().theme = 1; });
+    shot(s, shots, "the main menu (dark)");
+    s.act([](Run& r) { r.ui().theme = 0; });
+
+    // The pages, opened with the mouse.
+    click_on_text(s, "SETTINGS");
+    s.check("SETTINGS opens its page", [](Run& r) { return r.ui().menu_page == 3; });
+    shot(s, shots, "the settings page");
+    click_on_text(s, "COMPENDIUM");
+    s.check("COMPENDIUM opens its page", [](Run& r) { return r.ui().menu_page == 4; });
+    shot(s, shots, "the compendium page");
+    click_on_text(s, "LOAD GAME");
+    check_drawn(s, "no saves yet", "No saved expeditions found in [saves/].");
+    shot(s, shots, "the load page with no saves");
+    click_on_text(s, "NEW GAME");
+    s.check("NEW GAME opens its page", [](Run& r) { return r.ui().menu_page == 1; });
+    shot(s, shots, "the new-expedition page");
+
+    // A campaign on a chosen seed, launched with the mouse.
+    s.act([](Run& r) {
+        r.ui().new_game_seed = 4242;
+        r.ui().new_game_colonists = 24;
+    });
+    click_on_text(s, "[>> LAUNCH QUELMARON EXPEDITION <<]");
+    s.check("the campaign runs on seed 4242 with 24 colonists", [](Run& r) {
+        return !r.ui().in_main_menu && r.ui().game_started && r.world().mode == colony::GameMode::CAMPAIGN &&
+               r.world().terrain.seed == 4242u && r.world().people.size() == 24u;
+    });
+    // Paused from here on, so that no autosave joins the list of saves.
+    s.act([](Run& r) { r.ui().paused = true; });
+
+    // The tech tree with T.
+    s.tap(colony::keys::kT);
+    s.check("T opens the tech tree", [](Run& r) { return r.ui().show_tech_tree; });
+    shot(s, shots, "the tech tree");
+    s.tap(colony::keys::kT);
+
+    // The archive: a save under a typed name.
+    s.act([](Run& r) {
+        r.ui().show_save_load = true;
+        std::snprintf(r.ui().save_name, sizeof r.ui().save_name, "%s", "first colony");
+    });
+    click_on_text(s, "[SAVE COLONY]");
+    s.check("the archive saved into saves/", [](Run& r) {
+        return std::filesystem::exists("saves/first colony.col") &&
+               r.ui().toast_text == "SAVED COLONY TO [saves/first colony.col]";
+    });
+    check_drawn(s, "the archive lists the new save", "[first colony.col]");
+    shot(s, shots, "the archive");
+
+    // Back to the menu with Escape (the first closes the archive), and a load from its page.
+    s.tap(colony::keys::kEscape);
+    s.tap(colony::keys::kEscape);
+    s.check("Escape returns to the main menu", [](Run& r) { return r.ui().in_main_menu; });
+    click_on_text(s, "LOAD GAME");
+    check_drawn(s, "the load page lists the save", "[first colony.col]");
+    check_drawn(s, "the load page offers the save block", "Save Current Expedition Snapshot:");
+    shot(s, shots, "the load page with a save");
+    s.act([](Run& r) { r.world().start_new_game(colony::GameMode::SANDBOX, 99, 85, true); });
+    click_on_text(s, "[LOAD]");
+    s.check("the save loads from the menu", [](Run& r) {
+        return !r.ui().in_main_menu && r.world().terrain.seed == 4242u &&
+               r.ui().toast_text == "LOADED [first colony.col]";
+    });
+
+    // A colony starved to death, and a retry on its seed.
+    s.act([](Run& r) {
+        for (colony::Person& p : r.world().people) p.fat_kg = 0.5f;
+        r.world().tick_hour();
+    });
+    s.check("the colony is lost", [](Run& r) { return r.world().colony_lost; });
+    check_drawn(s, "the extinction report shows", "EXPEDITION FAILED // COLONY EXTINCTION REPORT");
+    shot(s, shots, "the extinction report");
+    click_on_text(s, "[RETRY SEED]");
+    s.check("the retry runs the same campaign seed again", [](Run& r) {
+        return !r.world().colony_lost && r.world().terrain.seed == 4242u &&
+               r.world().mode == colony::GameMode::CAMPAIGN && r.ui().toast_text == "EXPEDITION RESTARTED ON SEED #4242";
+    });
+
+    s.act([shots](Run& r) {
+        for (size_t i = 0; i < shots->size(); ++i) {
+            for (size_t j = i + 1; j < shots->size(); ++j) {
+                const double d = differing_share(read_png((*shots)[i]), read_png((*shots)[j]));
+                r.check(d > 0.002, "shots " + (*shots)[i] + " and " + (*shots)[j] + " differ");
+            }
+        }
+    });
+}
