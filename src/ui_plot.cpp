@@ -1,8 +1,8 @@
-// The small line-plot module: the theme's plot colours and the series colours, range fitting, ticks and the drawing of one plot item.
+// The small line-plot module: colour tables per theme, range fitting, ticks and the drawing of one plot item.
 #include "ui_plot.h"
 
 // Sections:
-//   1. plot colours of the theme, packed, and the series colours
+//   1. colour tables (light preset with the vellum overrides; dark preset) and series colours
 //   2. range fitting, ticks and tick text
 //   3. layout and drawing of one plot
 //   4. the test recorder
@@ -15,8 +15,6 @@
 #include <cstring>
 #include <utility>
 
-#include "ui_theme.h"
-
 namespace colony::plot {
 
 namespace {
@@ -26,16 +24,35 @@ constexpr uint32_t rgbaf(float r, float g, float b, float a) {
     return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
 }
 
-// ---- 1. colours ----
+// ---- 1. colour tables ----
 
-// The theme's plot colours (ui_theme.cpp keeps them, with the rest of each theme's colours) as
-// packed words.
-PlotColors packed(const PlotPalette& p) {
-    auto u32 = [](const ImVec4& c) { return ImGui::ColorConvertFloat4ToU32(c); };
-    return PlotColors{u32(p.frame_bg),      u32(p.plot_bg),     u32(p.plot_border), u32(p.legend_bg),
-                      u32(p.legend_border), u32(p.legend_text), u32(p.title_text),  u32(p.inlay_text),
-                      u32(p.axis_text),     u32(p.axis_grid)};
-}
+// The light preset, with the vellum theme's own frame, plot, legend, text and grid colours.
+constexpr PlotColors kVellumPlot = {
+    rgbaf(0.89f, 0.86f, 0.78f, 1.00f),   // frame_bg
+    rgbaf(0.86f, 0.82f, 0.74f, 1.00f),   // plot_bg
+    rgbaf(0.48f, 0.41f, 0.32f, 0.80f),   // plot_border
+    rgbaf(0.92f, 0.89f, 0.82f, 0.92f),   // legend_bg
+    rgbaf(0.48f, 0.41f, 0.32f, 0.75f),   // legend_border
+    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // legend_text
+    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // title_text
+    rgbaf(0.14f, 0.12f, 0.10f, 1.00f),   // inlay_text
+    rgbaf(0.16f, 0.14f, 0.11f, 1.00f),   // axis_text
+    rgbaf(0.48f, 0.41f, 0.32f, 0.32f),   // axis_grid
+};
+
+// The dark preset.
+constexpr PlotColors kDarkPlot = {
+    rgbaf(1.00f, 1.00f, 1.00f, 0.07f),   // frame_bg
+    rgbaf(0.00f, 0.00f, 0.00f, 0.50f),   // plot_bg
+    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // plot_border
+    rgbaf(0.08f, 0.08f, 0.08f, 0.94f),   // legend_bg
+    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // legend_border
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // legend_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // title_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // inlay_text
+    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // axis_text
+    rgbaf(1.00f, 1.00f, 1.00f, 0.25f),   // axis_grid
+};
 
 // The automatic series colours, one cycle shared by both themes: ten hues that keep apart on
 // the vellum paper and on the dark panels alike.
@@ -54,11 +71,7 @@ constexpr uint32_t kSeriesColors[kSeriesColorCount] = {
 
 }  // namespace
 
-const PlotColors& plot_colors(int32_t theme) {
-    static const PlotColors vellum = packed(plot_palette(0));
-    static const PlotColors dark = packed(plot_palette(1));
-    return theme == 0 ? vellum : dark;
-}
+const PlotColors& plot_colors(int32_t theme) { return theme == 0 ? kVellumPlot : kDarkPlot; }
 
 uint32_t series_color(int32_t /*theme*/, int index) {
     if (index < 0) index = 0;

@@ -32,8 +32,7 @@ struct PlotColors {
     uint32_t axis_grid;
 };
 
-// The plot colours of a theme (the theme's plot palette, ui_theme.h, packed): 0 the vellum
-// theme, any other value the dark one.
+// The plot colours of a theme: 0 the vellum theme, any other value the dark one.
 const PlotColors& plot_colors(int32_t theme);
 
 // The automatic colour of the series at position `index` of a plot (the cycle repeats).
