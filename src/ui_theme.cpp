@@ -76,34 +76,6 @@ const ThemePalette kDark = {
     rgba(0.62f, 0.65f, 0.68f, 1.0f),  // text_muted
 };
 
-// Plot colours: the vellum theme's own, and for the dark theme the conventional dark plot look
-// (faint frame, half-black plot area, grey borders, white text, faint white grid).
-const PlotPalette kVellumPlot = {
-    rgba(0.89f, 0.86f, 0.78f, 1.00f),  // frame_bg
-    rgba(0.86f, 0.82f, 0.74f, 1.00f),  // plot_bg
-    rgba(0.48f, 0.41f, 0.32f, 0.80f),  // plot_border
-    rgba(0.92f, 0.89f, 0.82f, 0.92f),  // legend_bg
-    rgba(0.48f, 0.41f, 0.32f, 0.75f),  // legend_border
-    rgba(0.11f, 0.09f, 0.08f, 1.00f),  // legend_text
-    rgba(0.11f, 0.09f, 0.08f, 1.00f),  // title_text
-    rgba(0.14f, 0.12f, 0.10f, 1.00f),  // inlay_text
-    rgba(0.16f, 0.14f, 0.11f, 1.00f),  // axis_text
-    rgba(0.48f, 0.41f, 0.32f, 0.32f),  // axis_grid
-};
-
-const PlotPalette kDarkPlot = {
-    rgba(1.00f, 1.00f, 1.00f, 0.07f),  // frame_bg
-    rgba(0.00f, 0.00f, 0.00f, 0.50f),  // plot_bg
-    rgba(0.43f, 0.43f, 0.50f, 0.50f),  // plot_border
-    rgba(0.08f, 0.08f, 0.08f, 0.94f),  // legend_bg
-    rgba(0.43f, 0.43f, 0.50f, 0.50f),  // legend_border
-    rgba(1.00f, 1.00f, 1.00f, 1.00f),  // legend_text
-    rgba(1.00f, 1.00f, 1.00f, 1.00f),  // title_text
-    rgba(1.00f, 1.00f, 1.00f, 1.00f),  // inlay_text
-    rgba(1.00f, 1.00f, 1.00f, 1.00f),  // axis_text
-    rgba(1.00f, 1.00f, 1.00f, 0.25f),  // axis_grid
-};
-
 struct StyleColor {
     ImGuiCol id;
     ImVec4 value;
@@ -178,8 +150,6 @@ const StyleColor kVellumColors[] = {
 }  // namespace
 
 const ThemePalette& theme_palette(int32_t theme) { return theme == 0 ? kVellum : kDark; }
-
-const PlotPalette& plot_palette(int32_t theme) { return theme == 0 ? kVellumPlot : kDarkPlot; }
 
 uint32_t with_alpha(uint32_t color, float k) {
     float a = float(color >> 24) * k;

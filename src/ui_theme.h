@@ -46,23 +46,6 @@ struct ThemePalette {
 // The palette of a theme: 0 the vellum theme, any other value the dark one.
 const ThemePalette& theme_palette(int32_t theme);
 
-// The colours of the line plots (the side panel's and the bottom strip's), red, green, blue,
-// alpha in 0..1; the plot module reads them for the current theme.
-struct PlotPalette {
-    ImVec4 frame_bg;       // behind the whole plot, axes included
-    ImVec4 plot_bg;        // inside the axes
-    ImVec4 plot_border;
-    ImVec4 legend_bg;
-    ImVec4 legend_border;
-    ImVec4 legend_text;
-    ImVec4 title_text;
-    ImVec4 inlay_text;     // text drawn inside the plot area
-    ImVec4 axis_text;
-    ImVec4 axis_grid;
-};
-
-// The plot colours of a theme: 0 the vellum theme, any other value the dark one.
-const PlotPalette& plot_palette(int32_t theme);
 
 // A packed colour with its alpha multiplied by k (clamped to 0..255, truncated toward zero).
 uint32_t with_alpha(uint32_t color, float k);
