@@ -19,6 +19,7 @@
 #include "app_ui.h"
 #include "text_util.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 
 namespace colony {
 
@@ -201,6 +202,7 @@ bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
 
     ImGui::PushStyleColor(ImGuiCol_Button, dark ? ImVec4(0.14f, 0.42f, 0.56f, 1.0f) : ImVec4(0.68f, 0.78f, 0.84f, 1.0f));
     const bool dispatch = ImGui::Button("[>> DISPATCH NEW SCOUT EXPEDITION HERE <<]", size);
+    ui_probe::note("tile_menu:dispatch");
     ImGui::PopStyleColor();
     if (dispatch) {
         if (w.dispatch_scout(s.p.x, s.p.y, false) < 0) {
@@ -258,6 +260,7 @@ void draw_role_rows(const ControlRoomUI& ui, const std::vector<int32_t>& rows, P
             if (ImGui::Selectable(label(ri, role).c_str())) {
                 out = Placement{true, EndpointRef{EndpointKind::ROLE, ri}, ui.world->instant_build};
             }
+            ui_probe::note("tile_menu:row", k);
             role_tooltip(role);
             ImGui::PopID();
         }
@@ -428,20 +431,26 @@ bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
 bool draw_placement_tabs(ControlRoomUI& ui, const TileSurvey& s) {
     Placement want;
     bool stamped = false;
+    // Each tab is noted for the real-window scenarios, drawn or not.
+    auto tab = [](const char* label, int index) {
+        const bool open = ImGui::BeginTabItem(label);
+        ui_probe::note("tile_menu:tab", index);
+        return open;
+    };
     if (ImGui::BeginTabBar("##TilePlacementTabs")) {
-        if (ImGui::BeginTabItem("1. Recommended")) {
+        if (tab("1. Recommended", 0)) {
             draw_recommended_tab(ui, s, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("2. All Unlocked")) {
+        if (tab("2. All Unlocked", 1)) {
             draw_all_roles_tab(ui, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("3. Stocks & Envs")) {
+        if (tab("3. Stocks & Envs", 2)) {
             draw_stocks_tab(ui, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("4. Stamp Subsystem")) {
+        if (tab("4. Stamp Subsystem", 3)) {
             stamped = draw_stamp_tab(ui, s);
             ImGui::EndTabItem();
         }
