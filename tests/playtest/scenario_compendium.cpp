@@ -124,22 +124,31 @@ void click_item(Scenario& s, const std::string& name) {
     s.wait_frames(1);
 }
 
+// The shots taken so far, each decoded once (when it is checked) for the comparison at the end.
+struct Shots {
+    std::vector<std::string> paths;
+    std::vector<Png> images;
+};
+
 // A shot with the mouse resting on an empty part of the window (no tooltip) and no toast left
 // from the previous shot.
-void shot(Scenario& s, const std::shared_ptr<std::vector<std::string>>& shots, const std::string& what) {
+void shot(Scenario& s, const std::shared_ptr<Shots>& shots, const std::string& what) {
     s.move_mouse(1500.0f, 127.0f);
     s.act([](Run& r) { r.ui().toast_timer = 0.0f; });
     s.wait_frames(3);
     s.screenshot();
-    s.check_last_shot(what + " is not flat", [](Run&, const Png& png) { return !is_flat(png); });
-    s.act([shots](Run& r) { shots->push_back(r.last_shot()); });
+    s.check_last_shot(what + " is not flat", [shots](Run& r, const Png& png) {
+        shots->paths.push_back(r.last_shot());
+        shots->images.push_back(png);
+        return !is_flat(png);
+    });
 }
 
 }  // namespace
 
 PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: every tab in both themes, dossiers with their special glyphs, the lexicon searched and filtered") {
     s.time_limit_s = 240.0;
-    auto shots = std::make_shared<std::vector<std::string>>();
+    auto shots = std::make_shared<Shots>();
 
     s.wait_frames(3);
     s.act([](Run&) { colony::ui_probe::install(&probe()); });
@@ -177,8 +186,11 @@ PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: 
         return f && f->FindGlyphNoFallback(0x00B2) && f->FindGlyphNoFallback(0x03A6) && f->FindGlyphNoFallback(0x2014);
     });
 
+    // Every tab in both themes; the views that differ from the others only in their rows are
+    // shot in the first theme alone, as every frame costs much in the checked build.
     for (int theme : {0, 1}) {
         const std::string name = theme == 0 ? " (vellum)" : " (dark)";
+        const bool every_view = theme == 0;
         s.act([theme](Run& r) { r.ui().theme = theme; });
 
         // Unit dossiers: a unit whose footprint is in m², chosen with the mouse.
@@ -195,7 +207,7 @@ PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: 
         click_item(s, "unit_row:" + std::to_string(dossier_of("GOVERNANCE")));
         s.wait_frames(2);
         s.check("the GOVERNANCE dossier draws \"Φ\"", [](Run&) { return frame_drew_glyph(0x03A6); });
-        shot(s, shots, "the GOVERNANCE dossier under COMMAND" + name);
+        if (every_view) shot(s, shots, "the GOVERNANCE dossier under COMMAND" + name);
         s.act([](Run& r) { r.ui().compendium_category = 0; });
 
         // The role lexicon: all roles, then a search typed into its field.
@@ -205,7 +217,7 @@ PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: 
             r.ui().role_unit_filter = 0;
             r.ui().lexicon_role = 0;
         });
-        shot(s, shots, "the role lexicon" + name);
+        if (every_view) shot(s, shots, "the role lexicon" + name);
         click_item(s, "role_search");
         s.type("windlass");
         s.wait_frames(2);
@@ -214,7 +226,12 @@ PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: 
         click_item(s, "role_search_clear");
         s.check("CLEAR empties the search", [](Run& r) { return r.ui().role_search[0] == '\0'; });
         s.act([](Run& r) { r.ui().role_unit_filter = 7; });
-        shot(s, shots, "the lexicon filtered to WASTE" + name);
+        s.check("the filter lists WASTE's roles", [](Run& r) {
+            const auto& roles = r.world().catalog.roles;
+            return r.ui().lexicon_role >= 0 && size_t(r.ui().lexicon_role) < roles.size() &&
+                   roles[size_t(r.ui().lexicon_role)].unit_code == "WASTE";
+        });
+        if (every_view) shot(s, shots, "the lexicon filtered to WASTE" + name);
         s.act([](Run& r) { r.ui().role_unit_filter = 0; });
 
         click_item(s, "compendium_tab:2");
@@ -227,12 +244,11 @@ PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: 
     s.check("[X] closes the compendium", [](Run& r) { return !r.ui().show_compendium; });
     s.act([shots](Run& r) {
         colony::ui_probe::install(nullptr);
-        std::vector<Png> images;   // each file decoded once for all the pairs
-        for (const std::string& path : *shots) images.push_back(read_png(path));
-        for (size_t i = 0; i < shots->size(); ++i) {
-            for (size_t j = i + 1; j < shots->size(); ++j) {
+        const std::vector<Png>& images = shots->images;
+        for (size_t i = 0; i < images.size(); ++i) {
+            for (size_t j = i + 1; j < images.size(); ++j) {
                 const double d = differing_share(images[i], images[j]);
-                r.check(d > 0.002, "shots " + (*shots)[i] + " and " + (*shots)[j] + " differ");
+                r.check(d > 0.002, "shots " + shots->paths[i] + " and " + shots->paths[j] + " differ");
             }
         }
     });
