@@ -1,0 +1,95 @@
+// Benchmarks of the compendium browser at 1920 x 1080: the role lexicon over all 1,684 roles (empty and narrowed search) and the unit dossiers.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app_ui.h"
+#include "bench_colonies.h"
+#include "ui_keys.h"
+#include "ui_setup.h"
+#include "ui_theme.h"
+
+using namespace colony;
+
+namespace {
+
+// An interface library context with no window, as the headless tests make it.
+struct HeadlessContext {
+    ImGuiContext* ctx = nullptr;
+    HeadlessContext() {
+        ctx = ImGui::CreateContext();
+        ImGui::SetCurrentContext(ctx);
+        configure_interface_io(false);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        // The key map as the GLFW platform backend fills it (keyboard navigation needs it).
+        const int map[][2] = {{ImGuiKey_Tab, keys::kTab},       {ImGuiKey_LeftArrow, keys::kLeft},
+                              {ImGuiKey_RightArrow, keys::kRight}, {ImGuiKey_UpArrow, keys::kUp},
+                              {ImGuiKey_DownArrow, keys::kDown},   {ImGuiKey_PageUp, keys::kPageUp},
+                              {ImGuiKey_PageDown, keys::kPageDown}, {ImGuiKey_Home, keys::kHome},
+                              {ImGuiKey_End, keys::kEnd},         {ImGuiKey_Insert, keys::kInsert},
+                              {ImGuiKey_Delete, keys::kDelete},   {ImGuiKey_Backspace, keys::kBackspace},
+                              {ImGuiKey_Space, keys::kSpace},     {ImGuiKey_Enter, keys::kEnter},
+                              {ImGuiKey_Escape, keys::kEscape},   {ImGuiKey_KeyPadEnter, keys::kKeypadEnter},
+                              {ImGuiKey_A, keys::kA},             {ImGuiKey_C, keys::kC},
+                              {ImGuiKey_V, keys::kV},             {ImGuiKey_X, keys::kX},
+                              {ImGuiKey_Y, keys::kY},             {ImGuiKey_Z, keys::kZ}};
+        for (const auto& m : map) io.KeyMap[m[0]] = m[1];
+        apply_base_style(1.0f);
+    }
+    ~HeadlessContext() { ImGui::DestroyContext(ctx); }
+};
+
+// Frames that draw only the in-game compendium window on a tab, with a search text.
+void run_compendium_frames(benchmark::State& state, CompendiumTab tab, const char* search) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HeadlessContext context;
+    auto world = bench::make_sandbox();
+    auto ui = std::make_unique<ControlRoomUI>(world.get());
+    ui->in_main_menu = false;
+    ui->game_started = true;
+    ui->show_compendium = true;
+    ui->compendium_tab = static_cast<int32_t>(tab);
+    std::snprintf(ui->role_search, sizeof ui->role_search, "%s", search);
+    ui->compute_layout(1920, 1080);
+    apply_theme_style(ui->theme);
+    for (auto _ : state) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        ui->render_compendium_window();
+        ImGui::Render();
+        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    }
+    ui.reset();
+}
+
+}  // namespace
+
+// The lexicon with an empty search: every one of the 1,684 roles is matched and measured, the
+// visible rows drawn.
+static void BM_CompendiumLexiconFrame1080p(benchmark::State& state) {
+    run_compendium_frames(state, CompendiumTab::RoleLexicon, "");
+}
+BENCHMARK(BM_CompendiumLexiconFrame1080p)->Unit(benchmark::kMicrosecond);
+
+// A search that keeps a few dozen roles: four case-insensitive tests per role.
+static void BM_CompendiumLexiconSearchFrame1080p(benchmark::State& state) {
+    run_compendium_frames(state, CompendiumTab::RoleLexicon, "water");
+}
+BENCHMARK(BM_CompendiumLexiconSearchFrame1080p)->Unit(benchmark::kMicrosecond);
+
+// The first unit's dossier with its wrapped texts and flow tables.
+static void BM_CompendiumDossierFrame1080p(benchmark::State& state) {
+    run_compendium_frames(state, CompendiumTab::UnitDossiers, "");
+}
+BENCHMARK(BM_CompendiumDossierFrame1080p)->Unit(benchmark::kMicrosecond);
