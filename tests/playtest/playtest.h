@@ -70,7 +70,7 @@ using Step = std::function<bool(Run&)>;
 
 struct Scenario {
     std::vector<Step> steps;
-    double time_limit_s = 150.0;   // the whole run
+    double time_limit_s = 600.0;   // the whole run, loop time: a guard against a hang, generous for a slow machine
 
     void step(Step s) { steps.push_back(std::move(s)); }
     // Runs once.

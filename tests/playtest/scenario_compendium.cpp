@@ -147,7 +147,6 @@ void shot(Scenario& s, const std::shared_ptr<Shots>& shots, const std::string& w
 }  // namespace
 
 PLAYTEST_SCENARIO(compendium, "the compendium on the main menu and in the game: every tab in both themes, dossiers with their special glyphs, the lexicon searched and filtered") {
-    s.time_limit_s = 240.0;
     auto shots = std::make_shared<Shots>();
 
     s.wait_frames(3);

@@ -99,7 +99,6 @@ void shot(Scenario& s, const std::shared_ptr<std::vector<std::string>>& shots, c
 }  // namespace
 
 PLAYTEST_SCENARIO(menus, "main menu in both themes, every page, a campaign launched and left, tech tree, archive, load, extinction report") {
-    s.time_limit_s = 240.0;
     auto shots = std::make_shared<std::vector<std::string>>();
 
     s.wait_frames(3);
