@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app_ui.h"
+#include "headless_ui.h"
 #include "bench_colonies.h"
 #include "ui_keys.h"
 #include "ui_probe.h"
@@ -29,32 +30,7 @@ struct Screen {
 
     explicit Screen(std::unique_ptr<ColonyWorld> w) : world(std::move(w)) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ctx = ImGui::CreateContext();
-        configure_interface_io(false);
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1920, 1080);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.Fonts->AddFontDefault();
-        unsigned char* px = nullptr;
-        int tw = 0, th = 0;
-        io.Fonts->GetTexDataAsRGBA32(&px, &tw, &th);
-        // The keys keyboard navigation needs, as the GLFW backend maps them.
-        io.KeyMap[ImGuiKey_Tab] = keys::kTab;
-        io.KeyMap[ImGuiKey_LeftArrow] = keys::kLeft;
-        io.KeyMap[ImGuiKey_RightArrow] = keys::kRight;
-        io.KeyMap[ImGuiKey_UpArrow] = keys::kUp;
-        io.KeyMap[ImGuiKey_DownArrow] = keys::kDown;
-        io.KeyMap[ImGuiKey_PageUp] = keys::kPageUp;
-        io.KeyMap[ImGuiKey_PageDown] = keys::kPageDown;
-        io.KeyMap[ImGuiKey_Home] = keys::kHome;
-        io.KeyMap[ImGuiKey_End] = keys::kEnd;
-        io.KeyMap[ImGuiKey_Delete] = keys::kDelete;
-        io.KeyMap[ImGuiKey_Backspace] = keys::kBackspace;
-        io.KeyMap[ImGuiKey_Space] = keys::kSpace;
-        io.KeyMap[ImGuiKey_Enter] = keys::kEnter;
-        io.KeyMap[ImGuiKey_Escape] = keys::kEscape;
-        io.KeyMap[ImGuiKey_KeyPadEnter] = keys::kKeypadEnter;
-        apply_base_style(1.0f);
+        ctx = headless::create_ui_context();
         ui = std::make_unique<ControlRoomUI>(world.get());
         ui->in_main_menu = false;
         ui->game_started = true;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app_ui.h"
+#include "headless_ui.h"
 #include "bench_colonies.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
@@ -17,36 +18,7 @@ using namespace colony;
 namespace {
 
 // An interface library context with no window, as the headless tests make it.
-struct HeadlessContext {
-    ImGuiContext* ctx = nullptr;
-    HeadlessContext() {
-        ctx = ImGui::CreateContext();
-        ImGui::SetCurrentContext(ctx);
-        configure_interface_io(false);
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1920.0f, 1080.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // The key map as the GLFW platform backend fills it (keyboard navigation needs it).
-        const int map[][2] = {{ImGuiKey_Tab, keys::kTab},       {ImGuiKey_LeftArrow, keys::kLeft},
-                              {ImGuiKey_RightArrow, keys::kRight}, {ImGuiKey_UpArrow, keys::kUp},
-                              {ImGuiKey_DownArrow, keys::kDown},   {ImGuiKey_PageUp, keys::kPageUp},
-                              {ImGuiKey_PageDown, keys::kPageDown}, {ImGuiKey_Home, keys::kHome},
-                              {ImGuiKey_End, keys::kEnd},         {ImGuiKey_Insert, keys::kInsert},
-                              {ImGuiKey_Delete, keys::kDelete},   {ImGuiKey_Backspace, keys::kBackspace},
-                              {ImGuiKey_Space, keys::kSpace},     {ImGuiKey_Enter, keys::kEnter},
-                              {ImGuiKey_Escape, keys::kEscape},   {ImGuiKey_KeyPadEnter, keys::kKeypadEnter},
-                              {ImGuiKey_A, keys::kA},             {ImGuiKey_C, keys::kC},
-                              {ImGuiKey_V, keys::kV},             {ImGuiKey_X, keys::kX},
-                              {ImGuiKey_Y, keys::kY},             {ImGuiKey_Z, keys::kZ}};
-        for (const auto& m : map) io.KeyMap[m[0]] = m[1];
-        apply_base_style(1.0f);
-    }
-    ~HeadlessContext() { ImGui::DestroyContext(ctx); }
-};
+using HeadlessContext = headless::UiContext;
 
 // Frames that draw only the in-game compendium window on a tab, with a search text.
 void run_compendium_frames(benchmark::State& state, CompendiumTab tab, const char* search) {

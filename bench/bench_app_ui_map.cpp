@@ -1,5 +1,6 @@
 // Benchmarks of the map canvas: one frame of the grown colony's map at 1920x1080, up close and from afar, over cached and new ground.
 #include "app_ui.h"
+#include "headless_ui.h"
 #include "bench_colonies.h"
 #include "ui_setup.h"
 #include "ui_keys.h"
@@ -27,33 +28,7 @@ struct MapBench {
 
     MapBench() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);   // the music player runs on the silent device
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        configure_interface_io(false);
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(float(kWidth), float(kHeight));
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        // The program's OpenGL 3 renderer takes draw lists beyond 64k vertices.
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        // Keyboard navigation needs the key map the GLFW backend fills.
-        const int map[][2] = {{ImGuiKey_Tab, keys::kTab},         {ImGuiKey_LeftArrow, keys::kLeft},
-                              {ImGuiKey_RightArrow, keys::kRight}, {ImGuiKey_UpArrow, keys::kUp},
-                              {ImGuiKey_DownArrow, keys::kDown},   {ImGuiKey_PageUp, keys::kPageUp},
-                              {ImGuiKey_PageDown, keys::kPageDown}, {ImGuiKey_Home, keys::kHome},
-                              {ImGuiKey_End, keys::kEnd},          {ImGuiKey_Insert, keys::kInsert},
-                              {ImGuiKey_Delete, keys::kDelete},    {ImGuiKey_Backspace, keys::kBackspace},
-                              {ImGuiKey_Space, keys::kSpace},      {ImGuiKey_Enter, keys::kEnter},
-                              {ImGuiKey_Escape, keys::kEscape},    {ImGuiKey_KeyPadEnter, keys::kKeypadEnter},
-                              {ImGuiKey_A, keys::kA},              {ImGuiKey_C, keys::kC},
-                              {ImGuiKey_V, keys::kV},              {ImGuiKey_X, keys::kX},
-                              {ImGuiKey_Y, keys::kY},              {ImGuiKey_Z, keys::kZ}};
-        for (const auto& m : map) io.KeyMap[m[0]] = m[1];
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int tw = 0, th = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-        apply_base_style(1.0f);
+        context = headless::create_ui_context(float(kWidth), float(kHeight));
 
         world = make_grown(48);
         // A day of hours lays every site's sight into the fog of war.

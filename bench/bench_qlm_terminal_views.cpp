@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench_colonies.h"
+#include "headless_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
@@ -24,28 +25,7 @@ constexpr float kHeight = 1080.0f;
 struct HeadlessContext {
     ImGuiContext* context = nullptr;
     HeadlessContext() {
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        configure_interface_io(false);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int tw = 0, th = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-        // The keys keyboard navigation needs, numbered as the platform backend numbers them.
-        io.KeyMap[ImGuiKey_Tab] = keys::kTab;
-        io.KeyMap[ImGuiKey_LeftArrow] = keys::kLeft;
-        io.KeyMap[ImGuiKey_RightArrow] = keys::kRight;
-        io.KeyMap[ImGuiKey_UpArrow] = keys::kUp;
-        io.KeyMap[ImGuiKey_DownArrow] = keys::kDown;
-        io.KeyMap[ImGuiKey_Space] = keys::kSpace;
-        io.KeyMap[ImGuiKey_Enter] = keys::kEnter;
-        io.KeyMap[ImGuiKey_Escape] = keys::kEscape;
-        io.KeyMap[ImGuiKey_Backspace] = keys::kBackspace;
-        apply_base_style(1.0f);
+        context = headless::create_ui_context(kWidth, kHeight);
         apply_theme_style(0);
     }
     ~HeadlessContext() { ImGui::DestroyContext(context); }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app_ui.h"
+#include "headless_ui.h"
 #include "qlm_terminal.h"
 #include "ui_keys.h"
 #include "ui_probe.h"
@@ -104,21 +105,7 @@ struct UiHarness {
     explicit UiHarness(HarnessGame game = HarnessGame::Sandbox, bool leave_menu = true) {
         // Music on SDL's silent device: tests never depend on a sound card or a sound server.
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        configure_interface_io(false);
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(float(width), float(height));
-        io.DeltaTime = dt;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int tw = 0, th = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-        fill_key_map(io);
-        // As the OpenGL 3 renderer backend declares on a 3.2+ context: draw lists may pass 65,536
-        // vertices (the library splits their commands by vertex offset).
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        apply_base_style(1.0f);
+        context = headless::create_ui_context(float(width), float(height), dt);
 
         if (game != HarnessGame::None) {
             world.catalog = shipped_catalog();
@@ -139,32 +126,6 @@ struct UiHarness {
 
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
-
-    // The key map as the GLFW platform backend fills it.
-    static void fill_key_map(ImGuiIO& io) {
-        io.KeyMap[ImGuiKey_Tab] = keys::kTab;
-        io.KeyMap[ImGuiKey_LeftArrow] = keys::kLeft;
-        io.KeyMap[ImGuiKey_RightArrow] = keys::kRight;
-        io.KeyMap[ImGuiKey_UpArrow] = keys::kUp;
-        io.KeyMap[ImGuiKey_DownArrow] = keys::kDown;
-        io.KeyMap[ImGuiKey_PageUp] = keys::kPageUp;
-        io.KeyMap[ImGuiKey_PageDown] = keys::kPageDown;
-        io.KeyMap[ImGuiKey_Home] = keys::kHome;
-        io.KeyMap[ImGuiKey_End] = keys::kEnd;
-        io.KeyMap[ImGuiKey_Insert] = keys::kInsert;
-        io.KeyMap[ImGuiKey_Delete] = keys::kDelete;
-        io.KeyMap[ImGuiKey_Backspace] = keys::kBackspace;
-        io.KeyMap[ImGuiKey_Space] = keys::kSpace;
-        io.KeyMap[ImGuiKey_Enter] = keys::kEnter;
-        io.KeyMap[ImGuiKey_Escape] = keys::kEscape;
-        io.KeyMap[ImGuiKey_KeyPadEnter] = keys::kKeypadEnter;
-        io.KeyMap[ImGuiKey_A] = keys::kA;
-        io.KeyMap[ImGuiKey_C] = keys::kC;
-        io.KeyMap[ImGuiKey_V] = keys::kV;
-        io.KeyMap[ImGuiKey_X] = keys::kX;
-        io.KeyMap[ImGuiKey_Y] = keys::kY;
-        io.KeyMap[ImGuiKey_Z] = keys::kZ;
-    }
 
     ImGuiIO& io() { return ImGui::GetIO(); }
 
