@@ -1,7 +1,9 @@
 // The chunk cache: chunk keys, building chunks, and their marching-squares contours.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "parallel_work.h"
 #include "terrain.h"
 
 namespace colony {
@@ -77,6 +79,16 @@ void TerrainMap::build_chunk(TerrainChunk& chunk) const {
     chunk.touched = 0;
     terrain_detail::trace_contours(chunk);
 }
+
+namespace terrain_detail {
+
+void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list) {
+    // Each chunk is a pure function of the seed and its place, so they are built side by side; a
+    // few dozen chunks are not worth starting a thread for.
+    for_each_in_parallel(list.size(), 32, [&](size_t i) { map.build_chunk(*list[i]); });
+}
+
+}  // namespace terrain_detail
 
 namespace terrain_detail {
 
