@@ -265,6 +265,12 @@ TEST(CompendiumLexicon, TypedSearchNarrowsTheListIgnoringCase) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(h.ui->lexicon_role, rows.front());
     EXPECT_TRUE(find_text("FULL SYSTEM ID: " + cat.roles[size_t(rows.front())].code).found);
+
+    // CLEAR while the field still has the keyboard: the search stays empty afterwards.
+    ASSERT_TRUE(testing::click_item(h, scope, "role_search_clear"));
+    h.frames(2);
+    EXPECT_STREQ(h.ui->role_search, "");
+    EXPECT_TRUE(find_text(matched_line(static_cast<int>(cat.roles.size()), static_cast<int>(cat.roles.size()))).found);
 }
 
 TEST(CompendiumLexicon, UnitFilterAndSearchCombine) {
@@ -426,6 +432,31 @@ TEST(CompendiumBrowser, StaleIndicesAreResetOrLeaveTheDossierOut) {
     h.frame();
     EXPECT_TRUE(find_text("UNIT DOSSIERS (24)").found);
     for (const TabSight& t : kTabs) EXPECT_FALSE(find_text(t.shows).found) << t.shows;
+}
+
+// Without a world the lexicon says so; the other pages need only the static tables.
+TEST(CompendiumBrowser, WithoutAWorldOnlyTheLexiconIsUnavailable) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->show_compendium = true;
+    for (const TabSight& t : kTabs) {
+        SCOPED_TRACE(t.label);
+        h.ui->compendium_tab = static_cast<int32_t>(t.tab);
+        for (int k = 0; k < 2; ++k) {   // the second frame sees the first one's layout
+            ImGui::SetCurrentContext(h.context);
+            h.io().DisplaySize = ImVec2(float(h.width), float(h.height));
+            h.io().DeltaTime = h.dt;
+            ImGui::NewFrame();
+            ColonyWorld* world = h.ui->world;
+            h.ui->world = nullptr;
+            h.ui->render_compendium_window();
+            h.ui->world = world;
+            ImGui::Render();
+        }
+        const bool lexicon = t.tab == CompendiumTab::RoleLexicon;
+        EXPECT_EQ(find_text("World catalog unavailable.").found, lexicon) << testing::all_screen_text();
+        EXPECT_EQ(find_text(t.shows).found, !lexicon);
+        EXPECT_TRUE(find_text(t.label).found);
+    }
 }
 
 // ---- word wrap ----
