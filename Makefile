@@ -1,7 +1,7 @@
-# QUELMARON: make deps | build | test | bench | run | clean (the CMake build lives in build/ and build-test/).
+# QUELMARON: make deps | build | test | bench | run | screenshots | clean (the CMake build lives in build/ and build-test/).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench run clean
+.PHONY: deps build test bench run screenshots clean
 
 deps:
 	@bash tools/install_deps.sh
@@ -15,10 +15,33 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# The benchmarks, then the real window's (start-up with the assets, frames per second on the
+# grown colony) under Xvfb, from the project's folder where the pack is.
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+
+bench: deps quelmaron.pak
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=OFF -DCOLONY_BUILD_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target colony_bench
+	cmake --build build-bench -j $(JOBS) --target colony_bench quelmaron_window_bench
 	./build-bench/colony_bench
+	@if command -v xvfb-run >/dev/null 2>&1; then \
+	  $(XVFB) ./build-bench/quelmaron_window_bench; \
+	else \
+	  echo "SKIP: the real-window benchmark needs xvfb-run (make deps installs it)"; \
+	fi
+
+# The gallery: every screen in both themes at 1920x1080, played by the real-window driver under
+# Xvfb in a fresh folder holding the pack, copied into screenshots/.
+screenshots: deps quelmaron.pak
+	cmake -S . -B build-shots -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=ON
+	cmake --build build-shots -j $(JOBS) --target quelmaron_playtest
+	@command -v xvfb-run >/dev/null 2>&1 || { echo "make screenshots needs xvfb-run (make deps installs it)"; exit 1; }
+	rm -rf build-shots/gallery
+	mkdir -p build-shots/gallery screenshots
+	cp quelmaron.pak build-shots/gallery/
+	cd build-shots/gallery && SDL_AUDIODRIVER=dummy $(XVFB) ../quelmaron_playtest gallery
+	rm -f screenshots/[0-9][0-9]_*.png
+	cp build-shots/gallery/screenshots/[0-9][0-9]_*.png screenshots/
+	@echo "screenshots/: $$(ls screenshots/[0-9][0-9]_*.png | wc -l) shots"
 
 # The game, from the project's folder (it finds quelmaron.pak, data/, fonts/ and audio/ there). The
 # assets and the pack are made only when missing (the pack again when the catalog changed).
@@ -31,7 +54,7 @@ quelmaron.pak: data/colony.tsv
 	$(MAKE) pack
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-shots
 
 # Assets (generated, not committed): the music composed by tools/make_music.py into audio/, and the
 # interface font from Debian's fonts-croscore into fonts/. The pack enciphers them with the catalog.

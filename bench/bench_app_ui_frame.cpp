@@ -1,4 +1,4 @@
-// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500.
+// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500, and of a frame holding an autosave.
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
@@ -117,6 +117,31 @@ void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, 
     state.counters["sites"] = double(b.world->sites.size());
 }
 
+// A frame that runs exactly one game hour on the grown colony, with or without the autosave that
+// hour brings (the autosave clock is set one interval back before each frame): the difference
+// is the autosave's cost inside a frame.
+void run_hour_frames(benchmark::State& state, bool autosave) {
+    UiBench b(48);
+    b.ui->sim_speed = 1;
+    b.ui->autosave_interval_hours = autosave ? 24 : 0;
+    for (int k = 0; k < 3; ++k) b.frame(1.0f / 60.0f);
+    int64_t saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.ui->hour_accumulator = 0.5f;   // this frame's step tops it up past one hour
+        b.ui->last_autosave_hour = b.world->hours_elapsed + 1 - 24;
+        const int32_t before = b.ui->last_autosave_hour;
+        state.ResumeTiming();
+        b.frame(1.0f / 60.0f);
+        saves += b.ui->last_autosave_hour != before ? 1 : 0;
+    }
+    state.counters["autosaves_per_frame"] = benchmark::Counter(double(saves) / double(state.iterations()));
+    state.counters["sites"] = double(b.world->sites.size());
+}
+
+void BM_UiFrame_Grown48_OneHour(benchmark::State& s) { run_hour_frames(s, false); }
+void BM_UiFrame_Grown48_OneHourAutosave(benchmark::State& s) { run_hour_frames(s, true); }
+
 void BM_UiFrame_Sandbox_Speed1(benchmark::State& s) { run_frames(s, 0, 1, 1.0f / 60.0f, false); }
 void BM_UiFrame_Sandbox_Speed2500(benchmark::State& s) { run_frames(s, 0, 2500, 0.1f, false); }
 void BM_UiFrame_Grown48_Speed1(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, false); }
@@ -128,6 +153,8 @@ BENCHMARK(BM_UiFrame_Sandbox_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_OneHourAutosave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colony::bench

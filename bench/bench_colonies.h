@@ -30,9 +30,9 @@ inline std::unique_ptr<ColonyWorld> make_sandbox() {
 // Grows a colony out of copies of the sandbox layout: `clusters` copies of its sites on a grid
 // 70 by 50 tiles apart, each wired like the original, and each copy also fed by the one before
 // it along the first eleven of the layout's routes. About 21 sites, 31 routes and 21 colonists
-// a copy.
-inline std::unique_ptr<ColonyWorld> make_grown(int clusters) {
-    auto w = make_sandbox();
+// a copy. grow_colony does it in a world that holds the sandbox layout (such as the game's own
+// world at start-up); make_grown in a new sandbox.
+inline void grow_colony(ColonyWorld* w, int clusters) {
     struct Spot {
         EndpointRef ep;
         float dx, dy;
@@ -68,6 +68,11 @@ inline std::unique_ptr<ColonyWorld> make_grown(int clusters) {
     }
     w->dispatch_scout(w->base_x - 28.0f, w->base_y + 18.0f, true);
     w->reset_histories();
+}
+
+inline std::unique_ptr<ColonyWorld> make_grown(int clusters) {
+    auto w = make_sandbox();
+    grow_colony(w.get(), clusters);
     return w;
 }
 

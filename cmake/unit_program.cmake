@@ -17,6 +17,16 @@ colony_unit(NAME shell LIBRARY program
   LIBS PkgConfig::GLFW3 OpenGL::GL PkgConfig::IMGUI)
 colony_unit(NAME program LIBRARY program SOURCES src/main_linux.cpp)
 
+# The real window's benchmark (start-up, frames per second on the grown colony), run by
+# `make bench` under Xvfb.
+if(COLONY_BUILD_BENCH)
+  add_executable(quelmaron_window_bench ${CMAKE_SOURCE_DIR}/bench/window_bench.cpp $<TARGET_OBJECTS:unit_shell>)
+  target_include_directories(quelmaron_window_bench PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+  target_compile_definitions(quelmaron_window_bench PRIVATE COLONY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(quelmaron_window_bench PRIVATE colony_ui PkgConfig::GLFW3 OpenGL::GL PkgConfig::IMGUI)
+  set_target_properties(quelmaron_window_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+
 if(NOT COLONY_BUILD_TESTS)
   return()
 endif()

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -161,15 +162,43 @@ void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
 // The plot width of a tab: the content width less 4, at least 120.
 float tab_plot_width() { return std::max(ImGui::GetContentRegionAvail().x - 4.0f, 120.0f); }
 
+// A line of parts joined by " | ", wrapped only between parts (the library's own wrap also breaks
+// at a '.', which cut "(54.5d)" in two): parts that do not fit the width start a new line.
+void text_wrapped_at_bars(const char* fmt, ...) IM_FMTARGS(1);
+void text_wrapped_at_bars(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    const std::string text(buf);
+    const float width = ImGui::GetContentRegionAvail().x;
+    std::string line;
+    for (size_t pos = 0;;) {
+        const size_t bar = text.find(" | ", pos);
+        const std::string part = text.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+        const std::string joined = line.empty() ? part : line + " | " + part;
+        if (!line.empty() && ImGui::CalcTextSize(joined.c_str()).x > width) {
+            ImGui::TextUnformatted(line.c_str());
+            line = part;
+        } else {
+            line = joined;
+        }
+        if (bar == std::string::npos) break;
+        pos = bar + 3;
+    }
+    ImGui::TextUnformatted(line.c_str());
+}
+
 // ---- 2. Somatic ----
 
 void render_somatic_tab(ControlRoomUI& ui, float ph) {
     const ColonyWorld& w = *ui.world;
     ImGui::BeginChild("##SomaticScroll", ImVec2(0, 0), false);
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::Text("Alive: %d | Able: %d | Child: %d | Preg: %d | Births: %d | Deaths: %d", w.alive_count, w.able_count,
+    text_wrapped_at_bars("Alive: %d | Able: %d | Child: %d | Preg: %d | Births: %d | Deaths: %d", w.alive_count, w.able_count,
                 w.child_count, w.pregnant_count, w.birth_count, w.casualty_count);
-    ImGui::Text("Mean Fat: %.1f kg | Muscle: %.1f kg | Water: %.1f L | Core: %.1f C", w.mean_fat_kg, w.mean_muscle_kg,
+    text_wrapped_at_bars("Mean Fat: %.1f kg | Muscle: %.1f kg | Water: %.1f L | Core: %.1f C", w.mean_fat_kg, w.mean_muscle_kg,
                 w.mean_body_water_l, w.mean_core_temp_c);
     ImGui::Separator();
     const float pw = tab_plot_width();
@@ -179,6 +208,7 @@ void render_somatic_tab(ControlRoomUI& ui, float ph) {
 }
 
 // ---- 3. Resources ----
+
 
 void render_silo_row(ControlRoomUI& ui, int32_t site) {
     const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
@@ -200,11 +230,11 @@ void render_resources_tab(ControlRoomUI& ui, float ph) {
     const ThemePalette& pal = ui.palette();
     ImGui::BeginChild("##ResScroll", ImVec2(0, 0), false);
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::Text("Water: %.0f L (%.1fd) | Food: %.0fk kcal (%.1fd) | Fuel: %.0f kg (%.1fd)", w.water_reserve_l,
+    text_wrapped_at_bars("Water: %.0f L (%.1fd) | Food: %.0fk kcal (%.1fd) | Fuel: %.0f kg (%.1fd)", w.water_reserve_l,
                 newest_history_sample(w, HistorySeries::WATER_DAYS), w.food_reserve_kcal / 1000.0,
                 newest_history_sample(w, HistorySeries::FOOD_DAYS), w.fuel_reserve,
                 newest_history_sample(w, HistorySeries::FUEL_DAYS));
-    ImGui::Text("Timber: %.0f kg | Firewood: %.0f kg | Charcoal: %.0f kg | Tools: %.0f", w.timber_reserve,
+    text_wrapped_at_bars("Timber: %.0f kg | Firewood: %.0f kg | Charcoal: %.0f kg | Tools: %.0f", w.timber_reserve,
                 w.firewood_reserve, w.charcoal_reserve, w.tool_reserve);
     ImGui::Separator();
     const float pw = tab_plot_width();

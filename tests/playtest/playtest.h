@@ -71,6 +71,9 @@ using Step = std::function<bool(Run&)>;
 struct Scenario {
     std::vector<Step> steps;
     double time_limit_s = 600.0;   // the whole run, loop time: a guard against a hang, generous for a slow machine
+    // The last step ends the game itself (EXIT on the main menu): the driver does not ask it to
+    // quit after that step, so a game that keeps running runs into the time limit.
+    bool ends_itself = false;
 
     void step(Step s) { steps.push_back(std::move(s)); }
     // Runs once.

@@ -183,7 +183,7 @@ struct Driver {
                 ++run.step_calls;
             }
         }
-        if (!quit_asked && next >= scenario.steps.size()) ask_quit(f);
+        if (!quit_asked && next >= scenario.steps.size() && !scenario.ends_itself) ask_quit(f);
         apply_mouse();
     }
 
