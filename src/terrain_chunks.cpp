@@ -34,6 +34,8 @@ void TerrainMap::reset(uint32_t new_seed) {
     explored_count = 0;
     chunks.clear();
     chunks.max_load_factor(1.0f);
+    generation = terrain_detail::new_generation();
+    sight_writes += 1;
 }
 
 uint64_t TerrainMap::chunk_key(int cx, int cy) {
@@ -79,6 +81,12 @@ void TerrainMap::build_chunk(TerrainChunk& chunk) const {
 }
 
 namespace terrain_detail {
+
+uint64_t new_generation() {
+    // Main thread only, as the whole terrain.
+    static uint64_t last = 0;
+    return ++last;
+}
 
 void trace_contours(TerrainChunk& chunk) {
     chunk.contours.clear();

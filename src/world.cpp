@@ -106,6 +106,7 @@ void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
         std::memset(entry.second.vis, 0, sizeof entry.second.vis);
     }
     terrain.explored_count = 0;
+    terrain.sight_writes += 1;
 }
 
 }  // namespace colony

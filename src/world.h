@@ -374,9 +374,27 @@ struct HourlyCaches {
         uint64_t last_key = 0;
     };
     std::vector<JournalIndex> scout_journal_index;
-    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) last merged, and their union as
-    // runs of tiles (row, first, last), reused while the discs stay the same.
+    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) in sight, in site order, and the
+    // tiles in sight as pieces of chunk rows, laid under the terrain's generation and count of
+    // sight writes kept beside them. While the terrain shows that nothing else has put tiles into
+    // or out of sight since, the pieces are exactly the tiles in sight: an hour with the same
+    // discs leaves the fog as it is, and one whose discs changed takes only the pieces out of
+    // sight instead of every touched chunk.
+    struct SightPiece {
+        TerrainChunk* chunk = nullptr;   // a chunk of the generation below
+        uint8_t row = 0;
+        uint8_t first = 0;
+        uint8_t last = 0;
+    };
     std::vector<float> sight_discs;
+    std::vector<SightPiece> sight_pieces;
+    bool sight_exact = false;
+    uint64_t sight_generation = 0;
+    uint64_t sight_writes = 0;
+    // Scratch of the sight step, kept for its storage: this hour's discs, the mask they are
+    // merged on, and their union as runs of tiles (row, first, last).
+    std::vector<float> sight_key;
+    std::vector<uint8_t> sight_mask;
     std::vector<int32_t> sight_runs;
 
     // Forgets everything: each cache is built again when the steps next need it.
