@@ -12,10 +12,6 @@ std::string SiteNode::display_name() const {
     return custom_name.empty() ? callsign : custom_name;
 }
 
-bool is_decommissioned(const SiteNode& site) {
-    return site.label == kDecommissionedLabel;
-}
-
 const RoleSpec* ColonyWorld::role_of(const SiteNode& site) const {
     if (site.kind != EndpointKind::ROLE) return nullptr;
     if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.roles.size()) return nullptr;
@@ -89,8 +85,9 @@ const char* game_mode_name(GameMode mode) {
 
 bool is_signal_route(const RouteWire& route) {
     if (!route.active) return false;
-    return route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND ||
-           route.eval.code == "SIG-GATE";
+    if (route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND) return true;
+    if (route.effect != RouteEffect::UNRESOLVED) return route.effect == RouteEffect::SIGNAL_GATE;
+    return route.eval.code == "SIG-GATE";
 }
 
 // Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of

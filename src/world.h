@@ -5,7 +5,8 @@
 //   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
-//                                   CommissionStep, PersistentRule, SaveSlotInfo, HourlyCaches)
+//                                   CommissionStep, PersistentRule, SaveSlotInfo, CatalogFacts,
+//                                   HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
 //                                   then the per-hour indexes and caches)
 //   4. free helpers of the unit
@@ -24,6 +25,7 @@
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
 //                         colonists
 //   world_save.cpp        save files
+//   world_facts.cpp       what the hourly steps read of the catalog's records, worked out once
 
 #include <array>
 #include <cstdint>
@@ -51,6 +53,17 @@ enum class RoadUpgrade : uint8_t {
     TIMBER_TRAMWAY = 3,
     MASONRY_FLUME = 4,
     UPGRADE_5 = 5
+};
+
+// What a route's mode does: carry a signal, or on arrival give power, heat or tools, or goods
+// (every other mode). Resolved from the mode once (RouteWire::effect).
+enum class RouteEffect : uint8_t {
+    UNRESOLVED = 0,
+    GOODS = 1,
+    SIGNAL_GATE = 2,   // the "SIG-GATE" mode
+    POWER_SHAFT = 3,   // "PWR-SHFT"
+    FLUE_HEAT = 4,     // "FLUE-HT"
+    TOOL_SUPPLY = 5    // "TOOL-MNT"
 };
 
 // Cause of a colonist's death; also the index into ColonyWorld::deaths_by_cause. There is no cause 5.
@@ -216,6 +229,10 @@ struct RouteWire {
     bool signal_on = true;
     std::vector<RoutePacket> packets;   // at most kMaxRoutePackets
     std::array<float, kHistoryLength> flow_history{};
+    // The mode's code resolved (route_effect): set when the route is made, or by the first hour
+    // that meets a route made otherwise. Whoever changes `eval` of a route sets it back to
+    // UNRESOLVED.
+    RouteEffect effect = RouteEffect::UNRESOLVED;
 };
 
 // One colonist.
@@ -337,6 +354,44 @@ struct SaveSlotInfo {
     float explored_km2 = 0.0f;
 };
 
+// What the hourly steps need to know of the catalog's records beyond their numbers, worked out
+// once from their codes, titles and categories (world_facts.cpp): the ledger headings of a
+// good's code, a role's labour slot and milestone counts, whether it works indoors, how it reads
+// as a sensor, and which of its input pins draw straight from the environment.
+struct CatalogFacts {
+    // Good flags.
+    static constexpr uint8_t TIMBER = 1, STRAW = 2, FIREWOOD = 4, CHARCOAL = 8, RAW_WATER = 16;
+    // Role flags.
+    static constexpr uint16_t INTERNAL = 1;         // category "INTERNAL": indoors, no cold
+    static constexpr uint16_t READS_LOW = 2;        // sensor title holds "LOW" or "DEFICIT"
+    static constexpr uint16_t READS_FROST = 4;      // sensor title holds "FROST" or "COLD"
+    static constexpr uint16_t COUNTS_WATER = 8;     // milestone counts (world_tech.cpp)
+    static constexpr uint16_t COUNTS_POWER = 16;
+    static constexpr uint16_t COUNTS_KETTLE = 32;
+    static constexpr uint16_t COUNTS_SHELTER = 64;
+
+    struct Role {
+        uint16_t flags = 0;
+        uint8_t labour_slot = 6;
+        uint32_t first_input = 0;   // its input pins' entries in `harvest_input`
+        uint32_t input_count = 0;
+    };
+
+    // The catalog they were worked out for: its revision and record counts.
+    bool ready = false;
+    uint64_t revision = 0;
+    size_t good_count = 0;
+    size_t role_count = 0;
+
+    std::vector<uint8_t> goods;          // per good: the flags above
+    std::vector<Role> roles;             // per role
+    std::vector<uint8_t> harvest_input;  // per input pin of each role: is_env_harvest_pin
+
+    bool harvests(const Role& role, size_t pin) const {
+        return pin < role.input_count && harvest_input[role.first_input + pin] != 0;
+    }
+};
+
 // The per-hour indexes and caches of the hourly steps (not saved). They describe one game: a new
 // game and a load clear them all (through reset_game_state).
 struct HourlyCaches {
@@ -361,9 +416,15 @@ struct HourlyCaches {
         size_t chunks = 0;
     };
     std::array<FeatureSighting, kTileFeatureCount> feature_sightings{};
-    // What each catalog role counts as in the milestone counts (water, power, kettle, shelter
-    // bits), worked out once for the catalog (world_tech.cpp).
-    std::vector<uint8_t> tech_role_flags;
+    // Scratch of the technology step: which sites are sources.
+    std::vector<uint8_t> site_is_env;
+    // Scratch of the physiology (world_people.cpp): the stock sites that give food, water and
+    // fuel this hour, in site order.
+    std::vector<int32_t> food_sites;
+    std::vector<int32_t> water_sites;
+    std::vector<int32_t> fuel_sites;
+    // The catalog's records as the steps read them (ColonyWorld::catalog_facts).
+    CatalogFacts facts;
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
     // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
     // The set holds one bit per tile, in blocks of the terrain's chunks.
@@ -554,20 +615,35 @@ struct ColonyWorld {
     Person* person_by_id(int32_t id);
     const Person* person_by_id(int32_t id) const;
 
+    // -- world_facts.cpp: the catalog's records as the hourly steps read them --
+    // Worked out again when the catalog was loaded anew or has other record counts since.
+    const CatalogFacts& catalog_facts();
+
     // ---- per-hour indexes and caches (not saved) ----
     HourlyCaches caches;
 };
 
 // ---- 4. free helpers of the unit ----
 
-// Whether a removed site (it stays in ColonyWorld::sites with this label).
-bool is_decommissioned(const SiteNode& site);
+// Whether a removed site (it stays in ColonyWorld::sites with this label). The label's length
+// settles nearly every site without looking at its characters.
+inline bool is_decommissioned(const SiteNode& site) {
+    return site.label.size() == kDecommissionedLabel.size() && site.label == kDecommissionedLabel;
+}
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
 
 // Whether a role is a scout or lookout (world_tech.cpp).
 bool is_role_scout_or_lookout(const RoleSpec& role);
+
+// The milestone counts a role takes part in, CatalogFacts::COUNTS_* bits (world_tech.cpp).
+uint16_t milestone_flags(const RoleSpec& role);
+
+// What a mode does on a route, and what a route's does, resolved into RouteWire::effect on first
+// use (world_facts.cpp).
+RouteEffect route_effect_of(const ConnectionEval& mode);
+RouteEffect route_effect(RouteWire& route);
 
 // Factor a road upgrade gives a route's draw and speed; 1.0 for NONE and unknown values.
 float road_upgrade_factor(RoadUpgrade upgrade);

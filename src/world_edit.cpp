@@ -288,6 +288,7 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
                   : catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index},
                                                 EndpointRef{b.kind, b.catalog_index}, -1);
     r.medium = r.eval.medium;
+    r.effect = route_effect_of(r.eval);
     r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, 48);
     r.road_upgrade = starting_upgrade(*this, r.medium);
     const std::string line = "WIRED [" + a.callsign + " -> " + b.callsign + "] " + r.eval.title;

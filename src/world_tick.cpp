@@ -129,21 +129,23 @@ void ColonyWorld::update_weather() {
 
 namespace {
 
-// Books an amount of one good into the reserves it belongs to.
-void book_good(ColonyWorld& w, int good, float amount) {
+// Books an amount of one good into the reserves it belongs to: by its physical tags, and by its
+// code (the flags worked out for it).
+void book_good(ColonyWorld& w, const CatalogFacts& facts, int good, float amount) {
     if (good < 0 || good >= static_cast<int>(w.catalog.goods.size())) return;
     if (!(amount > 0.0f)) return;
     const GoodSpec& g = w.catalog.goods[good];
+    const uint8_t code = facts.goods[static_cast<size_t>(good)];
     w.stock_total += amount;
     if (g.phys_tags & PhysTag::POTABLE_HYDRATION) w.water_reserve_l += amount * g.water_fraction;
     if (g.phys_tags & PhysTag::EDIBLE_KCAL) w.food_reserve_kcal += amount * std::max(g.kcal_per_unit, 1200.0f);
     if (g.phys_tags & PhysTag::SOLID_FUEL) w.fuel_reserve += amount;
     if (g.phys_tags & PhysTag::STRUCTURAL_MASS) w.structural_reserve += amount;
     if (g.phys_tags & PhysTag::METAL_TOOL) w.tool_reserve += amount;
-    if (g.code == "LOG" || g.code == "TIMBER") w.timber_reserve += amount;
-    if (g.code == "STRAW") w.straw_reserve += amount;
-    if (g.code == "FIREWOOD") w.firewood_reserve += amount;
-    if (g.code == "CHARCOAL") w.charcoal_reserve += amount;
+    if (code & CatalogFacts::TIMBER) w.timber_reserve += amount;
+    if (code & CatalogFacts::STRAW) w.straw_reserve += amount;
+    if (code & CatalogFacts::FIREWOOD) w.firewood_reserve += amount;
+    if (code & CatalogFacts::CHARCOAL) w.charcoal_reserve += amount;
 }
 
 }  // namespace
@@ -154,13 +156,14 @@ void ColonyWorld::update_global_ledger() {
     stock_total = 0.0;
     in_transit_total = 0.0;
 
+    const CatalogFacts& facts = catalog_facts();
     for (const SiteNode& s : sites) {
-        if (is_decommissioned(s) || !s.built) continue;
+        if (!s.built || is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ROLE) {
-            for (const PinBuffer& b : s.inputs) book_good(*this, b.good, b.amount);
-            for (const PinBuffer& b : s.outputs) book_good(*this, b.good, b.amount);
+            for (const PinBuffer& b : s.inputs) book_good(*this, facts, b.good, b.amount);
+            for (const PinBuffer& b : s.outputs) book_good(*this, facts, b.good, b.amount);
         } else if (s.kind == EndpointKind::STOCK) {
-            book_good(*this, stock_good_of(s), s.stock);
+            book_good(*this, facts, stock_good_of(s), s.stock);
         }
     }
     for (const RouteWire& r : routes)
