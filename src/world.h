@@ -8,7 +8,8 @@
 //                                   CommissionStep, PersistentRule, SaveSlotInfo, CatalogFacts,
 //                                   HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
-//                                   then the per-hour indexes and caches)
+//                                   then the per-hour indexes and caches; its lookups of sites,
+//                                   goods and people follow it, inline)
 //   4. free helpers of the unit
 //
 // Where the operations live:
@@ -623,6 +624,52 @@ struct ColonyWorld {
     HourlyCaches caches;
 };
 
+// ---- lookups of ColonyWorld, inline: every hourly step calls them for each site ----
+
+inline const RoleSpec* ColonyWorld::role_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::ROLE) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.roles.size()) return nullptr;
+    return &catalog.roles[static_cast<size_t>(site.catalog_index)];
+}
+
+inline const StockSpec* ColonyWorld::stock_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::STOCK) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.stocks.size()) return nullptr;
+    return &catalog.stocks[static_cast<size_t>(site.catalog_index)];
+}
+
+inline const EnvSpec* ColonyWorld::env_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::ENV) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.envs.size()) return nullptr;
+    return &catalog.envs[static_cast<size_t>(site.catalog_index)];
+}
+
+inline bool ColonyWorld::is_inert(const SiteNode& site) const {
+    return role_of(site) == nullptr && stock_of(site) == nullptr && env_of(site) == nullptr;
+}
+
+inline int32_t ColonyWorld::stock_good_of(const SiteNode& site) const {
+    const StockSpec* spec = stock_of(site);
+    if (spec == nullptr || !is_valid_good(spec->good)) return -1;
+    return spec->good;
+}
+
+inline bool ColonyWorld::is_valid_good(int32_t good) const {
+    return good >= 0 && static_cast<size_t>(good) < catalog.goods.size();
+}
+
+inline const Person* ColonyWorld::person_by_id(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < people.size() && people[static_cast<size_t>(id)].id == id)
+        return &people[static_cast<size_t>(id)];
+    for (const Person& p : people)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+inline Person* ColonyWorld::person_by_id(int32_t id) {
+    return const_cast<Person*>(static_cast<const ColonyWorld&>(*this).person_by_id(id));
+}
+
 // ---- 4. free helpers of the unit ----
 
 // Whether a removed site (it stays in ColonyWorld::sites with this label). The label's length
@@ -667,6 +714,11 @@ const char* game_mode_name(GameMode mode);
 void reseed_terrain(TerrainMap& terrain, uint32_t seed);
 
 // Whether a route carries a signal (active, and SIGNAL/COMMAND link or a "SIG-GATE" mode) rather than goods.
-bool is_signal_route(const RouteWire& route);
+inline bool is_signal_route(const RouteWire& route) {
+    if (!route.active) return false;
+    if (route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND) return true;
+    if (route.effect != RouteEffect::UNRESOLVED) return route.effect == RouteEffect::SIGNAL_GATE;
+    return route.eval.code == "SIG-GATE";
+}
 
 }  // namespace colony
