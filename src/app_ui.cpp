@@ -2,7 +2,10 @@
 #include "app_ui.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
+#include "text_util.h"
 #include "ui_keys.h"
 
 namespace colony {
@@ -54,6 +57,31 @@ void ControlRoomUI::reset_after_world_change() {
         last_autosave_hour = world->hours_elapsed;
     }
     cached_saves_age = -1.0f;
+}
+
+// ---- labels ----
+
+std::string ui_printf(const char* fmt, ...) {
+    constexpr size_t kMaxBytes = 511;
+    char buf[kMaxBytes + 1];
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    std::string out;
+    if (n >= 0 && size_t(n) <= kMaxBytes) {
+        out.assign(buf, size_t(n));
+    } else if (n > 0) {
+        // Too long: format it whole, then cut before the character that would be split.
+        std::string whole(size_t(n) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), fmt, again);
+        whole.resize(size_t(n));
+        out = text::utf8_cut(whole, kMaxBytes);
+    }
+    va_end(again);
+    return out;
 }
 
 // ---- layout and conversion ----

@@ -292,6 +292,10 @@ struct ControlRoomUI {
     void render_extinction_modal();
 };
 
+// printf-style text for the interface's labels, kept to 511 bytes and never cut inside a
+// character (app_ui.cpp). Player text only ever goes in through "%s".
+std::string ui_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Dashed drawing on a draw list (app_ui_symbols.cpp).
 void draw_dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color, float thickness, float dash, float gap);
 void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t color, float thickness, int32_t count);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,16 +31,6 @@ constexpr ImGuiWindowFlags kCardFlags =
     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
 
 // ---- 1. shared helpers ----
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
-}
 
 void dimmed(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -182,7 +171,7 @@ ImVec4 status_colour(const ThemePalette& pal, const std::string& word) {
 
 void draw_identity(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     SiteNode& site = ui.world->sites[static_cast<size_t>(idx)];
-    dimmed(format("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(), site.x,
+    dimmed(ui_printf("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(), site.x,
                   site.y, site.elevation_m, site.yield_multiplier));
     coloured(status_colour(ui.palette(), site.status_word), "STATE: " + site.status_word);
 
@@ -241,7 +230,7 @@ void draw_kind_section(ControlRoomUI& ui, int32_t idx) {
     } else if (const StockSpec* st = w.stock_of(site)) {
         ImGui::Text("Stockpile: $%s (Host: %s)", st->code.c_str(), st->label.c_str());
         const float f = fill_of(site.stock, site.capacity);
-        const std::string overlay = text::utf8_cut(format("%.1f / %.0f (%.0f%%)", site.stock, site.capacity, 100.0f * f), 95);
+        const std::string overlay = text::utf8_cut(ui_printf("%.1f / %.0f (%.0f%%)", site.stock, site.capacity, 100.0f * f), 95);
         labelled_bar(f, ImVec2(-FLT_MIN, 0.8f * ImGui::GetFrameHeight()), overlay);
     } else if (const RoleSpec* role = w.role_of(site)) {
         draw_role_section(ui, idx, *role);
@@ -377,9 +366,9 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
         const std::string& good = w.catalog.good_code(b.good);
         const std::string label =
             !pin.peer_code.empty() && pin.peer_code[0] == '~'
-                ? format("%s [%s -> %s]: %.0f / %.0f (AUTO-HARVEST)", pin.name.c_str(), pin.peer_code.c_str(),
+                ? ui_printf("%s [%s -> %s]: %.0f / %.0f (AUTO-HARVEST)", pin.name.c_str(), pin.peer_code.c_str(),
                          good.c_str(), b.amount, b.capacity)
-                : format("%s [%s]: %.1f / %.0f", pin.name.c_str(), good.c_str(), b.amount, b.capacity);
+                : ui_printf("%s [%s]: %.1f / %.0f", pin.name.c_str(), good.c_str(), b.amount, b.capacity);
         draw_input_row(ui, idx, b, text::utf8_cut(label, 111), static_cast<int>(i));
         any = true;
     }
@@ -390,7 +379,7 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
             const PinSpec& pin = role.inputs[i];
             if (!pin.is_synthetic && pin.link_kind == LinkKind::MATERIAL) continue;
             const PinBuffer& b = site.inputs[i];
-            const std::string label = format("%s [%s]: %.1f / %.0f", pin.name.c_str(), w.catalog.good_code(b.good).c_str(),
+            const std::string label = ui_printf("%s [%s]: %.1f / %.0f", pin.name.c_str(), w.catalog.good_code(b.good).c_str(),
                                              b.amount, b.capacity);
             draw_input_row(ui, idx, b, text::utf8_cut(label, 95), static_cast<int>(i) + 1000);
         }
@@ -401,7 +390,7 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
     for (size_t i = 0; i < site.outputs.size(); ++i) {
         const PinBuffer& b = site.outputs[i];
         const std::string label =
-            text::utf8_cut(format("OUT [%s]: %.1f / %.0f", w.catalog.good_code(b.good).c_str(), b.amount, b.capacity), 95);
+            text::utf8_cut(ui_printf("OUT [%s]: %.1f / %.0f", w.catalog.good_code(b.good).c_str(), b.amount, b.capacity), 95);
         ImGui::PushID(static_cast<int>(i) + 2000);
         labelled_bar(fill_of(b.amount, b.capacity), ImVec2(-FLT_MIN, 0.75f * ImGui::GetFrameHeight()), label);
         ImGui::PopID();
@@ -467,13 +456,13 @@ void draw_survey_lead(ControlRoomUI& ui, ScoutExpedition& sc) {
         return;
     }
     const Person& p = w.people[static_cast<size_t>(sc.lead_person)];
-    coloured(pal.text_accent, format("SURVEY LEAD: %s (%c, %.0f yrs, Skill %.0f%%)", p.name.c_str(), p.female ? 'F' : 'M',
+    coloured(pal.text_accent, ui_printf("SURVEY LEAD: %s (%c, %.0f yrs, Skill %.0f%%)", p.name.c_str(), p.female ? 'F' : 'M',
                                      p.age_years, 100.0f * p.skill));
     ImGui::BulletText("Nutrition : %.0f%% (Fat %.1fkg, Muscle %.1fkg)", p.nutrition_pct, p.fat_kg, p.muscle_kg);
     ImGui::BulletText("Hydration : %.0f%% (Body Water %.1fL)", p.hydration_pct, p.body_water_l);
     ImGui::BulletText("Physiology: Fatigue %.0f%% | Core Temp %.1f C", p.fatigue_pct, p.core_temp_c);
     if (p.injury_pct > 0.0f || p.sepsis_pct > 0.0f) {
-        coloured(pal.text_bad, format("  [!] TRAUMA DETECTED: Injury %.0f%% | Sepsis %.0f%%", p.injury_pct, p.sepsis_pct));
+        coloured(pal.text_bad, ui_printf("  [!] TRAUMA DETECTED: Injury %.0f%% | Sepsis %.0f%%", p.injury_pct, p.sepsis_pct));
     }
 }
 
@@ -544,7 +533,7 @@ void draw_scout_orders(ControlRoomUI& ui, ScoutExpedition& sc, int32_t idx) {
 
 void draw_scout_card(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     ScoutExpedition& sc = ui.world->scouts[static_cast<size_t>(idx)];
-    coloured(ui.palette().text_info, format("MOBILE RECONNAISSANCE PARTY #%d", sc.id + 1));
+    coloured(ui.palette().text_info, ui_printf("MOBILE RECONNAISSANCE PARTY #%d", sc.id + 1));
     ImGui::SameLine();
     ImGui::TextDisabled("| ECG: %s", grid_of(sc.x, sc.y).c_str());
     draw_mission_state(ui, sc);

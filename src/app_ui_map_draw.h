@@ -24,6 +24,29 @@ void draw_site_name(const ControlRoomUI& ui, ImDrawList* dl, const SiteNode& sit
 // The fading fringe around every stroke and fill, as the library draws it.
 inline constexpr float kFringe = 1.0f;
 
+// The triangles joining two cross-sections of a stroke. A thick stroke's cross-section is four
+// vertices (outer fringe, core edge, core edge, outer fringe); a hairline's three (centre, fringe
+// on one side, fringe on the other). i1 and i2 are the first vertices of the two sections.
+inline void stitch_thick(ImDrawList* dl, ImDrawIdx i1, ImDrawIdx i2) {
+    const ImDrawIdx idx[18] = {
+        static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 2),
+        static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 1),
+        static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
+        static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1),
+        static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i1 + 3),
+        static_cast<ImDrawIdx>(i1 + 3), static_cast<ImDrawIdx>(i2 + 3), static_cast<ImDrawIdx>(i2 + 2)};
+    for (ImDrawIdx k : idx) dl->PrimWriteIdx(k);
+}
+
+inline void stitch_hairline(ImDrawList* dl, ImDrawIdx i1, ImDrawIdx i2) {
+    const ImDrawIdx idx[12] = {
+        static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i1 + 2),
+        static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 0),
+        static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
+        static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1)};
+    for (ImDrawIdx k : idx) dl->PrimWriteIdx(k);
+}
+
 // A straight segment from a to b, `thickness` pixels wide (like AddLine, on pixel centres).
 inline void line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float thickness) {
     if ((col & IM_COL32_A_MASK) == 0) return;
@@ -53,14 +76,7 @@ inline void line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float thickness)
             dl->PrimWriteVtx(ImVec2(p.x - nx * ho, p.y - ny * ho), uv, clear);
         }
         const ImDrawIdx i1 = i, i2 = static_cast<ImDrawIdx>(i + 4);
-        const ImDrawIdx idx[18] = {
-            static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 2),
-            static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 1),
-            static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
-            static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1),
-            static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i1 + 3),
-            static_cast<ImDrawIdx>(i1 + 3), static_cast<ImDrawIdx>(i2 + 3), static_cast<ImDrawIdx>(i2 + 2)};
-        for (ImDrawIdx k : idx) dl->PrimWriteIdx(k);
+        stitch_thick(dl, i1, i2);
     } else {
         // A hairline: a centre line fading out one fringe to either side.
         const float ho = kFringe;
@@ -74,12 +90,7 @@ inline void line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 col, float thickness)
             dl->PrimWriteVtx(ImVec2(p.x - nx * ho, p.y - ny * ho), uv, clear);
         }
         const ImDrawIdx i1 = i, i2 = static_cast<ImDrawIdx>(i + 3);
-        const ImDrawIdx idx[12] = {
-            static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i1 + 2),
-            static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 0),
-            static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
-            static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1)};
-        for (ImDrawIdx k : idx) dl->PrimWriteIdx(k);
+        stitch_hairline(dl, i1, i2);
     }
 }
 
@@ -167,14 +178,7 @@ inline void ring(ImDrawList* dl, ImVec2 c, float radius, ImU32 col, int segments
         for (int k = 0; k < n; ++k) {
             const ImDrawIdx i1 = static_cast<ImDrawIdx>(base + k * 4);
             const ImDrawIdx i2 = static_cast<ImDrawIdx>(base + ((k + 1) % n) * 4);
-            const ImDrawIdx idx[18] = {
-                static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 2),
-                static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 1),
-                static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
-                static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1),
-                static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i1 + 3),
-                static_cast<ImDrawIdx>(i1 + 3), static_cast<ImDrawIdx>(i2 + 3), static_cast<ImDrawIdx>(i2 + 2)};
-            for (ImDrawIdx i : idx) dl->PrimWriteIdx(i);
+            stitch_thick(dl, i1, i2);
         }
     } else {
         const float ho = kFringe * bisect;
@@ -190,12 +194,7 @@ inline void ring(ImDrawList* dl, ImVec2 c, float radius, ImU32 col, int segments
         for (int k = 0; k < n; ++k) {
             const ImDrawIdx i1 = static_cast<ImDrawIdx>(base + k * 3);
             const ImDrawIdx i2 = static_cast<ImDrawIdx>(base + ((k + 1) % n) * 3);
-            const ImDrawIdx idx[12] = {
-                static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i1 + 2),
-                static_cast<ImDrawIdx>(i1 + 2), static_cast<ImDrawIdx>(i2 + 2), static_cast<ImDrawIdx>(i2 + 0),
-                static_cast<ImDrawIdx>(i2 + 1), static_cast<ImDrawIdx>(i1 + 1), static_cast<ImDrawIdx>(i1 + 0),
-                static_cast<ImDrawIdx>(i1 + 0), static_cast<ImDrawIdx>(i2 + 0), static_cast<ImDrawIdx>(i2 + 1)};
-            for (ImDrawIdx i : idx) dl->PrimWriteIdx(i);
+            stitch_hairline(dl, i1, i2);
         }
     }
 }

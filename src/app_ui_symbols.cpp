@@ -139,6 +139,10 @@ void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t co
 
 void ControlRoomUI::render_cartographic_feature_symbol(ImDrawList* dl, TileFeature feature, float cx, float cy,
                                                        float size, float visibility) const {
+    // A map of these symbols (the canvas, the menu's backdrop) passes the 65,536 vertices a list
+    // indexes with 16 bits; the program's OpenGL 3 renderer draws with vertex offsets, so the
+    // list may go on in a new block (said here too for frames built without a renderer).
+    dl->Flags |= ImDrawListFlags_AllowVtxOffset;
     const ThemePalette& pal = palette();
     const float s = size;
     const float h = s * 0.5f;

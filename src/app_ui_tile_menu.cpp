@@ -9,7 +9,6 @@
 //   6. the frame's entry
 #include <algorithm>
 #include <cfloat>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "app_ui.h"
 #include "text_util.h"
 #include "ui_keys.h"
+#include "ui_probe.h"
 
 namespace colony {
 
@@ -48,16 +48,6 @@ bool is_scout_like(const RoleSpec& role) {
         if (role.title.find(word) != std::string::npos) return true;
     }
     return false;
-}
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
 }
 
 ImVec4 packed_colour(uint32_t c) { return ImGui::ColorConvertU32ToFloat4(c); }
@@ -201,6 +191,7 @@ bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
 
     ImGui::PushStyleColor(ImGuiCol_Button, dark ? ImVec4(0.14f, 0.42f, 0.56f, 1.0f) : ImVec4(0.68f, 0.78f, 0.84f, 1.0f));
     const bool dispatch = ImGui::Button("[>> DISPATCH NEW SCOUT EXPEDITION HERE <<]", size);
+    ui_probe::note("tile_menu:dispatch");
     ImGui::PopStyleColor();
     if (dispatch) {
         if (w.dispatch_scout(s.p.x, s.p.y, false) < 0) {
@@ -258,6 +249,7 @@ void draw_role_rows(const ControlRoomUI& ui, const std::vector<int32_t>& rows, P
             if (ImGui::Selectable(label(ri, role).c_str())) {
                 out = Placement{true, EndpointRef{EndpointKind::ROLE, ri}, ui.world->instant_build};
             }
+            ui_probe::note("tile_menu:row", k);
             role_tooltip(role);
             ImGui::PopID();
         }
@@ -267,7 +259,7 @@ void draw_role_rows(const ControlRoomUI& ui, const std::vector<int32_t>& rows, P
 void draw_recommended_tab(const ControlRoomUI& ui, const TileSurvey& s, Placement& out) {
     const ColonyWorld& w = *ui.world;
     const char* ground = s.charted ? Catalog::affinity_name(s.affinity) : "Uncharted Frontier";
-    dimmed_wrapped(format("Unlocked in Tier %d/7 matching [%s]:", w.current_tier, ground));
+    dimmed_wrapped(ui_printf("Unlocked in Tier %d/7 matching [%s]:", w.current_tier, ground));
 
     std::vector<int32_t> rows;
     for (const RoleSpec& role : w.catalog.roles) {
@@ -286,7 +278,7 @@ void draw_recommended_tab(const ControlRoomUI& ui, const TileSurvey& s, Placemen
 
     ImGui::BeginChild("##RecList", ImVec2(0.0f, 0.0f), true, kListFlags);
     draw_role_rows(ui, rows, out, [&w](int32_t ri, const RoleSpec& role) {
-        return format("[T%d %s] %s (%s.%s)", w.role_required_tier(ri), role.designation.c_str(), role.title.c_str(),
+        return ui_printf("[T%d %s] %s (%s.%s)", w.role_required_tier(ri), role.designation.c_str(), role.title.c_str(),
                       role.unit_code.c_str(), role.section.c_str());
     });
     ImGui::EndChild();
@@ -308,7 +300,7 @@ void draw_all_roles_tab(const ControlRoomUI& ui, Placement& out) {
 
     ImGui::BeginChild("##AllRolesMenu", ImVec2(0.0f, 0.0f), true, kListFlags);
     draw_role_rows(ui, rows, out, [&w](int32_t ri, const RoleSpec& role) {
-        return format("[T%d %s] %s | %s.%s (In:%d Out:%d)", w.role_required_tier(ri), role.designation.c_str(),
+        return ui_printf("[T%d %s] %s | %s.%s (In:%d Out:%d)", w.role_required_tier(ri), role.designation.c_str(),
                       role.title.c_str(), role.unit_code.c_str(), role.section.c_str(),
                       static_cast<int>(role.inputs.size()), static_cast<int>(role.outputs.size()));
     });
@@ -333,7 +325,7 @@ void draw_stocks_tab(const ControlRoomUI& ui, Placement& out) {
     while (stock_clip.Step()) {
         for (int k = stock_clip.DisplayStart; k < stock_clip.DisplayEnd; ++k) {
             const StockSpec& st = cat.stocks[static_cast<size_t>(stocks[static_cast<size_t>(k)])];
-            const std::string row = text::utf8_cut(format("[%s] $%s | %s (%s)", st.designation.c_str(), st.code.c_str(),
+            const std::string row = text::utf8_cut(ui_printf("[%s] $%s | %s (%s)", st.designation.c_str(), st.code.c_str(),
                                                           cat.good_code(st.good).c_str(), st.label.c_str()),
                                                    195);
             ImGui::PushID(st.index);
@@ -380,7 +372,7 @@ void stamp_section(ControlRoomUI& ui, const TileSurvey& s, const UnitSpec& unit,
     }
     w.auto_wire_cluster(placed);
     if (refused > 0) {
-        ui.show_toast(format("STAMP REFUSED FOR %d OF %d SITES OF [%s.%s]: OUTSIDE THE MAP", refused, taken,
+        ui.show_toast(ui_printf("STAMP REFUSED FOR %d OF %d SITES OF [%s.%s]: OUTSIDE THE MAP", refused, taken,
                              unit.code.c_str(), section.c_str()),
                       kToastSeconds);
     }
@@ -428,20 +420,26 @@ bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
 bool draw_placement_tabs(ControlRoomUI& ui, const TileSurvey& s) {
     Placement want;
     bool stamped = false;
+    // Each tab is noted for the real-window scenarios, drawn or not.
+    auto tab = [](const char* label, int index) {
+        const bool open = ImGui::BeginTabItem(label);
+        ui_probe::note("tile_menu:tab", index);
+        return open;
+    };
     if (ImGui::BeginTabBar("##TilePlacementTabs")) {
-        if (ImGui::BeginTabItem("1. Recommended")) {
+        if (tab("1. Recommended", 0)) {
             draw_recommended_tab(ui, s, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("2. All Unlocked")) {
+        if (tab("2. All Unlocked", 1)) {
             draw_all_roles_tab(ui, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("3. Stocks & Envs")) {
+        if (tab("3. Stocks & Envs", 2)) {
             draw_stocks_tab(ui, want);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("4. Stamp Subsystem")) {
+        if (tab("4. Stamp Subsystem", 3)) {
             stamped = draw_stamp_tab(ui, s);
             ImGui::EndTabItem();
         }

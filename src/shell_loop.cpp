@@ -5,12 +5,16 @@
 //   1. the windowing library's error messages, the catalog's path
 //   2. the window: full screen on the primary monitor and back to the remembered geometry
 //   3. one frame: begin, render, the clean-map capture, the interface screenshot
-//   4. run_shell: start-up, the frame loop, shutdown
+//   4. key taps shorter than a frame, and the stop signals
+//   5. run_shell: start-up, the frame loop, shutdown
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
@@ -144,7 +148,58 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.update_and_render(0.0f, width, height);
 }
 
-// ---- 4. start-up, frame loop, shutdown ----
+// ---- 4. key taps shorter than a frame, and the stop signals ----
+
+// The interface library keeps only whether a key is down, sampled once a frame. When a frame is
+// slow, GLFW can deliver a key's press and its release in the same poll, and such a tap would
+// never be seen (a hotkey pressed during a long frame is lost). So a release that follows a press
+// of the same poll is held back and handed over before the next poll: the library then sees the
+// key down for one frame.
+struct KeyTapLatch {
+    std::array<bool, GLFW_KEY_LAST + 1> pressed_this_poll{};
+    std::vector<std::array<int, 4>> held_releases;   // key, scancode, action, mods
+};
+
+KeyTapLatch g_key_taps;
+
+void key_callback_with_tap_latch(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    if (key >= 0 && key <= GLFW_KEY_LAST) {
+        auto& held = g_key_taps.held_releases;
+        if (action == GLFW_PRESS) {
+            g_key_taps.pressed_this_poll[size_t(key)] = true;
+            held.erase(std::remove_if(held.begin(), held.end(), [key](const auto& e) { return e[0] == key; }),
+                       held.end());
+        } else if (action == GLFW_RELEASE && g_key_taps.pressed_this_poll[size_t(key)]) {
+            held.push_back({key, scancode, action, mods});
+            return;
+        }
+    }
+    ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+
+// SIGINT and SIGTERM end the run like closing the window: the frame loop stops after the frame
+// and shuts down in order (the music stops, its temporary files are removed).
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void on_stop_signal(int) { g_stop_signal = 1; }
+
+void install_stop_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Hands over the releases held back in the last poll, then polls the window's events.
+void poll_events(GLFWwindow* window) {
+    for (const auto& e : g_key_taps.held_releases) ImGui_ImplGlfw_KeyCallback(window, e[0], e[1], e[2], e[3]);
+    g_key_taps.held_releases.clear();
+    g_key_taps.pressed_this_poll.fill(false);
+    glfwPollEvents();
+}
+
+// ---- 5. start-up, frame loop, shutdown ----
 
 // The library's context, look, font and backends on the window.
 void start_interface_library(GLFWwindow* window) {
@@ -157,6 +212,8 @@ void start_interface_library(GLFWwindow* window) {
     apply_base_style(scale);
     load_interface_font(scale);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    // The backend's own key callback, behind the latch for taps shorter than a frame.
+    glfwSetKeyCallback(window, key_callback_with_tap_latch);
     ImGui_ImplOpenGL3_Init("#version 130");
 }
 
@@ -172,8 +229,8 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
     const Clock::time_point loop_start = Clock::now();
     Clock::time_point previous = loop_start;
     bool quit = false;
-    while (!glfwWindowShouldClose(shell.window) && !quit) {
-        glfwPollEvents();
+    while (!glfwWindowShouldClose(shell.window) && !quit && !g_stop_signal) {
+        poll_events(shell.window);
         const Clock::time_point now = Clock::now();
         const float dt = std::chrono::duration<float>(now - previous).count();
         int width = 0, height = 0;
@@ -211,6 +268,7 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
 int run_shell(const ShellScript* script) {
     const Clock::time_point entered = Clock::now();
     glfwSetErrorCallback(glfw_error_callback);
+    install_stop_signals();
     if (!glfwInit()) {
         std::fputs("Failed to initialize GLFW\n", stderr);
         return 1;

@@ -21,6 +21,9 @@ namespace colony {
 namespace {
 
 bool open_mixer() {
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events of its own, which the game
+    // never reads: the signals are the shell's to handle.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -11,6 +11,15 @@ namespace {
 using testing::HarnessGame;
 using testing::UiHarness;
 
+// Labels keep 511 bytes and are never cut inside a character, whatever the text put in.
+TEST(InterfaceLabels, LongTextIsCutBeforeTheSplitCharacter) {
+    EXPECT_EQ(ui_printf("%s [%d]", "SILO", 3), "SILO [3]");
+    const std::string fill(510, 'x');
+    const std::string cut = ui_printf("%s\u00b2tail", fill.c_str());   // "²" takes bytes 511-512
+    EXPECT_EQ(cut, fill);
+    EXPECT_EQ(ui_printf("%s\u00b2", std::string(509, 'x').c_str()).size(), 511u);
+}
+
 struct LayoutCase {
     int32_t width, height;
     float font_scale;

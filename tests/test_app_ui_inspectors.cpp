@@ -182,6 +182,28 @@ TEST(UnitInspector, FinishWireFeedAndDecommission) {
     for (const RouteWire& r : h.world.routes) EXPECT_TRUE(r.from_site != site && r.to_site != site);
 }
 
+TEST(UnitInspector, ScoutStationLaunchesFanOut) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t station = find_site(h.world, [](const SiteNode& s) { return s.is_scout_or_lookout; });
+    ASSERT_GE(station, 0);
+    const int32_t plain = find_site(h.world, [](const SiteNode& s) { return !s.is_scout_or_lookout; });
+    select_site(h, plain);
+    EXPECT_FALSE(find_text("[>> LAUNCH SCOUT EXPEDITION <<]").found);
+
+    select_site(h, station);
+    for (int launch = 0; launch < 2; ++launch) {
+        const size_t parties = h.world.scouts.size();
+        const float a = 1.8f * float(parties) + 0.4f * float(h.world.hours_elapsed);
+        ASSERT_TRUE(click_text(h, "[>> LAUNCH SCOUT EXPEDITION <<]"));
+        ASSERT_EQ(h.world.scouts.size(), parties + 1);
+        const SiteNode& s = h.world.sites[station];
+        EXPECT_NEAR(h.world.scouts.back().target_x, s.x + 26.0f * std::cos(a), 1e-3f);
+        EXPECT_NEAR(h.world.scouts.back().target_y, s.y + 26.0f * std::sin(a), 1e-3f);
+        EXPECT_FALSE(h.world.scouts.back().active);   // a one-off party
+        h.frame();
+    }
+}
+
 TEST(UnitInspector, GradeOffersTheTrackOnPlainPathsOnly) {
     UiHarness h(HarnessGame::Sandbox);
     int32_t route = -1;

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui_harness.h"
 
@@ -38,6 +41,23 @@ struct MapFixture {
         return h.world.place_site(EndpointRef{EndpointKind::ROLE, role}, x, y, true);
     }
     int32_t place_stock(float x, float y) { return h.world.place_site(EndpointRef{EndpointKind::STOCK, 0}, x, y, true); }
+
+    // Two catalog roles the first may feed in at least `count` ways.
+    std::pair<int32_t, int32_t> roles_with_modes(size_t count) const {
+        const Catalog& cat = h.world.catalog;
+        const int32_t n = std::min<int32_t>(static_cast<int32_t>(cat.roles.size()), 80);
+        for (int32_t i = 0; i < n; ++i) {
+            for (int32_t j = 0; j < n; ++j) {
+                if (i != j && cat.list_all_connection_modes(EndpointRef{EndpointKind::ROLE, i},
+                                                            EndpointRef{EndpointKind::ROLE, j})
+                                      .size() >= count) {
+                    return {i, j};
+                }
+            }
+        }
+        ADD_FAILURE() << "no pair of roles with " << count << " modes";
+        return {0, 1};
+    }
 
     ImVec2 screen_of_site(int32_t i) const {
         const SiteNode& s = h.world.sites[static_cast<size_t>(i)];
@@ -149,12 +169,13 @@ TEST(MapCanvas, ShiftClickStartsWiringAndKeepsTheSelection) {
 
 TEST(MapCanvas, WiringSourceThenTargetMakesTheRouteWithTheChosenMode) {
     MapFixture f;
-    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
-    const int32_t b = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    const auto [ra, rb] = f.roles_with_modes(3);
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY, ra);
+    const int32_t b = f.place_role(MapFixture::kX + 3.0f, MapFixture::kY, rb);
     const std::vector<ConnectionEval> modes = f.h.world.catalog.list_all_connection_modes(
-        EndpointRef{EndpointKind::ROLE, 0}, EndpointRef{EndpointKind::STOCK, 0});
-    ASSERT_FALSE(modes.empty());
-    const size_t chosen = modes.size() > 1 ? 1 : 0;
+        EndpointRef{EndpointKind::ROLE, ra}, EndpointRef{EndpointKind::ROLE, rb});
+    ASSERT_GE(modes.size(), 3u);
+    const size_t chosen = 2;
 
     f.h.ui->wiring_mode = true;
     f.click_site(a);
@@ -170,6 +191,11 @@ TEST(MapCanvas, WiringSourceThenTargetMakesTheRouteWithTheChosenMode) {
     EXPECT_TRUE(tip->Active);
     EXPECT_EQ(tip->Flags & ImGuiWindowFlags_NoInputs, ImGuiWindowFlags_NoInputs);
     EXPECT_FALSE(f.h.io().WantCaptureMouse);
+    f.h.frame();   // a window that sizes itself shows from its second frame
+    const std::string& ca = f.h.world.sites[static_cast<size_t>(a)].callsign;
+    const std::string& cb = f.h.world.sites[static_cast<size_t>(b)].callsign;
+    EXPECT_TRUE(testing::find_text("EWD TRACE PREVIEW: [" + ca + "] -> [" + cb + "]").found) << testing::all_screen_text();
+    EXPECT_TRUE(testing::find_text(std::string(">> [") + Catalog::compat_tier_name(modes[chosen].tier) + "] ").found);
 
     const size_t before = f.route_count();
     f.h.click(pb.x, pb.y);
@@ -198,6 +224,37 @@ TEST(MapCanvas, TheWheelIndexIsHeldToTheModeList) {
     const ImVec2 pb = f.screen_of_site(b);
     f.h.mouse_move(pb.x, pb.y);
     EXPECT_EQ(f.h.ui->wire_mode_index, static_cast<int32_t>(count) - 1);
+}
+
+TEST(MapCanvas, EStartsWiringAndTheWheelStepsTheModeInsteadOfZooming) {
+    MapFixture f;
+    const auto [ra, rb] = f.roles_with_modes(2);
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY, ra);
+    const int32_t b = f.place_role(MapFixture::kX + 3.0f, MapFixture::kY, rb);
+    const std::vector<ConnectionEval> modes = f.h.world.catalog.list_all_connection_modes(
+        EndpointRef{EndpointKind::ROLE, ra}, EndpointRef{EndpointKind::ROLE, rb});
+    ASSERT_GE(modes.size(), 2u);
+
+    // Outside wiring the wheel zooms.
+    const ImVec2 pb = f.screen_of_site(b);
+    const float zoom = f.h.ui->zoom;
+    f.h.wheel(pb.x, pb.y, 1.0f);
+    EXPECT_GT(f.h.ui->zoom, zoom);
+    f.look_at(MapFixture::kX, MapFixture::kY, 26.0f);
+
+    f.h.tap(keys::kE);
+    ASSERT_TRUE(f.h.ui->wiring_mode);
+    f.click_site(a);
+    ASSERT_EQ(f.h.ui->wire_source_node, a);
+    const ImVec2 at = f.screen_of_site(b);
+    f.h.wheel(at.x, at.y, -1.0f);   // down: the next mode
+    EXPECT_EQ(f.h.ui->wire_mode_index, 1);
+    EXPECT_FLOAT_EQ(f.h.ui->zoom, 26.0f);
+    f.h.click(at.x, at.y);
+    ASSERT_FALSE(f.h.world.routes.empty());
+    EXPECT_EQ(f.h.world.routes.back().from_site, a);
+    EXPECT_EQ(f.h.world.routes.back().to_site, b);
+    EXPECT_EQ(f.h.world.routes.back().eval.code, modes[1].code);
 }
 
 TEST(MapCanvas, FeedingConnectsTheClickedSourceIntoTheFedSite) {
@@ -266,13 +323,15 @@ TEST(MapCanvas, RightClickWithoutDragOpensTheTileMenuAtThatTile) {
     EXPECT_TRUE(popup_open(id));
 }
 
-TEST(MapCanvas, RightDragDoesNotOpenTheTileMenu) {
+TEST(MapCanvas, RightDragPansInsteadOfOpeningTheTileMenu) {
     MapFixture f;
     const ImGuiID id = tile_menu_popup_id(f.h);
     const ImVec2 g = f.empty_ground();
+    const float x0 = f.h.ui->camera_x;
     f.h.drag(g.x, g.y, g.x + 40.0f, g.y + 10.0f, 1);
     EXPECT_FALSE(f.h.ui->tile_menu_open);
     EXPECT_FALSE(popup_open(id));
+    EXPECT_LT(f.h.ui->camera_x, x0);   // the ground followed the mouse east
     // A drag that comes back to where it started is still a drag.
     f.h.drag(g.x, g.y, g.x + 40.0f, g.y, 1, 2);
     f.h.io().MousePos = g;

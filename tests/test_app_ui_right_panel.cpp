@@ -75,10 +75,15 @@ TEST(UiRightPanel, EveryTabDrawsOnEmptyFreshAndStrickenColonies) {
                 h.frames(2);
                 // What each tab shows of its own, as far as it is there to show.
                 const std::string t = tab;
-                if (t == "Somatic") EXPECT_GE(plots.titled(panel_history_plots()[0].title).size(), 2u);
-                if (t == "Resources") EXPECT_GE(plots.titled(panel_history_plots()[4].title).size(), 2u);
-                if (t == "Labor & Units") EXPECT_EQ(probe.has("unit:0"), !h.world.catalog.units.empty());
-                if (t == "Scouts & Crew") EXPECT_TRUE(probe.has("dispatch_rim"));
+                if (t == "Somatic") {
+                    EXPECT_GE(plots.titled(panel_history_plots()[0].title).size(), 2u);
+                } else if (t == "Resources") {
+                    EXPECT_GE(plots.titled(panel_history_plots()[4].title).size(), 2u);
+                } else if (t == "Labor & Units") {
+                    EXPECT_EQ(probe.has("unit:0"), !h.world.catalog.units.empty());
+                } else if (t == "Scouts & Crew") {
+                    EXPECT_TRUE(probe.has("dispatch_rim"));
+                }
                 if (t == "Log" && !h.world.log.empty()) {
                     EXPECT_TRUE(probe.has("log:" + std::to_string(h.world.log.size() - 1)));
                 }

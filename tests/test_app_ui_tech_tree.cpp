@@ -15,7 +15,7 @@ namespace {
 
 using testing::find_screen_texts;
 using testing::HarnessGame;
-using testing::screen_text_runs;
+using testing::screen_list_texts;
 using testing::UiHarness;
 using testing::without_blanks;
 
@@ -48,7 +48,7 @@ TreeSight look_through_tree(UiHarness& h) {
     for (float y = 0.0f;; y += 120.0f) {
         ImGui::SetScrollY(region, std::min(y, region->ScrollMax.y));
         h.frame();
-        for (const auto& run : screen_text_runs()) {
+        for (const auto& run : screen_list_texts()) {
             for (const TechNodeSpec& n : h.world.tech_nodes) {
                 const std::string key = "[" + n.code + "]";
                 // A card cut by the region's edge shows less: keep its fullest sight.

@@ -418,18 +418,20 @@ TEST(DecreeNoWorld, NothingHappensAndNothingIsPrinted) {
 }
 
 // A lost colony brought back: the lost state, the extinction and the pause all clear together,
-// and the next paced hour runs (the world's tick, then the terminal's, whose rules fire again).
+// and the interface's paced clock runs the next hour (the world's tick, then the terminal's,
+// whose rules fire again).
 TEST_F(DecreeConsole, ReviveAfterALostColonyAndAPacedHour) {
     for (Person& p : w.people) p.alive = false;
     w.update_people_physiology();
     ASSERT_TRUE(w.colony_lost);
     ASSERT_FALSE(w.extinction_cause.empty());
-    ui.paused = true;   // as the interface holds it while the colony is lost
     t.execute("when pop > 0 do max");
     const int32_t hours = w.hours_elapsed;
-    w.tick_hour();
-    t.tick_hour();
-    EXPECT_EQ(w.hours_elapsed, hours);   // a lost colony's tick does nothing
+    ui.sim_speed = 1;
+    ui.hour_accumulator = 0.0f;
+    h.frame(0.5f);
+    EXPECT_TRUE(ui.paused);              // the interface holds a lost colony paused
+    EXPECT_EQ(w.hours_elapsed, hours);   // and runs no hour
     EXPECT_FALSE(t.fullscreen);
 
     EXPECT_EQ(run_line(t, "decree revive"),
@@ -441,9 +443,10 @@ TEST_F(DecreeConsole, ReviveAfterALostColonyAndAPacedHour) {
     EXPECT_EQ(w.casualty_count, 0);
     for (int32_t d : w.deaths_by_cause) EXPECT_EQ(d, 0);
 
-    // The paced hour (the interface's pacing calls these two for every hour it runs).
-    w.tick_hour();
-    t.tick_hour();
+    // The next frame's paced hour.
+    ui.hour_accumulator = 0.0f;
+    h.frame(0.5f);
+    EXPECT_FALSE(ui.paused);
     EXPECT_EQ(w.hours_elapsed, hours + 1);
     EXPECT_FALSE(w.colony_lost);
     EXPECT_EQ(w.alive_count, 30);

@@ -321,25 +321,34 @@ TEST_F(RuleConsole, ARuleRemovingItselfSkipsNoneBehindIt) {
 
 // ---- the paced hour, the top bar's step, saving ----
 
-// The top bar's "+1H" runs the world's tick alone: no rule is evaluated for that hour. The paced
-// hour is the world's tick followed by the terminal's.
-TEST(RuleConsoleGame, TheWorldsTickAloneEvaluatesNothing) {
+// The top bar's "+1H" runs the world's tick alone: no rule is evaluated for that hour. An hour
+// of the paced clock is the world's tick followed by the terminal's, whose rules fire.
+TEST(RuleConsoleGame, TheOneHourStepEvaluatesNothingThePacedHourDoes) {
     testing::UiHarness h(testing::HarnessGame::Sandbox);
+    testing::ProbeScope probe;
+    h.dt = 0.0f;   // frames give the pacing no time of their own
     QLMTerminal& t = h.ui->terminal;
-    t.execute("when pop > 0 do max");
+    t.execute("when pop > 0 do theme dark");
     const int32_t hour = h.world.hours_elapsed;
+    const int32_t theme = h.ui->theme;
+    h.frame();
     t.clear();
-    h.world.tick_hour();
+    ASSERT_TRUE(testing::click_item(h, probe, "+1H"));
     EXPECT_EQ(h.world.hours_elapsed, hour + 1);
     EXPECT_TRUE(t.log.empty());
     EXPECT_FALSE(h.world.rules[0].tripped);
-    EXPECT_FALSE(t.fullscreen);
+    EXPECT_EQ(h.ui->theme, theme);
 
-    h.world.tick_hour();
-    t.tick_hour();
-    EXPECT_EQ(log_texts(t), V{"[RULE #1 TRIP: pop > 0] -> max"});
+    // One paced hour: half a second at speed 1.
+    h.ui->paused = false;
+    h.ui->sim_speed = 1;
+    h.ui->hour_accumulator = 0.0f;
+    h.frame(0.5f);
+    EXPECT_EQ(h.world.hours_elapsed, hour + 2);
+    ASSERT_FALSE(t.log.empty());
+    EXPECT_EQ(t.log.front().text, "[RULE #1 TRIP: pop > 0] -> theme dark");
     EXPECT_EQ(h.world.rules[0].last_trip_hour, hour + 2);
-    EXPECT_TRUE(t.fullscreen);
+    EXPECT_EQ(h.ui->theme, static_cast<int32_t>(UiTheme::Dark));
 }
 
 // Aliases and rules are the world's: a save keeps them, a load replaces them with the file's

@@ -6,13 +6,19 @@
 //   2. a fresh temporary working directory per test
 //   3. UiHarness: the world, the interface, frames and injected input
 //   4. console transcripts
-//   5. items noted by the screens (ui_probe): a probe per test, clicks by item name
+//   5. text on screen: where the last frame drew a text, clicks by the words shown
+//   6. frames with a step of the test's own
+//   7. items noted by the screens (ui_probe): a probe per test, clicks by item name
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -266,141 +272,18 @@ inline std::vector<std::string> run_line(QLMTerminal& t, std::string_view line) 
     return log_texts(t);
 }
 
-// ---- 5. text on screen (appended for the menu tests; click_drawn_text settles two frames first) ----
-//
-// Every glyph the last frame drew, read back from the draw data: a glyph is a quad whose texture
-// corners are those of a font glyph, so this sees text drawn by widgets and text drawn straight
-// on a draw list alike, and only text that was not clipped away. Blanks draw no quad, so texts
-// are compared with their blanks removed; a character the font lacks reads as its fallback "?".
-
-struct ScreenGlyph {
-    char c = '?';       // the glyph's character (non-ASCII characters read as '?')
-    ImVec2 min, max;    // its quad on screen
-    ImU32 color = 0;
-};
-
-// The glyphs of one draw list in drawing order.
-struct ScreenTextRun {
-    std::string text;   // one character a glyph, no blanks
-    std::vector<ScreenGlyph> glyphs;
-};
-
-// The glyph runs of the last rendered frame, one per draw list, in the draw data's order (the
-// background list first when it holds text).
-inline std::vector<ScreenTextRun> screen_text_runs() {
-    std::vector<ScreenTextRun> runs;
-    ImDrawData* data = ImGui::GetDrawData();
-    if (!data || !data->Valid) return runs;
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    struct Key {
-        float u0, v0, u1, v1;
-        char c;
-    };
-    std::vector<Key> keys;
-    for (ImFont* font : atlas->Fonts) {
-        for (const ImFontGlyph& g : font->Glyphs) {
-            if (!g.Visible) continue;
-            keys.push_back({g.U0, g.V0, g.U1, g.V1, g.Codepoint < 128 ? static_cast<char>(g.Codepoint) : '?'});
-        }
-    }
-    auto glyph_at = [&](const ImDrawVert* v) -> const Key* {
-        for (const Key& k : keys)
-            if (v[0].uv.x == k.u0 && v[0].uv.y == k.v0 && v[2].uv.x == k.u1 && v[2].uv.y == k.v1) return &k;
-        return nullptr;
-    };
-    auto scan = [&](const ImDrawList* list) {
-        ScreenTextRun run;
-        const int n = list->VtxBuffer.Size;
-        for (int i = 0; i + 3 < n;) {
-            const ImDrawVert* v = &list->VtxBuffer[i];
-            // A glyph quad: corners (x1, y1), (x2, y1), (x2, y2), (x1, y2) in that order.
-            const bool quad = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
-                              v[3].pos.x == v[0].pos.x && v[0].uv.x != v[2].uv.x;
-            const Key* k = quad ? glyph_at(v) : nullptr;
-            if (!k) {
-                ++i;
-                continue;
-            }
-            run.text += k->c;
-            run.glyphs.push_back({k->c, v[0].pos, v[2].pos, v[0].col});
-            i += 4;
-        }
-        if (!run.glyphs.empty()) runs.push_back(std::move(run));
-    };
-    for (int l = 0; l < data->CmdListsCount; ++l) scan(data->CmdLists[l]);
-    return runs;
-}
-
-inline std::string without_blanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\n' && c != '\t') out += c;
-    return out;
-}
-
-// Where the n-th occurrence (from 0) of a text was drawn in the last frame: the box around its
-// glyphs and the colour of its first glyph.
-struct ScreenTextHit {
-    ImVec2 min, max;
-    ImU32 color = 0;
-    ImVec2 centre() const { return ImVec2((min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f); }
-};
-
-inline std::vector<ScreenTextHit> find_screen_texts(std::string_view text) {
-    std::vector<ScreenTextHit> hits;
-    const std::string needle = without_blanks(text);
-    if (needle.empty()) return hits;
-    for (const ScreenTextRun& run : screen_text_runs()) {
-        for (size_t at = run.text.find(needle); at != std::string::npos; at = run.text.find(needle, at + 1)) {
-            ScreenTextHit hit;
-            hit.min = run.glyphs[at].min;
-            hit.max = run.glyphs[at].max;
-            hit.color = run.glyphs[at].color;
-            for (size_t k = at; k < at + needle.size(); ++k) {
-                const ScreenGlyph& g = run.glyphs[k];
-                if (g.min.x < hit.min.x) hit.min.x = g.min.x;
-                if (g.min.y < hit.min.y) hit.min.y = g.min.y;
-                if (g.max.x > hit.max.x) hit.max.x = g.max.x;
-                if (g.max.y > hit.max.y) hit.max.y = g.max.y;
-            }
-            hits.push_back(hit);
-        }
-    }
-    return hits;
-}
-
-// Whether the last frame drew the text (blanks ignored; it may run over a line wrap).
-inline bool screen_has_text(std::string_view text) { return !find_screen_texts(text).empty(); }
-
-// Draws two frames (so that the layout has settled after the last change: the interface applies
-// a new font scale after the library's frame has begun, so it shows one frame later), then clicks
-// the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
-// when the last of those frames did not draw it.
-inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
-    h.frames(2);
-    std::vector<ScreenTextHit> hits = find_screen_texts(text);
-    if (hits.size() <= nth) return false;
-    const ImVec2 c = hits[nth].centre();
-    h.click(c.x, c.y);
-    return true;
-}
-
-}  // namespace colony::testing
-
-// ---- 6. screen text lookup (appended for the tile menu and inspector tests) ----
+// ---- 5. text on screen ----
 // Finds where a text was drawn in the last frame, so a test can click a button, a row, a tab or
 // a checkbox by the words the player sees. The text is read back from the frame's draw lists:
 // every glyph of the atlas's fonts is a quad whose texture corners name the glyph, and glyphs
 // drawn one after another on a line, at the font's advance (plus whole blanks), make one string.
-// Only what the frame actually drew, whole, is found: a row the list clipped or cut at its edge,
-// a closed popup or a tab not shown has no text.
-
-#include <imgui_internal.h>
-
-#include <cmath>
-#include <map>
-
-namespace colony::testing {
+// This sees text drawn by widgets and text drawn straight on a draw list alike, but only what
+// the frame actually drew, whole: a row the list clipped or cut at its edge, a closed popup or a
+// tab not shown has no text. A character the font lacks reads as its fallback "?".
+//
+// Two lookups stand on that reader: find_text / click_text match within one drawn string, the
+// topmost first; find_screen_texts / screen_has_text / click_drawn_text match a draw list's
+// strings joined with their blanks removed (a text may run over a line wrap), every occurrence.
 
 struct ScreenText {
     std::string text;
@@ -409,6 +292,7 @@ struct ScreenText {
     float top = 0.0f;
     float bottom = 0.0f;
     int list = 0;                // index of its draw list; later lists lie on top
+    ImU32 color = 0;             // colour of its first glyph
 };
 
 // Every string of the last rendered frame, in drawing order.
@@ -431,7 +315,7 @@ inline std::vector<ScreenText> screen_texts() {
 
     std::vector<ScreenText> out;
     ImDrawData* data = ImGui::GetDrawData();
-    if (!data) return out;
+    if (!data || !data->Valid) return out;
     for (int li = 0; li < data->CmdListsCount; ++li) {
         const ImDrawList* dl = data->CmdLists[li];
         bool open = false;        // a string is being collected
@@ -478,6 +362,7 @@ inline std::vector<ScreenText> screen_texts() {
                     out.back().top = origin_y;
                     out.back().bottom = origin_y + gi->font->FontSize * scale;
                     out.back().list = li;
+                    out.back().color = vtx[i0].col;
                     blank = space_adv;
                     blanks = 0;
                 }
@@ -508,24 +393,30 @@ struct TextHit {
     ImVec2 min;
     ImVec2 max;
     std::string line;   // the whole string it was found in
+    ImU32 color = 0;    // colour of that string's first glyph
     ImVec2 centre() const { return ImVec2(0.5f * (min.x + max.x), 0.5f * (min.y + max.y)); }
 };
+
+// The rectangle of characters [at, at + n) of a drawn string.
+inline TextHit text_hit(const ScreenText& s, size_t at, size_t n) {
+    const size_t last = at + n - 1;
+    TextHit hit;
+    hit.found = true;
+    hit.min = ImVec2(s.char_x[at], s.top);
+    hit.max = ImVec2(last + 1 < s.char_x.size() ? s.char_x[last + 1] : s.right, s.bottom);
+    hit.line = s.text;
+    hit.color = s.color;
+    return hit;
+}
 
 // The topmost occurrence of `needle` in the last frame; with `whole` only a string that is
 // exactly `needle` counts.
 inline TextHit find_text(std::string_view needle, bool whole = false) {
+    if (needle.empty()) return TextHit{};
     std::vector<ScreenText> texts = screen_texts();
     for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-        const ScreenText& s = *it;
-        const size_t at = whole ? (s.text == needle ? 0 : std::string::npos) : s.text.find(needle);
-        if (at == std::string::npos || needle.empty()) continue;
-        const size_t last = at + needle.size() - 1;
-        TextHit hit;
-        hit.found = true;
-        hit.min = ImVec2(s.char_x[at], s.top);
-        hit.max = ImVec2(last + 1 < s.char_x.size() ? s.char_x[last + 1] : s.right, s.bottom);
-        hit.line = s.text;
-        return hit;
+        const size_t at = whole ? (it->text == needle ? 0 : std::string::npos) : it->text.find(needle);
+        if (at != std::string::npos) return text_hit(*it, at, needle.size());
     }
     return TextHit{};
 }
@@ -545,6 +436,74 @@ inline bool click_text(UiHarness& h, std::string_view needle, bool whole = false
     h.click(hit.centre().x, hit.centre().y);
     return true;
 }
+
+inline std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t') out += c;
+    return out;
+}
+
+// The strings of one draw list joined with their blanks removed, with where each character was
+// drawn and the colour of the string it belongs to.
+struct ListText {
+    std::string text;
+    std::vector<TextHit> chars;   // one a character of `text`
+};
+
+// The last frame's draw lists that drew text, in drawing order.
+inline std::vector<ListText> screen_list_texts() {
+    std::vector<ListText> lists;
+    const std::vector<ScreenText> texts = screen_texts();
+    for (size_t t = 0; t < texts.size(); ++t) {
+        if (t == 0 || texts[t].list != texts[t - 1].list) lists.emplace_back();
+        for (size_t c = 0; c < texts[t].text.size(); ++c) {
+            if (texts[t].text[c] == ' ') continue;
+            lists.back().text += texts[t].text[c];
+            lists.back().chars.push_back(text_hit(texts[t], c, 1));
+        }
+    }
+    return lists;
+}
+
+// Every occurrence of a text in the last frame, in drawing order, matched over each draw list's
+// strings joined with their blanks removed: the box around its characters (over a wrap, the box
+// around both lines' parts) and the colour of the string it starts in.
+inline std::vector<TextHit> find_screen_texts(std::string_view text) {
+    std::vector<TextHit> hits;
+    const std::string needle = without_blanks(text);
+    if (needle.empty()) return hits;
+    for (const ListText& list : screen_list_texts()) {
+        for (size_t at = list.text.find(needle); at != std::string::npos; at = list.text.find(needle, at + 1)) {
+            TextHit hit = list.chars[at];
+            for (size_t k = at + 1; k < at + needle.size(); ++k) {
+                const TextHit& part = list.chars[k];
+                hit.min = ImVec2(std::min(hit.min.x, part.min.x), std::min(hit.min.y, part.min.y));
+                hit.max = ImVec2(std::max(hit.max.x, part.max.x), std::max(hit.max.y, part.max.y));
+            }
+            hits.push_back(hit);
+        }
+    }
+    return hits;
+}
+
+// Whether the last frame drew the text (blanks ignored; it may run over a line wrap).
+inline bool screen_has_text(std::string_view text) { return !find_screen_texts(text).empty(); }
+
+// Draws two frames (so that the layout has settled after the last change: the interface applies
+// a new font scale after the library's frame has begun, so it shows one frame later), then clicks
+// the centre of the n-th drawn occurrence of a text (a button's label clicks the button); false
+// when the last of those frames did not draw it.
+inline bool click_drawn_text(UiHarness& h, std::string_view text, size_t nth = 0) {
+    h.frames(2);
+    std::vector<TextHit> hits = find_screen_texts(text);
+    if (hits.size() <= nth) return false;
+    const ImVec2 c = hits[nth].centre();
+    h.click(c.x, c.y);
+    return true;
+}
+
+// ---- 6. frames with a step of the test's own ----
 
 // One frame in which `before` runs right after the library's new frame and before the
 // interface's update: what the map would do at the top level of the frame, such as opening a

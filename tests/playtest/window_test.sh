@@ -3,7 +3,8 @@
 #   window_test.sh scenario PLAYTEST_EXE NAME   run one scenario of the driver in a fresh game folder
 #   window_test.sh no-display GAME_EXE          no display: "Failed to initialize GLFW", exit 1
 #   window_test.sh no-catalog GAME_EXE          no catalog anywhere: the init-failed line, still running
-#   window_test.sh f12-screenshot GAME_EXE      F12 pressed in the game's window writes a PNG
+#   window_test.sh f12-screenshot GAME_EXE      F12 pressed in the game's window writes a PNG;
+#                                               SIGTERM then shuts the game down cleanly
 # Every run gets a new folder: the game folder (a pack of the catalog, the font and a short tone
 # as music) and a private temporary folder (TMPDIR), checked afterwards for leftover music files.
 # COLONY_SOURCE_DIR and COLONY_BUILD_DIR come from CTest; exit 77 is a skip.
@@ -134,9 +135,17 @@ for attempt in 1 2 3; do
     sleep 0.25
   done
 done
-kill -KILL $pid 2>/dev/null
-wait $pid 2>/dev/null
+# SIGTERM ends the game like closing its window: it shuts down in order and exits 0.
+kill -TERM $pid 2>/dev/null
+for _ in $(seq 1 120); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.25
+done
+if kill -0 $pid 2>/dev/null; then kill -KILL $pid; echo "the game did not stop on SIGTERM"; exit 1; fi
+wait $pid
+rc=$?
 [ -n "$shot" ] || { echo "no screenshot appeared after F12"; exit 1; }
+[ $rc -eq 0 ] || { echo "the game exited with $rc after SIGTERM"; exit 1; }
 echo "$shot"
 exit 0
 INNER
@@ -147,7 +156,8 @@ INNER
     head -c 8 "$shot" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a$' || fail "$shot is not a PNG"
     mkdir -p "$build/playtest-shots/f12"
     cp "$shot" "$build/playtest-shots/f12/"
-    echo "PASS: F12 in the game window wrote $(basename "$shot")"
+    check_no_audio_left
+    echo "PASS: F12 in the game window wrote $(basename "$shot"); SIGTERM shut it down cleanly"
     ;;
 
   *)
