@@ -459,8 +459,14 @@ struct HourlyCaches {
     std::vector<uint8_t> sight_mask;
     std::vector<int32_t> sight_runs;
 
-    // Forgets everything: each cache is built again when the steps next need it.
-    void clear() { *this = HourlyCaches{}; }
+    // Forgets everything: each cache is built again when the steps next need it. The facts of a
+    // loaded catalog stay, as they belong to the catalog, not the game, and its revision tells
+    // when it changed (a catalog made in memory has none, so its facts go too).
+    void clear() {
+        CatalogFacts kept = facts.revision != 0 ? std::move(facts) : CatalogFacts{};
+        *this = HourlyCaches{};
+        facts = std::move(kept);
+    }
 };
 
 // ---- 3. ColonyWorld ----
