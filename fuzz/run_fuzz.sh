@@ -43,8 +43,10 @@ for t in "${targets[@]}"; do
         ( cd "$root" && "$build/fuzz_$t" "$root"/fuzz/crashes/"$t"/* >/dev/null 2>&1 ) \
             || { echo "fuzz: $t: a kept crash input fails again" >&2; status=1; }
     fi
+    # Large enough for a save to reach its line length and line count limits.
     max_len=65536
     [ "$t" = catalog ] && max_len=262144
+    [ "$t" = save ] && max_len=4194304
     dict=()
     [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
     echo "fuzz: $t for ${seconds}s"

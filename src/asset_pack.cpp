@@ -77,27 +77,23 @@ bool exists_on_disk(const std::string& path) {
 
 bool read_exact(std::FILE* f, void* dst, std::size_t n) { return n == 0 || std::fread(dst, 1, n, f) == n; }
 
-// Whole content of a loose file; false when it cannot be opened or read (a folder, say), or
-// when it does not fit in memory.
+// Whole content of a loose file; false when it cannot be opened, is not a regular file (a
+// folder, or a named pipe that would never end), cannot be read, or does not fit in memory.
 bool read_loose_file(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    int fd = -1;
+    std::uint64_t size = 0;
+    if (text::open_regular_file(path.c_str(), fd, size) != text::OpenResult::OPENED) return false;
     std::vector<std::uint8_t> data;
-    std::uint8_t buf[65536];
-    bool ok = true;
+    bool ok = false;
     try {
-        for (;;) {
-            std::size_t n = std::fread(buf, 1, sizeof buf, f);
-            data.insert(data.end(), buf, buf + n);
-            if (n < sizeof buf) {
-                ok = !std::ferror(f);
-                break;
-            }
-        }
+        data.reserve(std::size_t(size));
+        ok = text::read_to_end(fd, data, UINT64_MAX);
     } catch (const std::bad_alloc&) {
         ok = false;
+    } catch (const std::length_error&) {
+        ok = false;
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok) return false;
     out = std::move(data);
     return true;
@@ -153,18 +149,21 @@ bool VFS::mount(const std::string& path) {
     pak_file = nullptr;
     entries.clear();
 
-    std::FILE* f = std::fopen(chosen->c_str(), "rb");
-    if (!f) return false;
+    // Only a regular file is a pack; anything else (a named pipe, a device) is refused without
+    // waiting on it.
+    int fd = -1;
+    std::uint64_t file_size = 0;  // bounds every length and offset in the pack
+    if (text::open_regular_file(chosen->c_str(), fd, file_size) != text::OpenResult::OPENED) return false;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     auto fail_header = [&] {
         std::fclose(f);
         pak_file = nullptr;
         return false;
     };
-
-    // The file's size bounds every length and offset in the pack.
-    struct stat st{};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return fail_header();
-    const std::uint64_t file_size = std::uint64_t(st.st_size);
 
     std::uint8_t header[kHeaderSize];
     if (file_size < kHeaderSize || !read_exact(f, header, kHeaderSize)) return fail_header();

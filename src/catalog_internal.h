@@ -13,7 +13,9 @@ void build_role_pins(Catalog& cat);
 void build_link_index(Catalog& cat);
 
 // Number readers of the loader: leading blanks, sign, digits; the rest of the field is ignored.
-// Anything unreadable, infinite or not a number reads as 0.
+// Anything unreadable, infinite or not a number reads as 0; a float is held within
+// +-kMaxCatalogNumber.
+inline constexpr float kMaxCatalogNumber = 1.0e9f;
 float read_float(std::string_view field);
 // Base-10 integer, saturated to the 32-bit range.
 int32_t read_int(std::string_view field);

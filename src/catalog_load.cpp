@@ -36,6 +36,9 @@ float read_float(std::string_view field) {
     float value = 0.0f;
     auto res = std::from_chars(field.data() + i, field.data() + field.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || !std::isfinite(value)) return 0.0f;
+    // Far above any rate or amount a catalog gives, and far enough below the float range that no
+    // hour of simulation multiplies it into an infinity.
+    value = std::min(value, kMaxCatalogNumber);
     return negative ? -value : value;
 }
 
@@ -386,17 +389,22 @@ bool Catalog::load_from_tsv_content(const std::string& text, std::string* error)
 }
 
 bool Catalog::load_from_tsv(const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (error) *error = "Cannot open colony TSV file: " + path;
-        return false;
+    // A named pipe or a device is refused without waiting on it.
+    int fd = -1;
+    uint64_t size = 0;
+    switch (text::open_regular_file(path.c_str(), fd, size)) {
+        case text::OpenResult::MISSING:
+            if (error) *error = "Cannot open colony TSV file: " + path;
+            return false;
+        case text::OpenResult::NOT_REGULAR:
+            if (error) *error = "Colony TSV file is not a regular file: " + path;
+            return false;
+        case text::OpenResult::OPENED: break;
     }
     std::string text;
-    char buf[65536];
-    size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    text.reserve(static_cast<size_t>(size));
+    const bool failed = !text::read_to_end(fd, text, UINT64_MAX);
+    ::close(fd);
     if (failed) {
         if (error) *error = "Cannot read colony TSV file: " + path;
         return false;

@@ -121,6 +121,8 @@ struct TerrainMap {
 
     explicit TerrainMap(uint32_t seed = DEFAULT_SEED);
     ~TerrainMap();
+    // Copies and moves hand the chunk cache over whole (a load swaps in the terrain it has built),
+    // under a new generation.
     TerrainMap(const TerrainMap& other);
     TerrainMap(TerrainMap&& other) noexcept;
     TerrainMap& operator=(const TerrainMap& other);
@@ -197,6 +199,10 @@ void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float m
 
 // Marching-squares contours of a chunk whose corner elevations are filled in.
 void trace_contours(TerrainChunk& chunk);
+
+// Builds every chunk of the list (placed in the cache, not yet built), on several threads when
+// there are many. Throws std::bad_alloc when memory runs out.
+void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list);
 
 }  // namespace terrain_detail
 

@@ -1,7 +1,10 @@
 // The chunk cache: chunk keys, building chunks, and their marching-squares contours.
+#include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "parallel_work.h"
 #include "terrain.h"
 
 namespace colony {
@@ -82,10 +85,16 @@ void TerrainMap::build_chunk(TerrainChunk& chunk) const {
 
 namespace terrain_detail {
 
+void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list) {
+    // Each chunk is a pure function of the seed and its place, so they are built side by side; a
+    // few dozen chunks are not worth starting a thread for.
+    for_each_in_parallel(list.size(), 32, [&](size_t i) { map.build_chunk(*list[i]); });
+}
+
 uint64_t new_generation() {
-    // Main thread only, as the whole terrain.
-    static uint64_t last = 0;
-    return ++last;
+    // Atomic, as a terrain may be made off the main thread (a load builds its world aside).
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void trace_contours(TerrainChunk& chunk) {

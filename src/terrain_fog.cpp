@@ -150,11 +150,39 @@ void TerrainMap::export_explored_tiles(std::vector<ExploredTile>& out) const {
 }
 
 void TerrainMap::import_explored_tiles(const std::vector<ExploredTile>& tiles) {
+    // A damaged save must not make the terrain build chunks without end.
+    auto within = [](int tx, int ty) {
+        return tx >= -IMPORT_TILE_LIMIT && tx <= IMPORT_TILE_LIMIT && ty >= -IMPORT_TILE_LIMIT && ty <= IMPORT_TILE_LIMIT;
+    };
+    // The chunks the tiles need that the cache lacks are placed first and built together (a
+    // loaded game charts hundreds of them at once).
+    std::vector<TerrainChunk*> fresh;
+    uint64_t last_key = 0;
+    bool have_last = false;
+    for (const auto& [tx, ty] : tiles) {
+        if (!within(tx, ty)) continue;
+        int cx, cy, lx, ly;
+        tile_to_chunk(tx, ty, cx, cy, lx, ly);
+        const uint64_t key = chunk_key(cx, cy);
+        if (have_last && key == last_key) continue;
+        last_key = key;
+        have_last = true;
+        auto [it, inserted] = chunks.try_emplace(key);
+        if (!inserted) continue;
+        it->second.cx = cx;
+        it->second.cy = cy;
+        fresh.push_back(&it->second);
+    }
+    try {
+        terrain_detail::build_chunks(*this, fresh);
+    } catch (...) {
+        for (const TerrainChunk* c : fresh) chunks.erase(chunk_key(c->cx, c->cy));
+        throw;
+    }
+
     TerrainChunk* chunk = nullptr;
     for (const auto& [tx, ty] : tiles) {
-        // A damaged save must not make the terrain build chunks without end.
-        if (tx < -IMPORT_TILE_LIMIT || tx > IMPORT_TILE_LIMIT || ty < -IMPORT_TILE_LIMIT || ty > IMPORT_TILE_LIMIT)
-            continue;
+        if (!within(tx, ty)) continue;
         int cx, cy, lx, ly;
         tile_to_chunk(tx, ty, cx, cy, lx, ly);
         if (!chunk || chunk->cx != cx || chunk->cy != cy) chunk = &get_chunk(cx, cy);

@@ -7,6 +7,7 @@
 //   3. leading-number readers (the console's and the lookups' number rule)
 //   4. UTF-8 safe cutting
 //   5. the EINTR-safe write loop
+//   6. opening and reading regular files without waiting on pipes or devices
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace colony::text {
@@ -217,6 +220,54 @@ inline bool write_all(int fd, const void* data, size_t n) {
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+// ---- 6. opening and reading regular files ----
+
+// What became of an attempt to open a file for reading.
+enum class OpenResult { OPENED, MISSING, NOT_REGULAR };
+
+// Opens a file for reading without waiting on it (a named pipe with no writer, a terminal, a
+// device) and keeps it open only when it is a regular file (links followed). On OPENED, `fd` is
+// a blocking descriptor to close and `size` the file's size; otherwise `fd` is -1. MISSING
+// covers every failure to open (no such file, no permission).
+inline OpenResult open_regular_file(const char* path, int& fd, uint64_t& size) {
+    fd = -1;
+    size = 0;
+    int f;
+    do {
+        f = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (f < 0 && errno == EINTR);
+    if (f < 0) return OpenResult::MISSING;
+    struct stat st{};
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(f);
+        return OpenResult::NOT_REGULAR;
+    }
+    const int flags = ::fcntl(f, F_GETFL);
+    if (flags >= 0) ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK);
+    fd = f;
+    size = static_cast<uint64_t>(st.st_size);
+    return OpenResult::OPENED;
+}
+
+// Reads from the descriptor to its end, retrying short and interrupted reads, into `out`
+// (replacing it). False on a failed read, or when more than `max_bytes` arrive (a file that
+// grows while it is read).
+template <typename Bytes>
+bool read_to_end(int fd, Bytes& out, uint64_t max_bytes) {
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (out.size() + static_cast<uint64_t>(n) > max_bytes) return false;
+        out.insert(out.end(), buf, buf + n);
+    }
 }
 
 }  // namespace colony::text

@@ -25,7 +25,8 @@
 //   world_tick.cpp        tick_hour, weather, ledger, histories
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
 //                         colonists
-//   world_save.cpp        save files
+//   world_save.cpp        save files: writing, listing, the file's limits and error texts
+//   world_save_load.cpp   save files: loading into a fresh world and restoring its derived state
 //   world_facts.cpp       what the hourly steps read of the catalog's records, worked out once
 
 #include <array>
@@ -110,6 +111,8 @@ inline constexpr int kLabourSlots = 8;
 inline constexpr size_t kMaxLogEntries = 400;   // more than this drops the oldest 100
 inline constexpr size_t kLogTrimCount = 100;
 inline constexpr size_t kMaxRoutePackets = 24;
+// The number of samples a route's profile is worked out from along its length.
+inline constexpr int kRouteProfileSamples = 48;
 inline constexpr size_t kMaxBenchmarks = 64;
 inline constexpr uint32_t kDefaultTerrainSeed = TerrainMap::DEFAULT_SEED;
 // One tile is 10 m by 10 m; the charted area is counted in square kilometres.
@@ -574,6 +577,10 @@ struct ColonyWorld {
     void init_tech_tree();
     void unlock_tech_node(int32_t index, bool commission);
     void update_tech_and_commissions();
+    // The milestones' progress and the current commission as the technology step works them out,
+    // without unlocking a node or entering a tier (a loaded game's derived state).
+    void refresh_tech_and_commissions();
+    void tech_and_commissions_step(bool may_unlock);
     int32_t role_required_tier(int32_t role) const;
     bool is_role_unlocked(int32_t role) const;
     bool is_road_upgrade_unlocked(RoadUpgrade upgrade) const;
@@ -590,6 +597,15 @@ struct ColonyWorld {
     // -- world_edit.cpp: placing, wiring and removing --
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
     int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
+    // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
+    // buffers, id = the number of sites), without touching the world: not appended, not moved, not
+    // named, crewed, charted, logged or wired. `nearby_sources` holds the indices of the source
+    // sites that may lie within reach of the position (others are ignored), in any order.
+    SiteNode make_site_record(EndpointRef endpoint, float x, float y, bool force,
+                              const std::vector<int32_t>& nearby_sources);
+    // Appends a route between two existing sites with the given mode and its profile, as wiring
+    // makes it, but without the checks, the starting upgrade, the log line and the technology step.
+    int32_t append_route(int32_t from, int32_t to, const ConnectionEval& mode);
     bool remove_site(int32_t site);
     bool remove_route(int32_t route);
     void upgrade_route(int32_t route, RoadUpgrade upgrade);

@@ -21,6 +21,9 @@ namespace {
 // Positions further out than this from the origin lie outside any playable map.
 constexpr float kMaxCoordinate = 100000.0f;
 
+// Sources within this many tiles of a new role raise its yield and are wired to it.
+constexpr float kSourceReach = 16.0f;
+
 bool position_ok(float x, float y) {
     return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate;
 }
@@ -73,43 +76,43 @@ static void assign_to_crew(ColonyWorld& w, int site, Person& p) {
     w.idle_count -= 1;
 }
 
-int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
-    if (!position_ok(x, y)) return -1;
+// Moves a position off the water, unless the role is meant to stand in the river: to the centre of
+// the nearest open tile within 6 tiles in each axis, or nowhere when there is none.
+static void move_off_water(TerrainMap& terrain, const RoleSpec* role, bool is_source, float& x, float& y) {
+    bool may_move = !is_source;
+    if (role && role->affinity == TerrainAffinity::RIVER &&
+        (role->title.find("RIVER") != std::string::npos || role->title.find("WHEEL") != std::string::npos ||
+         role->title.find("WEIR") != std::string::npos || role->title.find("SLUICE") != std::string::npos))
+        may_move = false;
+    if (!may_move) return;
+    const int tx = floor_int(x), ty = floor_int(y);
+    if (!is_water_tile(feature_at(terrain, tx, ty))) return;
+    int best = -1;
+    int bx = 0, by = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            if (!is_open_ground(feature_at(terrain, tx + dx, ty + dy))) continue;
+            const int d2 = dx * dx + dy * dy;
+            if (best < 0 || d2 < best) {
+                best = d2;
+                bx = tx + dx;
+                by = ty + dy;
+            }
+        }
+    if (best >= 0) {
+        x = static_cast<float>(bx) + 0.5f;
+        y = static_cast<float>(by) + 0.5f;
+    }
+}
 
+SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, bool force,
+                                       const std::vector<int32_t>& nearby_sources) {
     const int kind = static_cast<int>(endpoint.kind);
     const int ci = endpoint.index;
     const RoleSpec* role = nullptr;
     if (kind == static_cast<int>(EndpointKind::ROLE) && ci >= 0 && ci < static_cast<int>(catalog.roles.size()))
         role = &catalog.roles[ci];
     const bool is_source = kind == static_cast<int>(EndpointKind::ENV);
-
-    // 1. Off the water, unless the role is meant to stand in the river.
-    bool may_move = !is_source;
-    if (role && role->affinity == TerrainAffinity::RIVER &&
-        (role->title.find("RIVER") != std::string::npos || role->title.find("WHEEL") != std::string::npos ||
-         role->title.find("WEIR") != std::string::npos || role->title.find("SLUICE") != std::string::npos))
-        may_move = false;
-    if (may_move) {
-        const int tx = floor_int(x), ty = floor_int(y);
-        if (is_water_tile(feature_at(terrain, tx, ty))) {
-            int best = -1;
-            int bx = 0, by = 0;
-            for (int dy = -6; dy <= 6; ++dy)
-                for (int dx = -6; dx <= 6; ++dx) {
-                    if (!is_open_ground(feature_at(terrain, tx + dx, ty + dy))) continue;
-                    const int d2 = dx * dx + dy * dy;
-                    if (best < 0 || d2 < best) {
-                        best = d2;
-                        bx = tx + dx;
-                        by = ty + dy;
-                    }
-                }
-            if (best >= 0) {
-                x = static_cast<float>(bx) + 0.5f;
-                y = static_cast<float>(by) + 0.5f;
-            }
-        }
-    }
 
     // 2. The record.
     SiteNode s;
@@ -153,53 +156,72 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
         s.stock = 999999.0f;
         s.reveal_radius = 5.0f;
     }
+    if (!role) return s;
 
-    if (role) {
-        // 4. Yield: ground that suits the role, around it, or a source nearby that feeds it directly.
-        s.yield_multiplier = 1.0f;
-        const TerrainAffinity need = role->affinity;
-        if (need != TerrainAffinity::ANY) {
-            bool suits = terrain.feature_affinity(s.tile_feature) == need;
-            const int tx = floor_int(x), ty = floor_int(y);
-            for (int dy = -3; dy <= 3 && !suits; ++dy)
-                for (int dx = -3; dx <= 3 && !suits; ++dx)
-                    suits = terrain.feature_affinity(feature_at(terrain, tx + dx, ty + dy)) == need;
-            const EndpointRef to{EndpointKind::ROLE, ci};
-            for (const SiteNode& o : sites) {
-                if (suits) break;
-                if (o.kind != EndpointKind::ENV) continue;
-                const float ddx = o.x - x, ddy = o.y - y;
-                if (ddx * ddx + ddy * ddy > 256.0f) continue;
-                suits = is_direct(catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1));
-            }
-            if (suits) s.yield_multiplier = 1.4f;
+    // 4. Yield: ground that suits the role, around it, or a source nearby that feeds it directly.
+    s.yield_multiplier = 1.0f;
+    const TerrainAffinity need = role->affinity;
+    if (need != TerrainAffinity::ANY) {
+        bool suits = terrain.feature_affinity(s.tile_feature) == need;
+        const int tx = floor_int(x), ty = floor_int(y);
+        for (int dy = -3; dy <= 3 && !suits; ++dy)
+            for (int dx = -3; dx <= 3 && !suits; ++dx)
+                suits = terrain.feature_affinity(feature_at(terrain, tx + dx, ty + dy)) == need;
+        const EndpointRef to{EndpointKind::ROLE, ci};
+        for (int32_t k : nearby_sources) {
+            if (suits) break;
+            const SiteNode& o = sites[static_cast<size_t>(k)];
+            if (o.kind != EndpointKind::ENV) continue;
+            const float ddx = o.x - x, ddy = o.y - y;
+            if (ddx * ddx + ddy * ddy > kSourceReach * kSourceReach) continue;
+            suits = is_direct(catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1));
         }
-
-        // 5. Pin buffers.
-        for (const PinSpec& pin : role->inputs) {
-            PinBuffer b;
-            b.pin_index = pin.index;
-            b.good = pin.good;
-            b.capacity = std::max(3.0f * pin.rate, 50.0f);
-            b.flow = 0.0f;
-            b.signal = true;
-            if (is_env_harvest_pin(catalog, *role, pin))
-                b.amount = 0.8f * b.capacity;
-            else
-                b.amount = s.built ? 0.25f * b.capacity : 0.0f;
-            s.inputs.push_back(b);
-        }
-        for (const PinSpec& pin : role->outputs) {
-            PinBuffer b;
-            b.pin_index = pin.index;
-            b.good = pin.good;
-            b.capacity = std::max(3.0f * pin.rate, 50.0f);
-            b.flow = 0.0f;
-            b.signal = true;
-            b.amount = s.built ? 0.2f * b.capacity : 0.0f;
-            s.outputs.push_back(b);
-        }
+        if (suits) s.yield_multiplier = 1.4f;
     }
+
+    // 5. Pin buffers.
+    for (const PinSpec& pin : role->inputs) {
+        PinBuffer b;
+        b.pin_index = pin.index;
+        b.good = pin.good;
+        b.capacity = std::max(3.0f * pin.rate, 50.0f);
+        b.flow = 0.0f;
+        b.signal = true;
+        if (is_env_harvest_pin(catalog, *role, pin))
+            b.amount = 0.8f * b.capacity;
+        else
+            b.amount = s.built ? 0.25f * b.capacity : 0.0f;
+        s.inputs.push_back(b);
+    }
+    for (const PinSpec& pin : role->outputs) {
+        PinBuffer b;
+        b.pin_index = pin.index;
+        b.good = pin.good;
+        b.capacity = std::max(3.0f * pin.rate, 50.0f);
+        b.flow = 0.0f;
+        b.signal = true;
+        b.amount = s.built ? 0.2f * b.capacity : 0.0f;
+        s.outputs.push_back(b);
+    }
+    return s;
+}
+
+int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
+    if (!position_ok(x, y)) return -1;
+
+    const int ci = endpoint.index;
+    const RoleSpec* role = nullptr;
+    if (endpoint.kind == EndpointKind::ROLE && ci >= 0 && ci < static_cast<int>(catalog.roles.size()))
+        role = &catalog.roles[ci];
+
+    // 1. Off the water, unless the role is meant to stand in the river.
+    move_off_water(terrain, role, endpoint.kind == EndpointKind::ENV, x, y);
+
+    // 2 to 5. The record, its yield and its pin buffers.
+    std::vector<int32_t> sources;
+    for (size_t k = 0; k < sites.size(); ++k)
+        if (sites[k].kind == EndpointKind::ENV) sources.push_back(static_cast<int32_t>(k));
+    SiteNode s = make_site_record(endpoint, x, y, force, sources);
 
     // 7. Name (the site is not in the list yet; its own id is left out of the count).
     if (s.custom_name.empty()) s.custom_name = generate_callsign_for_site(s);
@@ -232,7 +254,7 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
             const SiteNode& o = sites[i];
             if (o.kind != EndpointKind::ENV || is_decommissioned(o)) continue;
             const float ddx = o.x - sites[index].x, ddy = o.y - sites[index].y;
-            if (ddx * ddx + ddy * ddy > 256.0f) continue;
+            if (ddx * ddx + ddy * ddy > kSourceReach * kSourceReach) continue;
             const ConnectionEval mode = catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1);
             if (is_direct(mode)) connect_sites(i, index, mode);
         }
@@ -270,6 +292,21 @@ RoadUpgrade starting_upgrade(const ColonyWorld& w, MediumKind medium) {
 
 }  // namespace
 
+int32_t ColonyWorld::append_route(int32_t from, int32_t to, const ConnectionEval& mode) {
+    RouteWire r;
+    r.id = static_cast<int32_t>(routes.size());
+    r.from_site = from;
+    r.to_site = to;
+    const SiteNode& a = sites[static_cast<size_t>(from)];
+    const SiteNode& b = sites[static_cast<size_t>(to)];
+    r.eval = mode;
+    r.medium = r.eval.medium;
+    r.effect = route_effect_of(r.eval);
+    r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, kRouteProfileSamples);
+    routes.push_back(std::move(r));
+    return static_cast<int32_t>(routes.size()) - 1;
+}
+
 int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode) {
     const int n = static_cast<int>(sites.size());
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return -1;
@@ -278,23 +315,16 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     for (size_t i = 0; i < routes.size(); ++i)
         if (routes[i].from_site == from && routes[i].to_site == to) return static_cast<int32_t>(i);
 
-    RouteWire r;
-    r.id = static_cast<int32_t>(routes.size());
-    r.from_site = from;
-    r.to_site = to;
     const SiteNode& a = sites[from];
     const SiteNode& b = sites[to];
-    r.eval = mode ? *mode
-                  : catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index},
-                                                EndpointRef{b.kind, b.catalog_index}, -1);
-    r.medium = r.eval.medium;
-    r.effect = route_effect_of(r.eval);
-    r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, 48);
+    const int index = append_route(
+        from, to,
+        mode ? *mode
+             : catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index}, EndpointRef{b.kind, b.catalog_index},
+                                           -1));
+    RouteWire& r = routes[static_cast<size_t>(index)];
     r.road_upgrade = starting_upgrade(*this, r.medium);
-    const std::string line = "WIRED [" + a.callsign + " -> " + b.callsign + "] " + r.eval.title;
-    routes.push_back(std::move(r));
-    const int index = static_cast<int>(routes.size()) - 1;
-    push_log(3, to, line);
+    push_log(3, to, "WIRED [" + a.callsign + " -> " + b.callsign + "] " + r.eval.title);
     update_tech_and_commissions();
     return index;
 }

@@ -11,6 +11,7 @@
 #include "world.h"
 
 #include "asset_pack.h"
+#include "text_util.h"
 
 #include <cmath>
 #include <cstdio>
@@ -146,12 +147,16 @@ int32_t find_env(const Catalog& cat, const char* word) {
 
 // Whether a file starts with the asset pack's magic.
 bool is_pack_file(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    int fd = -1;
+    uint64_t size = 0;
+    if (text::open_regular_file(path.c_str(), fd, size) != text::OpenResult::OPENED) return false;
     char magic[sizeof kPakMagic] = {};
-    size_t n = std::fread(magic, 1, sizeof magic, f);
-    std::fclose(f);
-    return n == sizeof magic && std::memcmp(magic, kPakMagic, sizeof magic) == 0;
+    ssize_t n;
+    do {
+        n = ::read(fd, magic, sizeof magic);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n == static_cast<ssize_t>(sizeof magic) && std::memcmp(magic, kPakMagic, sizeof magic) == 0;
 }
 
 }  // namespace

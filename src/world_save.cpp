@@ -1,21 +1,26 @@
-// Save files: writing a game to a ".col" text file, loading one back, and listing the saves of a folder.
+// Save files: writing a game to a ".col" text file durably, and listing the saves of a folder.
 //
 // Sections:
 //   1. Number and text formatting for the writer
-//   2. A field cursor that reads a record the way a text stream would
-//   3. save_to_file: the records in order, written to a temporary file and renamed over the target
-//   4. load_from_file: the records one by one, then the final update steps
-//   5. list_saves: one summary line per save file of a folder
+//   2. The records, in the order of the file
+//   3. save_to_file: the records into a kept buffer, a temporary file beside the target, synced,
+//      renamed over it, the folder synced; stale temporaries of earlier saves removed
+//   4. list_saves: one summary line per save file of a folder
+// Loading lives in world_save_load.cpp; the limits and the field reader in world_save_format.h.
 #include "world.h"
 
 #include "text_util.h"
+#include "world_save_format.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,28 +30,18 @@
 
 namespace colony {
 
+using namespace save_detail;
+
 namespace {
-
-constexpr const char* kSaveMagic = "COLONY_SAVE_V1";
-
-// Positions read from a file are kept within this many tiles of the origin, so that the terrain
-// samplers never see coordinates whose tile numbers overflow.
-constexpr float kPositionLimit = 100000.0f;
-// Counters read from a file (the clock, death and birth counts, tiles mapped) stay within this,
-// so that the hours and deaths still to come cannot overflow them.
-constexpr int32_t kCounterLimit = 1000000000;
-// A scout party's survey radius read from a file stays within this many tiles.
-constexpr float kSurveyRadiusLimit = 100.0f;
-// A file larger than this is refused rather than read into memory.
-constexpr std::uintmax_t kMaxSaveBytes = 512u * 1024u * 1024u;
-// list_saves looks at no more than this much of each file.
-constexpr size_t kListPeekBytes = 4096;
 
 // ---- 1. Formatting ----
 
-// Appends the record parts of one line; numbers as a default text stream prints them.
+// Appends the parts of one record line to a buffer; whole numbers in decimal, floating-point
+// numbers in the shortest form that reads back to the very same value, in plain or exponent
+// notation as %g chooses (0.45, 1.2345675e+06, 1e+38).
 struct LineWriter {
-    std::string out;
+    std::string& out;
+    uint64_t lines = 0;
 
     void tag(const char* t) { out += t; }
     void i(long long v) {
@@ -61,10 +56,19 @@ struct LineWriter {
         out += '\t';
         out.append(buf, r.ptr);
     }
-    // Floating-point values: six significant digits, plain or exponent notation, as %g writes them.
-    void f(double v) {
+    // A float field. A value that is not finite (which no loaded game can reach) is written as
+    // the nearest finite one, 0 for NaN, so every file reads back.
+    void f(float v) {
+        if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+        out += '\t';
+        out.append(buf, r.ptr);
+    }
+    void d(double v) {
+        if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
+        char buf[48];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
         out += '\t';
         out.append(buf, r.ptr);
     }
@@ -95,412 +99,403 @@ struct LineWriter {
         out += '\t';
         for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
     }
-    void end() { out += '\n'; }
+    void end() {
+        out += '\n';
+        ++lines;
+    }
 };
 
-// ---- 2. Reading fields ----
+// What one save writes, counted for its END line.
+struct Written {
+    RecordCounts counts;
+};
 
-using text::is_space;
+// ---- 2. The records ----
 
-// Reads whitespace-separated fields from one line. Like a text stream, once one field cannot be
-// read every later read fails too and leaves its target unchanged.
-struct FieldCursor {
-    const char* p;
-    const char* end;
-    bool ok = true;
+void write_header(const ColonyWorld& w, LineWriter& o) {
+    o.tag("HEADER");
+    o.i(static_cast<int>(w.mode));
+    o.u(w.terrain.seed);
+    o.b(w.instant_build);
+    o.i(w.hours_elapsed);
+    o.i(w.year);
+    o.i(w.day);
+    o.i(w.hour);
+    o.i(w.current_tier);
+    o.i(w.alive_count);
+    o.d(charted_km2<double>(w.terrain.explored_count));
+    o.f(w.base_x);
+    o.f(w.base_y);
+    o.f(w.sheltered_pct);
+    o.end();
 
-    FieldCursor(const char* b, const char* e) : p(b), end(e) {}
+    o.tag("LEDGER");
+    o.d(w.harvested_total);
+    o.d(w.consumed_total);
+    o.d(w.spoiled_total);
+    o.i(w.casualty_count);
+    o.i(w.birth_count);
+    for (int v : w.deaths_by_cause) o.i(v);
+    o.end();
 
-    void skip_space() {
-        while (p < end && is_space(*p)) ++p;
+    o.tag("TECH");
+    for (const TechNodeSpec& n : w.tech_nodes) o.b(n.unlocked);
+    o.end();
+}
+
+// The charted tiles, chunk by chunk in the order of their rows and columns and tile by tile
+// within each, so that the same fog always gives the same lines, however the chunk cache grew.
+void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, LineWriter& o, Written& n) {
+    chunks.clear();
+    uint64_t count = 0;
+    for (const auto& entry : w.terrain.chunks) {
+        const TerrainChunk& c = entry.second;
+        if (!c.touched) continue;
+        uint64_t here = 0;
+        for (const auto& row : c.vis)
+            for (uint8_t v : row) here += v != 0;
+        if (here == 0) continue;
+        count += here;
+        chunks.push_back(&c);
     }
-
-    bool word(std::string& out) {
-        if (!ok) return false;
-        skip_space();
-        const char* s = p;
-        while (p < end && !is_space(*p)) ++p;
-        if (p == s) return fail();
-        out.assign(s, p);
-        return true;
-    }
-
-    bool i64(long long& out, long long lo, long long hi) {
-        if (!ok) return false;
-        skip_space();
-        const char* s = p;
-        bool neg = false;
-        if (p < end && (*p == '+' || *p == '-')) neg = (*p++ == '-');
-        const char* digits = p;
-        while (p < end && *p >= '0' && *p <= '9') ++p;
-        if (p == digits) {
-            p = s;
-            return fail();
-        }
-        unsigned long long mag = 0;
-        auto r = std::from_chars(digits, p, mag);
-        if (r.ec != std::errc()) return fail();
-        long long v;
-        if (neg) {
-            if (mag > 9223372036854775808ull) return fail();
-            v = mag == 9223372036854775808ull ? INT64_MIN : -static_cast<long long>(mag);
-        } else {
-            if (mag > static_cast<unsigned long long>(INT64_MAX)) return fail();
-            v = static_cast<long long>(mag);
-        }
-        if (v < lo || v > hi) return fail();
-        out = v;
-        return true;
-    }
-
-    bool i32(int32_t& out) {
-        long long v;
-        if (!i64(v, INT32_MIN, INT32_MAX)) return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-
-    bool u32(uint32_t& out) {
-        long long v;
-        if (!i64(v, 0, UINT32_MAX)) return false;
-        out = static_cast<uint32_t>(v);
-        return true;
-    }
-
-    bool flag(bool& out) {
-        int32_t v;
-        if (!i32(v)) return false;
-        out = v != 0;
-        return true;
-    }
-
-    // A decimal floating-point number: sign, digits with an optional point, optional exponent.
-    // Infinities, NaN and values beyond the double range are refused.
-    bool f64(double& out) {
-        if (!ok) return false;
-        skip_space();
-        const char* s = p;
-        const char* q = p;
-        if (q < end && (*q == '+' || *q == '-')) ++q;
-        bool neg = q > p && *p == '-';
-        const char* mant = q;
-        int digits = 0;
-        while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
-        if (q < end && *q == '.') {
-            ++q;
-            while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
-        }
-        if (digits == 0) return fail();
-        if (q < end && (*q == 'e' || *q == 'E')) {
-            const char* e = q + 1;
-            if (e < end && (*e == '+' || *e == '-')) ++e;
-            if (e < end && *e >= '0' && *e <= '9') {
-                while (e < end && *e >= '0' && *e <= '9') ++e;
-                q = e;
+    std::sort(chunks.begin(), chunks.end(), [](const TerrainChunk* a, const TerrainChunk* b) {
+        return a->cy != b->cy ? a->cy < b->cy : a->cx < b->cx;
+    });
+    o.tag("FOG_COUNT");
+    o.u(count);
+    o.end();
+    constexpr int N = TerrainChunk::SIZE;
+    uint64_t i = 0;
+    for (const TerrainChunk* c : chunks)
+        for (int r = 0; r < N; ++r)
+            for (int col = 0; col < N; ++col) {
+                if (c->vis[r][col] == 0) continue;
+                if (i % 64 == 0) o.tag("FOG");
+                o.tile(static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col)),
+                       static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r)));
+                ++i;
+                if (i % 64 == 0 || i == count) o.end();
             }
-        }
-        double v = 0;
-        auto r = std::from_chars(mant, q, v);
-        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(v)) {
-            p = s;
-            return fail();
-        }
-        p = q;
-        out = neg ? -v : v;
-        return true;
+    n.counts[Kind::FOG_TILE] = count;
+}
+
+// Whether a crew is listed in the order the loader rebuilds it (the colonists' order), so that
+// its SITE_CREW line may be left out.
+bool crew_in_people_order(const ColonyWorld& w, const SiteNode& s) {
+    int64_t last = -1;
+    for (int32_t id : s.crew) {
+        // Colonists' ids are their positions in every game the program makes.
+        const bool at_own_place = id >= 0 && static_cast<size_t>(id) < w.people.size() &&
+                                  w.people[static_cast<size_t>(id)].id == id;
+        if (!at_own_place || id <= last) return false;
+        last = id;
     }
-
-    bool f32(float& out) {
-        double v;
-        if (!f64(v)) return false;
-        if (std::fabs(v) > 3.4028234663852886e38) return fail();
-        out = static_cast<float>(v);
-        return true;
-    }
-
-    // The rest of the line after any leading white space.
-    std::string rest_trimmed() {
-        skip_space();
-        return std::string(p, end);
-    }
-    // The rest of the line as it stands.
-    std::string rest() { return std::string(p, end); }
-
-    bool fail() {
-        ok = false;
-        return false;
-    }
-};
-
-float clamp_position(float v) { return std::clamp(v, -kPositionLimit, kPositionLimit); }
-
-// Parses the part of a FOG word before or after its comma: leading white space and a sign, then
-// decimal digits; anything after the digits is ignored. False when there are no digits or the
-// number does not fit in 32 bits.
-bool parse_fog_coord(const char* b, const char* e, int32_t& out) {
-    while (b < e && is_space(*b)) ++b;
-    bool neg = false;
-    if (b < e && (*b == '+' || *b == '-')) neg = (*b++ == '-');
-    const char* d = b;
-    while (b < e && text::is_digit(*b)) ++b;
-    if (b == d || b - d > 10) return false;
-    long long v = 0;
-    std::from_chars(d, b, v);
-    if (neg) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
     return true;
 }
 
-bool read_whole_file(const std::string& path, std::string& out, bool& opened) {
-    opened = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    opened = true;
-    out.clear();
-    // Room for the whole file at once, so the text is not copied as it grows.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) out.reserve(static_cast<size_t>(std::min<long long>(size, static_cast<long long>(kMaxSaveBytes))));
-        std::rewind(f);
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (out.size() + n > kMaxSaveBytes) {
-            std::fclose(f);
-            return false;
+void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
+    for (const SiteNode& s : w.sites) {
+        o.tag("SITE");
+        o.i(s.id);
+        o.i(static_cast<int>(s.kind));
+        o.i(s.catalog_index);
+        o.f(s.x);
+        o.f(s.y);
+        o.b(s.built);
+        o.f(s.build_progress);
+        o.b(s.breaker_closed);
+        o.f(s.threshold);
+        o.b(s.invert_signal);
+        o.i(s.crew_target);
+        o.f(s.stock);
+        o.b(is_decommissioned(s));
+        o.end();
+        if (!s.inputs.empty()) {
+            o.tag("SITE_IN");
+            o.i(s.id);
+            for (const PinBuffer& b : s.inputs) o.f(b.amount);
+            o.end();
         }
-        out.append(buf, n);
+        if (!s.outputs.empty()) {
+            o.tag("SITE_OUT");
+            o.i(s.id);
+            for (const PinBuffer& b : s.outputs) o.f(b.amount);
+            o.end();
+        }
+        // The goods of the output buffers, when a delivery changed one (a carrier's does).
+        const RoleSpec* role = w.role_of(s);
+        bool goods_changed = false;
+        for (size_t k = 0; k < s.outputs.size() && !goods_changed; ++k)
+            goods_changed = !role || k >= role->outputs.size() || s.outputs[k].good != role->outputs[k].good;
+        if (goods_changed) {
+            o.tag("SITE_OUT_GOOD");
+            o.i(s.id);
+            for (const PinBuffer& b : s.outputs) o.i(b.good);
+            o.end();
+        }
     }
-    bool good = !std::ferror(f);
-    std::fclose(f);
-    return good;
+    n.counts[Kind::SITE] = w.sites.size();
 }
 
-// Splits text into lines at line feeds; a final line without a line feed counts as a line.
-std::vector<std::string_view> split_lines(const std::string& text) {
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        std::string_view line(text.data() + start, nl - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = nl + 1;
+void write_routes(const ColonyWorld& w, LineWriter& o, Written& n) {
+    for (const RouteWire& r : w.routes) {
+        o.tag("ROUTE");
+        o.i(r.from_site);
+        o.i(r.to_site);
+        o.i(static_cast<int>(r.road_upgrade));
+        o.b(r.active);
+        o.f(r.capacity_factor);
+        o.f(r.delivered_total);
+        // The mode, so that one the player chose over the best comes back.
+        o.word(r.eval.code);
+        o.i(r.eval.src_pin);
+        o.i(r.eval.dst_pin);
+        o.i(r.eval.good);
+        o.end();
+        for (const RoutePacket& p : r.packets) {
+            o.tag("PACKET");
+            o.i(r.id);
+            o.i(p.good);
+            o.i(static_cast<int>(p.link_kind));
+            o.f(p.amount);
+            o.f(p.progress);
+            o.f(p.speed);
+            o.end();
+        }
+        n.counts[Kind::PACKET] += r.packets.size();
     }
-    return lines;
+    n.counts[Kind::ROUTE] = w.routes.size();
 }
 
-// A HEADER line is readable when its mode and seed can be read.
-bool header_readable(std::string_view line) {
-    FieldCursor c(line.data(), line.data() + line.size());
-    std::string tag;
-    int32_t mode = 0;
-    uint32_t seed = 0;
-    return c.word(tag) && tag == "HEADER" && c.i32(mode) && c.u32(seed);
+void write_people(const ColonyWorld& w, LineWriter& o, Written& n) {
+    for (const Person& p : w.people) {
+        o.tag("PERSON");
+        o.i(p.id);
+        o.word(p.name);
+        o.i(p.site);
+        o.f(p.age_years);
+        o.b(p.female);
+        o.b(p.child);
+        o.b(p.pregnant);
+        o.b(p.alive);
+        o.f(p.nutrition_pct);
+        o.f(p.hydration_pct);
+        o.f(p.fat_kg);
+        o.f(p.muscle_kg);
+        o.f(p.body_water_l);
+        o.f(p.core_temp_c);
+        o.f(p.fatigue_pct);
+        o.f(p.skill);
+        o.i(static_cast<int32_t>(p.death_cause));
+        o.end();
+    }
+    n.counts[Kind::PERSON] = w.people.size();
+    // Crews whose order the colonists' order does not give (a crew member added after others).
+    for (const SiteNode& s : w.sites) {
+        if (crew_in_people_order(w, s)) continue;
+        o.tag("SITE_CREW");
+        o.i(s.id);
+        for (int32_t id : s.crew) o.i(id);
+        o.end();
+    }
 }
 
-const char* cause_text_for(DeathCause cause) {
-    if (cause == DeathCause::HYPOTHERMIA) return "Omega-1: Hypothermia";
-    if (cause == DeathCause::DEHYDRATION) return "Omega-6: Fatal dehydration";
-    return "Omega-4: Starvation cachexia";
+void write_scouts(const ColonyWorld& w, LineWriter& o, Written& n) {
+    for (size_t i = 0; i < w.scouts.size(); ++i) {
+        const ScoutExpedition& s = w.scouts[i];
+        // The survey radius, id and lead follow the fields older files already had.
+        o.tag("SCOUT");
+        o.word(s.name);
+        o.i(s.home_site);
+        o.f(s.x);
+        o.f(s.y);
+        o.f(s.target_x);
+        o.f(s.target_y);
+        o.f(s.home_x);
+        o.f(s.home_y);
+        o.b(s.returning);
+        o.b(s.active);
+        o.i(s.tiles_mapped);
+        o.f(s.survey_radius);
+        o.i(s.id);
+        o.i(s.lead_person);
+        o.end();
+        // The journal the party carries home: uncharted tiles, 64 a line, and survey marks.
+        const auto& tiles = s.journal_tiles;
+        for (size_t t = 0; t < tiles.size(); ++t) {
+            if (t % 64 == 0) {
+                o.tag("SCOUT_FOG");
+                o.i(static_cast<long long>(i));
+            }
+            o.tile(tiles[t].first, tiles[t].second);
+            if (t % 64 == 63 || t + 1 == tiles.size()) o.end();
+        }
+        for (const SurveyBenchmark& b : s.journal_benchmarks) {
+            o.tag("SCOUT_MARK");
+            o.i(static_cast<long long>(i));
+            o.f(b.x);
+            o.f(b.y);
+            o.f(b.value);
+            o.text(b.label);
+            o.end();
+        }
+        n.counts[Kind::JOURNAL_TILE] += tiles.size();
+        n.counts[Kind::JOURNAL_MARK] += s.journal_benchmarks.size();
+    }
+    n.counts[Kind::SCOUT] = w.scouts.size();
+}
+
+void write_marks_names_rules(const ColonyWorld& w, LineWriter& o, Written& n) {
+    for (const SurveyBenchmark& b : w.benchmarks) {
+        o.tag("BENCHMARK");
+        o.f(b.x);
+        o.f(b.y);
+        o.f(b.value);
+        o.text(b.label);
+        o.end();
+    }
+    n.counts[Kind::BENCHMARK] = w.benchmarks.size();
+    for (const SiteNode& s : w.sites) {
+        if (s.custom_name.empty()) continue;
+        o.tag("SITE_NAME");
+        o.i(s.id);
+        o.text(s.custom_name);
+        o.end();
+        ++n.counts[Kind::SITE_NAME];
+    }
+    for (const PersistentRule& r : w.rules) {
+        o.tag("RULE");
+        o.i(r.id);
+        o.b(r.enabled);
+        o.word(r.property);
+        o.word(r.op);
+        o.f(r.threshold);
+        o.text(r.command);
+        o.end();
+    }
+    n.counts[Kind::RULE] = w.rules.size();
+    // Aliases by name, so the same aliases always give the same lines.
+    std::vector<const std::pair<const std::string, std::string>*> aliases;
+    aliases.reserve(w.aliases.size());
+    for (const auto& entry : w.aliases) aliases.push_back(&entry);
+    std::sort(aliases.begin(), aliases.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : aliases) {
+        o.tag("ALIAS");
+        o.word(entry->first);
+        o.text(entry->second);
+        o.end();
+    }
+    n.counts[Kind::ALIAS] = w.aliases.size();
+}
+
+void write_end(LineWriter& o, const Written& n) {
+    const uint64_t lines = o.lines - 1;  // the records after the magic line
+    o.tag("END");
+    o.u(lines);
+    for (uint64_t c : n.counts.of) o.u(c);
+    o.end();
+}
+
+// The buffers of the writer, kept from one save to the next so that an autosave writes into
+// memory already at hand instead of faulting in a fresh megabyte or more (main thread only).
+struct SaveBuffers {
+    std::string text;
+    std::vector<const TerrainChunk*> chunks;
+};
+
+SaveBuffers& save_buffers() {
+    static SaveBuffers buffers;
+    return buffers;
+}
+
+// ---- 3. Writing the file ----
+
+// Whether a name is one of the temporary files a save of `target` makes beside it:
+// "." + target + ".tmp-" + process id + "-" + serial number. Gives the process id.
+bool is_temporary_of(const std::string& name, const std::string& target, long& pid) {
+    const std::string prefix = "." + target + ".tmp-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const char* p = name.data() + prefix.size();
+    const char* end = name.data() + name.size();
+    const char* dash = std::find(p, end, '-');
+    if (dash == p || dash == end || dash + 1 == end) return false;
+    for (const char* q = p; q < end; ++q)
+        if (q != dash && !text::is_digit(*q)) return false;
+    auto r = std::from_chars(p, dash, pid);
+    return r.ec == std::errc() && r.ptr == dash && pid > 0;
+}
+
+// Removes the temporary files that earlier saves of the same target left behind when their
+// process was killed mid-save: files of our own naming whose process is gone (or is this one).
+void remove_stale_temporaries(const std::string& dir, const std::string& target) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        long pid = 0;
+        const std::string name = e->d_name;
+        if (!is_temporary_of(name, target, pid)) continue;
+        const bool gone = pid == static_cast<long>(::getpid()) ||
+                          (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (!gone) continue;  // a save of another running game, still under way
+        struct stat st{};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dfd, name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+// Flushes a folder's entries to the disk, so a rename in it survives a power cut. Folders that
+// cannot be synced (some file systems refuse it) are left as they are.
+void sync_folder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int fsync_retrying(int fd) {
+    int r;
+    do {
+        r = ::fsync(fd);
+    } while (r != 0 && errno == EINTR);
+    return r;
 }
 
 }  // namespace
 
-// ---- 3. Saving ----
-
 bool ColonyWorld::save_to_file(const std::string& path, std::string* error) const {
     namespace fs = std::filesystem;
-    LineWriter w;
-    w.out.reserve(4096 + sites.size() * 160 + people.size() * 120 + routes.size() * 40);
-    w.out += kSaveMagic;
-    w.end();
+    SaveBuffers& buf = save_buffers();
+    buf.text.clear();
+    LineWriter o{buf.text};
+    Written n;
+    o.tag(kSaveMagic);
+    o.end();
+    write_header(*this, o);
+    write_fog(*this, buf.chunks, o, n);
+    write_sites(*this, o, n);
+    write_routes(*this, o, n);
+    write_people(*this, o, n);
+    write_scouts(*this, o, n);
+    write_marks_names_rules(*this, o, n);
+    write_end(o, n);
 
-    // HEADER
-    w.tag("HEADER");
-    w.i(static_cast<int>(mode));
-    w.u(terrain.seed);
-    w.b(instant_build);
-    w.i(hours_elapsed);
-    w.i(year);
-    w.i(day);
-    w.i(hour);
-    w.i(current_tier);
-    w.i(alive_count);
-    w.f(charted_km2<double>(terrain.explored_count));
-    w.f(base_x);
-    w.f(base_y);
-    w.f(sheltered_pct);
-    w.end();
-
-    // LEDGER
-    w.tag("LEDGER");
-    w.f(harvested_total);
-    w.f(consumed_total);
-    w.f(spoiled_total);
-    w.i(casualty_count);
-    w.i(birth_count);
-    for (int v : deaths_by_cause) w.i(v);
-    w.end();
-
-    // TECH
-    w.tag("TECH");
-    for (const TechNodeSpec& n : tech_nodes) w.b(n.unlocked);
-    w.end();
-
-    // FOG_COUNT and FOG, 64 tiles a line
-    std::vector<ExploredTile> tiles;
-    terrain.export_explored_tiles(tiles);
-    w.tag("FOG_COUNT");
-    w.i(static_cast<long long>(tiles.size()));
-    w.end();
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        if (i % 64 == 0) w.tag("FOG");
-        w.tile(tiles[i].first, tiles[i].second);
-        if (i % 64 == 63 || i + 1 == tiles.size()) w.end();
-    }
-
-    // SITE, SITE_IN, SITE_OUT
-    for (const SiteNode& s : sites) {
-        w.tag("SITE");
-        w.i(s.id);
-        w.i(static_cast<int>(s.kind));
-        w.i(s.catalog_index);
-        w.f(s.x);
-        w.f(s.y);
-        w.b(s.built);
-        w.f(s.build_progress);
-        w.b(s.breaker_closed);
-        w.f(s.threshold);
-        w.b(s.invert_signal);
-        w.i(s.crew_target);
-        w.f(s.stock);
-        w.b(is_decommissioned(s));
-        w.end();
-        if (!s.inputs.empty()) {
-            w.tag("SITE_IN");
-            w.i(s.id);
-            for (const PinBuffer& b : s.inputs) w.f(b.amount);
-            w.end();
-        }
-        if (!s.outputs.empty()) {
-            w.tag("SITE_OUT");
-            w.i(s.id);
-            for (const PinBuffer& b : s.outputs) w.f(b.amount);
-            w.end();
-        }
-    }
-
-    // ROUTE
-    for (const RouteWire& r : routes) {
-        w.tag("ROUTE");
-        w.i(r.from_site);
-        w.i(r.to_site);
-        w.i(static_cast<int>(r.road_upgrade));
-        w.b(r.active);
-        w.f(r.capacity_factor);
-        w.f(r.delivered_total);
-        w.end();
-    }
-
-    // PERSON
-    for (const Person& p : people) {
-        w.tag("PERSON");
-        w.i(p.id);
-        w.word(p.name);
-        w.i(p.site);
-        w.f(p.age_years);
-        w.b(p.female);
-        w.b(p.child);
-        w.b(p.pregnant);
-        w.b(p.alive);
-        w.f(p.nutrition_pct);
-        w.f(p.hydration_pct);
-        w.f(p.fat_kg);
-        w.f(p.muscle_kg);
-        w.f(p.body_water_l);
-        w.f(p.core_temp_c);
-        w.f(p.fatigue_pct);
-        w.f(p.skill);
-        w.i(static_cast<int32_t>(p.death_cause));
-        w.end();
-    }
-
-    // SCOUT; the survey radius follows the fields older files already had.
-    for (const ScoutExpedition& s : scouts) {
-        w.tag("SCOUT");
-        w.word(s.name);
-        w.i(s.home_site);
-        w.f(s.x);
-        w.f(s.y);
-        w.f(s.target_x);
-        w.f(s.target_y);
-        w.f(s.home_x);
-        w.f(s.home_y);
-        w.b(s.returning);
-        w.b(s.active);
-        w.i(s.tiles_mapped);
-        w.f(s.survey_radius);
-        w.end();
-    }
-
-    // BENCHMARK
-    for (const SurveyBenchmark& b : benchmarks) {
-        w.tag("BENCHMARK");
-        w.f(b.x);
-        w.f(b.y);
-        w.f(b.value);
-        w.text(b.label);
-        w.end();
-    }
-
-    // SITE_NAME
-    for (const SiteNode& s : sites) {
-        if (s.custom_name.empty()) continue;
-        w.tag("SITE_NAME");
-        w.i(s.id);
-        w.text(s.custom_name);
-        w.end();
-    }
-
-    // RULE
-    for (const PersistentRule& r : rules) {
-        w.tag("RULE");
-        w.i(r.id);
-        w.b(r.enabled);
-        w.word(r.property);
-        w.word(r.op);
-        w.f(r.threshold);
-        w.text(r.command);
-        w.end();
-    }
-
-    // ALIAS
-    for (const auto& [name, text] : aliases) {
-        w.tag("ALIAS");
-        w.word(name);
-        w.text(text);
-        w.end();
-    }
-
-    // The game goes to a temporary file beside the target, which replaces the target only
-    // once every byte is written and the file is closed, so a failed save leaves the
-    // previous file as it was.
-    fs::path target(path);
+    // The game goes to a temporary file beside the target, which replaces the target only once
+    // every byte is on the disk, so a failed save or a power cut leaves the previous file whole.
+    const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const std::string name = target.filename().string();
+    remove_stale_temporaries(dir, name);
     static unsigned serial = 0;
     std::string tmp_path;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()), ++serial);
-        tmp_path = (dir / ("." + target.filename().string() + suffix)).string();
+        tmp_path = (fs::path(dir) / ("." + name + suffix)).string();
         fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -508,8 +503,8 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = "Cannot open file for writing: " + path;
         return false;
     }
-    bool written = text::write_all(fd, w.out.data(), w.out.size());
-    bool closed = ::close(fd) == 0;
+    const bool written = text::write_all(fd, buf.text.data(), buf.text.size()) && fsync_retrying(fd) == 0;
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(tmp_path.c_str());
         if (error) *error = "Cannot write save file: " + path;
@@ -520,322 +515,15 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = "Cannot replace save file: " + path;
         return false;
     }
+    sync_folder(dir);
     return true;
 }
 
-// ---- 4. Loading ----
-
-bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
-    std::string content;
-    bool opened = false;
-    if (!read_whole_file(path, content, opened)) {
-        if (error) *error = (opened ? "Invalid save header in: " : "Cannot open save file: ") + path;
-        return false;
-    }
-    std::vector<std::string_view> lines = split_lines(content);
-    if (lines.empty() || lines[0].find(kSaveMagic) == std::string_view::npos) {
-        if (error) *error = "Invalid save header in: " + path;
-        return false;
-    }
-    bool has_header = false;
-    for (size_t i = 1; i < lines.size() && !has_header; ++i) has_header = header_readable(lines[i]);
-    if (!has_header) {
-        if (error) *error = "Save file has no readable HEADER record: " + path;
-        return false;
-    }
-
-    // From here on the file replaces the running game; unlike a new game, a load also replaces
-    // the terminal's rules and aliases (the file holds its own) and clears the forced commission
-    // steps.
-    reset_game_state();
-    rules.clear();
-    aliases.clear();
-    commission_done_mask = 0;
-
-    std::vector<ExploredTile> fog_tiles;
-    {
-        // Room for the charted tiles up front: a tile takes at least four characters of a FOG line.
-        size_t room = 0;
-        for (size_t li = 1; li < lines.size(); ++li)
-            if (lines[li].substr(0, 3) == "FOG") room += lines[li].size() / 4;
-        fog_tiles.reserve(room);
-    }
-    for (size_t li = 1; li < lines.size(); ++li) {
-        std::string_view line = lines[li];
-        FieldCursor c(line.data(), line.data() + line.size());
-        std::string tag;
-        if (!c.word(tag)) continue;  // empty line
-
-        if (tag == "HEADER") {
-            int32_t m = 0, tier = current_tier;
-            uint32_t seed = kDefaultTerrainSeed;
-            bool instant = false;
-            int32_t pop = 0;
-            double km2 = 0;
-            c.i32(m);
-            c.u32(seed);
-            c.flag(instant);
-            c.i32(hours_elapsed);
-            c.i32(year);
-            c.i32(day);
-            c.i32(hour);
-            c.i32(tier);
-            c.i32(pop);
-            c.f64(km2);
-            c.f32(base_x);
-            c.f32(base_y);
-            c.f32(sheltered_pct);
-            hours_elapsed = std::clamp(hours_elapsed, 0, kCounterLimit);
-            year = std::clamp(year, 1, kCounterLimit);
-            hour = std::clamp(hour, 0, 23);
-            day = std::clamp(day, 1, 360);
-            base_x = clamp_position(base_x);
-            base_y = clamp_position(base_y);
-            mode = m == 1 ? GameMode::CAMPAIGN : GameMode::SANDBOX;
-            instant_build = instant;
-            reseed_terrain(terrain, seed);
-            init_tech_tree();
-            current_tier = std::clamp(tier, 1, 7);
-        } else if (tag == "LEDGER") {
-            c.f64(harvested_total);
-            c.f64(consumed_total);
-            c.f64(spoiled_total);
-            c.i32(casualty_count);
-            c.i32(birth_count);
-            for (int& v : deaths_by_cause) c.i32(v);
-            casualty_count = std::clamp(casualty_count, 0, kCounterLimit);
-            birth_count = std::clamp(birth_count, 0, kCounterLimit);
-            for (int& v : deaths_by_cause) v = std::clamp(v, 0, kCounterLimit);
-        } else if (tag == "TECH") {
-            for (TechNodeSpec& n : tech_nodes) {
-                int32_t v;
-                if (!c.i32(v)) break;
-                n.unlocked = v != 0;
-                n.progress = n.unlocked ? 1.0f : 0.0f;
-            }
-        } else if (tag == "FOG") {
-            std::string word;
-            while (c.word(word)) {
-                size_t comma = word.find(',');
-                if (comma == std::string::npos) continue;
-                int32_t tx, ty;
-                const char* b = word.data();
-                if (!parse_fog_coord(b, b + comma, tx) ||
-                    !parse_fog_coord(b + comma + 1, b + word.size(), ty))
-                    continue;
-                if (std::abs(static_cast<long long>(tx)) > static_cast<long long>(kPositionLimit) ||
-                    std::abs(static_cast<long long>(ty)) > static_cast<long long>(kPositionLimit))
-                    continue;
-                fog_tiles.emplace_back(tx, ty);
-            }
-        } else if (tag == "SITE") {
-            int32_t id = 0, kind = 0, index = 0, crew_target = 1;
-            float x = 0, y = 0, progress = 1.0f, threshold = 0.3f, stock = 0;
-            bool built = true, breaker = true, invert = false, decommissioned = false;
-            c.i32(id);
-            c.i32(kind);
-            c.i32(index);
-            c.f32(x);
-            c.f32(y);
-            c.flag(built);
-            c.f32(progress);
-            c.flag(breaker);
-            c.f32(threshold);
-            c.flag(invert);
-            c.i32(crew_target);
-            c.f32(stock);
-            c.flag(decommissioned);
-            x = clamp_position(x);
-            y = clamp_position(y);
-            int32_t count = kind == 0   ? static_cast<int32_t>(catalog.roles.size())
-                            : kind == 1 ? static_cast<int32_t>(catalog.stocks.size())
-                            : kind == 2 ? static_cast<int32_t>(catalog.envs.size())
-                                        : 0;
-            int32_t si = -1;
-            if (index >= 0 && index < count) {
-                EndpointRef ep;
-                ep.kind = static_cast<EndpointKind>(kind);
-                ep.index = index;
-                si = place_site(ep, x, y, true);
-            }
-            if (si < 0) {
-                // No such catalog record: an inert removed site keeps the later ids aligned.
-                SiteNode s;
-                s.id = static_cast<int32_t>(sites.size());
-                s.kind = static_cast<EndpointKind>(kind >= 0 && kind <= 2 ? kind : 0);
-                s.catalog_index = index;
-                s.x = x;
-                s.y = y;
-                s.built = built;
-                s.build_progress = progress;
-                s.breaker_closed = false;
-                s.crew_target = 0;
-                s.label = std::string(kDecommissionedLabel);
-                sites.push_back(std::move(s));
-                continue;
-            }
-            SiteNode& s = sites[si];
-            for (int32_t pid : s.crew) {
-                if (Person* p = person_by_id(pid)) p->site = -1;
-            }
-            s.crew.clear();
-            s.built = built;
-            s.build_progress = progress;
-            s.breaker_closed = breaker;
-            s.threshold = threshold;
-            s.invert_signal = invert;
-            s.crew_target = crew_target;
-            s.stock = stock;
-            // A removed site comes back removed: its crew freed and the routes its placement
-            // wired dropped again.
-            if (decommissioned) remove_site(si);
-        } else if (tag == "SITE_IN" || tag == "SITE_OUT") {
-            int32_t id = -1;
-            c.i32(id);
-            if (id < 0 || id >= static_cast<int32_t>(sites.size())) continue;
-            std::vector<PinBuffer>& bufs = tag == "SITE_IN" ? sites[id].inputs : sites[id].outputs;
-            for (PinBuffer& b : bufs) {
-                if (!c.f32(b.amount)) break;
-            }
-        } else if (tag == "ROUTE") {
-            int32_t from = -1, to = -1, upgrade = 0;
-            bool active = true;
-            float factor = 1.0f, delivered = 0;
-            c.i32(from);
-            c.i32(to);
-            bool has_upgrade = c.i32(upgrade);
-            c.flag(active);
-            c.f32(factor);
-            c.f32(delivered);
-            int32_t r = connect_sites(from, to);
-            if (r < 0) continue;
-            RouteWire& rw = routes[r];
-            if (has_upgrade && upgrade >= 0 && upgrade <= 255) rw.road_upgrade = static_cast<RoadUpgrade>(upgrade);
-            else rw.road_upgrade = static_cast<RoadUpgrade>(0);
-            rw.active = active;
-            rw.capacity_factor = factor;
-            rw.delivered_total = delivered;
-        } else if (tag == "PERSON") {
-            Person p;
-            c.i32(p.id);
-            c.word(p.name);
-            c.i32(p.site);
-            c.f32(p.age_years);
-            c.flag(p.female);
-            c.flag(p.child);
-            c.flag(p.pregnant);
-            c.flag(p.alive);
-            c.f32(p.nutrition_pct);
-            c.f32(p.hydration_pct);
-            c.f32(p.fat_kg);
-            c.f32(p.muscle_kg);
-            c.f32(p.body_water_l);
-            c.f32(p.core_temp_c);
-            c.f32(p.fatigue_pct);
-            c.f32(p.skill);
-            int32_t cause = 0;
-            c.i32(cause);
-            p.death_cause = static_cast<DeathCause>(cause >= 0 && cause < kDeathCauseSlots ? cause : 0);
-            if (!p.alive) p.cause_text = cause_text_for(p.death_cause);
-            // A work site that does not exist, or was removed, leaves the colonist free.
-            bool site_ok = p.site >= 0 && p.site < static_cast<int32_t>(sites.size()) &&
-                           !is_decommissioned(sites[p.site]);
-            if (!site_ok) p.site = -1;
-            // Crews hold colonists' ids, as the death step and releases look them up.
-            if (p.alive && p.site >= 0) sites[p.site].crew.push_back(p.id);
-            people.push_back(std::move(p));
-        } else if (tag == "SCOUT") {
-            ScoutExpedition s;
-            s.id = static_cast<int32_t>(scouts.size());
-            s.lead_person = -1;
-            s.home_site = -1;
-            s.survey_radius = 11.0f;
-            s.returning = false;
-            s.active = true;
-            s.tiles_mapped = 0;
-            c.word(s.name);
-            c.i32(s.home_site);
-            c.f32(s.x);
-            c.f32(s.y);
-            c.f32(s.target_x);
-            c.f32(s.target_y);
-            c.f32(s.home_x);
-            c.f32(s.home_y);
-            c.flag(s.returning);
-            c.flag(s.active);
-            c.i32(s.tiles_mapped);
-            c.f32(s.survey_radius);
-            if (s.home_site < 0 || s.home_site >= static_cast<int32_t>(sites.size())) s.home_site = -1;
-            s.x = clamp_position(s.x);
-            s.y = clamp_position(s.y);
-            s.target_x = clamp_position(s.target_x);
-            s.target_y = clamp_position(s.target_y);
-            s.home_x = clamp_position(s.home_x);
-            s.home_y = clamp_position(s.home_y);
-            s.survey_radius = std::clamp(s.survey_radius, 0.0f, kSurveyRadiusLimit);
-            s.tiles_mapped = std::clamp(s.tiles_mapped, 0, kCounterLimit);
-            scouts.push_back(std::move(s));
-        } else if (tag == "BENCHMARK") {
-            SurveyBenchmark b;
-            b.x = 0;
-            b.y = 0;
-            b.value = 100.0f;
-            c.f32(b.x);
-            c.f32(b.y);
-            c.f32(b.value);
-            if (c.ok) {
-                std::string label = c.rest();
-                if (!label.empty() && label[0] == '\t') label.erase(0, 1);
-                b.label = std::move(label);
-            }
-            benchmarks.push_back(std::move(b));
-        } else if (tag == "SITE_NAME") {
-            int32_t id;
-            if (!c.i32(id)) continue;
-            std::string name = c.rest_trimmed();
-            if (id >= 0 && id < static_cast<int32_t>(sites.size()) && sites[id].id == id)
-                sites[id].custom_name = std::move(name);
-        } else if (tag == "RULE") {
-            PersistentRule r;
-            int32_t id = 0;
-            bool enabled = true;
-            float threshold = 0;
-            std::string property, op;
-            if (!(c.i32(id) && c.flag(enabled) && c.word(property) && c.word(op) && c.f32(threshold)))
-                continue;
-            r.id = id;
-            r.enabled = enabled;
-            r.property = std::move(property);
-            r.op = std::move(op);
-            r.threshold = threshold;
-            r.command = c.rest_trimmed();
-            r.last_trip_hour = -1;
-            r.tripped = false;
-            rules.push_back(std::move(r));
-        } else if (tag == "ALIAS") {
-            std::string name;
-            if (!c.word(name)) continue;
-            aliases[name] = c.rest_trimmed();
-        }
-        // Any other tag, FOG_COUNT among them, is ignored.
-    }
-
-    if (!fog_tiles.empty()) terrain.import_explored_tiles(fog_tiles);
-    update_weather();
-    update_fog_and_scouts();
-    update_people_physiology();
-    update_sites_and_production();
-    update_global_ledger();
-    update_tech_and_commissions();
-    reset_histories();
-    push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
-    return true;
-}
-
-// ---- 5. Listing ----
+// ---- 4. Listing ----
 
 std::vector<SaveSlotInfo> ColonyWorld::list_saves(const std::string& folder) const {
     namespace fs = std::filesystem;
+    constexpr size_t kListPeekBytes = 4096;  // only the start of each file is read
     std::vector<SaveSlotInfo> out;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -848,12 +536,22 @@ std::vector<SaveSlotInfo> ColonyWorld::list_saves(const std::string& folder) con
         fs::file_status st = entry.symlink_status(sec);
         if (sec || !fs::is_regular_file(st)) continue;
         if (entry.path().extension() != ".col") continue;
+        // (A save under way, or one killed mid-save, is never listed: its temporary file ends
+        // in ".tmp-" and numbers.)
+        const std::string file_name = entry.path().filename().string();
 
-        std::FILE* f = std::fopen(entry.path().c_str(), "rb");
-        if (!f) continue;
+        int fd = -1;
+        uint64_t size = 0;
+        if (text::open_regular_file(entry.path().c_str(), fd, size) != text::OpenResult::OPENED) continue;
         char buf[kListPeekBytes];
-        size_t n = std::fread(buf, 1, sizeof buf, f);
-        std::fclose(f);
+        size_t n = 0;
+        while (n < sizeof buf) {
+            ssize_t r = ::read(fd, buf + n, sizeof buf - n);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            n += static_cast<size_t>(r);
+        }
+        ::close(fd);
         std::string_view head(buf, n);
         size_t nl = head.find('\n');
         if (nl == std::string_view::npos) continue;
@@ -868,7 +566,7 @@ std::vector<SaveSlotInfo> ColonyWorld::list_saves(const std::string& folder) con
         uint32_t seed_v = 0;
         bool instant_v = false;
         double km2 = 0;
-        FieldCursor c(second.data(), second.data() + second.size());
+        FieldCursor c(second);
         std::string tag;
         c.word(tag);
         c.i32(m);
@@ -880,8 +578,8 @@ std::vector<SaveSlotInfo> ColonyWorld::list_saves(const std::string& folder) con
         c.i32(hour_v);
         c.i32(tier_v);
         c.i32(pop_v);
-        c.f64(km2);
-        info.file_name = entry.path().filename().string();
+        c.f64_in(km2, 0.0, 1.0e12);
+        info.file_name = file_name;
         info.path = entry.path().string();
         info.mode = static_cast<GameMode>(m == 1 ? 1 : 0);
         info.year = year_v;

@@ -195,7 +195,11 @@ uint16_t milestone_flags(const RoleSpec& role) {
     return f;
 }
 
-void ColonyWorld::update_tech_and_commissions() {
+void ColonyWorld::update_tech_and_commissions() { tech_and_commissions_step(true); }
+
+void ColonyWorld::refresh_tech_and_commissions() { tech_and_commissions_step(false); }
+
+void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
 
     const CatalogFacts& facts = catalog_facts();
@@ -240,8 +244,8 @@ void ColonyWorld::update_tech_and_commissions() {
     // Nodes in index order; a test that is already met needs no further checks.
     auto locked = [this](int i) { return !tech_nodes[i].unlocked; };
     auto progress = [this](int i, float v) { tech_nodes[i].progress = v; };
-    auto unlock_if = [this](int i, bool cond) {
-        if (cond) unlock_tech_node(i, false);
+    auto unlock_if = [this, may_unlock](int i, bool cond) {
+        if (cond && may_unlock) unlock_tech_node(i, false);
     };
 
     using T = TechNode;
@@ -339,7 +343,7 @@ void ColonyWorld::update_tech_and_commissions() {
 
     bool all_done = true;
     for (const CommissionStep& s : commission_steps) all_done = all_done && s.done;
-    if (all_done && current_tier < 7 && commission_done_mask != 0) {
+    if (may_unlock && all_done && current_tier < 7 && commission_done_mask != 0) {
         current_tier += 1;
         commission_done_mask = 0;
         const int node = TechNode::first_of_tier(current_tier);

@@ -19,6 +19,7 @@
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,9 +245,14 @@ TEST_F(AssetPack, HeaderFaultsFallBackToLooseFiles) {
         EXPECT_EQ(got, slurp(kLooseName)) << c.what;
         EXPECT_FALSE(vfs->read_bytes("only.bin", got)) << c.what;
     }
-    // A folder where the pack should be is no pack either.
+    // A folder where the pack should be is no pack either, nor a named pipe, which is refused
+    // without waiting for a writer.
     auto vfs = new_test_vfs();
     EXPECT_FALSE(vfs->mount(dir.string()));
+    EXPECT_EQ(vfs->pak_file, nullptr);
+    const fs::path pipe = dir / "pipe.pak";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(vfs->mount(pipe.string()));
     EXPECT_EQ(vfs->pak_file, nullptr);
 }
 

@@ -1,10 +1,13 @@
 // Tests of the catalog file loader, the values it derives and the name functions.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "catalog.h"
+#include "temp_folder.h"
 #include "text_util.h"
 
 using namespace colony;
@@ -202,6 +205,12 @@ TEST(CatalogLoader, FileErrorsNameThePathAndKeepTheCatalog) {
     err.clear();
     EXPECT_FALSE(c.load_from_tsv(COLONY_SOURCE_DIR, &err));
     EXPECT_FALSE(err.empty());
+    // A named pipe is refused without waiting for a writer.
+    colony_test::TempFolder dir;
+    const std::string pipe = dir.file("pipe.tsv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(c.load_from_tsv(pipe, &err));
+    EXPECT_EQ(err, "Colony TSV file is not a regular file: " + pipe);
     EXPECT_EQ(c.units.size(), 1u);
     EXPECT_EQ(c.roles.size(), 1u);
 }

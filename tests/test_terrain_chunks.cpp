@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "terrain.h"
 
@@ -61,6 +63,32 @@ TEST(TerrainChunks, BuiltOnDemandFromTheSamplers) {
     EXPECT_EQ(map.chunks.size(), 3u);
     EXPECT_EQ(&map.get_chunk(-2, 0), &map.get_chunk(-2, 0));
     EXPECT_EQ(map.chunks.size(), 3u);
+}
+
+// An import that charts many chunks at once builds them side by side: each must come out as the
+// chunk built alone would, with its contours.
+TEST(TerrainChunks, ChunksChartedTogetherMatchChunksBuiltAlone) {
+    TerrainMap together(187204u), alone(187204u);
+    std::vector<ExploredTile> tiles;
+    for (int cy = -6; cy < 6; ++cy)
+        for (int cx = -6; cx < 6; ++cx) tiles.emplace_back(16 * cx + 3, 16 * cy + 5);
+    together.import_explored_tiles(tiles);
+    ASSERT_EQ(together.chunks.size(), tiles.size());
+    EXPECT_EQ(together.explored_count, static_cast<int32_t>(tiles.size()));
+    for (const auto& [key, ch] : together.chunks) {
+        const TerrainChunk& ref = alone.get_chunk(ch.cx, ch.cy);
+        ASSERT_EQ(key, TerrainMap::chunk_key(ch.cx, ch.cy));
+        ASSERT_EQ(std::memcmp(ch.corner_elev, ref.corner_elev, sizeof ref.corner_elev), 0);
+        ASSERT_EQ(std::memcmp(ch.moisture, ref.moisture, sizeof ref.moisture), 0);
+        ASSERT_EQ(std::memcmp(ch.feature, ref.feature, sizeof ref.feature), 0);
+        ASSERT_EQ(ch.contours.size(), ref.contours.size());
+        for (size_t i = 0; i < ch.contours.size(); ++i) {
+            ASSERT_EQ(ch.contours[i].x0, ref.contours[i].x0);
+            ASSERT_EQ(ch.contours[i].level_m, ref.contours[i].level_m);
+        }
+        EXPECT_EQ(ch.touched, 1);
+        EXPECT_EQ(ch.vis[5][3], 1);
+    }
 }
 
 TEST(TerrainChunks, ReferencesSurviveGrowthUntilReset) {

@@ -1,10 +1,12 @@
-// Tests of save files: the ".col" records line by line, the atomic save, the loader's tolerances and
-// errors, listing a folder of saves, and save-load-save round trips on the shipped catalog.
+// Tests of save files: the ".col" records line by line, the durable save, the loader's refusals and
+// tolerances, listing a folder of saves, and exact save-load-save round trips on the shipped catalog.
 #include "world.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../bench/bench_colonies.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +64,36 @@ std::vector<std::string> folder_names(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A hand-written file made whole: its END record, counting its lines and records as the writer
+// counts them (every line that is not blank; tiles by their words with a comma).
+std::string sealed(std::string text) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    const std::vector<std::string> kinds = {"SITE", "ROUTE", "PERSON", "SCOUT", "BENCHMARK", "SITE_NAME",
+                                            "RULE", "ALIAS", "FOG", "PACKET", "SCOUT_FOG", "SCOUT_MARK"};
+    std::vector<unsigned long long> counts(kinds.size(), 0);
+    unsigned long long lines = 0;
+    std::stringstream in(text);
+    std::string line;
+    std::getline(in, line);  // the magic line
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        ++lines;
+        std::stringstream words(line);
+        std::string tag;
+        words >> tag;
+        const auto k = std::find(kinds.begin(), kinds.end(), tag) - kinds.begin();
+        if (static_cast<size_t>(k) == kinds.size()) continue;
+        if (tag == "FOG" || tag == "SCOUT_FOG") {
+            for (std::string w; words >> w;) counts[k] += w.find(',') != std::string::npos;
+        } else {
+            ++counts[k];
+        }
+    }
+    text += "END\t" + std::to_string(lines);
+    for (unsigned long long c : counts) text += "\t" + std::to_string(c);
+    return text + "\n";
 }
 
 // A world of hand-made records (no catalog needed): every record kind of the file once or twice.
@@ -134,6 +168,12 @@ void fill_hand_made_world(ColonyWorld& w) {
     r.active = false;
     r.capacity_factor = 1.5f;
     r.delivered_total = 1234.5f;
+    RoutePacket goods;
+    goods.good = 3;
+    goods.amount = 2.5f;
+    goods.progress = 0.25f;
+    goods.speed = 0.5f;
+    r.packets = {goods};
     w.routes = {r};
 
     Person a;
@@ -148,7 +188,12 @@ void fill_hand_made_world(ColonyWorld& w) {
     b.child = true;
     b.alive = false;
     b.death_cause = DeathCause::DEHYDRATION;
-    w.people = {a, b};
+    Person c;
+    c.id = 2;
+    c.name = "P-0003";
+    c.site = 0;
+    w.people = {a, b, c};
+    w.sites[0].crew = {2, 0};  // the later colonist joined first
 
     ScoutExpedition s;
     s.name = "SCT-01";
@@ -163,6 +208,15 @@ void fill_hand_made_world(ColonyWorld& w) {
     s.active = false;
     s.tiles_mapped = 57;
     s.survey_radius = 12.0f;
+    s.id = 3;
+    s.lead_person = 0;
+    s.journal_tiles = {{40, -21}, {41, -21}};
+    SurveyBenchmark seen;
+    seen.x = 30.0f;
+    seen.y = -20.0f;
+    seen.value = 88.5f;
+    seen.label = "BM 88m";
+    s.journal_benchmarks = {seen};
     w.scouts = {s};
 
     SurveyBenchmark bm;
@@ -195,24 +249,35 @@ TEST(WorldSaveFormat, WritesEveryRecordInOrder) {
     const std::vector<std::string> expected = {
         "COLONY_SAVE_V1",
         "HEADER\t1\t4242\t0\t100\t2\t7\t13\t3\t2\t0.0003\t4.5\t-2.25\t35",
-        "LEDGER\t1.23457e+06\t12.5\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\t0",
+        // Every digit a value holds: it reads back as the very same number.
+        "LEDGER\t1.2345675e+06\t12.5\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\t0",
         "TECH\t1\t0\t1",
         "FOG_COUNT\t3",
         "FOG\t1,0\t2,0\t0,1",
         "SITE\t0\t0\t1\t10.5\t-3.25\t1\t1\t1\t0.3\t0\t2\t0\t0",
         "SITE_IN\t0\t12.5\t0.45",
         "SITE_OUT\t0\t3",
+        // No catalog here, so the output's good cannot be the pin's: it is written out.
+        "SITE_OUT_GOOD\t0\t-1",
         "SITE\t1\t1\t0\t20\t5\t0\t0.15\t1\t0.3\t1\t0\t1800\t0",
         "SITE\t2\t2\t1\t-7\t8\t1\t1\t0\t0.3\t0\t0\t999999\t1",
-        "ROUTE\t0\t1\t4\t0\t1.5\t1234.5",
+        "ROUTE\t0\t1\t4\t0\t1.5\t1234.5\t-\t-1\t-1\t-1",
+        "PACKET\t0\t3\t0\t2.5\t0.25\t0.5",
         "PERSON\t0\tP-0001\t0\t26\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0",
         "PERSON\t1\tP-0002\t-1\t9\t1\t1\t0\t0\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t6",
-        "SCOUT\tSCT-01\t0\t12.25\t-4\t30\t-20\t10.5\t-3.25\t1\t0\t57\t12",
+        "PERSON\t2\tP-0003\t0\t26\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0",
+        "SITE_CREW\t0\t2\t0",
+        "SCOUT\tSCT-01\t0\t12.25\t-4\t30\t-20\t10.5\t-3.25\t1\t0\t57\t12\t3\t0",
+        "SCOUT_FOG\t0\t40,-21\t41,-21",
+        "SCOUT_MARK\t0\t30\t-20\t88.5\tBM 88m",
         "BENCHMARK\t30\t-20\t96.4\tBM 96m",
         "SITE_NAME\t0\tNorth Well Windlass",
         "SITE_NAME\t2\tOld Spring",
         "RULE\t1\t1\twater_days\t<\t2.5\troute 1 -> 2; echo low",
         "ALIAS\tfill\troute #1 -> #2",
+        // The record lines, then sites, routes, colonists, parties, marks, names, rules, aliases,
+        // charted tiles, consignments, journal tiles and journal marks.
+        "END\t25\t3\t1\t3\t1\t1\t2\t1\t1\t3\t1\t2\t1",
     };
     EXPECT_EQ(read_lines(dir.file("game.col")), expected);
     std::string text = read_text(dir.file("game.col"));
@@ -315,46 +380,203 @@ TEST(WorldSaveAtomic, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(read_text(path), "previous game\n");
 }
 
-// ---- Loading: errors and tolerances ----
-
-TEST(WorldSaveLoad, RefusedFilesLeaveTheGameUntouched) {
+TEST(WorldSaveAtomic, StaleTemporariesOfKilledSavesAreRemovedAndNeverListed) {
     TempDir dir;
-    write_text(dir.file("nomagic.col"), "COLONY_SAVE_V2\nHEADER\t0\t1\t1\t0\t1\t42\t6\t1\n");
-    write_text(dir.file("empty.col"), "");
-    write_text(dir.file("magiconly.col"), "COLONY_SAVE_V1\n");
-    write_text(dir.file("noheader.col"), "COLONY_SAVE_V1\nPERSON\t0\tP-0001\nHEADER\tx\n\nHEADER\n");
+    // A process that has ended: its pid names no process any more.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = "." "slot.col.tmp-" + std::to_string(child) + "-7";
+    const std::string mine = "." "slot.col.tmp-" + std::to_string(getpid()) + "-1";
+    const std::string alive = "." "slot.col.tmp-" + std::to_string(getppid()) + "-2";  // still running
+    const std::string other_target = "." "other.col.tmp-" + std::to_string(child) + "-1";
+    const std::string not_ours = "." "slot.col.tmp-x-1";
+    for (const std::string& n : {dead, mine, alive, other_target, not_ours}) write_text(dir.file(n), "half a game");
+    write_text(dir.file("slot.col.tmp-1-1.col"), "COLONY_SAVE_V1\nHEADER\t0\t1\n");  // a save named so
+    ColonyWorld w;
+    EXPECT_EQ(w.list_saves(dir.path.string()).size(), 1u);  // only the save named so
+    std::string err;
+    ASSERT_TRUE(w.save_to_file(dir.file("slot.col"), &err)) << err;
+    std::vector<std::string> kept = {not_ours, other_target, alive, "slot.col", "slot.col.tmp-1-1.col"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folder_names(dir.path), kept);
+    std::vector<SaveSlotInfo> list = w.list_saves(dir.path.string());
+    std::vector<std::string> listed;
+    for (const SaveSlotInfo& i : list) listed.push_back(i.file_name);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"slot.col", "slot.col.tmp-1-1.col"}));
+}
+
+// ---- Loading: refusals leave the running game as it was ----
+
+namespace {
+
+const char* kFixtureCatalog = COLONY_SOURCE_DIR "/tests/fixtures/world_colony.tsv";
+const char* kShippedCatalog = COLONY_SOURCE_DIR "/data/colony.tsv";
+
+// A world for loading into, as the program has one running: the catalog and the settings of the
+// console's directives (which no file holds) of the game it stands beside.
+std::unique_ptr<ColonyWorld> world_beside(const ColonyWorld& original) {
+    auto w = std::make_unique<ColonyWorld>();
+    w->catalog = original.catalog;
+    w->immortal_colonists = original.immortal_colonists;
+    return w;
+}
+
+// The text with its first line that begins with `prefix` changed by `edit`.
+std::string edit_line(const std::string& text, const std::string& prefix,
+                      const std::function<std::string(const std::string&)>& edit) {
+    std::stringstream in(text);
+    std::string out, line;
+    bool done = false;
+    while (std::getline(in, line)) {
+        if (!done && line.rfind(prefix, 0) == 0) {
+            line = edit(line);
+            done = true;
+        }
+        out += line + "\n";
+    }
+    EXPECT_TRUE(done) << prefix;
+    return out;
+}
+
+// The END line's fields after the tag, with field `k` (0 the line count) set to `value`.
+std::string with_end_field(const std::string& text, size_t k, const std::string& value) {
+    return edit_line(text, "END\t", [&](const std::string& line) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+        f[k + 1] = value;
+        std::string out = f[0];
+        for (size_t i = 1; i < f.size(); ++i) out += "\t" + f[i];
+        return out;
+    });
+}
+
+}  // namespace
+
+TEST(WorldSaveLoad, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
+    TempDir dir;
+    // The running game, and the file of another game that the damaged files are made from.
+    ColonyWorld running;
+    std::string err;
+    ASSERT_TRUE(running.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 5; ++h) running.tick_hour();
+    running.aliases["look"] = "status";
+    ASSERT_TRUE(running.save_to_file(dir.file("before.col"), &err)) << err;
+    ColonyWorld other;
+    ASSERT_TRUE(other.init(kShippedCatalog, 187204, &err)) << err;
+    other.start_new_game(GameMode::CAMPAIGN, 77, 30, false);
+    for (int h = 0; h < 3; ++h) other.tick_hour();
+    ASSERT_TRUE(other.save_to_file(dir.file("good.col"), &err)) << err;
+    const std::string good = read_text(dir.file("good.col"));
+
     fs::create_directories(dir.path / "folder.col");
+    ASSERT_EQ(mkfifo(dir.file("pipe.col").c_str(), 0600), 0);
+    {
+        // Over the size limit, without writing a byte of it.
+        std::ofstream big(dir.file("big.col"), std::ios::binary);
+        big << good;
+    }
+    fs::resize_file(dir.path / "big.col", 257ull * 1024 * 1024);
+    const std::string long_name(70000, 'n');
+    // The END line's number, where a line put in its place stands; the record lines before it.
+    const size_t end_line = static_cast<size_t>(std::count(good.begin(), good.end(), '\n'));
+    const std::string at_end = "(line " + std::to_string(end_line) + ": ";
+    const std::string records = std::to_string(end_line - 2);
+    const std::string fewer = std::to_string(end_line - 3);
+
     struct Case {
-        std::string file;
+        std::string name;
+        std::string content;  // written to name + ".col" unless the file is made above
         std::string error;
     };
-    const Case cases[] = {
-        {"missing.col", "Cannot open save file: "},
-        {"nomagic.col", "Invalid save header in: "},
-        {"empty.col", "Invalid save header in: "},
-        {"folder.col", "Invalid save header in: "},
-        {"magiconly.col", "Save file has no readable HEADER record: "},
-        {"noheader.col", "Save file has no readable HEADER record: "},
+    const std::vector<Case> cases = {
+        {"missing", "", "Cannot open save file: "},
+        {"folder", "", "Save file is not a regular file: "},
+        {"pipe", "", "Save file is not a regular file: "},
+        {"big", "", "Save file is too large (more than 256 MB): "},
+        {"empty", "-", "Invalid save header in: "},
+        {"nomagic", "COLONY_SAVE_V2\n" + good.substr(good.find('\n') + 1), "Invalid save header in: "},
+        {"magiconly", "COLONY_SAVE_V1\n", "Save file has no readable HEADER record: "},
+        {"noheader", "COLONY_SAVE_V1\nPERSON\t0\tP-0001\n" + good.substr(good.find('\n') + 1),
+         "Save file has no readable HEADER record: "},
+        {"cut10", good.substr(0, good.size() / 10), "Save file is incomplete (no end record): "},
+        {"cut50", good.substr(0, good.size() / 2), "Save file is incomplete (no end record): "},
+        {"cut99", good.substr(0, good.size() * 99 / 100), "Save file is incomplete (no end record): "},
+        {"noend", good.substr(0, good.rfind("END\t")), "Save file is incomplete (no end record): "},
+        {"oneline", edit_line(good, "PERSON\t4\t", [](const std::string&) { return std::string(); }),
+         "Save file is incomplete (its end record counts " + records + " records, the file holds " + fewer + "): "},
+        {"colonists", with_end_field(good, 3, "31"),
+         "Save file is incomplete (its end record counts 31 colonists, the file holds 30): "},
+        {"hugecount", with_end_field(good, 1, "4000000000"), "Save file has too many sites (more than 100000): "},
+        {"hugelines", with_end_field(good, 0, "99999999999"), "Save file has too many lines (more than 2000000): "},
+        {"hugefog", with_end_field(good, 9, "16000001"),
+         "Save file has too many charted tiles (more than 16000000): "},
+        {"longline", sealed(good.substr(0, good.rfind("END\t")) + "SITE_NAME\t0\t" + long_name + "\n"),
+         "Save file has a line too long (line " + std::to_string(end_line) + "): "},
+        {"twoheaders", sealed(good.substr(0, good.rfind("END\t")) + good.substr(good.find("HEADER"), good.find('\n', good.find("HEADER")) + 1 - good.find("HEADER"))),
+         "Save file is damaged " + at_end + "a second HEADER record): "},
+        {"noroute", sealed(good.substr(0, good.rfind("END\t")) + "ROUTE\t0\t99\t0\t1\t1\t0\n"),
+         "Save file is damaged " + at_end + "a route between sites that do not exist): "},
+        {"twoends", good + good.substr(good.find('\n') + 1),
+         "Save file is damaged " + at_end + "an END record before the end): "},
     };
     for (const Case& c : cases) {
-        ColonyWorld w;
-        w.people.resize(3);
-        w.sites.resize(2);
-        w.rules.resize(1);
-        w.year = 9;
-        w.water_reserve_l = 77.0f;
-        w.commission_done_mask = 5;
-        std::string err;
-        EXPECT_FALSE(w.load_from_file(dir.file(c.file), &err)) << c.file;
-        EXPECT_EQ(err, c.error + dir.file(c.file));
-        EXPECT_EQ(w.people.size(), 3u) << c.file;
-        EXPECT_EQ(w.sites.size(), 2u) << c.file;
-        EXPECT_EQ(w.rules.size(), 1u) << c.file;
-        EXPECT_EQ(w.year, 9) << c.file;
-        EXPECT_EQ(w.water_reserve_l, 77.0f) << c.file;
-        EXPECT_EQ(w.commission_done_mask, 5u) << c.file;
-        EXPECT_FALSE(w.load_from_file(dir.file(c.file))) << "no error text wanted: " << c.file;
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name + ".col");
+        if (!c.content.empty()) write_text(path, c.content == "-" ? "" : c.content);
+        err.clear();
+        EXPECT_FALSE(running.load_from_file(path, &err));
+        EXPECT_EQ(err, c.error + path);
+        ASSERT_TRUE(running.save_to_file(dir.file("after.col"), &err)) << err;
+        EXPECT_EQ(read_text(dir.file("after.col")), read_text(dir.file("before.col")));
+        EXPECT_EQ(running.aliases.size(), 1u);
+        EXPECT_FALSE(running.load_from_file(path)) << "no error text wanted";
     }
+    // The file they were made from loads, and replaces the game.
+    ASSERT_TRUE(running.load_from_file(dir.file("good.col"), &err)) << err;
+    EXPECT_EQ(running.mode, GameMode::CAMPAIGN);
+    EXPECT_TRUE(running.aliases.empty());
+}
+
+// A SITE line the loader cannot recognise (a NUL in its tag) becomes an inert stand-in, so every
+// later site, and everything that names a site by its number, stays where it was.
+TEST(WorldSaveLoad, AnUnrecognisedSiteLineKeepsTheLaterSitesInTheirPlaces) {
+    TempDir dir;
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 3; ++h) a.tick_hour();
+    ASSERT_TRUE(a.save_to_file(dir.file("a.col"), &err)) << err;
+    std::string text = read_text(dir.file("a.col"));
+    for (const char* site : {"SITE\t5\t", "SITE\t20\t"})  // one among the sites, and the last
+        text = edit_line(text, site, [](std::string line) { return line.replace(2, 1, std::string(1, '\0')); });
+    write_text(dir.file("damaged.col"), text);
+
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(dir.file("damaged.col"), &err)) << err;
+    ASSERT_EQ(b->sites.size(), a.sites.size());
+    ASSERT_EQ(b->routes.size(), a.routes.size());
+    for (size_t i = 0; i < a.sites.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 5 || i == 20) {
+            EXPECT_TRUE(b->is_inert(b->sites[i]));
+            EXPECT_TRUE(is_decommissioned(b->sites[i]));
+            EXPECT_TRUE(b->sites[i].crew.empty());
+            continue;
+        }
+        EXPECT_EQ(b->sites[i].catalog_index, a.sites[i].catalog_index);
+        EXPECT_EQ(b->sites[i].x, a.sites[i].x);
+        EXPECT_EQ(b->sites[i].custom_name, a.sites[i].custom_name);
+        EXPECT_EQ(b->sites[i].crew, a.sites[i].crew);
+    }
+    for (size_t r = 0; r < a.routes.size(); ++r) {
+        EXPECT_EQ(b->routes[r].from_site, a.routes[r].from_site);
+        EXPECT_EQ(b->routes[r].to_site, a.routes[r].to_site);
+    }
+    for (int h = 0; h < 3; ++h) b->tick_hour();  // the stand-ins take part in nothing
 }
 
 TEST(WorldSaveLoad, HeaderValuesAreTakenAndBroughtIntoRange) {
@@ -367,16 +589,19 @@ TEST(WorldSaveLoad, HeaderValuesAreTakenAndBroughtIntoRange) {
         int hours, year, day, hour, tier;
         float base_x, base_y, sheltered;
     };
-    // The world starts at hours 50, Y3 D100 10:00, base (1, 2), sheltered 60 before each load.
+    // The running world is at hours 50, Y3 D100 10:00, base (1, 2), sheltered 60 before each load;
+    // a field the HEADER lacks takes a new world's value (hours 0, Y1 D042 06:00, base (4, 0),
+    // sheltered 92, the tier the mode's tree starts at), never the running game's.
     const Case cases[] = {
         {"1\t4242\t0\t100\t2\t7\t13\t4\t30\t0.5\t4.5\t-2.25\t35", GameMode::CAMPAIGN, 4242, false, 100, 2, 7, 13, 4,
          4.5f, -2.25f, 35.0f},
-        {"0\t9\t1\t0\t1\t0\t-1\t0", GameMode::SANDBOX, 9, true, 0, 1, 1, 0, 1, 1.0f, 2.0f, 60.0f},
-        {"1\t9\t7\t0\t1\t400\t24\t9", GameMode::CAMPAIGN, 9, true, 0, 1, 360, 23, 7, 1.0f, 2.0f, 60.0f},
-        {"1\t777", GameMode::CAMPAIGN, 777, false, 50, 3, 100, 10, 3, 1.0f, 2.0f, 60.0f},
-        {"1\t5\t0\t20\tnoon\t3", GameMode::CAMPAIGN, 5, false, 20, 3, 100, 10, 3, 1.0f, 2.0f, 60.0f},
-        {"3\t5\t0\t20\t2\t7\t13\t2\t30\t0\t1e12\t-1e12\t50", GameMode::SANDBOX, 5, false, 20, 2, 7, 13, 2,
-         100000.0f, -100000.0f, 50.0f},
+        {"0\t9\t1\t0\t1\t0\t-1\t0", GameMode::SANDBOX, 9, true, 0, 1, 1, 0, 1, 4.0f, 0.0f, 92.0f},
+        {"1\t9\t7\t0\t1\t400\t24\t9", GameMode::CAMPAIGN, 9, true, 0, 1, 360, 23, 7, 4.0f, 0.0f, 92.0f},
+        {"1\t777", GameMode::CAMPAIGN, 777, false, 0, 1, 42, 6, 1, 4.0f, 0.0f, 92.0f},
+        {"0\t777", GameMode::SANDBOX, 777, false, 0, 1, 42, 6, 7, 4.0f, 0.0f, 92.0f},
+        {"1\t5\t0\t20\tnoon\t3", GameMode::CAMPAIGN, 5, false, 20, 1, 42, 6, 1, 4.0f, 0.0f, 92.0f},
+        {"3\t5\t0\t20\t2\t7\t13\t2\t30\t0\t1e12\t-inf\t500", GameMode::SANDBOX, 5, false, 20, 2, 7, 13, 2,
+         100000.0f, -100000.0f, 100.0f},
     };
     for (const Case& c : cases) {
         ColonyWorld w;
@@ -389,7 +614,7 @@ TEST(WorldSaveLoad, HeaderValuesAreTakenAndBroughtIntoRange) {
         w.base_x = 1.0f;
         w.base_y = 2.0f;
         w.sheltered_pct = 60.0f;
-        write_text(dir.file("h.col"), "COLONY_SAVE_V1\nHEADER\t" + c.header + "\n");
+        write_text(dir.file("h.col"), sealed("COLONY_SAVE_V1\nHEADER\t" + c.header + "\n"));
         std::string err;
         ASSERT_TRUE(w.load_from_file(dir.file("h.col"), &err)) << err;
         SCOPED_TRACE(c.header);
@@ -423,7 +648,7 @@ TEST(WorldSaveLoad, StartsFromZeroedReservesMaskAndHistory) {
     w.deaths_by_cause[1] = 3;
     w.log.resize(10);
     w.aliases["old"] = "x";
-    write_text(dir.file("z.col"), "\xEF\xBB\xBF" "COLONY_SAVE_V1\r\nHEADER\t1\t3\t1\t0\t1\t42\t6\t1\r\n");
+    write_text(dir.file("z.col"), sealed("\xEF\xBB\xBF" "COLONY_SAVE_V1\r\nHEADER\t1\t3\t1\t0\t1\t42\t6\t1\r\n"));
     std::string err;
     ASSERT_TRUE(w.load_from_file(dir.file("z.col"), &err)) << err;
     EXPECT_EQ(w.water_reserve_l, 0.0f);
@@ -450,7 +675,8 @@ TEST(WorldSaveLoad, RecordsWithoutSitesComeBackWithTheirTolerances) {
     const std::string text =
         "COLONY_SAVE_V1\n"
         "HEADER\t1\t3\t1\t0\t1\t42\t6\t1\n"
-        "LEDGER\t1.23457e+06\t2.5\t0.25\t3\t2\t0\t1\t0\t0\t0\t0\t2\n"
+        // A number no game writes (infinite) is held to its field's range; the fields after it are read.
+        "LEDGER\t1.23457e+06\tinf\t0.25\t3\t2\t0\t1\t0\t0\t0\t0\t2\n"
         "FOG\t1,2\tjunk\t3,x\t4,5abc\t99999999999,1\t-6,-7\n"
         "\n"
         "PERSON\t0\tP-0001\t-1\t30\t1\t0\t1\t1\t80\t70\t10\t25\t40\t36.5\t20\t0.5\t0\n"
@@ -469,13 +695,14 @@ TEST(WorldSaveLoad, RecordsWithoutSitesComeBackWithTheirTolerances) {
         "ALIAS\n"
         "MYSTERY\t1\t2\n"
         "FOG_COUNT\t999\n";
-    write_text(dir.file("r.col"), text);
+    write_text(dir.file("r.col"), sealed(text));
     ColonyWorld w;
     std::string err;
     ASSERT_TRUE(w.load_from_file(dir.file("r.col"), &err)) << err;
 
     EXPECT_DOUBLE_EQ(w.harvested_total, 1234570.0);
-    EXPECT_DOUBLE_EQ(w.consumed_total, 2.5);
+    EXPECT_DOUBLE_EQ(w.consumed_total, 1.0e15);
+    EXPECT_DOUBLE_EQ(w.spoiled_total, 0.25);
     EXPECT_EQ(w.casualty_count, 3);
     EXPECT_EQ(w.birth_count, 2);
     EXPECT_EQ(w.deaths_by_cause[1], 1);
@@ -522,7 +749,8 @@ TEST(WorldSaveLoad, RecordsWithoutSitesComeBackWithTheirTolerances) {
     EXPECT_FALSE(w.rules[0].enabled);
     EXPECT_EQ(w.rules[0].op, "<=");
     EXPECT_EQ(w.rules[0].threshold, 1.5f);
-    EXPECT_EQ(w.rules[0].command, "echo low food ; route 1 -> 2");
+    // A text at the end of a record comes back as it stands after its one separator.
+    EXPECT_EQ(w.rules[0].command, "  echo low food ; route 1 -> 2");
     EXPECT_EQ(w.rules[0].last_trip_hour, -1);
 
     ASSERT_EQ(w.aliases.size(), 1u);
@@ -568,9 +796,6 @@ TEST(WorldSaveList, ListsRegularSaveFilesWithTheirSummary) {
 
 namespace {
 
-const char* kFixtureCatalog = COLONY_SOURCE_DIR "/tests/fixtures/world_colony.tsv";
-const char* kShippedCatalog = COLONY_SOURCE_DIR "/data/colony.tsv";
-
 int role_index(const ColonyWorld& w, const char* code) { return w.catalog.role_by_code.at(code); }
 int stock_index(const ColonyWorld& w, const char* code) { return w.catalog.stock_by_code.at(code); }
 
@@ -604,8 +829,6 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
                   "SITE_OUT\t4\t2.5\t99\t99\t99\t99\t99\t99\t99\t99\n"
                   "SITE_IN\t99\t1\n"
                   "ROUTE\t0\t3\t1\t0\t0.5\t812.5\n"
-                  "ROUTE\t0\t0\t1\t1\t1\t0\n"
-                  "ROUTE\t0\t77\t1\t1\t1\t0\n"
                   "ROUTE\t3\t0\n"
                   "PERSON\t0\tP-0001\t0\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
                   "PERSON\t1\tP-0002\t1\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
@@ -616,7 +839,7 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
                   "SITE_NAME\t12\tNobody\n",
                   windlass, cistern, kettle);
     TempDir dir;
-    write_text(dir.file("s.col"), text);
+    write_text(dir.file("s.col"), sealed(text));
     std::string err;
     ASSERT_TRUE(w.load_from_file(dir.file("s.col"), &err)) << err;
 
@@ -631,6 +854,11 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     EXPECT_EQ(role.crew_target, 3);
     // The living colonist of site 0 is its crew; the dead one is not.
     EXPECT_EQ(role.crew, std::vector<int32_t>{0});
+    // Loading builds nothing: the blueprint stands as the file left it, and says so.
+    EXPECT_FALSE(role.built);
+    EXPECT_FLOAT_EQ(role.build_progress, 0.4f);
+    EXPECT_EQ(role.status_word, "UNDER CONSTRUCTION");
+    EXPECT_EQ(role.status_tag, "[BUILDING 40%]");
 
     // Sites that name no catalog record stay as inert removed placeholders, so ids keep lining up.
     for (int i : {1, 2}) {
@@ -639,9 +867,9 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
         EXPECT_TRUE(w.sites[i].crew.empty()) << i;
     }
     EXPECT_EQ(w.people[1].site, -1);
-    EXPECT_EQ(w.sites[3].custom_name, "Main   Cistern ");
+    EXPECT_EQ(w.sites[3].custom_name, "  Main   Cistern ");
     EXPECT_EQ(w.sites[3].kind, EndpointKind::STOCK);
-    EXPECT_GT(w.sites[3].stock, 300.0f);
+    EXPECT_EQ(w.sites[3].stock, 321.0f);  // nothing spoiled or drawn while loading
     // A removed site comes back removed, without crew and without routes; its buffers hold what
     // the file gave them (buffers beyond the numbers keep their amounts, numbers beyond the buffers
     // are ignored).
@@ -668,8 +896,7 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     const int r30 = find_route(w, 3, 0);
     ASSERT_GE(r30, 0);
     EXPECT_TRUE(w.routes[r30].active);
-    EXPECT_EQ(find_route(w, 0, 0), -1);
-    EXPECT_EQ(find_route(w, 0, 77), -1);
+    EXPECT_EQ(w.routes.size(), 2u);
 
     ASSERT_EQ(w.scouts.size(), 1u);
     EXPECT_EQ(w.scouts[0].home_site, 3);
@@ -691,22 +918,24 @@ TEST(WorldSaveLoad, CrewsFollowTheFilesColonistIds) {
                   "COLONY_SAVE_V1\n"
                   "HEADER\t0\t187204\t1\t10\t1\t42\t16\t7\t2\t0\t4\t0\t35\n"
                   "SITE\t0\t0\t%d\t30.5\t10.5\t1\t1\t1\t0.3\t0\t2\t0\t0\n"
-                  // 5 has nothing left to eat and no store to eat from: the load's physiology hour kills it.
+                  // 5 has nothing left to eat and no store to eat from: the first hour kills it.
                   "PERSON\t5\tP-0006\t0\t30\t0\t0\t0\t1\t0\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
-                  "PERSON\t6\tP-0007\t0\t30\t1\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n",
+                  "PERSON\t6\tP-0007\t0\t30\t1\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n"
+                  // The crew's own order: 6 joined first.
+                  "SITE_CREW\t0\t6\t5\n",
                   windlass);
     TempDir dir;
-    write_text(dir.file("ids.col"), text);
+    write_text(dir.file("ids.col"), sealed(text));
     std::string err;
     ASSERT_TRUE(w.load_from_file(dir.file("ids.col"), &err)) << err;
 
+    // Loading kills nobody.
     ASSERT_EQ(w.people.size(), 2u);
     EXPECT_EQ(w.people[0].id, 5);
-    EXPECT_FALSE(w.people[0].alive);
-    EXPECT_EQ(w.people[0].site, -1);
+    EXPECT_TRUE(w.people[0].alive);
     EXPECT_EQ(w.people[1].id, 6);
-    EXPECT_TRUE(w.people[1].alive);
-    EXPECT_EQ(w.sites[0].crew, std::vector<int32_t>{6});
+    EXPECT_EQ(w.sites[0].crew, (std::vector<int32_t>{6, 5}));
+    EXPECT_EQ(w.alive_count, 2);
 
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites[0].crew, std::vector<int32_t>{6});
@@ -722,59 +951,38 @@ TEST(WorldSaveLoad, CrewsFollowTheFilesColonistIds) {
 
 namespace {
 
-// The records of a file by tag, with the fields a reload recomputes cut away.
-std::map<std::string, std::vector<std::string>> stable_records(const std::string& path) {
-    std::map<std::string, std::vector<std::string>> out;
-    for (const std::string& line : read_lines(path)) {
-        std::string tag = line.substr(0, line.find('\t'));
-        std::string rec = line;
-        if (tag == "SITE") {
-            // Everything but the stock (12th field), which the placement hours of the load change.
-            std::vector<std::string> f;
-            std::stringstream ss(line);
-            for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
-            f[12] = "*";
-            rec.clear();
-            for (size_t i = 0; i < f.size(); ++i) rec += (i ? "\t" : "") + f[i];
-        } else if (tag == "SCOUT") {
-            rec = line.substr(line.rfind('\t'));  // the survey radius
-        } else if (tag == "LEDGER") {
-            rec = line.substr(line.find('\t', line.find('\t', line.find('\t', 7) + 1) + 1));  // the counts
-        } else if (tag != "HEADER" && tag != "TECH" && tag != "FOG_COUNT" && tag != "BENCHMARK" &&
-                   tag != "SITE_NAME" && tag != "RULE" && tag != "ALIAS" && tag != "FOG" && tag != "PERSON") {
-            continue;
-        }
-        if (tag == "PERSON") rec = line.substr(0, line.find('\t', line.find('\t', 7) + 1));  // id and name
-        out[tag].push_back(rec);
-    }
-    std::vector<std::string> tiles;
-    for (const std::string& l : out["FOG"]) {
-        std::stringstream ss(l.substr(4));
-        for (std::string t; std::getline(ss, t, '\t');) tiles.push_back(t);
-    }
-    std::sort(tiles.begin(), tiles.end());
-    out["FOG"] = tiles;  // the order of the chunk cache is free
-    std::sort(out["ALIAS"].begin(), out["ALIAS"].end());
-    return out;
-}
-
-}  // namespace
-
-TEST(WorldSaveRoundTrip, SandboxKeepsEveryRecordPlacementDoesNotChange) {
-    ColonyWorld a;
+// The sandbox as a player leaves it: sites named (with blanks) and removed, a road upgraded, a
+// route wired with a mode other than the best, a crew reordered, a survey mark, rules and aliases.
+std::unique_ptr<ColonyWorld> played_sandbox() {
+    auto w = std::make_unique<ColonyWorld>();
     std::string err;
-    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
-    for (int h = 0; h < 30; ++h) a.tick_hour();
-    a.sites[3].custom_name = "Main Well  Sump";
-    ASSERT_TRUE(a.remove_site(9));
-    a.upgrade_route(0, RoadUpgrade::PAVED_ROAD);
-    a.scouts[0].survey_radius = 15.0f;
+    EXPECT_TRUE(w->init(kShippedCatalog, 187204, &err)) << err;
+    w->sites[3].custom_name = "Main Well  Sump";
+    w->sites[4].custom_name = "  two leading blanks";
+    EXPECT_TRUE(w->remove_site(9));
+    w->upgrade_route(0, RoadUpgrade::PAVED_ROAD);
+    bool chosen = false;
+    for (int a = 0; a < 21 && !chosen; ++a)
+        for (int b = 0; b < 21 && !chosen; ++b) {
+            if (a == b || a == 9 || b == 9 || find_route(*w, a, b) >= 0) continue;
+            const auto modes = w->catalog.list_all_connection_modes({w->sites[a].kind, w->sites[a].catalog_index},
+                                                                    {w->sites[b].kind, w->sites[b].catalog_index});
+            if (modes.size() < 2) continue;
+            EXPECT_GE(w->connect_sites(a, b, modes.back()), 0);
+            chosen = true;
+        }
+    EXPECT_TRUE(chosen);
+    for (SiteNode& site : w->sites)
+        if (site.crew.size() >= 2) {
+            std::reverse(site.crew.begin(), site.crew.end());
+            break;
+        }
     SurveyBenchmark bm;
     bm.x = 3.0f;
     bm.y = -4.5f;
     bm.value = 101.25f;
     bm.label = "BM 101m";
-    a.benchmarks.push_back(bm);
+    w->benchmarks.push_back(bm);
     PersistentRule rule;
     rule.id = 1;
     rule.enabled = false;
@@ -782,28 +990,107 @@ TEST(WorldSaveRoundTrip, SandboxKeepsEveryRecordPlacementDoesNotChange) {
     rule.op = "<";
     rule.threshold = 2.5f;
     rule.command = "route 1 -> 2; echo low";
-    a.rules = {rule};
-    a.aliases["fill"] = "route #1 -> #2";
-    a.aliases["look"] = "status";
-    TempDir dir;
-    ASSERT_TRUE(a.save_to_file(dir.file("a.col"), &err)) << err;
+    w->rules = {rule};
+    w->aliases["fill"] = "route #1 -> #2";
+    w->aliases["look"] = "status";
+    w->aliases["zed"] = "echo last";
+    return w;
+}
 
-    ColonyWorld b;
-    ASSERT_TRUE(b.catalog.load_from_tsv(kShippedCatalog));
-    ASSERT_TRUE(b.load_from_file(dir.file("a.col"), &err)) << err;
-    ASSERT_TRUE(b.save_to_file(dir.file("b.col"), &err)) << err;
+// A campaign whose stores are empty: its colonists die within days, and the lost colony is kept.
+std::unique_ptr<ColonyWorld> starving_campaign() {
+    auto w = std::make_unique<ColonyWorld>();
+    std::string err;
+    EXPECT_TRUE(w->init(kShippedCatalog, 187204, &err)) << err;
+    w->start_new_game(GameMode::CAMPAIGN, 91, 12, false);
+    for (SiteNode& site : w->sites)
+        if (site.kind == EndpointKind::STOCK) site.stock = 0.0f;
+    return w;
+}
 
-    auto ra = stable_records(dir.file("a.col"));
-    auto rb = stable_records(dir.file("b.col"));
-    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "PERSON", "SCOUT", "BENCHMARK",
-                            "SITE_NAME", "RULE", "ALIAS"}) {
-        EXPECT_EQ(ra[tag], rb[tag]) << tag;
-        EXPECT_FALSE(ra[tag].empty()) << tag;
-    }
-    EXPECT_EQ(b.routes[find_route(b, a.routes[0].from_site, a.routes[0].to_site)].road_upgrade,
-              RoadUpgrade::PAVED_ROAD);
-    EXPECT_EQ(b.people.size(), a.people.size());
+// What a loaded game works out for itself must match the running game's after an hour.
+void expect_same_derived_state(const ColonyWorld& a, const ColonyWorld& b) {
     EXPECT_EQ(b.alive_count, a.alive_count);
+    EXPECT_EQ(b.able_count, a.able_count);
+    EXPECT_EQ(b.child_count, a.child_count);
+    EXPECT_EQ(b.pregnant_count, a.pregnant_count);
+    EXPECT_EQ(b.idle_count, a.idle_count);
+    EXPECT_EQ(b.mean_fat_kg, a.mean_fat_kg);
+    EXPECT_EQ(b.mean_core_temp_c, a.mean_core_temp_c);
+    EXPECT_EQ(b.labour_share_pct, a.labour_share_pct);
+    EXPECT_EQ(b.water_reserve_l, a.water_reserve_l);
+    EXPECT_EQ(b.food_reserve_kcal, a.food_reserve_kcal);
+    EXPECT_EQ(b.fuel_reserve, a.fuel_reserve);
+    EXPECT_EQ(b.stock_total, a.stock_total);
+    EXPECT_EQ(b.in_transit_total, a.in_transit_total);
+    EXPECT_EQ(b.temperature_c, a.temperature_c);
+    EXPECT_EQ(b.colony_lost, a.colony_lost);
+    EXPECT_EQ(b.extinction_cause, a.extinction_cause);
+    EXPECT_EQ(b.commission_title, a.commission_title);
+    EXPECT_EQ(b.terrain.explored_count, a.terrain.explored_count);
+}
+
+}  // namespace
+
+// Save, load into a new world and save again gives the very same file, at the start and after
+// one and 500 hours; the loaded game and the running one, each run one more hour, save the very
+// same file too: nothing of the game changes by loading it, not its site and route numbers either.
+TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
+    struct Game {
+        const char* name;
+        std::function<std::unique_ptr<ColonyWorld>()> make;
+    };
+    const Game games[] = {
+        {"sandbox", played_sandbox},
+        {"campaign",
+         [] {
+             auto w = std::make_unique<ColonyWorld>();
+             std::string err;
+             EXPECT_TRUE(w->init(kShippedCatalog, 187204, &err)) << err;
+             w->start_new_game(GameMode::CAMPAIGN, 91, 30, false);
+             return w;
+         }},
+        {"grown colony", [] { return colony::bench::make_grown(3); }},
+        {"lost campaign", starving_campaign},
+    };
+    TempDir dir;
+    const std::string first = dir.file("first.col"), again = dir.file("again.col");
+    for (const Game& g : games) {
+        std::unique_ptr<ColonyWorld> a = g.make();
+        int hours = 0;
+        for (int at : {0, 1, 500}) {
+            SCOPED_TRACE(std::string(g.name) + " after " + std::to_string(at) + " hours");
+            for (; hours < at; ++hours) a->tick_hour();
+            std::string err;
+            ASSERT_TRUE(a->save_to_file(first, &err)) << err;
+            std::unique_ptr<ColonyWorld> b = world_beside(*a);
+            ASSERT_TRUE(b->load_from_file(first, &err)) << err;
+            ASSERT_TRUE(b->save_to_file(again, &err)) << err;
+            EXPECT_EQ(read_text(again), read_text(first));
+            ASSERT_EQ(b->sites.size(), a->sites.size());
+            ASSERT_EQ(b->routes.size(), a->routes.size());
+            for (size_t r = 0; r < a->routes.size(); ++r) {
+                EXPECT_EQ(b->routes[r].id, a->routes[r].id);
+                EXPECT_EQ(b->routes[r].eval.code, a->routes[r].eval.code);
+                EXPECT_EQ(b->routes[r].profile.length_m, a->routes[r].profile.length_m);
+            }
+            // (The hour a colony dies in counts its dying as idle and at work; a loaded colony
+            // counts only the living.)
+            if (at > 0 && !a->colony_lost) expect_same_derived_state(*a, *b);
+
+            a->tick_hour();
+            b->tick_hour();
+            ++hours;
+            ASSERT_TRUE(a->save_to_file(first, &err)) << err;
+            ASSERT_TRUE(b->save_to_file(again, &err)) << err;
+            EXPECT_EQ(read_text(again), read_text(first)) << "one hour on";
+        }
+        if (std::string(g.name) == "lost campaign") {
+            EXPECT_TRUE(a->colony_lost);
+        } else {
+            EXPECT_FALSE(a->colony_lost);
+        }
+    }
 }
 
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
@@ -851,22 +1138,26 @@ TEST(WorldSaveLoad, ExtremeValuesLoadAndRunHarmlessly) {
         "FOG\t2147483647,-2147483648\t-100000,100000\t100001,0\n"
         "RULE\t2147483647\t-1\tp\t<\t1e38\tx\n";
     TempDir dir;
-    write_text(dir.file("x.col"), text);
+    write_text(dir.file("x.col"), sealed(text));
     ColonyWorld w;
     ASSERT_TRUE(w.catalog.load_from_tsv(kShippedCatalog));
     std::string err;
     ASSERT_TRUE(w.load_from_file(dir.file("x.col"), &err)) << err;
     EXPECT_EQ(w.hours_elapsed, 1000000000);
-    EXPECT_GE(w.casualty_count, 1000000000);  // and the loaded colonists' deaths on top
-    EXPECT_LE(w.casualty_count, 1000000002);
+    EXPECT_EQ(w.casualty_count, 1000000000);
     EXPECT_EQ(w.scouts[0].tiles_mapped, 1000000000);
     EXPECT_EQ(w.scouts[0].home_site, 0);
     EXPECT_EQ(w.scouts[0].survey_radius, 100.0f);
     EXPECT_EQ(w.base_x, 100000.0f);
+    ASSERT_EQ(w.routes.size(), 3u);
+    EXPECT_EQ(w.routes[0].capacity_factor, 1000.0f);  // no hour can carry it to an infinity
     EXPECT_GT(w.terrain.explored_count, 0);
     EXPECT_EQ(w.terrain.get_vis(100001, 0), 0);
     for (int h = 0; h < 30; ++h) w.tick_hour();
     ASSERT_TRUE(w.save_to_file(dir.file("y.col"), &err)) << err;
+    const std::string saved = read_text(dir.file("y.col"));
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_EQ(saved.find("nan"), std::string::npos);
     ASSERT_TRUE(w.load_from_file(dir.file("y.col"), &err)) << err;
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites.size(), 4u);

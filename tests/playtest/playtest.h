@@ -88,6 +88,8 @@ struct Scenario {
     void move_mouse(float x, float y);
     // Press and release of a button (0 left, 1 right, 2 middle) at (x, y).
     void click(float x, float y, int button = 0);
+    // The same at a position worked out when the click starts (a button found on screen then).
+    void click_at(std::function<ImVec2(Run&)> where, int button = 0);
     void wheel(float x, float y, float amount);
     // A screenshot of the whole interface through the shell's request flag; waits until written.
     void screenshot();

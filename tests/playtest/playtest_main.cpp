@@ -89,8 +89,14 @@ void Scenario::move_mouse(float x, float y) {
 }
 
 void Scenario::click(float x, float y, int button) {
-    step([x, y, button](Run& r) {
-        r.mouse = ImVec2(x, y);
+    click_at([x, y](Run&) { return ImVec2(x, y); }, button);
+}
+
+void Scenario::click_at(std::function<ImVec2(Run&)> where, int button) {
+    auto at = std::make_shared<ImVec2>();
+    step([where, at, button](Run& r) {
+        if (r.step_calls == 0) *at = where(r);
+        r.mouse = *at;
         if (r.step_calls == 1) r.mouse_down[button] = true;
         if (r.step_calls < 3) return false;
         r.mouse_down[button] = false;

@@ -103,20 +103,6 @@ bool pick_ground(Run& r, MapState& st) {
     return false;
 }
 
-// A click of `button` wherever `where` says at the time of the press.
-void click_at(Scenario& s, std::function<ImVec2(Run&)> where, int button = 0) {
-    auto at = std::make_shared<ImVec2>();
-    s.step([where, at, button](Run& r) {
-        if (r.step_calls == 0) *at = where(r);
-        r.mouse = *at;
-        if (r.step_calls == 1) r.mouse_down[button] = true;
-        if (r.step_calls < 3) return false;
-        r.mouse_down[button] = false;
-        return true;
-    });
-    s.wait_frames(1);
-}
-
 // The first row of the tile menu's list of recommended roles, from the child window that holds it.
 ImVec2 first_recommended_row() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -183,7 +169,7 @@ PLAYTEST_SCENARIO(map, "the sandbox map at zooms 4.5, 26 and 76 in both themes; 
     });
     s.tap(colony::keys::kE);
     s.check("E turns wiring on", [](Run& r) { return r.ui().wiring_mode; });
-    click_at(s, [st](Run& r) { return st->source >= 0 ? site_screen(r, st->source) : ImVec2(-1, -1); });
+    s.click_at([st](Run& r) { return st->source >= 0 ? site_screen(r, st->source) : ImVec2(-1, -1); });
     s.check("the clicked site is the wire's source", [st](Run& r) { return r.ui().wire_source_node == st->source; });
     s.act([st](Run& r) {
         if (st->target >= 0) r.mouse = site_screen(r, st->target);
@@ -194,7 +180,7 @@ PLAYTEST_SCENARIO(map, "the sandbox map at zooms 4.5, 26 and 76 in both themes; 
         const ImGuiWindow* tip = ImGui::FindWindowByName("##WirePreviewTooltip");
         return tip && tip->Active && (tip->Flags & ImGuiWindowFlags_NoInputs) && !ImGui::GetIO().WantCaptureMouse;
     });
-    click_at(s, [st](Run& r) { return st->target >= 0 ? site_screen(r, st->target) : ImVec2(-1, -1); });
+    s.click_at([st](Run& r) { return st->target >= 0 ? site_screen(r, st->target) : ImVec2(-1, -1); });
     s.check("the click on the target wired source to target and selected the route", [st](Run& r) {
         const ColonyWorld& w = r.world();
         if (w.routes.size() != st->routes_before + 1) return false;
@@ -213,7 +199,7 @@ PLAYTEST_SCENARIO(map, "the sandbox map at zooms 4.5, 26 and 76 in both themes; 
         r.check(pick_ground(r, *st), "empty charted ground lies in view");
         st->sites_before = r.world().sites.size();
     });
-    click_at(s, [st](Run&) { return st->ground; }, 1);
+    s.click_at([st](Run&) { return st->ground; }, 1);
     s.wait_frames(3);
     s.check("the right click opened the tile menu at that tile", [st](Run& r) {
         const ControlRoomUI& ui = r.ui();
@@ -222,7 +208,7 @@ PLAYTEST_SCENARIO(map, "the sandbox map at zooms 4.5, 26 and 76 in both themes; 
                ui.target_tile_label == GridCoords::from_world(st->ground_at.x, st->ground_at.y).to_string();
     });
     s.screenshot();
-    click_at(s, [](Run&) { return first_recommended_row(); });
+    s.click_at([](Run&) { return first_recommended_row(); });
     s.wait_frames(3);
     s.check("the click in the menu placed a site on the clicked point and selected it", [st](Run& r) {
         const ColonyWorld& w = r.world();

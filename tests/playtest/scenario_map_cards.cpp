@@ -20,24 +20,10 @@ size_t g_sites = 0;        // sites before the placement
 size_t g_scouts = 0;       // parties before the dispatch
 std::string g_menu_shot;   // the shot with the menu open
 
-// A press and release of `button` at a position worked out when the click starts.
-void click_at(Scenario& s, std::function<ImVec2(Run&)> where, int button = 0) {
-    auto at = std::make_shared<ImVec2>();
-    s.step([where, at, button](Run& r) {
-        if (r.step_calls == 0) *at = where(r);
-        r.mouse = *at;
-        if (r.step_calls == 1) r.mouse_down[button] = true;
-        if (r.step_calls < 3) return false;
-        r.mouse_down[button] = false;
-        return true;
-    });
-    s.wait_frames(1);
-}
-
 // A click on an item the screens noted; fails the run when it was never drawn.
 void click_item(Scenario& s, const std::string& name) {
     s.check("the item " + name + " was drawn", [name](Run&) { return g_probe.has(name); });
-    click_at(s, [name](Run&) { return g_probe.has(name) ? g_probe.items[name].centre() : ImVec2(-1.0f, -1.0f); });
+    s.click_at([name](Run&) { return g_probe.has(name) ? g_probe.items[name].centre() : ImVec2(-1.0f, -1.0f); });
 }
 
 bool card_shown(const char* name) {
@@ -75,7 +61,7 @@ PLAYTEST_SCENARIO(map_cards, "right-click a tile, place a role from the tile men
     s.wait_frames(3);
 
     // The tile menu, opened by the player's right click.
-    click_at(s, [](Run& r) { return r.ui().world_to_screen(g_point.x, g_point.y); }, 1);
+    s.click_at([](Run& r) { return r.ui().world_to_screen(g_point.x, g_point.y); }, 1);
     s.wait_until("the tile menu opens", [](Run& r) { return r.ui().tile_menu_open; }, 10.0);
     s.wait_frames(3);
     s.check("the menu names the clicked tile", [](Run& r) {
@@ -107,7 +93,7 @@ PLAYTEST_SCENARIO(map_cards, "right-click a tile, place a role from the tile men
         g_scouts = r.world().scouts.size();
         g_probe.items.clear();
     });
-    click_at(s, [](Run& r) { return r.ui().world_to_screen(g_point.x - 6.0f, g_point.y - 5.0f); }, 1);
+    s.click_at([](Run& r) { return r.ui().world_to_screen(g_point.x - 6.0f, g_point.y - 5.0f); }, 1);
     s.wait_until("the tile menu opens again", [](Run& r) { return r.ui().tile_menu_open; }, 10.0);
     s.wait_frames(3);
     click_item(s, "tile_menu:dispatch");

@@ -1,0 +1,944 @@
+// Save files: loading a ".col" file into a fresh world, checked whole before it replaces the running game, and restoring the loaded game's derived state.
+//
+// Sections:
+//   1. Refusals and reading the file (regular files only, bounded, its END record first)
+//   2. The loader: the records one by one into the staged world
+//   3. The derived state of a loaded game: route profiles, sight, signals, statuses, counts,
+//      ledger, milestones, worked out without producing, consuming or spoiling anything
+//   4. load_from_file: the stages and the swap
+#include "world.h"
+
+#include "parallel_work.h"
+#include "text_util.h"
+#include "world_save_format.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace colony {
+
+using namespace save_detail;
+
+namespace {
+
+// ---- 1. Refusals and reading the file ----
+
+// Why a load was refused; the player reads it after "LOAD FAILED: ".
+struct Refusal {
+    std::string text;   // without the path, which every text ends with
+    bool refused() const { return !text.empty(); }
+};
+
+std::string number_text(uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// Reads a whole save file into `out`, refusing what is not one before a byte is read.
+Refusal read_save_text(const std::string& path, std::string& out) {
+    int fd = -1;
+    uint64_t size = 0;
+    switch (text::open_regular_file(path.c_str(), fd, size)) {
+        case text::OpenResult::MISSING: return {"Cannot open save file: "};
+        case text::OpenResult::NOT_REGULAR: return {"Save file is not a regular file: "};
+        case text::OpenResult::OPENED: break;
+    }
+    if (size > kMaxSaveBytes) {
+        ::close(fd);
+        return {std::string("Save file is too large (more than ") + kMaxSaveBytesText + "): "};
+    }
+    out.reserve(static_cast<size_t>(size));
+    const bool read = text::read_to_end(fd, out, kMaxSaveBytes);
+    ::close(fd);
+    if (!read) return {"Cannot read save file: "};
+    return {};
+}
+
+// The lines of the text one at a time, without a copy; a final line without a line feed counts
+// as a line, and a carriage return before the line feed is dropped.
+struct LineReader {
+    const char* p;
+    const char* end;
+    uint64_t number = 0;   // of the line last given, counted from 1
+
+    explicit LineReader(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+
+    bool next(std::string_view& line) {
+        if (p >= end) return false;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        line = std::string_view(p, static_cast<size_t>(stop - p));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        p = nl ? nl + 1 : end;
+        ++number;
+        return true;
+    }
+};
+
+bool is_blank(std::string_view line) {
+    for (char c : line)
+        if (!text::is_space(c)) return false;
+    return true;
+}
+
+// The END record: the last line of the text that is not blank. Its tail is cut from `body`.
+bool read_end_record(std::string_view text, std::string_view& body, RecordCounts& counts) {
+    size_t stop = text.size();
+    while (stop > 0 && text::is_space(text[stop - 1])) --stop;
+    if (stop == 0) return false;
+    const size_t nl = text.rfind('\n', stop - 1);
+    const size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+    FieldCursor c(text.substr(start, stop - start));
+    std::string_view tag;
+    if (!c.word_view(tag) || tag != "END" || !c.u64(counts.lines)) return false;
+    for (uint64_t& v : counts.of)
+        if (!c.u64(v)) return false;
+    body = text.substr(0, start);
+    return true;
+}
+
+// Whether the first record after the magic line is a HEADER whose mode and seed can be read.
+bool first_record_is_header(const std::string& text) {
+    LineReader lines(text);
+    std::string_view line;
+    lines.next(line);
+    while (lines.next(line)) {
+        if (is_blank(line)) continue;
+        FieldCursor c(line);
+        std::string_view tag;
+        int32_t mode;
+        uint32_t seed;
+        return c.word_view(tag) && tag == "HEADER" && c.i32(mode) && c.u32(seed);
+    }
+    return false;
+}
+
+const char* cause_text_for(DeathCause cause) {
+    if (cause == DeathCause::HYPOTHERMIA) return "Omega-1: Hypothermia";
+    if (cause == DeathCause::DEHYDRATION) return "Omega-6: Fatal dehydration";
+    return "Omega-4: Starvation cachexia";
+}
+
+// Parses the part of a FOG word before or after its comma: leading white space and a sign, then
+// decimal digits; anything after the digits is ignored. False when there are no digits or the
+// number does not fit in 32 bits.
+bool parse_fog_coord(const char* b, const char* e, int32_t& out) {
+    while (b < e && text::is_space(*b)) ++b;
+    bool neg = false;
+    if (b < e && (*b == '+' || *b == '-')) neg = (*b++ == '-');
+    const char* d = b;
+    while (b < e && text::is_digit(*b)) ++b;
+    if (b == d || b - d > 10) return false;
+    long long v = 0;
+    std::from_chars(d, b, v);
+    if (neg) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// A charted tile of a FOG or SCOUT_FOG word, when the word names one within the map.
+bool parse_tile(std::string_view word, int32_t& tx, int32_t& ty) {
+    const size_t comma = word.find(',');
+    const char* b = word.data();
+    if (!parse_fog_coord(b, b + comma, tx) || !parse_fog_coord(b + comma + 1, b + word.size(), ty)) return false;
+    const long long limit = static_cast<long long>(kPositionLimit);
+    return std::llabs(tx) <= limit && std::llabs(ty) <= limit;
+}
+
+// ---- 2. The loader ----
+
+// Source sites by square cells of the reach within which they raise a new role's yield, so that
+// a site's nearby sources are found without passing over every site.
+struct SourceGrid {
+    static constexpr float kCell = 16.0f;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+
+    static int32_t cell_of(float v) { return static_cast<int32_t>(std::floor(v / kCell)); }
+    static uint64_t key(int32_t cx, int32_t cy) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+    }
+    void add(int32_t site, float x, float y) { cells[key(cell_of(x), cell_of(y))].push_back(site); }
+    void near(float x, float y, std::vector<int32_t>& out) const {
+        out.clear();
+        const int32_t cx = cell_of(x), cy = cell_of(y);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                auto it = cells.find(key(cx + dx, cy + dy));
+                if (it != cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+    }
+};
+
+struct Loader {
+    ColonyWorld& w;
+    const TerrainMap& running_terrain;   // its chunks serve a file of the same seed
+    RecordCounts expected;
+    RecordCounts seen;
+    Refusal refusal;
+    uint64_t line_no = 0;
+    bool has_header = false;
+    uint64_t placeholders_unused = 0;   // unrecognised lines that may have been SITE lines
+    std::vector<ExploredTile> fog;
+    SourceGrid sources;
+    std::vector<int32_t> nearby;
+    std::unordered_map<uint64_t, ConnectionEval> best_modes;
+
+    Loader(ColonyWorld& staged, const TerrainMap& running, const RecordCounts& counts)
+        : w(staged), running_terrain(running), expected(counts) {}
+
+    bool refuse(std::string text) {
+        if (!refusal.refused()) refusal.text = std::move(text);
+        return false;
+    }
+    bool damaged(const char* what) {
+        return refuse("Save file is damaged (line " + number_text(line_no) + ": " + what + "): ");
+    }
+    // Counts `n` more of a kind; refuses the file once it holds more than its END record says.
+    bool count(Kind k, uint64_t n = 1) {
+        seen[k] += n;
+        if (seen[k] <= expected[k]) return true;
+        return refuse("Save file is incomplete (its end record counts " + number_text(expected[k]) + " " +
+                      kind_info(k).what + ", the file holds more): ");
+    }
+
+    bool record(std::string_view tag, FieldCursor& c);
+    bool header(FieldCursor& c);
+    bool ledger(FieldCursor& c);
+    bool tech(FieldCursor& c);
+    bool fog_line(FieldCursor& c);
+    bool site(FieldCursor& c);
+    bool site_buffers(FieldCursor& c, bool inputs);
+    bool site_out_goods(FieldCursor& c);
+    bool route(FieldCursor& c);
+    bool packet(FieldCursor& c);
+    bool person(FieldCursor& c);
+    bool site_crew(FieldCursor& c);
+    bool scout(FieldCursor& c);
+    bool scout_fog(FieldCursor& c);
+    bool scout_mark(FieldCursor& c);
+    bool benchmark(FieldCursor& c);
+    bool site_name(FieldCursor& c);
+    bool rule(FieldCursor& c);
+    bool alias(FieldCursor& c);
+
+    void chart_collected_fog() {
+        if (fog.empty()) return;
+        w.terrain.import_explored_tiles(fog);
+        fog.clear();
+    }
+    void add_placeholder_site();
+    void fill_sites_up_to(uint64_t count);
+    const ConnectionEval& best_mode(int32_t from, int32_t to);
+    bool site_index(FieldCursor& c, int32_t& index);
+};
+
+bool Loader::record(std::string_view tag, FieldCursor& c) {
+    if (!has_header) {
+        if (tag == "HEADER" && header(c)) return true;
+        return refuse("Save file has no readable HEADER record: ");
+    }
+    // Site ids are positions: once the records after the sites begin, a last SITE line that could
+    // not be recognised still has its place.
+    const bool after_sites = tag == "ROUTE" || tag == "PACKET" || tag == "PERSON" || tag == "SITE_CREW" ||
+                             tag == "SCOUT" || tag == "SCOUT_FOG" || tag == "SCOUT_MARK" || tag == "BENCHMARK" ||
+                             tag == "SITE_NAME" || tag == "RULE" || tag == "ALIAS";
+    if (after_sites) fill_sites_up_to(expected[Kind::SITE]);
+    // The charted tiles go into the terrain before the sites, whose ground is then read from the
+    // chunks the fog has built anyway.
+    if (tag != "FOG" && tag != "FOG_COUNT" && tag != "TECH" && tag != "LEDGER") chart_collected_fog();
+    if (tag == "SITE") return site(c);
+    if (tag == "SITE_IN") return site_buffers(c, true);
+    if (tag == "SITE_OUT") return site_buffers(c, false);
+    if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
+    if (tag == "ROUTE") return route(c);
+    if (tag == "PACKET") return packet(c);
+    if (tag == "PERSON") return person(c);
+    if (tag == "SITE_CREW") return site_crew(c);
+    if (tag == "SCOUT") return scout(c);
+    if (tag == "SCOUT_FOG") return scout_fog(c);
+    if (tag == "SCOUT_MARK") return scout_mark(c);
+    if (tag == "BENCHMARK") return benchmark(c);
+    if (tag == "SITE_NAME") return site_name(c);
+    if (tag == "RULE") return rule(c);
+    if (tag == "ALIAS") return alias(c);
+    if (tag == "FOG") return fog_line(c);
+    if (tag == "LEDGER") return ledger(c);
+    if (tag == "TECH") return tech(c);
+    if (tag == "HEADER") return damaged("a second HEADER record");
+    if (tag != "FOG_COUNT") ++placeholders_unused;
+    return true;  // FOG_COUNT, and tags of later versions or damaged lines, are skipped
+}
+
+bool Loader::header(FieldCursor& c) {
+    int32_t m = 0, tier = -1, pop = 0;  // a missing tier: the one the tree gives the mode
+    uint32_t seed = kDefaultTerrainSeed;
+    bool instant = false;
+    double km2 = 0;
+    if (!c.i32(m) || !c.u32(seed)) return false;
+    c.flag(instant);
+    c.i32_in(w.hours_elapsed, 0, kCounterLimit);
+    c.i32_in(w.year, 1, kCounterLimit);
+    c.i32_in(w.day, 1, 360);
+    c.i32_in(w.hour, 0, 23);
+    c.i32(tier);
+    c.i32(pop);
+    c.f64_in(km2, 0.0, 1.0e12);
+    c.f32_in(w.base_x, -kPositionLimit, kPositionLimit);
+    c.f32_in(w.base_y, -kPositionLimit, kPositionLimit);
+    c.f32_in(w.sheltered_pct, 0.0f, 100.0f);
+    w.mode = m == 1 ? GameMode::CAMPAIGN : GameMode::SANDBOX;
+    w.instant_build = instant;
+    // The terrain follows its seed alone: the running game's chunks of the same seed are the very
+    // chunks this game needs, and are taken over with their fog cleared instead of built again.
+    if (seed == running_terrain.seed && !running_terrain.chunks.empty()) {
+        w.terrain = running_terrain;
+        reseed_terrain(w.terrain, seed);
+    } else {
+        w.terrain.reset(seed);
+    }
+    w.init_tech_tree();
+    if (tier >= 0) w.current_tier = std::clamp(tier, 1, 7);
+    has_header = true;
+    fog.reserve(static_cast<size_t>(expected[Kind::FOG_TILE]));
+    w.sites.reserve(static_cast<size_t>(expected[Kind::SITE]));
+    w.routes.reserve(static_cast<size_t>(expected[Kind::ROUTE]));
+    w.people.reserve(static_cast<size_t>(expected[Kind::PERSON]));
+    w.scouts.reserve(static_cast<size_t>(expected[Kind::SCOUT]));
+    w.rules.reserve(static_cast<size_t>(expected[Kind::RULE]));
+    return true;
+}
+
+bool Loader::ledger(FieldCursor& c) {
+    c.f64_in(w.harvested_total, 0.0, kTotalLimit);
+    c.f64_in(w.consumed_total, 0.0, kTotalLimit);
+    c.f64_in(w.spoiled_total, 0.0, kTotalLimit);
+    c.i32_in(w.casualty_count, 0, kCounterLimit);
+    c.i32_in(w.birth_count, 0, kCounterLimit);
+    for (int32_t& v : w.deaths_by_cause) c.i32_in(v, 0, kCounterLimit);
+    return true;
+}
+
+bool Loader::tech(FieldCursor& c) {
+    for (TechNodeSpec& n : w.tech_nodes) {
+        int32_t v;
+        if (!c.i32(v)) break;
+        n.unlocked = v != 0;
+        n.progress = n.unlocked ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+bool Loader::fog_line(FieldCursor& c) {
+    std::string_view word;
+    while (c.word_view(word)) {
+        if (word.find(',') == std::string_view::npos) continue;
+        if (!count(Kind::FOG_TILE)) return false;
+        int32_t tx, ty;
+        if (parse_tile(word, tx, ty)) fog.emplace_back(tx, ty);
+    }
+    return true;
+}
+
+// An inert stand-in for a site the file names but the loader cannot make: it keeps the ids of
+// the later sites in their places and takes part in no hourly step.
+void Loader::add_placeholder_site() {
+    SiteNode s;
+    s.id = static_cast<int32_t>(w.sites.size());
+    s.catalog_index = -1;
+    s.breaker_closed = false;
+    s.crew_target = 0;
+    s.label = std::string(kDecommissionedLabel);
+    w.sites.push_back(std::move(s));
+}
+
+// Stand-ins for SITE lines the loader could not recognise, up to `n` sites: at most one for each
+// unrecognised line so far (a site the END record counts and no line holds stays missing).
+void Loader::fill_sites_up_to(uint64_t n) {
+    while (w.sites.size() < n && placeholders_unused > 0) {
+        if (!count(Kind::SITE)) return;
+        add_placeholder_site();
+        --placeholders_unused;
+    }
+}
+
+bool Loader::site(FieldCursor& c) {
+    int32_t id = 0, kind = 0, index = 0, crew_target = 1;
+    float x = 0, y = 0, progress = 1.0f, threshold = 0.3f, stock = 0;
+    bool built = true, breaker = true, invert = false, decommissioned = false;
+    const bool readable = c.i32(id) && c.i32(kind) && c.i32(index) && c.f32_in(x, -kPositionLimit, kPositionLimit) &&
+                          c.f32_in(y, -kPositionLimit, kPositionLimit);
+    c.flag(built);
+    c.f32_in(progress, 0.0f, 1.0f);
+    c.flag(breaker);
+    c.f32_in(threshold, -kThresholdLimit, kThresholdLimit);
+    c.flag(invert);
+    c.i32_in(crew_target, 0, kCrewTargetLimit);
+    c.f32_in(stock, 0.0f, kAmountLimit);
+    c.flag(decommissioned);
+    // A line whose id lies ahead of the sites made so far follows lines that could not be
+    // recognised as SITE lines: each of those keeps its place.
+    if (readable && id > 0 && static_cast<uint64_t>(id) > w.sites.size() &&
+        static_cast<uint64_t>(id) < expected[Kind::SITE])
+        fill_sites_up_to(static_cast<uint64_t>(id));
+    if (!count(Kind::SITE)) return false;
+
+    const int32_t kinds[3] = {static_cast<int32_t>(w.catalog.roles.size()), static_cast<int32_t>(w.catalog.stocks.size()),
+                              static_cast<int32_t>(w.catalog.envs.size())};
+    if (!readable || kind < 0 || kind > 2 || index < 0 || index >= kinds[kind]) {
+        // No such catalog record: an inert removed site keeps the later ids aligned.
+        add_placeholder_site();
+        SiteNode& s = w.sites.back();
+        if (readable) {
+            const bool known_kind = kind >= 0 && kind <= 2;
+            s.kind = static_cast<EndpointKind>(known_kind ? kind : 0);
+            s.catalog_index = known_kind ? index : -1;
+            s.x = x;
+            s.y = y;
+            s.built = built;
+            s.build_progress = progress;
+        }
+        return true;
+    }
+    const EndpointRef ep{static_cast<EndpointKind>(kind), index};
+    if (ep.kind == EndpointKind::ROLE) sources.near(x, y, nearby);
+    else nearby.clear();
+    SiteNode s = w.make_site_record(ep, x, y, true, nearby);
+    s.built = built;
+    s.build_progress = progress;
+    s.breaker_closed = breaker;
+    s.threshold = threshold;
+    s.invert_signal = invert;
+    s.crew_target = crew_target;
+    s.stock = stock;
+    if (decommissioned) s.label = std::string(kDecommissionedLabel);
+    if (ep.kind == EndpointKind::ENV) sources.add(s.id, x, y);
+    w.sites.push_back(std::move(s));
+    return true;
+}
+
+// The id of a record's site; false (the record is skipped) when it names none.
+bool Loader::site_index(FieldCursor& c, int32_t& index) {
+    index = -1;
+    return c.i32(index) && index >= 0 && static_cast<size_t>(index) < w.sites.size();
+}
+
+bool Loader::site_buffers(FieldCursor& c, bool inputs) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    SiteNode& s = w.sites[static_cast<size_t>(id)];
+    for (PinBuffer& b : inputs ? s.inputs : s.outputs)
+        if (!c.f32_in(b.amount, 0.0f, kAmountLimit)) break;
+    return true;
+}
+
+bool Loader::site_out_goods(FieldCursor& c) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    const int32_t goods = static_cast<int32_t>(w.catalog.goods.size());
+    for (PinBuffer& b : w.sites[static_cast<size_t>(id)].outputs) {
+        int32_t g;
+        if (!c.i32(g)) break;
+        if (g >= -1 && g < goods) b.good = g;
+    }
+    return true;
+}
+
+const ConnectionEval& Loader::best_mode(int32_t from, int32_t to) {
+    const SiteNode& a = w.sites[static_cast<size_t>(from)];
+    const SiteNode& b = w.sites[static_cast<size_t>(to)];
+    // An endpoint by kind and catalog index; every endpoint that names no record is alike.
+    auto part = [this](const SiteNode& s) {
+        const uint32_t i = w.is_inert(s) ? 0xffffffu : static_cast<uint32_t>(s.catalog_index) & 0xffffffu;
+        return (static_cast<uint64_t>(s.kind) << 24) | i;
+    };
+    const uint64_t key = (part(a) << 32) | part(b);
+    auto it = best_modes.find(key);
+    if (it == best_modes.end())
+        it = best_modes
+                 .emplace(key, w.catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index},
+                                                             EndpointRef{b.kind, b.catalog_index}, -1))
+                 .first;
+    return it->second;
+}
+
+bool Loader::route(FieldCursor& c) {
+    int32_t from = -1, to = -1, upgrade = 0, src_pin = -1, dst_pin = -1, good = -1;
+    bool active = true;
+    float factor = 1.0f, delivered = 0;
+    c.i32(from);
+    c.i32(to);
+    const bool has_upgrade = c.i32(upgrade);
+    c.flag(active);
+    c.f32_in(factor, 0.0f, kFactorLimit);
+    c.f32_in(delivered, 0.0f, kAmountLimit);
+    std::string_view code;
+    const bool has_mode = c.word_view(code) && c.i32(src_pin) && c.i32(dst_pin) && c.i32(good);
+    const int32_t n = static_cast<int32_t>(w.sites.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return damaged("a route between sites that do not exist");
+    if (!count(Kind::ROUTE)) return false;
+
+    // The best mode, or the one the file names when the player chose another.
+    const ConnectionEval* mode = &best_mode(from, to);
+    std::vector<ConnectionEval> all;
+    // The code as the writer put it down: blanks as '_', nothing as "-".
+    auto same_code = [&](const std::string& c) {
+        if (c.empty()) return code == "-";
+        if (c.size() != code.size()) return false;
+        for (size_t i = 0; i < c.size(); ++i)
+            if ((text::is_space(c[i]) ? '_' : c[i]) != code[i]) return false;
+        return true;
+    };
+    auto same = [&](const ConnectionEval& e) {
+        return same_code(e.code) && e.src_pin == src_pin && e.dst_pin == dst_pin && e.good == good;
+    };
+    if (has_mode && !same(*mode)) {
+        const SiteNode& a = w.sites[static_cast<size_t>(from)];
+        const SiteNode& b = w.sites[static_cast<size_t>(to)];
+        all = w.catalog.list_all_connection_modes(EndpointRef{a.kind, a.catalog_index},
+                                                  EndpointRef{b.kind, b.catalog_index});
+        for (const ConnectionEval& e : all)
+            if (same(e)) {
+                mode = &e;
+                break;
+            }
+    }
+    // The route as wiring makes it; its profile is worked out with all the others once every
+    // record is in.
+    RouteWire& r = w.routes.emplace_back();
+    r.id = static_cast<int32_t>(w.routes.size()) - 1;
+    r.from_site = from;
+    r.to_site = to;
+    r.eval = *mode;
+    r.medium = mode->medium;
+    r.road_upgrade = static_cast<RoadUpgrade>(has_upgrade && upgrade >= 0 && upgrade <= 255 ? upgrade : 0);
+    r.active = active;
+    r.capacity_factor = factor;
+    r.delivered_total = delivered;
+    return true;
+}
+
+bool Loader::packet(FieldCursor& c) {
+    int32_t route = -1, kind = 0;
+    RoutePacket p;
+    c.i32(route);
+    c.i32(p.good);
+    c.i32(kind);
+    c.f32_in(p.amount, 0.0f, kAmountLimit);
+    c.f32_in(p.progress, 0.0f, 1.0f);
+    c.f32_in(p.speed, 0.0f, 1.0f);
+    if (route < 0 || static_cast<size_t>(route) >= w.routes.size()) return damaged("goods on a route that does not exist");
+    if (!count(Kind::PACKET)) return false;
+    std::vector<RoutePacket>& packets = w.routes[static_cast<size_t>(route)].packets;
+    if (packets.size() >= kMaxRoutePackets) return damaged("more consignments on a route than it carries");
+    p.link_kind = static_cast<LinkKind>(kind >= 0 && kind <= static_cast<int>(LinkKind::PERSONNEL) ? kind : 0);
+    packets.push_back(p);
+    return true;
+}
+
+bool Loader::person(FieldCursor& c) {
+    if (!count(Kind::PERSON)) return false;
+    Person p;
+    c.i32(p.id);
+    c.word(p.name);
+    c.i32(p.site);
+    c.f32_in(p.age_years, 0.0f, kBodyLimit);
+    c.flag(p.female);
+    c.flag(p.child);
+    c.flag(p.pregnant);
+    c.flag(p.alive);
+    c.f32_in(p.nutrition_pct, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.hydration_pct, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.fat_kg, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.muscle_kg, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.body_water_l, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.core_temp_c, -kTemperatureLimit, kTemperatureLimit);
+    c.f32_in(p.fatigue_pct, -kBodyLimit, kBodyLimit);
+    c.f32_in(p.skill, -kBodyLimit, kBodyLimit);
+    int32_t cause = 0;
+    c.i32(cause);
+    p.death_cause = static_cast<DeathCause>(cause >= 0 && cause < kDeathCauseSlots ? cause : 0);
+    if (!p.alive) p.cause_text = cause_text_for(p.death_cause);
+    // A work site that does not exist, or was removed, leaves the colonist free.
+    const bool site_ok = p.site >= 0 && static_cast<size_t>(p.site) < w.sites.size() &&
+                         !is_decommissioned(w.sites[static_cast<size_t>(p.site)]);
+    if (!site_ok) p.site = -1;
+    // Crews hold colonists' ids, as the death step and releases look them up.
+    if (p.alive && p.site >= 0) w.sites[static_cast<size_t>(p.site)].crew.push_back(p.id);
+    w.people.push_back(std::move(p));
+    return true;
+}
+
+// A crew's own order (the colonists' order gives every other crew): taken when it lists the
+// very colonists the crew already holds.
+bool Loader::site_crew(FieldCursor& c) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    std::vector<int32_t>& crew = w.sites[static_cast<size_t>(id)].crew;
+    std::vector<int32_t> order;
+    order.reserve(crew.size());
+    int32_t member;
+    while (order.size() <= crew.size() && c.i32(member)) order.push_back(member);
+    if (!std::is_permutation(order.begin(), order.end(), crew.begin(), crew.end())) return true;
+    crew = std::move(order);
+    return true;
+}
+
+bool Loader::scout(FieldCursor& c) {
+    if (!count(Kind::SCOUT)) return false;
+    ScoutExpedition s;
+    s.id = static_cast<int32_t>(w.scouts.size());
+    s.lead_person = -1;
+    s.home_site = -1;
+    s.survey_radius = 11.0f;
+    s.returning = false;
+    s.active = true;
+    s.tiles_mapped = 0;
+    c.word(s.name);
+    c.i32(s.home_site);
+    c.f32_in(s.x, -kPositionLimit, kPositionLimit);
+    c.f32_in(s.y, -kPositionLimit, kPositionLimit);
+    c.f32_in(s.target_x, -kPositionLimit, kPositionLimit);
+    c.f32_in(s.target_y, -kPositionLimit, kPositionLimit);
+    c.f32_in(s.home_x, -kPositionLimit, kPositionLimit);
+    c.f32_in(s.home_y, -kPositionLimit, kPositionLimit);
+    c.flag(s.returning);
+    c.flag(s.active);
+    c.i32_in(s.tiles_mapped, 0, kCounterLimit);
+    c.f32_in(s.survey_radius, 0.0f, kSurveyRadiusLimit);
+    c.i32_in(s.id, 0, kCounterLimit);
+    c.i32_in(s.lead_person, -1, INT32_MAX);
+    if (s.home_site < 0 || static_cast<size_t>(s.home_site) >= w.sites.size()) s.home_site = -1;
+    w.scouts.push_back(std::move(s));
+    return true;
+}
+
+bool Loader::scout_fog(FieldCursor& c) {
+    int32_t index = -1;
+    if (!c.i32(index) || index < 0 || static_cast<size_t>(index) >= w.scouts.size())
+        return damaged("a journal of a scout party that does not exist");
+    std::vector<std::pair<int32_t, int32_t>>& journal = w.scouts[static_cast<size_t>(index)].journal_tiles;
+    std::string_view word;
+    while (c.word_view(word)) {
+        if (word.find(',') == std::string_view::npos) continue;
+        if (!count(Kind::JOURNAL_TILE)) return false;
+        int32_t tx, ty;
+        if (parse_tile(word, tx, ty)) journal.emplace_back(tx, ty);
+    }
+    return true;
+}
+
+bool Loader::scout_mark(FieldCursor& c) {
+    int32_t index = -1;
+    if (!c.i32(index) || index < 0 || static_cast<size_t>(index) >= w.scouts.size())
+        return damaged("a journal of a scout party that does not exist");
+    if (!count(Kind::JOURNAL_MARK)) return false;
+    SurveyBenchmark b;
+    b.value = 100.0f;
+    c.f32_in(b.x, -kPositionLimit, kPositionLimit);
+    c.f32_in(b.y, -kPositionLimit, kPositionLimit);
+    c.f32_in(b.value, -kAmountLimit, kAmountLimit);
+    if (c.ok) b.label = std::string(c.rest_after_separator());
+    w.scouts[static_cast<size_t>(index)].journal_benchmarks.push_back(std::move(b));
+    return true;
+}
+
+bool Loader::benchmark(FieldCursor& c) {
+    if (!count(Kind::BENCHMARK)) return false;
+    SurveyBenchmark b;
+    b.value = 100.0f;
+    c.f32_in(b.x, -kPositionLimit, kPositionLimit);
+    c.f32_in(b.y, -kPositionLimit, kPositionLimit);
+    c.f32_in(b.value, -kAmountLimit, kAmountLimit);
+    if (c.ok) b.label = std::string(c.rest_after_separator());
+    w.benchmarks.push_back(std::move(b));
+    return true;
+}
+
+bool Loader::site_name(FieldCursor& c) {
+    if (!count(Kind::SITE_NAME)) return false;
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    w.sites[static_cast<size_t>(id)].custom_name = std::string(c.rest_after_separator());
+    return true;
+}
+
+bool Loader::rule(FieldCursor& c) {
+    if (!count(Kind::RULE)) return false;
+    PersistentRule r;
+    if (!(c.i32(r.id) && c.flag(r.enabled) && c.word(r.property) && c.word(r.op) &&
+          c.f32_in(r.threshold, -kThresholdLimit, kThresholdLimit)))
+        return true;  // an unreadable rule is dropped
+    r.command = std::string(c.rest_after_separator());
+    r.last_trip_hour = -1;
+    r.tripped = false;
+    w.rules.push_back(std::move(r));
+    return true;
+}
+
+bool Loader::alias(FieldCursor& c) {
+    if (!count(Kind::ALIAS)) return false;
+    std::string name;
+    if (!c.word(name)) return true;
+    w.aliases[name] = std::string(c.rest_after_separator());
+    return true;
+}
+
+// Reads every record line of the body (between the magic line and the END record).
+Refusal read_records(std::string_view body, Loader& ld) {
+    LineReader lines(body);
+    std::string_view line;
+    lines.next(line);  // the magic line
+    uint64_t record_lines = 0;
+    while (lines.next(line)) {
+        ld.line_no = lines.number;
+        if (lines.number > kMaxLines)
+            return {"Save file has too many lines (more than " + number_text(kMaxLines) + "): "};
+        if (line.size() > kMaxLineBytes)
+            return {"Save file has a line too long (line " + number_text(lines.number) + "): "};
+        if (is_blank(line)) continue;
+        FieldCursor c(line);
+        std::string_view tag;
+        c.word_view(tag);
+        if (tag == "END") return {"Save file is damaged (line " + number_text(lines.number) + ": an END record before the end): "};
+        if (++record_lines > ld.expected.lines)
+            return {"Save file is incomplete (its end record counts " + number_text(ld.expected.lines) +
+                    " records, the file holds more): "};
+        if (!ld.record(tag, c)) return ld.refusal;
+    }
+    if (!ld.has_header) return {"Save file has no readable HEADER record: "};
+    ld.fill_sites_up_to(ld.expected[Kind::SITE]);
+    if (ld.refusal.refused()) return ld.refusal;
+    ld.seen.lines = record_lines;
+    if (ld.seen.lines != ld.expected.lines)
+        return {"Save file is incomplete (its end record counts " + number_text(ld.expected.lines) +
+                " records, the file holds " + number_text(ld.seen.lines) + "): "};
+    for (int k = 0; k < kKindCount; ++k) {
+        const Kind kind = static_cast<Kind>(k);
+        if (ld.seen[kind] != ld.expected[kind])
+            return {"Save file is incomplete (its end record counts " + number_text(ld.expected[kind]) + " " +
+                    kind_info(kind).what + ", the file holds " + number_text(ld.seen[kind]) + "): "};
+    }
+    return {};
+}
+
+// ---- 3. The derived state of a loaded game ----
+
+// The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
+// the terrain and writes its own route only).
+void profile_routes(ColonyWorld& w) {
+    for_each_in_parallel(w.routes.size(), 64, [&w](size_t i) {
+        RouteWire& r = w.routes[i];
+        const SiteNode& a = w.sites[static_cast<size_t>(r.from_site)];
+        const SiteNode& b = w.sites[static_cast<size_t>(r.to_site)];
+        r.profile = w.terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, kRouteProfileSamples);
+    });
+}
+
+// What a colonist's work counts as in the labour shares, by the unit of the role: the physiology
+// step's slots (kept the same; a test compares a loaded game's shares with the running game's).
+int labour_slot(const std::string& unit) {
+    if (unit == "WATER") return 0;
+    if (unit == "FOOD_PRODUCTION" || unit == "FOOD_PROCESSING") return 1;
+    if (unit == "POWER") return 2;
+    if (unit == "METALWORK" || unit == "EXTRACTION") return 3;
+    if (unit == "INFRASTRUCTURE" || unit == "ROAD_WORKS" || unit == "PERIMETER_WORKS" ||
+        unit == "BARRACKS_CONSTRUCTION")
+        return 4;
+    if (unit == "HEALTH" || unit == "POPULATION" || unit == "WASTE") return 5;
+    return 6;
+}
+
+std::string extinction_cause_of(const ColonyWorld& w) {
+    const int d = w.deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
+    const int h = w.deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];
+    const int s = w.deaths_by_cause[static_cast<size_t>(DeathCause::STARVATION)];
+    if (d >= 1 && d >= s && d >= h) return "Omega-6: Fatal Dehydration (Potable Water Supply Depleted)";
+    if (h >= 1 && h >= s) return "Omega-1: Hypothermia (Thermal / Fuel Supply Collapse)";
+    if (s >= 1) return "Omega-4: Starvation Cachexia (Caloric Reserves Depleted)";
+    return "Total Somatic Collapse (All Colonists Perished)";
+}
+
+// The colony's counts, means and labour shares from the colonists as they are, as the physiology
+// step counts its survivors; a colony with colonists and none alive is lost.
+void recount_colonists(ColonyWorld& w) {
+    const int nsites = static_cast<int>(w.sites.size());
+    int alive = 0, able = 0, children = 0, pregnant = 0, infected = 0, idle = 0;
+    int slot_count[kLabourSlots] = {};
+    double sum_fat = 0, sum_muscle = 0, sum_water = 0, sum_core = 0;
+    for (const Person& p : w.people) {
+        if (!p.alive) continue;
+        int slot = 7;
+        if (p.site < 0 || p.site >= nsites) {
+            if (!p.child) ++idle;
+        } else if (const RoleSpec* role = w.role_of(w.sites[static_cast<size_t>(p.site)])) {
+            slot = labour_slot(role->unit_code);
+        }
+        ++slot_count[slot];
+        ++alive;
+        if (p.child) ++children; else ++able;
+        if (p.pregnant) ++pregnant;
+        if (p.sepsis_pct > 10.0f) ++infected;
+        sum_fat += p.fat_kg;
+        sum_muscle += p.muscle_kg;
+        sum_water += p.body_water_l;
+        sum_core += p.core_temp_c;
+    }
+    w.alive_count = alive;
+    w.able_count = able;
+    w.child_count = children;
+    w.pregnant_count = pregnant;
+    w.infected_count = infected;
+    w.idle_count = idle;
+    const float n = static_cast<float>(std::max(alive, 1));
+    w.mean_fat_kg = static_cast<float>(sum_fat) / n;
+    w.mean_muscle_kg = static_cast<float>(sum_muscle) / n;
+    w.mean_body_water_l = static_cast<float>(sum_water) / n;
+    w.mean_core_temp_c = static_cast<float>(sum_core) / n;
+    for (int i = 0; i < kLabourSlots; ++i) w.labour_share_pct[i] = 100.0f * static_cast<float>(slot_count[i]) / n;
+
+    if (alive == 0 && !w.people.empty()) {
+        w.colony_lost = true;
+        w.lost_at_hour = w.hours_elapsed;
+        w.scouts.clear();
+        w.extinction_cause = extinction_cause_of(w);
+        w.push_log(2, -1,
+                   "COLONY EXTINCTION: ALL COLONISTS HAVE PERISHED (" + w.extinction_cause + "). EXPEDITION FAILED.");
+    }
+}
+
+// The sites' status words, efficiencies and output rates as the production step works them out,
+// with every stock, buffer, construction and total put back as the file gave it afterwards.
+void work_out_site_statuses(ColonyWorld& w) {
+    std::vector<float> kept;
+    std::vector<uint8_t> built;
+    kept.reserve(w.sites.size() * 4);
+    built.reserve(w.sites.size());
+    for (const SiteNode& s : w.sites) {
+        built.push_back(s.built);
+        kept.push_back(s.build_progress);
+        kept.push_back(s.stock);
+        for (const PinBuffer& b : s.inputs) kept.push_back(b.amount);
+        for (const PinBuffer& b : s.outputs) kept.push_back(b.amount);
+    }
+    const double harvested = w.harvested_total, spoiled = w.spoiled_total;
+    const size_t log_lines = w.log.size();
+
+    w.update_sites_and_production();
+
+    size_t k = 0;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        SiteNode& s = w.sites[i];
+        s.built = built[i] != 0;
+        s.build_progress = kept[k++];
+        s.stock = kept[k++];
+        for (PinBuffer& b : s.inputs) b.amount = kept[k++];
+        for (PinBuffer& b : s.outputs) b.amount = kept[k++];
+        // A site under construction shows how far it has come.
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) {
+            s.status_word = "UNDER CONSTRUCTION";
+            char tag[48];
+            std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
+            s.status_tag = tag;
+            s.status_text.clear();
+            s.status_code = -3;
+            s.output_rate = 0.0f;
+        }
+    }
+    w.harvested_total = harvested;
+    w.spoiled_total = spoiled;
+    w.log.resize(std::min(w.log.size(), log_lines));  // no "construction complete" that did not happen
+}
+
+// Everything of a loaded game the file does not hold, worked out from what it holds. Nothing here
+// moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved.
+void restore_derived_state(ColonyWorld& w) {
+    w.update_weather();
+    // The sites' sight this hour; the parties stay where they are (they move with the hours).
+    std::vector<ScoutExpedition> parties;
+    parties.swap(w.scouts);
+    w.update_fog_and_scouts();
+    w.scouts.swap(parties);
+    w.update_signals_and_gates();
+    recount_colonists(w);
+    work_out_site_statuses(w);
+    w.update_global_ledger();
+    w.reset_histories();
+    w.refresh_tech_and_commissions();
+}
+
+}  // namespace
+
+// ---- 4. load_from_file ----
+
+bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
+    auto fail = [&](const Refusal& r) {
+        if (error) *error = r.text + path;
+        return false;
+    };
+    std::string content;
+    try {
+        if (Refusal r = read_save_text(path, content); r.refused()) return fail(r);
+    } catch (const std::bad_alloc&) {
+        return fail({"Not enough memory to load save file: "});
+    }
+    {
+        const size_t nl = content.find('\n');
+        std::string_view first(content.data(), nl == std::string::npos ? content.size() : nl);
+        if (first.find(kSaveMagic) == std::string_view::npos) return fail({"Invalid save header in: "});
+    }
+    if (!first_record_is_header(content)) return fail({"Save file has no readable HEADER record: "});
+    std::string_view body;
+    RecordCounts expected;
+    if (!read_end_record(content, body, expected)) return fail({"Save file is incomplete (no end record): "});
+    if (expected.lines > kMaxLines)
+        return fail({"Save file has too many lines (more than " + number_text(kMaxLines) + "): "});
+    for (int k = 0; k < kKindCount; ++k) {
+        const KindInfo& info = kKinds[static_cast<size_t>(k)];
+        if (expected.of[static_cast<size_t>(k)] > info.max)
+            return fail({std::string("Save file has too many ") + info.what + " (more than " + number_text(info.max) +
+                         "): "});
+    }
+
+    // The file is read into a world of its own, which replaces the running game only once every
+    // record is in and the counts agree; until then the running game is left exactly as it was.
+    // The staged world borrows the catalog, which goes back on every path.
+    struct CatalogLoan {
+        Catalog& owner;
+        Catalog& borrower;
+        bool returned = false;
+        ~CatalogLoan() {
+            if (!returned) owner = std::move(borrower);
+        }
+    };
+    try {
+        ColonyWorld staged;
+        staged.catalog = std::move(catalog);
+        CatalogLoan loan{catalog, staged.catalog};
+        staged.immortal_colonists = immortal_colonists;
+        staged.weather_locked = weather_locked;
+        staged.locked_temperature_c = locked_temperature_c;
+        Loader loader(staged, terrain, expected);
+        if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
+        loader.chart_collected_fog();
+        profile_routes(staged);
+        restore_derived_state(staged);
+        staged.push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
+        loan.returned = true;
+        *this = std::move(staged);
+    } catch (const std::bad_alloc&) {
+        return fail({"Not enough memory to load save file: "});
+    } catch (const std::length_error&) {
+        return fail({"Not enough memory to load save file: "});
+    }
+    return true;
+}
+
+}  // namespace colony
