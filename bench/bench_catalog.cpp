@@ -1,8 +1,15 @@
-// Benchmarks of the catalog: loading, and evaluating connections between many endpoint pairs while wiring.
+// Benchmarks of the catalog: loading (warm, and the first load of a process), and evaluating connections between many endpoint pairs while wiring.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +110,91 @@ void BM_LoadCatalog(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond);
+
+// The first catalog load of a process, as when the game starts: each iteration starts this
+// benchmark program again in a mode that loads the catalog file once, times it, writes the time
+// in nanoseconds to a file and ends.
+constexpr const char* kFirstLoadCatalog = "COLONY_BENCH_FIRST_LOAD_CATALOG";
+constexpr const char* kFirstLoadResult = "COLONY_BENCH_FIRST_LOAD_RESULT";
+
+void BM_LoadCatalogFirstInProcessChild(benchmark::State& state) {
+    const char* catalog_file = std::getenv(kFirstLoadCatalog);
+    const char* result_file = std::getenv(kFirstLoadResult);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Catalog c;
+        const bool ok = c.load_from_tsv(catalog_file);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (std::FILE* f = std::fopen(result_file, "w")) {
+            std::fprintf(f, "%lld\n",
+                         ok ? static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count())
+                            : -1LL);
+            std::fclose(f);
+        }
+    }
+}
+// Registered only in the program started for it.
+const bool first_load_child_registered = [] {
+    if (std::getenv(kFirstLoadCatalog) && std::getenv(kFirstLoadResult))
+        benchmark::RegisterBenchmark("BM_LoadCatalogFirstInProcessChild", BM_LoadCatalogFirstInProcessChild)
+            ->Iterations(1);
+    return true;
+}();
+
+void BM_LoadCatalogFirstInProcess(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("colony_bench_first_load_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string catalog_file = std::string(COLONY_SOURCE_DIR) + "/data/colony.tsv";
+    if (!fs::exists(catalog_file)) {
+        catalog_file = (dir / "colony.tsv").string();
+        if (std::FILE* f = std::fopen(catalog_file.c_str(), "wb")) {
+            const std::string text = synthetic_catalog();
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+    }
+    const std::string result_file = (dir / "result").string();
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
+    env_text.push_back(std::string(kFirstLoadCatalog) + "=" + catalog_file);
+    env_text.push_back(std::string(kFirstLoadResult) + "=" + result_file);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string arg0 = "colony_bench", arg1 = "--benchmark_filter=^BM_LoadCatalogFirstInProcessChild/";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    // The program's own report goes nowhere: only the time it writes counts.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    for (auto _ : state) {
+        fs::remove(result_file);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, "/proc/self/exe", &quiet, nullptr, argv, env.data()) != 0) {
+            state.SkipWithError("cannot start the benchmark program again");
+            break;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {}
+        long long ns = -1;
+        if (std::FILE* f = std::fopen(result_file.c_str(), "r")) {
+            if (std::fscanf(f, "%lld", &ns) != 1) ns = -1;
+            std::fclose(f);
+        }
+        if (ns < 0) {
+            state.SkipWithError("the first load failed");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_LoadCatalogFirstInProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluateConnection(benchmark::State& state) {
     const Catalog& c = catalog();

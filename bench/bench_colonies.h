@@ -1,6 +1,7 @@
 // Colonies the benchmarks run on: the sandbox with immortal colonists, and grown colonies made of copies of it.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,10 +29,13 @@ inline std::unique_ptr<ColonyWorld> make_sandbox() {
 }
 
 // Grows a colony out of copies of the sandbox layout: `clusters` copies of its sites on a grid
-// 70 by 50 tiles apart, each wired like the original, and each copy also fed by the one before
-// it along the first eleven of the layout's routes. About 21 sites, 31 routes and 21 colonists
-// a copy. grow_colony does it in a world that holds the sandbox layout (such as the game's own
-// world at start-up); make_grown in a new sandbox.
+// 70 by 50 tiles apart (7 copies a row), each wired like the original (22 routes inside a copy:
+// the layout's 20 and the 2 its sources wire themselves), and each copy after the first also fed
+// by the one before it along the first eleven of those routes. A copy holds 21 sites and 33
+// routes (22 for the first). The colony has colonists enough to crew every role site fully, as
+// a colony grown in play would: the adults fill the crews and the children stay idle.
+// grow_colony does it in a world that holds the sandbox layout (such as the game's own world at
+// start-up); make_grown in a new sandbox.
 inline void grow_colony(ColonyWorld* w, int clusters) {
     struct Spot {
         EndpointRef ep;
@@ -39,19 +43,26 @@ inline void grow_colony(ColonyWorld* w, int clusters) {
         float stock;
     };
     std::vector<Spot> layout;
+    int crew_per_copy = 0;
     for (const SiteNode& s : w->sites) {
         EndpointRef ep;
         ep.kind = s.kind;
         ep.index = s.catalog_index;
         layout.push_back({ep, s.x - w->base_x, s.y - w->base_y, s.stock});
+        if (s.kind == EndpointKind::ROLE) crew_per_copy += s.crew_target;
     }
     std::vector<std::pair<int, int>> wires;
     for (const RouteWire& r : w->routes) wires.emplace_back(r.from_site, r.to_site);
 
+    // One colonist in 14 is a child (populate_colonists); enough people that the adults alone
+    // fill every crew.
+    const int crew = clusters * crew_per_copy;
+    int people = crew;
+    while (people - std::max(people / 14, 1) < crew) ++people;
     w->sites.clear();
     w->routes.clear();
     w->scouts.clear();
-    w->populate_colonists(clusters * static_cast<int>(layout.size()));
+    w->populate_colonists(people);
     const int n = static_cast<int>(layout.size());
     for (int c = 0; c < clusters; ++c) {
         float ox = w->base_x + static_cast<float>((c % 7) * 70 - 210);

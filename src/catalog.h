@@ -207,6 +207,9 @@ struct Catalog {
     // wiring two endpoints looks only at the links leaving the source.
     std::unordered_map<std::string, std::vector<int32_t>> links_by_from;
     size_t indexed_link_count = 0;   // number of links the index was built over
+    // Unique in the process for every catalog a load made (0 for one never loaded), so that
+    // what others work out from the records once can tell when it must be worked out again.
+    uint64_t revision = 0;
 
     // Loads a catalog file. False, with "Cannot open colony TSV file: " + path (or the
     // reason the content was refused, followed by the path) when it cannot be used;

@@ -382,6 +382,8 @@ bool Catalog::load_from_tsv_content(const std::string& text, std::string* error)
     }
     catalog_detail::build_role_pins(fresh);
     catalog_detail::build_link_index(fresh);
+    static uint64_t last_revision = 0;   // main thread only, as the whole catalog
+    fresh.revision = ++last_revision;
     *this = std::move(fresh);
     return true;
 }

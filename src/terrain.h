@@ -110,14 +110,23 @@ struct TerrainMap {
     int32_t explored_count = 0;  // tiles that ever left the fog since the last reset
     // Chunks by key; node-based, so a reference to a chunk survives the cache growing.
     std::unordered_map<uint64_t, TerrainChunk> chunks;
+    // For caches kept outside the terrain (the world's sight of its sites). `generation` is new,
+    // unique in the process, whenever the chunks kept so far may be gone: at construction, at
+    // every reset and when a terrain is copied or moved into this one; a reference to a chunk
+    // taken under one generation is valid only while it lasts. `sight_writes` counts the fog
+    // operations that may have put tiles into active sight or taken them out of it (active
+    // reveals, clear_active_los, reset, and whoever else writes visibility must count too).
+    uint64_t generation = 0;
+    uint64_t sight_writes = 0;
 
     explicit TerrainMap(uint32_t seed = DEFAULT_SEED);
     ~TerrainMap();
-    // Moving hands the chunk cache over whole (a load swaps in the terrain it has built).
-    TerrainMap(const TerrainMap&) = default;
-    TerrainMap& operator=(const TerrainMap&) = default;
-    TerrainMap(TerrainMap&&) = default;
-    TerrainMap& operator=(TerrainMap&&) = default;
+    // Copies and moves hand the chunk cache over whole (a load swaps in the terrain it has built),
+    // under a new generation.
+    TerrainMap(const TerrainMap& other);
+    TerrainMap(TerrainMap&& other) noexcept;
+    TerrainMap& operator=(const TerrainMap& other);
+    TerrainMap& operator=(TerrainMap&& other) noexcept;
 
     // Forgets every chunk with its contours and fog, and starts over on a new seed.
     void reset(uint32_t new_seed);
@@ -177,6 +186,9 @@ struct GridCoords {
 float fbm(float x, float y, uint32_t seed, int octaves);
 
 namespace terrain_detail {
+
+// A chunk-cache generation no terrain of the process has had yet (TerrainMap::generation).
+uint64_t new_generation();
 
 // floor(v) as a 32-bit integer, held to the integer range; NaN gives 0.
 int32_t floor_to_i32(double v);

@@ -1,4 +1,5 @@
 // The chunk cache: chunk keys, building chunks, and their marching-squares contours.
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -36,6 +37,8 @@ void TerrainMap::reset(uint32_t new_seed) {
     explored_count = 0;
     chunks.clear();
     chunks.max_load_factor(1.0f);
+    generation = terrain_detail::new_generation();
+    sight_writes += 1;
 }
 
 uint64_t TerrainMap::chunk_key(int cx, int cy) {
@@ -88,9 +91,11 @@ void build_chunks(const TerrainMap& map, const std::vector<TerrainChunk*>& list)
     for_each_in_parallel(list.size(), 32, [&](size_t i) { map.build_chunk(*list[i]); });
 }
 
-}  // namespace terrain_detail
-
-namespace terrain_detail {
+uint64_t new_generation() {
+    // Atomic, as a terrain may be made off the main thread (a load builds its world aside).
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void trace_contours(TerrainChunk& chunk) {
     chunk.contours.clear();

@@ -42,6 +42,7 @@ uint8_t TerrainMap::get_vis(int tx, int ty) const {
 }
 
 void TerrainMap::clear_active_los() {
+    sight_writes += 1;
     for (auto& [key, chunk] : chunks) {
         if (!chunk.touched) continue;
         for (auto& row : chunk.vis) {
@@ -63,6 +64,7 @@ int TerrainMap::reveal_circle(float cx, float cy, float radius, bool active, Til
     const int bx = int(std::floor(cx));
     const int by = int(std::floor(cy));
     const double r2 = double(radius) * double(radius);
+    if (active) sight_writes += 1;
 
     int revealed = 0;
     TerrainChunk* chunk = nullptr;

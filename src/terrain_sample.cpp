@@ -90,9 +90,44 @@ float fbm(float x, float y, uint32_t seed, int octaves) {
 
 // ---- Lifetime ----
 
-TerrainMap::TerrainMap(uint32_t s) : seed(s) { chunks.max_load_factor(1.0f); }
+TerrainMap::TerrainMap(uint32_t s) : seed(s), generation(terrain_detail::new_generation()) {
+    chunks.max_load_factor(1.0f);
+}
 
 TerrainMap::~TerrainMap() = default;
+
+TerrainMap::TerrainMap(const TerrainMap& other)
+    : seed(other.seed), explored_count(other.explored_count), chunks(other.chunks),
+      generation(terrain_detail::new_generation()), sight_writes(other.sight_writes + 1) {}
+
+TerrainMap::TerrainMap(TerrainMap&& other) noexcept
+    : seed(other.seed), explored_count(other.explored_count), chunks(std::move(other.chunks)),
+      generation(terrain_detail::new_generation()), sight_writes(other.sight_writes + 1) {
+    other.generation = terrain_detail::new_generation();
+}
+
+TerrainMap& TerrainMap::operator=(const TerrainMap& other) {
+    if (this != &other) {
+        seed = other.seed;
+        explored_count = other.explored_count;
+        chunks = other.chunks;
+        generation = terrain_detail::new_generation();
+        sight_writes += 1;
+    }
+    return *this;
+}
+
+TerrainMap& TerrainMap::operator=(TerrainMap&& other) noexcept {
+    if (this != &other) {
+        seed = other.seed;
+        explored_count = other.explored_count;
+        chunks = std::move(other.chunks);
+        generation = terrain_detail::new_generation();
+        sight_writes += 1;
+        other.generation = terrain_detail::new_generation();
+    }
+    return *this;
+}
 
 // ---- Elevation, moisture, slope ----
 

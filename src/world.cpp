@@ -12,56 +12,8 @@ std::string SiteNode::display_name() const {
     return custom_name.empty() ? callsign : custom_name;
 }
 
-bool is_decommissioned(const SiteNode& site) {
-    return site.label == kDecommissionedLabel;
-}
-
-const RoleSpec* ColonyWorld::role_of(const SiteNode& site) const {
-    if (site.kind != EndpointKind::ROLE) return nullptr;
-    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.roles.size()) return nullptr;
-    return &catalog.roles[static_cast<size_t>(site.catalog_index)];
-}
-
-const StockSpec* ColonyWorld::stock_of(const SiteNode& site) const {
-    if (site.kind != EndpointKind::STOCK) return nullptr;
-    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.stocks.size()) return nullptr;
-    return &catalog.stocks[static_cast<size_t>(site.catalog_index)];
-}
-
-const EnvSpec* ColonyWorld::env_of(const SiteNode& site) const {
-    if (site.kind != EndpointKind::ENV) return nullptr;
-    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.envs.size()) return nullptr;
-    return &catalog.envs[static_cast<size_t>(site.catalog_index)];
-}
-
-bool ColonyWorld::is_inert(const SiteNode& site) const {
-    return role_of(site) == nullptr && stock_of(site) == nullptr && env_of(site) == nullptr;
-}
-
-int32_t ColonyWorld::stock_good_of(const SiteNode& site) const {
-    const StockSpec* spec = stock_of(site);
-    if (spec == nullptr || !is_valid_good(spec->good)) return -1;
-    return spec->good;
-}
-
-bool ColonyWorld::is_valid_good(int32_t good) const {
-    return good >= 0 && static_cast<size_t>(good) < catalog.goods.size();
-}
-
 const std::string& ColonyWorld::good_code_of(int32_t good) const {
     return catalog.good_code(good);
-}
-
-const Person* ColonyWorld::person_by_id(int32_t id) const {
-    if (id >= 0 && static_cast<size_t>(id) < people.size() && people[static_cast<size_t>(id)].id == id)
-        return &people[static_cast<size_t>(id)];
-    for (const Person& p : people)
-        if (p.id == id) return &p;
-    return nullptr;
-}
-
-Person* ColonyWorld::person_by_id(int32_t id) {
-    return const_cast<Person*>(static_cast<const ColonyWorld&>(*this).person_by_id(id));
 }
 
 float road_upgrade_factor(RoadUpgrade upgrade) {
@@ -87,12 +39,6 @@ const char* game_mode_name(GameMode mode) {
     return mode == GameMode::CAMPAIGN ? "CAMPAIGN" : "SANDBOX";
 }
 
-bool is_signal_route(const RouteWire& route) {
-    if (!route.active) return false;
-    return route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND ||
-           route.eval.code == "SIG-GATE";
-}
-
 // Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
 // the same seed are rebuilt exactly as they are, so those already built are kept with their fog
 // cleared instead of being built again; another seed drops them all.
@@ -106,6 +52,7 @@ void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
         std::memset(entry.second.vis, 0, sizeof entry.second.vis);
     }
     terrain.explored_count = 0;
+    terrain.sight_writes += 1;
 }
 
 }  // namespace colony

@@ -5,9 +5,11 @@
 //   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
-//                                   CommissionStep, PersistentRule, SaveSlotInfo, HourlyCaches)
+//                                   CommissionStep, PersistentRule, SaveSlotInfo, CatalogFacts,
+//                                   HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
-//                                   then the per-hour indexes and caches)
+//                                   then the per-hour indexes and caches; its lookups of sites,
+//                                   goods and people follow it, inline)
 //   4. free helpers of the unit
 //
 // Where the operations live:
@@ -25,6 +27,7 @@
 //                         colonists
 //   world_save.cpp        save files: writing, listing, the file's limits and error texts
 //   world_save_load.cpp   save files: loading into a fresh world and restoring its derived state
+//   world_facts.cpp       what the hourly steps read of the catalog's records, worked out once
 
 #include <array>
 #include <cstdint>
@@ -52,6 +55,17 @@ enum class RoadUpgrade : uint8_t {
     TIMBER_TRAMWAY = 3,
     MASONRY_FLUME = 4,
     UPGRADE_5 = 5
+};
+
+// What a route's mode does: carry a signal, or on arrival give power, heat or tools, or goods
+// (every other mode). Resolved from the mode once (RouteWire::effect).
+enum class RouteEffect : uint8_t {
+    UNRESOLVED = 0,
+    GOODS = 1,
+    SIGNAL_GATE = 2,   // the "SIG-GATE" mode
+    POWER_SHAFT = 3,   // "PWR-SHFT"
+    FLUE_HEAT = 4,     // "FLUE-HT"
+    TOOL_SUPPLY = 5    // "TOOL-MNT"
 };
 
 // Cause of a colonist's death; also the index into ColonyWorld::deaths_by_cause. There is no cause 5.
@@ -219,6 +233,10 @@ struct RouteWire {
     bool signal_on = true;
     std::vector<RoutePacket> packets;   // at most kMaxRoutePackets
     std::array<float, kHistoryLength> flow_history{};
+    // The mode's code resolved (route_effect): set when the route is made, or by the first hour
+    // that meets a route made otherwise. Whoever changes `eval` of a route sets it back to
+    // UNRESOLVED.
+    RouteEffect effect = RouteEffect::UNRESOLVED;
 };
 
 // One colonist.
@@ -340,6 +358,44 @@ struct SaveSlotInfo {
     float explored_km2 = 0.0f;
 };
 
+// What the hourly steps need to know of the catalog's records beyond their numbers, worked out
+// once from their codes, titles and categories (world_facts.cpp): the ledger headings of a
+// good's code, a role's labour slot and milestone counts, whether it works indoors, how it reads
+// as a sensor, and which of its input pins draw straight from the environment.
+struct CatalogFacts {
+    // Good flags.
+    static constexpr uint8_t TIMBER = 1, STRAW = 2, FIREWOOD = 4, CHARCOAL = 8, RAW_WATER = 16;
+    // Role flags.
+    static constexpr uint16_t INTERNAL = 1;         // category "INTERNAL": indoors, no cold
+    static constexpr uint16_t READS_LOW = 2;        // sensor title holds "LOW" or "DEFICIT"
+    static constexpr uint16_t READS_FROST = 4;      // sensor title holds "FROST" or "COLD"
+    static constexpr uint16_t COUNTS_WATER = 8;     // milestone counts (world_tech.cpp)
+    static constexpr uint16_t COUNTS_POWER = 16;
+    static constexpr uint16_t COUNTS_KETTLE = 32;
+    static constexpr uint16_t COUNTS_SHELTER = 64;
+
+    struct Role {
+        uint16_t flags = 0;
+        uint8_t labour_slot = 6;
+        uint32_t first_input = 0;   // its input pins' entries in `harvest_input`
+        uint32_t input_count = 0;
+    };
+
+    // The catalog they were worked out for: its revision and record counts.
+    bool ready = false;
+    uint64_t revision = 0;
+    size_t good_count = 0;
+    size_t role_count = 0;
+
+    std::vector<uint8_t> goods;          // per good: the flags above
+    std::vector<Role> roles;             // per role
+    std::vector<uint8_t> harvest_input;  // per input pin of each role: is_env_harvest_pin
+
+    bool harvests(const Role& role, size_t pin) const {
+        return pin < role.input_count && harvest_input[role.first_input + pin] != 0;
+    }
+};
+
 // The per-hour indexes and caches of the hourly steps (not saved). They describe one game: a new
 // game and a load clear them all (through reset_game_state).
 struct HourlyCaches {
@@ -364,9 +420,15 @@ struct HourlyCaches {
         size_t chunks = 0;
     };
     std::array<FeatureSighting, kTileFeatureCount> feature_sightings{};
-    // What each catalog role counts as in the milestone counts (water, power, kettle, shelter
-    // bits), worked out once for the catalog (world_tech.cpp).
-    std::vector<uint8_t> tech_role_flags;
+    // Scratch of the technology step: which sites are sources.
+    std::vector<uint8_t> site_is_env;
+    // Scratch of the physiology (world_people.cpp): the stock sites that give food, water and
+    // fuel this hour, in site order.
+    std::vector<int32_t> food_sites;
+    std::vector<int32_t> water_sites;
+    std::vector<int32_t> fuel_sites;
+    // The catalog's records as the steps read them (ColonyWorld::catalog_facts).
+    CatalogFacts facts;
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
     // test, by position in `scouts`; an entry whose journal no longer matches it is rebuilt.
     // The set holds one bit per tile, in blocks of the terrain's chunks.
@@ -377,13 +439,37 @@ struct HourlyCaches {
         uint64_t last_key = 0;
     };
     std::vector<JournalIndex> scout_journal_index;
-    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) last merged, and their union as
-    // runs of tiles (row, first, last), reused while the discs stay the same.
+    // Sites' sight (world_scouts.cpp): the discs (x, y, radius) in sight, in site order, and the
+    // tiles in sight as pieces of chunk rows, laid under the terrain's generation and count of
+    // sight writes kept beside them. While the terrain shows that nothing else has put tiles into
+    // or out of sight since, the pieces are exactly the tiles in sight: an hour with the same
+    // discs leaves the fog as it is, and one whose discs changed takes only the pieces out of
+    // sight instead of every touched chunk.
+    struct SightPiece {
+        TerrainChunk* chunk = nullptr;   // a chunk of the generation below
+        uint8_t row = 0;
+        uint8_t first = 0;
+        uint8_t last = 0;
+    };
     std::vector<float> sight_discs;
+    std::vector<SightPiece> sight_pieces;
+    bool sight_exact = false;
+    uint64_t sight_generation = 0;
+    uint64_t sight_writes = 0;
+    // Scratch of the sight step, kept for its storage: this hour's discs, the mask they are
+    // merged on, and their union as runs of tiles (row, first, last).
+    std::vector<float> sight_key;
+    std::vector<uint8_t> sight_mask;
     std::vector<int32_t> sight_runs;
 
-    // Forgets everything: each cache is built again when the steps next need it.
-    void clear() { *this = HourlyCaches{}; }
+    // Forgets everything: each cache is built again when the steps next need it. The facts of a
+    // loaded catalog stay, as they belong to the catalog, not the game, and its revision tells
+    // when it changed (a catalog made in memory has none, so its facts go too).
+    void clear() {
+        CatalogFacts kept = facts.revision != 0 ? std::move(facts) : CatalogFacts{};
+        *this = HourlyCaches{};
+        facts = std::move(kept);
+    }
 };
 
 // ---- 3. ColonyWorld ----
@@ -552,20 +638,81 @@ struct ColonyWorld {
     Person* person_by_id(int32_t id);
     const Person* person_by_id(int32_t id) const;
 
+    // -- world_facts.cpp: the catalog's records as the hourly steps read them --
+    // Worked out again when the catalog was loaded anew or has other record counts since.
+    const CatalogFacts& catalog_facts();
+
     // ---- per-hour indexes and caches (not saved) ----
     HourlyCaches caches;
 };
 
+// ---- lookups of ColonyWorld, inline: every hourly step calls them for each site ----
+
+inline const RoleSpec* ColonyWorld::role_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::ROLE) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.roles.size()) return nullptr;
+    return &catalog.roles[static_cast<size_t>(site.catalog_index)];
+}
+
+inline const StockSpec* ColonyWorld::stock_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::STOCK) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.stocks.size()) return nullptr;
+    return &catalog.stocks[static_cast<size_t>(site.catalog_index)];
+}
+
+inline const EnvSpec* ColonyWorld::env_of(const SiteNode& site) const {
+    if (site.kind != EndpointKind::ENV) return nullptr;
+    if (site.catalog_index < 0 || static_cast<size_t>(site.catalog_index) >= catalog.envs.size()) return nullptr;
+    return &catalog.envs[static_cast<size_t>(site.catalog_index)];
+}
+
+inline bool ColonyWorld::is_inert(const SiteNode& site) const {
+    return role_of(site) == nullptr && stock_of(site) == nullptr && env_of(site) == nullptr;
+}
+
+inline int32_t ColonyWorld::stock_good_of(const SiteNode& site) const {
+    const StockSpec* spec = stock_of(site);
+    if (spec == nullptr || !is_valid_good(spec->good)) return -1;
+    return spec->good;
+}
+
+inline bool ColonyWorld::is_valid_good(int32_t good) const {
+    return good >= 0 && static_cast<size_t>(good) < catalog.goods.size();
+}
+
+inline const Person* ColonyWorld::person_by_id(int32_t id) const {
+    if (id >= 0 && static_cast<size_t>(id) < people.size() && people[static_cast<size_t>(id)].id == id)
+        return &people[static_cast<size_t>(id)];
+    for (const Person& p : people)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+inline Person* ColonyWorld::person_by_id(int32_t id) {
+    return const_cast<Person*>(static_cast<const ColonyWorld&>(*this).person_by_id(id));
+}
+
 // ---- 4. free helpers of the unit ----
 
-// Whether a removed site (it stays in ColonyWorld::sites with this label).
-bool is_decommissioned(const SiteNode& site);
+// Whether a removed site (it stays in ColonyWorld::sites with this label). The label's length
+// settles nearly every site without looking at its characters.
+inline bool is_decommissioned(const SiteNode& site) {
+    return site.label.size() == kDecommissionedLabel.size() && site.label == kDecommissionedLabel;
+}
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
 
 // Whether a role is a scout or lookout (world_tech.cpp).
 bool is_role_scout_or_lookout(const RoleSpec& role);
+
+// The milestone counts a role takes part in, CatalogFacts::COUNTS_* bits (world_tech.cpp).
+uint16_t milestone_flags(const RoleSpec& role);
+
+// What a mode does on a route, and what a route's does, resolved into RouteWire::effect on first
+// use (world_facts.cpp).
+RouteEffect route_effect_of(const ConnectionEval& mode);
+RouteEffect route_effect(RouteWire& route);
 
 // Factor a road upgrade gives a route's draw and speed; 1.0 for NONE and unknown values.
 float road_upgrade_factor(RoadUpgrade upgrade);
@@ -589,6 +736,11 @@ const char* game_mode_name(GameMode mode);
 void reseed_terrain(TerrainMap& terrain, uint32_t seed);
 
 // Whether a route carries a signal (active, and SIGNAL/COMMAND link or a "SIG-GATE" mode) rather than goods.
-bool is_signal_route(const RouteWire& route);
+inline bool is_signal_route(const RouteWire& route) {
+    if (!route.active) return false;
+    if (route.eval.link_kind == LinkKind::SIGNAL || route.eval.link_kind == LinkKind::COMMAND) return true;
+    if (route.effect != RouteEffect::UNRESOLVED) return route.effect == RouteEffect::SIGNAL_GATE;
+    return route.eval.code == "SIG-GATE";
+}
 
 }  // namespace colony

@@ -301,6 +301,7 @@ int32_t ColonyWorld::append_route(int32_t from, int32_t to, const ConnectionEval
     const SiteNode& b = sites[static_cast<size_t>(to)];
     r.eval = mode;
     r.medium = r.eval.medium;
+    r.effect = route_effect_of(r.eval);
     r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, kRouteProfileSamples);
     routes.push_back(std::move(r));
     return static_cast<int32_t>(routes.size()) - 1;

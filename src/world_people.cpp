@@ -12,7 +12,7 @@ namespace {
 // ones already emptied in this hour. Stocks only shrink during the step, so an emptied
 // site stays emptied and every colonist's draw starts at the cursor.
 struct SupplyLine {
-    std::vector<int> sites;
+    const std::vector<int32_t>& sites;
     size_t first = 0;
 };
 
@@ -20,7 +20,7 @@ struct SupplyLine {
 float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
     float still = q;
     for (size_t i = line.first; i < line.sites.size(); ++i) {
-        SiteNode& s = w.sites[line.sites[i]];
+        SiteNode& s = w.sites[static_cast<size_t>(line.sites[i])];
         if (!(s.stock > 0.01f)) {
             if (i == line.first) ++line.first;
             continue;
@@ -40,35 +40,26 @@ float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
 // declare fatally dry in its first hour; a child's limits are taken in proportion to its size.
 constexpr float kChildBodyWaterScale = 26.0f / 42.0f;
 
-// Labour slot of a role's unit code.
-int labour_slot(const std::string& unit) {
-    if (unit == "WATER") return 0;
-    if (unit == "FOOD_PRODUCTION" || unit == "FOOD_PROCESSING") return 1;
-    if (unit == "POWER") return 2;
-    if (unit == "METALWORK" || unit == "EXTRACTION") return 3;
-    if (unit == "INFRASTRUCTURE" || unit == "ROAD_WORKS" || unit == "PERIMETER_WORKS" ||
-        unit == "BARRACKS_CONSTRUCTION")
-        return 4;
-    if (unit == "HEALTH" || unit == "POPULATION" || unit == "WASTE") return 5;
-    return 6;
-}
-
 }  // namespace
 
 void ColonyWorld::update_people_physiology() {
     // Supply lines, built once for the hour: built stock sites whose good carries the tag. A
     // decommissioned store feeds nobody, as it counts in no reserve.
-    SupplyLine food, water, fuel;
+    caches.food_sites.clear();
+    caches.water_sites.clear();
+    caches.fuel_sites.clear();
     for (int i = 0; i < static_cast<int>(sites.size()); ++i) {
         const SiteNode& s = sites[i];
         if (s.kind != EndpointKind::STOCK || !s.built || is_decommissioned(s)) continue;
         const int good = stock_good_of(s);
         if (good < 0) continue;
         const uint32_t tags = catalog.goods[good].phys_tags;
-        if (tags & PhysTag::EDIBLE_KCAL) food.sites.push_back(i);
-        if (tags & PhysTag::POTABLE_HYDRATION) water.sites.push_back(i);
-        if (tags & PhysTag::SOLID_FUEL) fuel.sites.push_back(i);
+        if (tags & PhysTag::EDIBLE_KCAL) caches.food_sites.push_back(i);
+        if (tags & PhysTag::POTABLE_HYDRATION) caches.water_sites.push_back(i);
+        if (tags & PhysTag::SOLID_FUEL) caches.fuel_sites.push_back(i);
     }
+    SupplyLine food{caches.food_sites}, water{caches.water_sites}, fuel{caches.fuel_sites};
+    const CatalogFacts& facts = catalog_facts();
 
     const int nsites = static_cast<int>(sites.size());
     int alive = 0, able = 0, children = 0, pregnant = 0, infected = 0, idle = 0;
@@ -91,9 +82,10 @@ void ColonyWorld::update_people_physiology() {
                 load = role.workload_factor;
                 if (s.power_assist > 0.01f) load *= 0.6f;
                 ambient = s.local_temp_c;
-                if (role.category == "INTERNAL") ambient += 7.0f;
+                const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
+                if (known.flags & CatalogFacts::INTERNAL) ambient += 7.0f;
                 p.skill = std::min(p.skill + 0.00015f, 1.0f);
-                slot = labour_slot(role.unit_code);
+                slot = known.labour_slot;
             }
         }
         ++slot_count[slot];

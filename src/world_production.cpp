@@ -24,9 +24,11 @@ inline void set_word(std::string& word, std::string_view text) {
     if (word != text) word.assign(text.data(), text.size());
 }
 
-// Whether a site is decommissioned; the label's length settles most sites at once.
-inline bool removed(const SiteNode& s) {
-    return s.label.size() == kDecommissionedLabel.size() && is_decommissioned(s);
+// The report of a starved input pin, written into the site's texts in place (their storage is
+// kept from hour to hour).
+void report_starved(SiteNode& s, const std::string& code, const std::string& pin_name) {
+    s.status_text.assign("Starved of ").append(code).append(" on ").append(pin_name);
+    s.status_tag.assign("[! NEEDS: ").append(code, 0, 10).append("]");
 }
 
 }  // namespace
@@ -40,6 +42,7 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
 }
 
 void ColonyWorld::update_sites_and_production() {
+    const CatalogFacts& facts = catalog_facts();
     // Per-hour indexes: which sites have an active route out, and (built on demand, one list per
     // good) the stock sites in index order that would accept a spill of that good.
     caches.site_wired.assign(sites.size(), 0);
@@ -58,20 +61,20 @@ void ColonyWorld::update_sites_and_production() {
     stock_sites.clear();
     for (size_t k = 0; k < sites.size(); ++k) {
         const SiteNode& s = sites[k];
-        if (s.kind == EndpointKind::STOCK && !removed(s) && stock_good_of(s) >= 0) {
+        if (s.kind == EndpointKind::STOCK && !is_decommissioned(s) && stock_good_of(s) >= 0) {
             stock_sites.push_back(static_cast<int32_t>(k));
         }
     }
 
     // Whether a stock site of the list above would take a spill of good g (ignoring its fill and
     // construction). Removed stocks are never in the list: goods must not vanish into them.
-    auto accepts = [this](const SiteNode& s, int32_t g) {
+    auto accepts = [this, &facts](const SiteNode& s, int32_t g) {
         int32_t held = stock_good_of(s);
         if (held == g) return true;
         const GoodSpec& hg = catalog.goods[static_cast<size_t>(held)];
         const GoodSpec& pg = catalog.goods[static_cast<size_t>(g)];
         if (((hg.phys_tags & ~kTagUniversal) & pg.phys_tags) != 0) return true;
-        return (hg.phys_tags & kTagPotable) != 0 && pg.code == "RAW_WATER";
+        return (hg.phys_tags & kTagPotable) != 0 && (facts.goods[static_cast<size_t>(g)] & CatalogFacts::RAW_WATER) != 0;
     };
     auto spill_candidates = [&](int32_t g) -> std::vector<int32_t>& {
         std::vector<int32_t>& list = caches.spill_candidates[static_cast<size_t>(g)];
@@ -91,7 +94,7 @@ void ColonyWorld::update_sites_and_production() {
         s.status_text.clear();
         s.status_tag.clear();
         s.status_code = -1;
-        if (removed(s)) continue;
+        if (is_decommissioned(s)) continue;
 
         s.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + s.heat_bonus;
         if (is_inert(s)) continue;
@@ -105,7 +108,7 @@ void ColonyWorld::update_sites_and_production() {
                 set_word(s.status_word, "UNDER CONSTRUCTION");
                 char tag[48];
                 std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
-                s.status_tag = tag;
+                s.status_tag.assign(tag);
                 s.status_code = -3;
                 continue;
             }
@@ -176,7 +179,8 @@ void ColonyWorld::update_sites_and_production() {
         // Temperature and cold.
         if (role.is_thermal) s.local_temp_c += 4.0f;
         float cold = 1.0f;
-        if (s.local_temp_c < 0.0f && role.category != "INTERNAL") {
+        const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
+        if (s.local_temp_c < 0.0f && !(known.flags & CatalogFacts::INTERNAL)) {
             cold = std::max(1.0f + 0.03f * s.local_temp_c, 0.45f);
         }
 
@@ -195,16 +199,14 @@ void ColonyWorld::update_sites_and_production() {
             if (pin.is_synthetic != 0 || pin.link_kind != LinkKind::MATERIAL) continue;
             PinBuffer& b = s.inputs[k];
             has_material_inputs = true;
-            if (is_env_harvest_pin(catalog, role, pin)) b.amount = std::max(b.amount, 0.8f * b.capacity);
+            if (facts.harvests(known, k)) b.amount = std::max(b.amount, 0.8f * b.capacity);
             float need = pin.rate / 24.0f * s.efficiency;
             if (need > 0.001f) {
                 float ratio = std::clamp(b.amount / need, 0.0f, 1.0f);
                 if (ratio < supply) {
                     supply = ratio;
                     if (ratio < 0.15f) {
-                        const std::string& code = good_code_of(pin.good);
-                        s.status_text = "Starved of " + code + " on " + pin.name;
-                        s.status_tag = "[! NEEDS: " + code.substr(0, 10) + "]";
+                        report_starved(s, good_code_of(pin.good), pin.name);
                         s.status_code = pin.good;
                     }
                 }
@@ -218,7 +220,7 @@ void ColonyWorld::update_sites_and_production() {
             if (pin.is_synthetic != 0 || pin.link_kind != LinkKind::MATERIAL) continue;
             PinBuffer& b = s.inputs[k];
             float need = pin.rate / 24.0f * level;
-            if (is_env_harvest_pin(catalog, role, pin)) {
+            if (facts.harvests(known, k)) {
                 harvested_total += need;
                 b.amount = std::max(b.amount, 0.75f * b.capacity);
             } else {
@@ -244,7 +246,7 @@ void ColonyWorld::update_sites_and_production() {
                     if (stock.built && stock.stock < stock.capacity) {
                         bool raw_into_potable = (catalog.goods[static_cast<size_t>(stock_good_of(stock))].phys_tags &
                                                  kTagPotable) != 0 &&
-                                                catalog.goods[static_cast<size_t>(pin.good)].code == "RAW_WATER";
+                                                (facts.goods[static_cast<size_t>(pin.good)] & CatalogFacts::RAW_WATER) != 0;
                         float share = raw_into_potable ? 0.45f : 0.6f;
                         stock.stock = std::min(stock.stock + share * made, stock.capacity);
                         made *= 0.4f;

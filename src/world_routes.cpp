@@ -7,10 +7,6 @@ namespace colony {
 
 namespace {
 
-bool contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
-
 bool site_in_range(const std::vector<SiteNode>& sites, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < sites.size();
 }
@@ -46,23 +42,25 @@ void ColonyWorld::update_signals_and_gates() {
         caches.sensor_reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
     }
 
+    const CatalogFacts& facts = catalog_facts();
     for (size_t i = 0; i < sites.size(); ++i) {
         SiteNode& s = sites[i];
         if (!s.built || is_decommissioned(s)) continue;
         const RoleSpec* role = role_of(s);
         if (role == nullptr || !role->is_signal) continue;
+        const uint16_t reads = facts.roles[static_cast<size_t>(s.catalog_index)].flags;
 
         bool value = true;
         int32_t reading = caches.sensor_reading[i];
         if (reading >= 0) {
             const SiteNode& src = sites[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
             float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
-            if (contains(role->title, "LOW") || contains(role->title, "DEFICIT")) {
+            if (reads & CatalogFacts::READS_LOW) {
                 value = fill <= s.threshold;
             } else {
                 value = fill >= s.threshold;
             }
-        } else if (contains(role->title, "FROST") || contains(role->title, "COLD")) {
+        } else if (reads & CatalogFacts::READS_FROST) {
             value = temperature_c <= 2.0f;
         }
         bool out = s.invert_signal ? !value : value;
@@ -70,6 +68,7 @@ void ColonyWorld::update_signals_and_gates() {
     }
 
     for (RouteWire& route : routes) {
+        route_effect(route);
         if (!is_signal_route(route)) continue;
         if (!site_in_range(sites, route.from_site) || !site_in_range(sites, route.to_site)) continue;
         const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
@@ -89,6 +88,7 @@ void ColonyWorld::update_routes_and_packets() {
             route.flow_history[slot] = 0.0f;
             continue;
         }
+        const RouteEffect effect = route_effect(route);
         if (is_signal_route(route)) {
             route.flow_history[slot] = route.signal_on ? 1.0f : 0.0f;
             continue;
@@ -164,14 +164,13 @@ void ColonyWorld::update_routes_and_packets() {
             if (dst.kind == EndpointKind::STOCK) {
                 if (stock_of(dst) != nullptr) dst.stock = std::min(dst.stock + p.amount, dst.capacity);
             } else if (dst_role != nullptr) {
-                const std::string& code = route.eval.code;
-                if (code == "PWR-SHFT") {
+                if (effect == RouteEffect::POWER_SHAFT) {
                     dst.power_assist += p.amount;
-                } else if (code == "FLUE-HT") {
+                } else if (effect == RouteEffect::FLUE_HEAT) {
                     dst.heat_bonus += std::min(2.5f * p.amount, 14.0f);
                 } else if (p.link_kind == LinkKind::MECH_WORK) {
                     dst.power_assist += p.amount;
-                } else if (code == "TOOL-MNT") {
+                } else if (effect == RouteEffect::TOOL_SUPPLY) {
                     dst.tool_multiplier = 1.35f;
                 } else if (dst_role->is_carrier) {
                     if (!dst.outputs.empty()) {

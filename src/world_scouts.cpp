@@ -98,9 +98,11 @@ struct SightDisc {
     }
 };
 
-// Puts every tile of the runs (row, first, last tile) in active sight, one chunk lookup per
-// run piece: what an active reveal does to each tile.
-void apply_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs) {
+// Puts every tile of the runs (row, first, last tile) in active sight, as an active reveal does
+// to each tile, in the order of the runs (so chunks are built in the order the reveals of the
+// same discs would build them), and records what it laid as pieces of chunk rows.
+void lay_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs, std::vector<HourlyCaches::SightPiece>& pieces) {
+    TerrainChunk* chunk = nullptr;
     for (size_t k = 0; k + 2 < runs.size(); k += 3) {
         const int ty = runs[k];
         int tx = runs[k + 1];
@@ -108,52 +110,65 @@ void apply_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs) {
         while (tx <= last) {
             int kx = 0, ky = 0, lx = 0, ly = 0;
             TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
-            TerrainChunk& chunk = t.get_chunk(kx, ky);
-            chunk.touched = 1;
+            if (chunk == nullptr || chunk->cx != kx || chunk->cy != ky) chunk = &t.get_chunk(kx, ky);
+            chunk->touched = 1;
             const int stop = std::min(last - tx, TerrainChunk::SIZE - 1 - lx);
-            uint8_t* v = &chunk.vis[ly][lx];
+            uint8_t* v = &chunk->vis[ly][lx];
             for (int i = 0; i <= stop; ++i) {
                 if (v[i] == 0) ++t.explored_count;
                 v[i] = 2;
             }
+            pieces.push_back({chunk, static_cast<uint8_t>(ly), static_cast<uint8_t>(lx), static_cast<uint8_t>(lx + stop)});
             tx += stop + 1;
         }
     }
 }
 
-// Sites' sight for this hour: every site that is not removed and is not an unmanned role puts
-// the disc of its sight radius in active sight. Sites stand close together and their discs
-// overlap many times over, so the discs are merged on a mask over their common bounds into runs
-// of tiles, and each tile of the runs is put in sight once; the fog ends up exactly as if each
-// disc had been revealed in turn. The runs are kept while the discs stay the same, as they do
-// from hour to hour until a site is placed, removed, crewed or left. Discs spread too thinly for
-// a mask are revealed one by one.
-void lay_site_sight(ColonyWorld& w) {
-    std::vector<SightDisc> discs;
-    discs.reserve(w.sites.size());
-    std::vector<float> key;
-    key.reserve(w.sites.size() * 3);
-    long long x0 = 0, x1 = -1, y0 = 0, y1 = -1;
-    double disc_area = 0.0;
-    for (size_t i = 0; i < w.sites.size(); ++i) {
-        const SiteNode& s = w.sites[i];
-        if (is_decommissioned(s) || w.is_inert(s)) continue;
-        if (s.kind == EndpointKind::ROLE && s.crew.empty()) continue;
-        const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        // Points the reveal itself refuses or treats specially keep its own handling.
-        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !(radius > 0.0f) || std::fabs(s.x) > 1.0e6f ||
-            std::fabs(s.y) > 1.0e6f) {
-            w.terrain.reveal_circle(s.x, s.y, s.reveal_radius, true);
-            continue;
-        }
+// Last hour's sight, laid as these pieces, becomes charted ground.
+void clear_sight_pieces(const std::vector<HourlyCaches::SightPiece>& pieces) {
+    for (const HourlyCaches::SightPiece& p : pieces) {
+        uint8_t* v = p.chunk->vis[p.row];
+        for (int i = p.first; i <= p.last; ++i)
+            if (v[i] == 2) v[i] = 1;
+    }
+}
+
+// Whether a site shows its sight this hour: not removed, and not a role without crew.
+bool shows_sight(const ColonyWorld& w, const SiteNode& s) {
+    if (is_decommissioned(s) || w.is_inert(s)) return false;
+    return !(s.kind == EndpointKind::ROLE && s.crew.empty());
+}
+
+// Points the reveal itself refuses or treats specially keep its own handling.
+bool reveal_handles_alone(const SiteNode& s, float radius) {
+    return !std::isfinite(s.x) || !std::isfinite(s.y) || !(radius > 0.0f) || std::fabs(s.x) > 1.0e6f ||
+           std::fabs(s.y) > 1.0e6f;
+}
+
+// The union of the discs of a key (x, y, radius per disc) as runs of tiles (row, first, last).
+// Sites stand close together and their discs overlap many times over, so the discs are merged on
+// a mask over their common bounds and each tile comes once; discs spread too thinly for a mask
+// give each its own rows, disc by disc, as revealing each in turn would visit them.
+void sight_runs_of(const std::vector<float>& key, std::vector<uint8_t>& mask, std::vector<int32_t>& runs) {
+    runs.clear();
+    const size_t count = key.size() / 3;
+    if (count == 0) return;
+    auto disc = [&key](size_t i) {
         SightDisc d;
-        d.cx = s.x;
-        d.cy = s.y;
+        d.cx = key[3 * i];
+        d.cy = key[3 * i + 1];
+        const float radius = key[3 * i + 2];
         d.r2 = double(radius) * double(radius);
         d.reach = static_cast<int>(std::ceil(radius));
-        d.bx = static_cast<int>(std::floor(s.x));
-        d.by = static_cast<int>(std::floor(s.y));
-        if (discs.empty()) {
+        d.bx = static_cast<int>(std::floor(key[3 * i]));
+        d.by = static_cast<int>(std::floor(key[3 * i + 1]));
+        return d;
+    };
+    long long x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    double disc_area = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const SightDisc d = disc(i);
+        if (i == 0) {
             x0 = d.bx - d.reach;
             x1 = d.bx + d.reach;
             y0 = d.by - d.reach;
@@ -165,31 +180,28 @@ void lay_site_sight(ColonyWorld& w) {
             y1 = std::max<long long>(y1, d.by + d.reach);
         }
         disc_area += double(2 * d.reach + 1) * double(2 * d.reach + 1);
-        discs.push_back(d);
-        key.push_back(s.x);
-        key.push_back(s.y);
-        key.push_back(radius);
     }
-
-    if (key == w.caches.sight_discs) {
-        apply_sight_runs(w.terrain, w.caches.sight_runs);
-        return;
-    }
-    w.caches.sight_discs.clear();
-    w.caches.sight_runs.clear();
-    if (discs.empty()) return;
 
     const long long width = x1 - x0 + 1, height = y1 - y0 + 1;
     const double area = double(width) * double(height);
     if (area > 4.0 * disc_area + 65536.0 || area > double(1 << 24)) {
-        for (const SightDisc& d : discs)
-            w.terrain.reveal_circle(static_cast<float>(d.cx), static_cast<float>(d.cy),
-                                    static_cast<float>(std::sqrt(d.r2)), true);
+        for (size_t i = 0; i < count; ++i) {
+            const SightDisc d = disc(i);
+            for (int ty = d.by - d.reach; ty <= d.by + d.reach; ++ty) {
+                int lo = 0, hi = 0;
+                d.row_span(ty, lo, hi);
+                if (lo > hi) continue;
+                runs.push_back(ty);
+                runs.push_back(lo);
+                runs.push_back(hi);
+            }
+        }
         return;
     }
 
-    std::vector<uint8_t> mask(static_cast<size_t>(width * height), 0);
-    for (const SightDisc& d : discs)
+    mask.assign(static_cast<size_t>(width * height), 0);
+    for (size_t i = 0; i < count; ++i) {
+        const SightDisc d = disc(i);
         for (int ty = d.by - d.reach; ty <= d.by + d.reach; ++ty) {
             int lo = 0, hi = 0;
             d.row_span(ty, lo, hi);
@@ -197,6 +209,7 @@ void lay_site_sight(ColonyWorld& w) {
             uint8_t* row = mask.data() + static_cast<size_t>((ty - y0) * width);
             std::fill(row + (lo - x0), row + (hi - x0) + 1, uint8_t{1});
         }
+    }
     for (long long ry = 0; ry < height; ++ry) {
         const uint8_t* row = mask.data() + static_cast<size_t>(ry * width);
         long long rx = 0;
@@ -207,13 +220,60 @@ void lay_site_sight(ColonyWorld& w) {
             }
             const long long first = rx;
             while (rx < width && row[rx]) ++rx;
-            w.caches.sight_runs.push_back(static_cast<int32_t>(y0 + ry));
-            w.caches.sight_runs.push_back(static_cast<int32_t>(x0 + first));
-            w.caches.sight_runs.push_back(static_cast<int32_t>(x0 + rx - 1));
+            runs.push_back(static_cast<int32_t>(y0 + ry));
+            runs.push_back(static_cast<int32_t>(x0 + first));
+            runs.push_back(static_cast<int32_t>(x0 + rx - 1));
         }
     }
-    w.caches.sight_discs = std::move(key);
-    apply_sight_runs(w.terrain, w.caches.sight_runs);
+}
+
+// Sites' sight for this hour: last hour's sight becomes charted ground, then every site that
+// shows its sight puts the disc of its sight radius in active sight; the fog ends up exactly as
+// if each disc had been revealed in turn after TerrainMap::clear_active_los. What was laid is
+// kept, and while no one else has put tiles into or out of sight (the terrain counts that), an
+// hour whose discs are the same as the last leaves the fog as it is, and one whose discs
+// changed (a site placed, removed, moved, crewed or left) takes only the last hour's pieces out
+// of sight instead of searching every touched chunk.
+void lay_site_sight(ColonyWorld& w) {
+    HourlyCaches& c = w.caches;
+    TerrainMap& t = w.terrain;
+    std::vector<float>& key = c.sight_key;
+    key.clear();
+    bool alone = false;
+    for (const SiteNode& s : w.sites) {
+        if (!shows_sight(w, s)) continue;
+        const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
+        if (reveal_handles_alone(s, radius)) {
+            alone = true;
+            continue;
+        }
+        key.push_back(s.x);
+        key.push_back(s.y);
+        key.push_back(radius);
+    }
+
+    const bool exact = c.sight_exact && c.sight_generation == t.generation && c.sight_writes == t.sight_writes;
+    if (exact && !alone && key == c.sight_discs) return;
+
+    if (exact)
+        clear_sight_pieces(c.sight_pieces);
+    else
+        t.clear_active_los();
+    c.sight_pieces.clear();
+    if (alone) {
+        for (const SiteNode& s : w.sites) {
+            if (!shows_sight(w, s)) continue;
+            const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
+            if (reveal_handles_alone(s, radius)) t.reveal_circle(s.x, s.y, s.reveal_radius, true);
+        }
+    }
+    sight_runs_of(key, c.sight_mask, c.sight_runs);
+    lay_sight_runs(t, c.sight_runs, c.sight_pieces);
+    std::swap(c.sight_discs, key);
+    // Tiles a reveal put in sight on its own are not among the pieces: next hour starts over.
+    c.sight_exact = !alone;
+    c.sight_generation = t.generation;
+    c.sight_writes = t.sight_writes;
 }
 
 }  // namespace
@@ -221,8 +281,6 @@ void lay_site_sight(ColonyWorld& w) {
 // ---- 2. The hourly step ----
 
 void ColonyWorld::update_fog_and_scouts() {
-    terrain.clear_active_los();
-
     lay_site_sight(*this);
 
     size_t i = 0;

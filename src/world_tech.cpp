@@ -168,34 +168,32 @@ bool feature_charted(ColonyWorld& w, TileFeature feature) {
     return true;
 }
 
-constexpr uint8_t kCountsWater = 1, kCountsPower = 2, kCountsKettle = 4, kCountsShelter = 8;
-
-// What a role counts as in the milestones: a water role, a power role, a kettle (a title with
-// "BOIL", or food processing) and a shelter.
-uint8_t milestone_flags(const RoleSpec& role) {
-    uint8_t f = 0;
-    if (role.unit_code == "WATER") f |= kCountsWater;
-    if (role.unit_code == "POWER") f |= kCountsPower;
-    if (has(role.title, "BOIL") || role.unit_code == "FOOD_PROCESSING") f |= kCountsKettle;
-    if (role.unit_code == "SLEEPING_QUARTERS" || role.unit_code == "BARRACKS_CONSTRUCTION") f |= kCountsShelter;
-    return f;
-}
-
-void add_step(std::vector<CommissionStep>& steps, const char* text, bool done, float progress, bool target = false,
-              float tx = 0.0f, float ty = 0.0f) {
-    CommissionStep s;
-    s.text = text;
+// Sets step n of the commission, reusing the step already there (and its text's storage).
+void set_step(std::vector<CommissionStep>& steps, size_t n, const char* text, bool done, float progress,
+              bool target = false, float tx = 0.0f, float ty = 0.0f) {
+    if (steps.size() <= n) steps.resize(n + 1);
+    CommissionStep& s = steps[n];
+    if (s.text != text) s.text = text;
     s.done = done;
     s.progress = std::clamp(progress, 0.0f, 1.0f);
-    if (target) {
-        s.target_x = tx;
-        s.target_y = ty;
-        s.has_target = true;
-    }
-    steps.push_back(std::move(s));
+    s.target_x = target ? tx : 0.0f;
+    s.target_y = target ? ty : 0.0f;
+    s.has_target = target;
 }
 
 }  // namespace
+
+// What a role counts as in the milestones: a water role, a power role, a kettle (a title with
+// "BOIL", or food processing) and a shelter.
+uint16_t milestone_flags(const RoleSpec& role) {
+    uint16_t f = 0;
+    if (role.unit_code == "WATER") f |= CatalogFacts::COUNTS_WATER;
+    if (role.unit_code == "POWER") f |= CatalogFacts::COUNTS_POWER;
+    if (has(role.title, "BOIL") || role.unit_code == "FOOD_PROCESSING") f |= CatalogFacts::COUNTS_KETTLE;
+    if (role.unit_code == "SLEEPING_QUARTERS" || role.unit_code == "BARRACKS_CONSTRUCTION")
+        f |= CatalogFacts::COUNTS_SHELTER;
+    return f;
+}
 
 void ColonyWorld::update_tech_and_commissions() { tech_and_commissions_step(true); }
 
@@ -204,11 +202,7 @@ void ColonyWorld::refresh_tech_and_commissions() { tech_and_commissions_step(fal
 void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
 
-    std::vector<uint8_t>& role_flags = caches.tech_role_flags;
-    if (role_flags.size() != catalog.roles.size()) {
-        role_flags.assign(catalog.roles.size(), 0);
-        for (size_t i = 0; i < catalog.roles.size(); ++i) role_flags[i] = milestone_flags(catalog.roles[i]);
-    }
+    const CatalogFacts& facts = catalog_facts();
 
     // Counts of this hour.
     const int nsites = static_cast<int>(sites.size());
@@ -216,12 +210,12 @@ void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     float wood_x = base_x - 8.0f, wood_y = base_y - 4.0f;
     int N = 0, W = 0, P = 0, K = 0, S = 0;
     // Which sites are sources, packed tightly so the route count below need not visit the sites.
-    std::vector<uint8_t> site_is_env(sites.size());
+    std::vector<uint8_t>& site_is_env = caches.site_is_env;
+    site_is_env.resize(sites.size());
     for (size_t k = 0; k < sites.size(); ++k) {
         const SiteNode& s = sites[k];
         site_is_env[k] = s.kind == EndpointKind::ENV ? 1 : 0;
-        // The label's length settles most sites without the full comparison.
-        if (s.label.size() == kDecommissionedLabel.size() && is_decommissioned(s)) continue;
+        if (is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ENV) {
             if (has(s.label, "AQUIFER") || has(s.label, "RIVER")) {
                 aq_x = s.x;
@@ -233,11 +227,11 @@ void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
         } else if (s.built) {
             if (!role_of(s)) continue;
             ++N;
-            const uint8_t f = role_flags[static_cast<size_t>(s.catalog_index)];
-            W += (f & kCountsWater) ? 1 : 0;
-            P += (f & kCountsPower) ? 1 : 0;
-            K += (f & kCountsKettle) ? 1 : 0;
-            S += (f & kCountsShelter) ? 1 : 0;
+            const uint16_t f = facts.roles[static_cast<size_t>(s.catalog_index)].flags;
+            W += (f & CatalogFacts::COUNTS_WATER) ? 1 : 0;
+            P += (f & CatalogFacts::COUNTS_POWER) ? 1 : 0;
+            K += (f & CatalogFacts::COUNTS_KETTLE) ? 1 : 0;
+            S += (f & CatalogFacts::COUNTS_SHELTER) ? 1 : 0;
         }
     }
     int R = 0;
@@ -300,27 +294,26 @@ void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     for (int i = T::TEXTILES_6A; i <= T::CLINIC_6C; ++i) unlock_if(i, locked(i) && current_tier >= 5 && N >= 12);
     for (int i = T::CLOCK_7A; i <= T::ORAL_CANON_7C; ++i) unlock_if(i, locked(i) && current_tier >= 6 && N >= 15);
 
-    // The commission of the current tier, rebuilt from the same counts.
-    commission_steps.clear();
+    // The commission of the current tier, from the same counts.
     if (current_tier == 1) {
         commission_title = "COMMISSION I: LANDFALL & FIRST WATER";
         commission_brief = "Wagon water runs dry in 72h. Tap the river aquifer and woodland edge.";
-        add_step(commission_steps, "1. Right-click near ~AQUIFER -> Place WINDLASS_TURNER (auto-taps aquifer)", W >= 1,
+        set_step(commission_steps, 0, "1. Right-click near ~AQUIFER -> Place WINDLASS_TURNER (auto-taps aquifer)", W >= 1,
                  W >= 1 ? 1.0f : 0.0f, true, aq_x + 2.5f, aq_y);
-        add_step(commission_steps, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
+        set_step(commission_steps, 1, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
                  P >= 1 ? 1.0f : 0.0f, true, wood_x + 2.5f, wood_y);
-        add_step(commission_steps, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
+        set_step(commission_steps, 2, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
                  R >= 1 ? 1.0f : std::min(static_cast<float>(hours_elapsed) / 12.0f, 0.9f), true, base_x,
                  base_y - 2.0f);
     } else if (current_tier == 2) {
         commission_title = "COMMISSION II: STERILE BOILING & HEARTH SHELTER";
         commission_brief = "Sterilize raw water with firewood heat and prepare for frost.";
-        add_step(commission_steps, "1. Place BOILING_KETTLE_TENDER & wire Water + Firewood into it", K >= 1,
+        set_step(commission_steps, 0, "1. Place BOILING_KETTLE_TENDER & wire Water + Firewood into it", K >= 1,
                  K >= 1 ? 1.0f : 0.25f, true, base_x + 2.0f, base_y - 1.5f);
-        add_step(commission_steps, "2. Place a Shelter / Firebox role (BARRACKS or SLEEPING_QUARTERS)", S >= 1,
+        set_step(commission_steps, 1, "2. Place a Shelter / Firebox role (BARRACKS or SLEEPING_QUARTERS)", S >= 1,
                  S >= 1 ? 1.0f : 0.0f, true, base_x + 4.0f, base_y + 2.0f);
         const int T = static_cast<int>(routes.size());
-        add_step(commission_steps, "3. Build up 300 kg Firewood or wire 4+ routes to unlock Tier III",
+        set_step(commission_steps, 2, "3. Build up 300 kg Firewood or wire 4+ routes to unlock Tier III",
                  T >= 4 || fuel >= 300.0f,
                  std::max(std::min(fuel / 300.0f, 1.0f), std::min(0.25f * static_cast<float>(T), 1.0f)));
     } else {
@@ -328,16 +321,18 @@ void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
         std::snprintf(title, sizeof title, "COMMISSION TIER %d / VII: EXPAND & AUTOMATE", current_tier);
         commission_title = title;
         commission_brief = "Chart Iron Ore, Clay, and Limestone in the fog; scale up production.";
-        add_step(commission_steps, "1. Chart new terrain sectors with Scouts (Target: 0.50 km2)", km2 >= 0.5f,
+        set_step(commission_steps, 0, "1. Chart new terrain sectors with Scouts (Target: 0.50 km2)", km2 >= 0.5f,
                  std::min(2.0f * km2, 1.0f));
         const int hi = std::clamp(history_index, 0, kHistoryLength - 1);
         const float v = std::min(history[static_cast<int>(HistorySeries::FOOD_DAYS)][hi],
                                  history[static_cast<int>(HistorySeries::WATER_DAYS)][hi]);
-        add_step(commission_steps, "2. Maintain > 3.0 days of Water & Food reserves for all colonists", v >= 3.0f,
+        set_step(commission_steps, 1, "2. Maintain > 3.0 days of Water & Food reserves for all colonists", v >= 3.0f,
                  v / 3.0f);
-        add_step(commission_steps, "3. Open [TECH TREE (T)] to unlock higher industrial & logic tiers",
+        set_step(commission_steps, 2, "3. Open [TECH TREE (T)] to unlock higher industrial & logic tiers",
                  current_tier >= 7, static_cast<float>(current_tier) / 7.0f);
     }
+
+    commission_steps.resize(3);
 
     for (size_t n = 0; n < commission_steps.size() && n < 32; ++n) {
         if (commission_done_mask & (1u << n)) {

@@ -129,42 +129,62 @@ void ColonyWorld::update_weather() {
 
 namespace {
 
-// Books an amount of one good into the reserves it belongs to.
-void book_good(ColonyWorld& w, int good, float amount) {
+// The reserves as the ledger sums them, held apart from the world while it does so that the sums
+// stay in registers; each is summed in the same order and type as it is kept.
+struct Reserves {
+    float water = 0.0f, food = 0.0f, fuel = 0.0f, timber = 0.0f, firewood = 0.0f, charcoal = 0.0f, straw = 0.0f,
+          structural = 0.0f, tools = 0.0f;
+    double stock = 0.0;
+};
+
+// Books an amount of one good into the reserves it belongs to: by its physical tags, and by its
+// code (the flags worked out for it).
+inline void book_good(const ColonyWorld& w, const CatalogFacts& facts, Reserves& r, int good, float amount) {
     if (good < 0 || good >= static_cast<int>(w.catalog.goods.size())) return;
     if (!(amount > 0.0f)) return;
-    const GoodSpec& g = w.catalog.goods[good];
-    w.stock_total += amount;
-    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) w.water_reserve_l += amount * g.water_fraction;
-    if (g.phys_tags & PhysTag::EDIBLE_KCAL) w.food_reserve_kcal += amount * std::max(g.kcal_per_unit, 1200.0f);
-    if (g.phys_tags & PhysTag::SOLID_FUEL) w.fuel_reserve += amount;
-    if (g.phys_tags & PhysTag::STRUCTURAL_MASS) w.structural_reserve += amount;
-    if (g.phys_tags & PhysTag::METAL_TOOL) w.tool_reserve += amount;
-    if (g.code == "LOG" || g.code == "TIMBER") w.timber_reserve += amount;
-    if (g.code == "STRAW") w.straw_reserve += amount;
-    if (g.code == "FIREWOOD") w.firewood_reserve += amount;
-    if (g.code == "CHARCOAL") w.charcoal_reserve += amount;
+    const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
+    const uint8_t code = facts.goods[static_cast<size_t>(good)];
+    r.stock += amount;
+    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) r.water += amount * g.water_fraction;
+    if (g.phys_tags & PhysTag::EDIBLE_KCAL) r.food += amount * std::max(g.kcal_per_unit, 1200.0f);
+    if (g.phys_tags & PhysTag::SOLID_FUEL) r.fuel += amount;
+    if (g.phys_tags & PhysTag::STRUCTURAL_MASS) r.structural += amount;
+    if (g.phys_tags & PhysTag::METAL_TOOL) r.tools += amount;
+    if (code & CatalogFacts::TIMBER) r.timber += amount;
+    if (code & CatalogFacts::STRAW) r.straw += amount;
+    if (code & CatalogFacts::FIREWOOD) r.firewood += amount;
+    if (code & CatalogFacts::CHARCOAL) r.charcoal += amount;
 }
 
 }  // namespace
 
 void ColonyWorld::update_global_ledger() {
-    water_reserve_l = food_reserve_kcal = fuel_reserve = timber_reserve = firewood_reserve = 0.0f;
-    charcoal_reserve = straw_reserve = structural_reserve = tool_reserve = 0.0f;
-    stock_total = 0.0;
-    in_transit_total = 0.0;
-
+    const CatalogFacts& facts = catalog_facts();
+    Reserves r;
     for (const SiteNode& s : sites) {
-        if (is_decommissioned(s) || !s.built) continue;
+        if (!s.built || is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ROLE) {
-            for (const PinBuffer& b : s.inputs) book_good(*this, b.good, b.amount);
-            for (const PinBuffer& b : s.outputs) book_good(*this, b.good, b.amount);
+            for (const PinBuffer& b : s.inputs) book_good(*this, facts, r, b.good, b.amount);
+            for (const PinBuffer& b : s.outputs) book_good(*this, facts, r, b.good, b.amount);
         } else if (s.kind == EndpointKind::STOCK) {
-            book_good(*this, stock_good_of(s), s.stock);
+            book_good(*this, facts, r, stock_good_of(s), s.stock);
         }
     }
-    for (const RouteWire& r : routes)
-        for (const RoutePacket& p : r.packets) in_transit_total += p.amount;
+    double transit = 0.0;
+    for (const RouteWire& route : routes)
+        for (const RoutePacket& p : route.packets) transit += p.amount;
+
+    water_reserve_l = r.water;
+    food_reserve_kcal = r.food;
+    fuel_reserve = r.fuel;
+    timber_reserve = r.timber;
+    firewood_reserve = r.firewood;
+    charcoal_reserve = r.charcoal;
+    straw_reserve = r.straw;
+    structural_reserve = r.structural;
+    tool_reserve = r.tools;
+    stock_total = r.stock;
+    in_transit_total = transit;
 }
 
 // ---- 4. History rings ----
