@@ -9,6 +9,8 @@
 // records of the save file written at the end. A change to the hourly steps that changes any
 // computed value, however slightly, fails here; a change that means to change behaviour records
 // the digests again and says why. The grown colony is the benchmarks' (bench/bench_colonies.h).
+// The save digests were recorded again when the save file gained its final record of counts and
+// exact float writing; the world digests, and so the simulation, stayed as they were.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +157,7 @@ TEST(WorldYearBaseline, SandboxYear) {
     expect_digests(got, at,
                    {0xdc48c45d5da41332ull, 0xd0d7fbd0d224404eull, 0xdf1eb61a62f8a522ull, 0xabb745cb6555d224ull,
                     0xfc83871ca1f176c0ull},
-                   0xa7de2fe36512a8faull, 581);
+                   0xa72447420ff43c03ull, 581);
 }
 
 // Eight copies of the sandbox layout (168 sites, 246 routes, immortal colonists) keep the test
@@ -168,7 +170,7 @@ TEST(WorldYearBaseline, GrownColonyYear) {
     expect_digests(got, at,
                    {0x7cac793bb5e9b6bcull, 0xd2f1de95b0a22cb7ull, 0x980390a1d00337e1ull, 0x4d6bee709f14d79aull,
                     0xa5e31f2de86c429full},
-                   0x3002dd6c791a363aull, 1943);
+                   0x8e8838028c74e75dull, 1943);
 }
 
 TEST(WorldYearBaseline, EditedSandboxMonth) {
@@ -181,7 +183,7 @@ TEST(WorldYearBaseline, EditedSandboxMonth) {
                     0xea02897eb4b5adafull, 0x4750412780ac9850ull, 0x2ced2f9a695b4374ull, 0x28d4d8576ba03e9bull,
                     0x04306bff6884b0feull, 0xe50cce22579ee5d3ull, 0x22576a56af098dd8ull, 0x6c35a6892f7e41b1ull,
                     0xca77187f67655489ull, 0x5152183b9c8a1e07ull, 0xfde5967c70aa0b2bull},
-                   0x5182a9e572d2af9aull, 402);
+                   0xcc673b3262975133ull, 402);
 }
 
 // A campaign on a new seed started in a world that has run a grown colony: construction, the
@@ -195,7 +197,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
                    {0x4ac64af00a55930bull, 0x9c862c87de9b199aull, 0x4513f9de1af826ecull, 0x631738ea45fd758aull},
-                   0x2089de42d59adf0bull, 56);
+                   0x005db3c6e47f3edcull, 56);
 }
 
 // The benchmarks' grown colony (48 copies, 1,008 sites) for a whole year: too slow for the
