@@ -210,7 +210,7 @@ TEST(WorldYearBaseline, DISABLED_GrownColony48Year) {
     expect_digests(got, at,
                    {0xf5ded64f4107f6f6ull, 0x7fdfa01e3d5c7e05ull, 0xccea03cf7d861093ull, 0x5c0105ef53e89844ull,
                     0x874e25e553618f9bull},
-                   0x22b1dafa2a29e087ull, 8943);
+                   0xaa02858e9b94ea4cull, 8943);
 }
 
 // ---- 3. Caches ----
