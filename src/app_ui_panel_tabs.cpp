@@ -471,7 +471,9 @@ void render_scouts_crew_tab(ControlRoomUI& ui) {
     ColonyWorld& w = *ui.world;
     const ThemePalette& pal = ui.palette();
     const float fh = ImGui::GetFrameHeight();
-    ImGui::BeginChild("##ScoutsCrewScroll", ImVec2(0, 0), false);
+    // Roster rows end with their work site's name and can outrun the panel: they scroll sideways
+    // rather than lose their ends.
+    ImGui::BeginChild("##ScoutsCrewScroll", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
     ImGui::PushTextWrapPos(0.0f);
     const double km2 = double(w.terrain.explored_count) * 100.0 / 1000000.0;
     ImGui::TextColored(pal.text_info, "SURVEY & RECONNAISSANCE: %.2f km2 Charted (%d tiles)", km2,
