@@ -36,7 +36,7 @@ endif()
 file(GLOB PLAYTEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/playtest/*.cpp)
 file(GLOB PLAYTEST_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/playtest/scenario_*.cpp)
 add_executable(quelmaron_playtest ${PLAYTEST_SOURCES} $<TARGET_OBJECTS:unit_shell>)
-target_include_directories(quelmaron_playtest PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/playtest)
+target_include_directories(quelmaron_playtest PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/playtest)
 target_link_libraries(quelmaron_playtest PRIVATE colony_ui PkgConfig::GLFW3 OpenGL::GL PkgConfig::IMGUI)
 set_target_properties(quelmaron_playtest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

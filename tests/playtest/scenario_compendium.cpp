@@ -6,6 +6,7 @@
 
 #include "compendium_data.h"
 #include "playtest.h"
+#include "screen_find.h"
 #include "ui_probe.h"
 
 using namespace colony::playtest;
@@ -35,67 +36,9 @@ bool frame_drew_glyph(ImWchar c) {
     return false;
 }
 
-// The centre of the first text drawn in the last rendered frame that reads `text` (blanks
-// ignored, as they draw no glyph): glyph quads are recognised by their texture corners. The main
-// menu's entries are drawn straight on a draw list and noted nowhere, so they are found this way.
-std::optional<ImVec2> drawn_text_centre(const std::string& text) {
-    std::string needle;
-    for (char c : text)
-        if (c != ' ') needle += c;
-    ImDrawData* data = ImGui::GetDrawData();
-    ImFont* font = ImGui::GetFont();
-    if (!data || !data->Valid || !font || needle.empty()) return std::nullopt;
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        const ImDrawList* list = data->CmdLists[l];
-        std::string run;
-        std::vector<ImVec2> centres;
-        for (int i = 0; i + 3 < list->VtxBuffer.Size;) {
-            const ImDrawVert* v = &list->VtxBuffer[i];
-            char hit = 0;
-            for (char c : needle) {
-                const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
-                if (g && v[0].uv.x == g->U0 && v[0].uv.y == g->V0 && v[2].uv.x == g->U1 && v[2].uv.y == g->V1) {
-                    hit = c;
-                    break;
-                }
-            }
-            if (!hit) {
-                run += '\0';   // a gap: the runs of two texts never join
-                centres.push_back(ImVec2());
-                ++i;
-                continue;
-            }
-            run += hit;
-            centres.push_back(ImVec2((v[0].pos.x + v[2].pos.x) / 2.0f, (v[0].pos.y + v[2].pos.y) / 2.0f));
-            i += 4;
-        }
-        const size_t at = run.find(needle);
-        if (at != std::string::npos) {
-            const ImVec2 a = centres[at], b = centres[at + needle.size() - 1];
-            return ImVec2((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-        }
-    }
-    return std::nullopt;
-}
-
-// A left click on the first drawn occurrence of a text.
-void click_text(Scenario& s, const std::string& text) {
-    s.wait_frames(2);
-    auto target = std::make_shared<std::optional<ImVec2>>();
-    s.step([text, target](Run& r) {
-        if (r.step_calls == 0) {
-            *target = drawn_text_centre(text);
-            r.check(target->has_value(), "the screen shows \"" + text + "\" to click");
-        }
-        if (!target->has_value()) return true;
-        r.mouse = **target;
-        if (r.step_calls == 1) r.mouse_down[0] = true;
-        if (r.step_calls < 3) return false;
-        r.mouse_down[0] = false;
-        return true;
-    });
-    s.wait_frames(1);
-}
+// A left click on the first drawn occurrence of a text, once it is drawn. The main menu's
+// entries are drawn straight on a draw list and noted nowhere, so they are found this way.
+void click_text(Scenario& s, const std::string& text) { screen::click_text(s, text); }
 
 // The probe the screens note their items into, installed for the whole run.
 colony::ui_probe::Probe& probe() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "playtest.h"
+#include "screen_find.h"
 
 using namespace colony::playtest;
 
@@ -14,76 +15,12 @@ namespace {
 
 // ---- finding drawn text ----
 
-// The centre of the n-th drawn occurrence of a text in the last rendered frame, blanks ignored:
-// glyph quads are recognised by their texture corners, so text drawn by widgets and straight on
-// draw lists is found alike.
-std::optional<ImVec2> drawn_text_centre(const std::string& text, size_t nth) {
-    std::string needle;
-    for (char c : text)
-        if (c != ' ') needle += c;
-    ImDrawData* data = ImGui::GetDrawData();
-    if (!data || !data->Valid || needle.empty()) return std::nullopt;
-    struct Key {
-        ImVec2 uv0, uv1;
-        char c;
-    };
-    std::vector<Key> keys;
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-        for (const ImFontGlyph& g : font->Glyphs)
-            if (g.Visible) keys.push_back({ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1), g.Codepoint < 128 ? char(g.Codepoint) : '?'});
-    size_t seen = 0;
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        const ImDrawList* list = data->CmdLists[l];
-        std::string run;
-        std::vector<ImVec2> centres;
-        for (int i = 0; i + 3 < list->VtxBuffer.Size;) {
-            const ImDrawVert* v = &list->VtxBuffer[i];
-            const Key* hit = nullptr;
-            if (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[0].uv.x != v[2].uv.x) {
-                for (const Key& k : keys)
-                    if (v[0].uv.x == k.uv0.x && v[0].uv.y == k.uv0.y && v[2].uv.x == k.uv1.x && v[2].uv.y == k.uv1.y)
-                        hit = &k;
-            }
-            if (!hit) {
-                ++i;
-                continue;
-            }
-            run += hit->c;
-            centres.push_back(ImVec2((v[0].pos.x + v[2].pos.x) / 2.0f, (v[0].pos.y + v[2].pos.y) / 2.0f));
-            i += 4;
-        }
-        for (size_t at = run.find(needle); at != std::string::npos; at = run.find(needle, at + 1)) {
-            if (seen++ == nth) {
-                const ImVec2 a = centres[at], b = centres[at + needle.size() - 1];
-                return ImVec2((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 // A left click on the n-th drawn occurrence of a text (a button's label clicks the button),
-// after two frames in which the layout settles.
-void click_on_text(Scenario& s, const std::string& text, size_t nth = 0) {
-    s.wait_frames(2);
-    auto target = std::make_shared<std::optional<ImVec2>>();
-    s.step([text, nth, target](Run& r) {
-        if (r.step_calls == 0) {
-            *target = drawn_text_centre(text, nth);
-            r.check(target->has_value(), "the screen shows \"" + text + "\" to click");
-        }
-        if (!target->has_value()) return true;
-        r.mouse = **target;
-        if (r.step_calls == 1) r.mouse_down[0] = true;
-        if (r.step_calls < 3) return false;
-        r.mouse_down[0] = false;
-        return true;
-    });
-    s.wait_frames(1);
-}
+// once the layout has settled and the text is drawn.
+void click_on_text(Scenario& s, const std::string& text, size_t nth = 0) { screen::click_text(s, text, nth); }
 
 void check_drawn(Scenario& s, const std::string& what, const std::string& text) {
-    s.check(what, [text](Run&) { return drawn_text_centre(text, 0).has_value(); });
+    s.check(what, [text](Run&) { return screen::drawn(text); });
 }
 
 // ---- the shots ----

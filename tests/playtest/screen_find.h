@@ -17,6 +17,7 @@
 
 #include <imgui_internal.h>
 
+#include "drawn_text.h"
 #include "playtest.h"
 #include "ui_probe.h"
 
@@ -24,49 +25,12 @@ namespace colony::playtest::screen {
 
 // ---- 1. drawn text ----
 
-// The centres of every drawn occurrence of a text in the last rendered frame, blanks ignored and
-// glyphs outside ASCII read as '?': glyph quads are recognised by their texture corners, so text
-// drawn by widgets and straight on draw lists is found alike.
+// The centres of every drawn occurrence of a text in the last rendered frame, blanks ignored
+// (drawn_text.h reads the glyphs back from the draw lists, so text drawn by widgets and straight
+// on draw lists is found alike).
 inline std::vector<ImVec2> drawn_text_centres(const std::string& text) {
     std::vector<ImVec2> out;
-    std::string needle;
-    for (char c : text)
-        if (c != ' ') needle += c;
-    ImDrawData* data = ImGui::GetDrawData();
-    if (!data || !data->Valid || needle.empty()) return out;
-    struct Key {
-        ImVec2 uv0, uv1;
-        char c;
-    };
-    std::vector<Key> keys;
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-        for (const ImFontGlyph& g : font->Glyphs)
-            if (g.Visible) keys.push_back({ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1), g.Codepoint < 128 ? char(g.Codepoint) : '?'});
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        const ImDrawList* list = data->CmdLists[l];
-        std::string run;
-        std::vector<ImVec2> centres;
-        for (int i = 0; i + 3 < list->VtxBuffer.Size;) {
-            const ImDrawVert* v = &list->VtxBuffer[i];
-            const Key* hit = nullptr;
-            if (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[0].uv.x != v[2].uv.x) {
-                for (const Key& k : keys)
-                    if (v[0].uv.x == k.uv0.x && v[0].uv.y == k.uv0.y && v[2].uv.x == k.uv1.x && v[2].uv.y == k.uv1.y)
-                        hit = &k;
-            }
-            if (!hit) {
-                ++i;
-                continue;
-            }
-            run += hit->c;
-            centres.push_back(ImVec2((v[0].pos.x + v[2].pos.x) / 2.0f, (v[0].pos.y + v[2].pos.y) / 2.0f));
-            i += 4;
-        }
-        for (size_t at = run.find(needle); at != std::string::npos; at = run.find(needle, at + 1)) {
-            const ImVec2 a = centres[at], b = centres[at + needle.size() - 1];
-            out.push_back(ImVec2((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f));
-        }
-    }
+    for (const colony::testing::TextHit& hit : colony::testing::find_screen_texts(text)) out.push_back(hit.centre());
     return out;
 }
 
