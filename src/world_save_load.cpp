@@ -742,20 +742,6 @@ void profile_routes(ColonyWorld& w) {
     });
 }
 
-// What a colonist's work counts as in the labour shares, by the unit of the role: the physiology
-// step's slots (kept the same; a test compares a loaded game's shares with the running game's).
-int labour_slot(const std::string& unit) {
-    if (unit == "WATER") return 0;
-    if (unit == "FOOD_PRODUCTION" || unit == "FOOD_PROCESSING") return 1;
-    if (unit == "POWER") return 2;
-    if (unit == "METALWORK" || unit == "EXTRACTION") return 3;
-    if (unit == "INFRASTRUCTURE" || unit == "ROAD_WORKS" || unit == "PERIMETER_WORKS" ||
-        unit == "BARRACKS_CONSTRUCTION")
-        return 4;
-    if (unit == "HEALTH" || unit == "POPULATION" || unit == "WASTE") return 5;
-    return 6;
-}
-
 std::string extinction_cause_of(const ColonyWorld& w) {
     const int d = w.deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
     const int h = w.deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];
@@ -773,13 +759,15 @@ void recount_colonists(ColonyWorld& w) {
     int alive = 0, able = 0, children = 0, pregnant = 0, infected = 0, idle = 0;
     int slot_count[kLabourSlots] = {};
     double sum_fat = 0, sum_muscle = 0, sum_water = 0, sum_core = 0;
+    const CatalogFacts& facts = w.catalog_facts();
     for (const Person& p : w.people) {
         if (!p.alive) continue;
         int slot = 7;
         if (p.site < 0 || p.site >= nsites) {
             if (!p.child) ++idle;
-        } else if (const RoleSpec* role = w.role_of(w.sites[static_cast<size_t>(p.site)])) {
-            slot = labour_slot(role->unit_code);
+        } else if (const SiteNode& site = w.sites[static_cast<size_t>(p.site)]; w.role_of(site)) {
+            // The physiology step's slot for the role, so a loaded game's shares are the running game's.
+            slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
         }
         ++slot_count[slot];
         ++alive;
