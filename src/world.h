@@ -703,6 +703,10 @@ inline bool is_decommissioned(const SiteNode& site) {
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
 
+// The status of a site under construction: "UNDER CONSTRUCTION", its progress in the tag, code
+// -3, no text and no output (world_production.cpp; a load shows its blueprints so too).
+void show_under_construction(SiteNode& site);
+
 // Whether a role is a scout or lookout (world_tech.cpp).
 bool is_role_scout_or_lookout(const RoleSpec& role);
 

@@ -830,15 +830,7 @@ void work_out_site_statuses(ColonyWorld& w) {
         for (PinBuffer& b : s.inputs) b.amount = kept[k++];
         for (PinBuffer& b : s.outputs) b.amount = kept[k++];
         // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) {
-            s.status_word = "UNDER CONSTRUCTION";
-            char tag[48];
-            std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
-            s.status_tag = tag;
-            s.status_text.clear();
-            s.status_code = -3;
-            s.output_rate = 0.0f;
-        }
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s);
     }
     w.harvested_total = harvested;
     w.spoiled_total = spoiled;
