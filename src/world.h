@@ -20,7 +20,7 @@
 //   world_production.cpp  update_sites_and_production, is_env_harvest_pin
 //   world_people.cpp      update_people_physiology
 //   world_tech.cpp        technology tree, commissions, unlock checks
-//   world_edit.cpp        placing, wiring, removing, upgrading, crews
+//   world_edit.cpp        placing, wiring, removing, upgrading, crews, finishing construction
 //   world_scouts.cpp      fog of war, scout parties
 //   world_tick.cpp        tick_hour, weather, ledger, histories
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
@@ -611,6 +611,14 @@ struct ColonyWorld {
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);
+    // The screens' crew buttons: adjust_site_workers, then a production hour so that the site's
+    // status shows its new crew at once.
+    void staff_site(int32_t site, int32_t delta);
+    // Finishes a site's construction at once (built, progress 1) and runs a production hour so
+    // every status shows it. The buffers keep what they hold and no completion line is logged:
+    // only a construction the production step finishes itself fills them and logs. Does nothing
+    // for an index that names no site.
+    void finish_construction(int32_t site);
 
     // -- world_lookup.cpp: site identity and lookups --
     std::string generate_callsign_for_site(const SiteNode& site) const;
