@@ -196,11 +196,7 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
     SiteNode& site = w.sites[static_cast<size_t>(idx)];
     if (!site.built) {
         labelled_bar(std::clamp(site.build_progress, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0.75f * fh), "CONSTRUCTION PROGRESS");
-        if (ImGui::SmallButton("[COMPLETE CONSTRUCTION IMMEDIATELY]")) {
-            site.built = true;
-            site.build_progress = 1.0f;
-            w.update_sites_and_production();
-        }
+        if (ImGui::SmallButton("[COMPLETE CONSTRUCTION IMMEDIATELY]")) w.finish_construction(idx);
     }
 
     ImGui::Checkbox("Breaker Closed", &w.sites[static_cast<size_t>(idx)].breaker_closed);
@@ -301,10 +297,7 @@ void draw_crew(ControlRoomUI& ui, int32_t idx) {
     if (ImGui::SmallButton(" - ")) delta = -1;
     ImGui::SameLine();
     if (ImGui::SmallButton(" + ")) delta = 1;
-    if (delta != 0) {
-        w.adjust_site_workers(idx, delta);
-        w.update_sites_and_production();
-    }
+    if (delta != 0) w.staff_site(idx, delta);
     const SiteNode& site = w.sites[static_cast<size_t>(idx)];
     ImGui::SameLine();
     ImGui::Text("Crew: %d/%d (Idle Pool: %d)", static_cast<int>(site.crew.size()), site.crew_target, w.idle_count);

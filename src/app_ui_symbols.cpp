@@ -677,13 +677,10 @@ void act_on_status_badge(ControlRoomUI& ui, int32_t site_index) {
         ui.wire_target_pin = -1;
         ui.selected_node = -1;
     } else if (code == -3) {   // under construction: finish it now
-        site.built = true;
-        site.build_progress = 1.0f;
-        world->update_sites_and_production();
+        world->finish_construction(site_index);
     } else if (code == -2) {   // unstaffed: assign one idle colonist
         const std::string tag = site.callsign;
-        world->adjust_site_workers(site_index, +1);
-        world->update_sites_and_production();
+        world->staff_site(site_index, +1);
         ui.show_toast("ASSIGNED +1 COLONIST TO [" + tag + "]", kToastSeconds);
     } else if (code >= 0) {   // lacking a good: pick a source to feed it
         ui.wiring_mode = true;

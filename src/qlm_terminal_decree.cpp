@@ -31,19 +31,8 @@ namespace {
 
 // ---- 1. the healed body, the commodity table, numbers and the bound on a store ----
 
-// The body that heal, god, revive and spawn give a colonist.
-void heal_body(Person& p) {
-    p.nutrition_pct = 100.0f;
-    p.hydration_pct = 100.0f;
-    p.fat_kg = 14.0f;
-    p.muscle_kg = 30.0f;
-    p.body_water_l = 44.0f;
-    p.core_temp_c = 37.0f;
-    p.fatigue_pct = 0.0f;
-    p.injury_pct = 0.0f;
-    p.sepsis_pct = 0.0f;
-    p.death_cause = DeathCause::NONE;
-}
+// The healed body that heal, god, revive and spawn give a colonist is the world's (make_whole,
+// revive_whole), the one the physiology step keeps immortal colonists at.
 
 // One commodity of the supplies and stock directives.
 struct Commodity {
@@ -217,7 +206,7 @@ void heal(Decree& d) {
     int64_t n = 0;
     for (Person& p : d.w.people) {
         if (!p.alive) continue;
-        heal_body(p);
+        make_whole(p);
         ++n;
     }
     d.t.print_success("DIRECTIVE RATIFIED: Somatic homeostasis restored across " + std::to_string(n) +
@@ -234,11 +223,7 @@ void god(Decree& d) {
     ColonyWorld& w = d.w;
     w.immortal_colonists = !w.immortal_colonists;
     if (w.immortal_colonists) {
-        for (Person& p : w.people) {
-            p.alive = true;
-            p.cause_text.clear();
-            heal_body(p);
-        }
+        for (Person& p : w.people) revive_whole(p);
         end_extinction(w, d.ui);
         clear_death_record(w);
         w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
@@ -263,10 +248,8 @@ void spawn(Decree& d) {
         p.female = (i % 2) == 1;
         p.child = false;
         p.pregnant = false;
-        p.alive = true;
-        heal_body(p);
+        revive_whole(p);
         p.skill = 0.5f;
-        p.cause_text.clear();
         w.people.push_back(std::move(p));
     }
     if (w.colony_lost) end_extinction(w, d.ui);
@@ -280,9 +263,7 @@ void revive(Decree& d) {
     int64_t n = 0;
     for (Person& p : w.people) {
         if (p.alive) continue;
-        p.alive = true;
-        p.cause_text.clear();
-        heal_body(p);
+        revive_whole(p);
         ++n;
     }
     end_extinction(w, d.ui);

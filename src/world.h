@@ -5,8 +5,8 @@
 //   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
-//                                   CommissionStep, PersistentRule, SaveSlotInfo, CatalogFacts,
-//                                   HourlyCaches)
+//                                   CommissionStep, PersistentRule, SaveSlotInfo, ColonyTally,
+//                                   CatalogFacts, HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
 //                                   then the per-hour indexes and caches; its lookups of sites,
 //                                   goods and people follow it, inline)
@@ -18,9 +18,10 @@
 //   world_log.cpp         push_log and the log bound
 //   world_routes.cpp      update_signals_and_gates, update_routes_and_packets
 //   world_production.cpp  update_sites_and_production, is_env_harvest_pin
-//   world_people.cpp      update_people_physiology
+//   world_people.cpp      update_people_physiology, the colony's counts and its loss, the healed
+//                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
-//   world_edit.cpp        placing, wiring, removing, upgrading, crews
+//   world_edit.cpp        placing, wiring, removing, upgrading, crews, finishing construction
 //   world_scouts.cpp      fog of war, scout parties
 //   world_tick.cpp        tick_hour, weather, ledger, histories
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
@@ -358,6 +359,41 @@ struct SaveSlotInfo {
     float explored_km2 = 0.0f;
 };
 
+// The colony's counts, the sums of its bodies and its labour slots, tallied over the living
+// colonists one by one (world_people.cpp). The physiology step and a load both tally with it and
+// hand it to ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
+struct ColonyTally {
+    int32_t alive = 0;
+    int32_t able = 0;
+    int32_t children = 0;
+    int32_t pregnant = 0;
+    int32_t infected = 0;
+    int32_t idle = 0;
+    std::array<int32_t, kLabourSlots> slots{};   // colonists by labour slot
+    double fat_kg = 0.0;                          // sums over the survivors
+    double muscle_kg = 0.0;
+    double body_water_l = 0.0;
+    double core_temp_c = 0.0;
+
+    // A living colonist's work: its labour slot, and idle when an adult without a work site of
+    // the colony (`at_site` false). Counted before the hour may take its life.
+    void count_work(const Person& p, int32_t slot, bool at_site) {
+        if (!at_site && !p.child) ++idle;
+        ++slots[static_cast<size_t>(slot)];
+    }
+    // A colonist alive at the end of the hour: the counts and the sums of its body.
+    void count_survivor(const Person& p) {
+        ++alive;
+        if (p.child) ++children; else ++able;
+        if (p.pregnant) ++pregnant;
+        if (p.sepsis_pct > 10.0f) ++infected;
+        fat_kg += p.fat_kg;
+        muscle_kg += p.muscle_kg;
+        body_water_l += p.body_water_l;
+        core_temp_c += p.core_temp_c;
+    }
+};
+
 // What the hourly steps need to know of the catalog's records beyond their numbers, worked out
 // once from their codes, titles and categories (world_facts.cpp): the ledger headings of a
 // good's code, a role's labour slot and milestone counts, whether it works indoors, how it reads
@@ -570,8 +606,13 @@ struct ColonyWorld {
     // -- world_production.cpp: site production --
     void update_sites_and_production();
 
-    // -- world_people.cpp: colonist physiology --
+    // -- world_people.cpp: colonist physiology, the colony's counts and its loss --
     void update_people_physiology();
+    // Writes a tally into the colony's counts, means (the sums over max(alive, 1)) and labour shares.
+    void record_colony_counts(const ColonyTally& tally);
+    // The colony is lost when it has colonists and none of them alive: marked once, with the
+    // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
+    void check_colony_lost();
 
     // -- world_tech.cpp: technology tree and commissions --
     void init_tech_tree();
@@ -611,6 +652,14 @@ struct ColonyWorld {
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);
+    // The screens' crew buttons: adjust_site_workers, then a production hour so that the site's
+    // status shows its new crew at once.
+    void staff_site(int32_t site, int32_t delta);
+    // Finishes a site's construction at once (built, progress 1) and runs a production hour so
+    // every status shows it. The buffers keep what they hold and no completion line is logged:
+    // only a construction the production step finishes itself fills them and logs. Does nothing
+    // for an index that names no site.
+    void finish_construction(int32_t site);
 
     // -- world_lookup.cpp: site identity and lookups --
     std::string generate_callsign_for_site(const SiteNode& site) const;
@@ -702,6 +751,18 @@ inline bool is_decommissioned(const SiteNode& site) {
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
+
+// The status of a site under construction: "UNDER CONSTRUCTION", its progress in the tag, code
+// -3, no text and no output (world_production.cpp; a load shows its blueprints so too).
+void show_under_construction(SiteNode& site);
+
+// The healed body (world_people.cpp): full food and water, the body values of a whole adult,
+// rested, unhurt, free of infection, and no cause of death. Alive, skill, site and the cause in
+// words stay (the terminal's healing of the living).
+void make_whole(Person& p);
+// A colonist alive and whole: alive, no cause of death in words, the healed body (immortality in
+// the physiology step, the terminal's revival and new colonists).
+void revive_whole(Person& p);
 
 // Whether a role is a scout or lookout (world_tech.cpp).
 bool is_role_scout_or_lookout(const RoleSpec& role);

@@ -1,10 +1,10 @@
-// Editing the colony: placing sites, wiring, upgrading and removing routes, decommissioning sites, wiring clusters and changing crews.
+// Editing the colony: placing sites, wiring, upgrading and removing routes, decommissioning sites, wiring clusters, changing crews and finishing construction at once.
 //
 // Sections:
 //   1. Shared checks
 //   2. Placing a site
 //   3. Wiring routes
-//   4. Removing, upgrading, cluster wiring and crews
+//   4. Removing, upgrading, cluster wiring, crews and finishing construction
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -329,7 +329,7 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     return index;
 }
 
-// ---- 4. Removing, upgrading, cluster wiring and crews ----
+// ---- 4. Removing, upgrading, cluster wiring, crews and finishing construction ----
 
 namespace {
 
@@ -417,6 +417,19 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
         }
     }
     sites[site].crew_target = std::max(static_cast<int32_t>(sites[site].crew.size()), 1);
+}
+
+void ColonyWorld::staff_site(int32_t site, int32_t delta) {
+    adjust_site_workers(site, delta);
+    update_sites_and_production();
+}
+
+void ColonyWorld::finish_construction(int32_t site) {
+    if (site < 0 || static_cast<size_t>(site) >= sites.size()) return;
+    SiteNode& s = sites[static_cast<size_t>(site)];
+    s.built = true;
+    s.build_progress = 1.0f;
+    update_sites_and_production();
 }
 
 }  // namespace colony

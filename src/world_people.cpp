@@ -1,10 +1,39 @@
-// Colonists' bodies, hour by hour: work, hunger, thirst, cold, deaths, the colony's counts and means, labour shares and extinction.
+// Colonists' bodies, hour by hour: work, hunger, thirst, cold, deaths, the colony's counts and means, labour shares and extinction; the healed body.
+//
+// Sections:
+//   1. The healed body
+//   2. The phases of a colonist's hour
+//   3. update_people_physiology: the hour as a list of its phases
+//   4. The colony's counts and its loss
 #include <algorithm>
 #include <vector>
 
 #include "world.h"
 
 namespace colony {
+
+// ---- 1. The healed body ----
+
+void make_whole(Person& p) {
+    p.nutrition_pct = 100.0f;
+    p.hydration_pct = 100.0f;
+    p.fat_kg = 14.0f;
+    p.muscle_kg = 30.0f;
+    p.body_water_l = 44.0f;
+    p.core_temp_c = 37.0f;
+    p.fatigue_pct = 0.0f;
+    p.injury_pct = 0.0f;
+    p.sepsis_pct = 0.0f;
+    p.death_cause = DeathCause::NONE;
+}
+
+void revive_whole(Person& p) {
+    p.alive = true;
+    p.cause_text.clear();
+    make_whole(p);
+}
+
+// ---- 2. The phases of a colonist's hour ----
 
 namespace {
 
@@ -40,182 +69,206 @@ float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
 // declare fatally dry in its first hour; a child's limits are taken in proportion to its size.
 constexpr float kChildBodyWaterScale = 26.0f / 42.0f;
 
+// Supply lines, built once for the hour before anyone draws: built stock sites whose good
+// carries the tag, in site order. A decommissioned store feeds nobody, as it counts in no reserve.
+void build_supply_lines(ColonyWorld& w) {
+    HourlyCaches& c = w.caches;
+    c.food_sites.clear();
+    c.water_sites.clear();
+    c.fuel_sites.clear();
+    for (int i = 0; i < static_cast<int>(w.sites.size()); ++i) {
+        const SiteNode& s = w.sites[i];
+        if (s.kind != EndpointKind::STOCK || !s.built || is_decommissioned(s)) continue;
+        const int good = w.stock_good_of(s);
+        if (good < 0) continue;
+        const uint32_t tags = w.catalog.goods[good].phys_tags;
+        if (tags & PhysTag::EDIBLE_KCAL) c.food_sites.push_back(i);
+        if (tags & PhysTag::POTABLE_HYDRATION) c.water_sites.push_back(i);
+        if (tags & PhysTag::SOLID_FUEL) c.fuel_sites.push_back(i);
+    }
+}
+
+// What a colonist's work makes of its hour: the workload, the temperature around it, its labour
+// slot, and whether it works at a site of the colony.
+struct Workplace {
+    float load = 0.85f;
+    float ambient = 0.0f;
+    int32_t slot = 7;
+    bool at_site = false;
+};
+
+// The workplace of a colonist's hour, read from the site as this hour's production left it; a
+// worker at a role gains a little skill. Without a role to work at, the load is the idle 0.85
+// and the ambient 6 degrees above the air.
+Workplace go_to_work(const ColonyWorld& w, const CatalogFacts& facts, Person& p) {
+    Workplace at;
+    at.ambient = w.temperature_c + 6.0f;
+    if (p.site < 0 || p.site >= static_cast<int>(w.sites.size())) return at;
+    at.at_site = true;
+    const SiteNode& s = w.sites[p.site];
+    if (const RoleSpec* rp = w.role_of(s)) {
+        const RoleSpec& role = *rp;
+        at.load = role.workload_factor;
+        if (s.power_assist > 0.01f) at.load *= 0.6f;
+        at.ambient = s.local_temp_c;
+        const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
+        if (known.flags & CatalogFacts::INTERNAL) at.ambient += 7.0f;
+        p.skill = std::min(p.skill + 0.00015f, 1.0f);
+        at.slot = known.labour_slot;
+    }
+    return at;
+}
+
+// The hour's losses: food and water spent by the work, and fatigue, which heavier work than the
+// idle 0.85 builds and lighter work rests.
+void spend_the_hour(Person& p, float load) {
+    p.nutrition_pct -= 0.42f * load;
+    p.hydration_pct -= 0.65f * load;
+    p.fatigue_pct = std::clamp(p.fatigue_pct + 0.5f * (load - 0.85f), 0.0f, 100.0f);
+}
+
+// A hungry colonist eats from the food stocks; without food the body burns its fat, and its
+// muscle once the fat is nearly gone.
+void eat(ColonyWorld& w, SupplyLine& food, Person& p, float load) {
+    if (!(p.nutrition_pct < 75.0f)) return;
+    const float got = draw_supply(w, food, 0.18f);
+    if (got > 0.01f) {
+        p.nutrition_pct = std::min(p.nutrition_pct + 110.0f * got, 100.0f);
+        p.fat_kg = std::min(p.fat_kg + 0.008f, 15.0f);
+    } else {
+        p.fat_kg = std::max(p.fat_kg - 0.015f * load, 0.5f);
+        if (p.fat_kg < 2.5f) p.muscle_kg = std::max(p.muscle_kg - 0.012f, 12.0f);
+    }
+}
+
+// A thirsty colonist drinks from the water stocks; without water the body dries out. The body
+// water limits scale with the body (`size`).
+void drink(ColonyWorld& w, SupplyLine& water, Person& p, float load, float size) {
+    if (!(p.hydration_pct < 78.0f)) return;
+    const float got = draw_supply(w, water, 0.25f);
+    if (got > 0.01f) {
+        p.hydration_pct = std::min(p.hydration_pct + 85.0f * got, 100.0f);
+        p.body_water_l = std::min(p.body_water_l + 0.08f, 43.0f * size);
+    } else {
+        p.body_water_l = std::max(p.body_water_l - 0.09f * load, 32.0f * size);
+    }
+}
+
+// In the cold (ambient below 2) a colonist burns fuel from the stocks to stay warm, and cools
+// without it; in the warm the core recovers.
+void keep_warm(ColonyWorld& w, SupplyLine& fuel, Person& p, float ambient) {
+    if (ambient < 2.0f) {
+        const float got = draw_supply(w, fuel, 0.04f);
+        if (got >= 0.01f)
+            p.core_temp_c = std::min(p.core_temp_c + 0.08f, 37.0f);
+        else
+            p.core_temp_c -= 0.025f * (2.0f - ambient);
+    } else {
+        p.core_temp_c = std::min(p.core_temp_c + 0.12f, 37.0f);
+    }
+}
+
+bool survives(const Person& p, float size) {
+    return p.nutrition_pct > 0.0f && p.hydration_pct > 0.0f && p.core_temp_c > 28.5f &&
+           p.body_water_l > 35.0f * size && p.fat_kg > 0.9f;
+}
+
+// A death: counted by its cause (cold first, then thirst, else hunger), logged, and the colonist
+// taken off its site's crew.
+void die(ColonyWorld& w, Person& p, float size) {
+    p.alive = false;
+    w.casualty_count += 1;
+    if (p.core_temp_c <= 28.5f) {
+        p.death_cause = DeathCause::HYPOTHERMIA;
+        p.cause_text = "Omega-1: Hypothermia";
+    } else if (p.hydration_pct <= 0.0f || p.body_water_l <= 35.0f * size) {
+        p.death_cause = DeathCause::DEHYDRATION;
+        p.cause_text = "Omega-6: Fatal dehydration";
+    } else {
+        p.death_cause = DeathCause::STARVATION;
+        p.cause_text = "Omega-4: Starvation cachexia";
+    }
+    w.deaths_by_cause[static_cast<size_t>(p.death_cause)] += 1;
+    w.push_log(2, p.site, "MORTALITY ALERT: " + p.name + " DIED OF " + p.cause_text + "!");
+    if (p.site >= 0 && p.site < static_cast<int>(w.sites.size())) {
+        std::vector<int32_t>& crew = w.sites[p.site].crew;
+        crew.erase(std::remove(crew.begin(), crew.end(), p.id), crew.end());
+    }
+    p.site = -1;
+}
+
 }  // namespace
 
+// ---- 3. update_people_physiology ----
+
+// The supply lines first; then every living colonist in order (the order decides who finds
+// the last food): work, then (immortal colonists are made whole instead) the hour's losses,
+// food, water, warmth and survival; the survivors are tallied. Last the colony's counts and its
+// loss.
 void ColonyWorld::update_people_physiology() {
-    // Supply lines, built once for the hour: built stock sites whose good carries the tag. A
-    // decommissioned store feeds nobody, as it counts in no reserve.
-    caches.food_sites.clear();
-    caches.water_sites.clear();
-    caches.fuel_sites.clear();
-    for (int i = 0; i < static_cast<int>(sites.size()); ++i) {
-        const SiteNode& s = sites[i];
-        if (s.kind != EndpointKind::STOCK || !s.built || is_decommissioned(s)) continue;
-        const int good = stock_good_of(s);
-        if (good < 0) continue;
-        const uint32_t tags = catalog.goods[good].phys_tags;
-        if (tags & PhysTag::EDIBLE_KCAL) caches.food_sites.push_back(i);
-        if (tags & PhysTag::POTABLE_HYDRATION) caches.water_sites.push_back(i);
-        if (tags & PhysTag::SOLID_FUEL) caches.fuel_sites.push_back(i);
-    }
+    build_supply_lines(*this);
     SupplyLine food{caches.food_sites}, water{caches.water_sites}, fuel{caches.fuel_sites};
     const CatalogFacts& facts = catalog_facts();
 
-    const int nsites = static_cast<int>(sites.size());
-    int alive = 0, able = 0, children = 0, pregnant = 0, infected = 0, idle = 0;
-    int slot_count[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    double sum_fat = 0, sum_muscle = 0, sum_water = 0, sum_core = 0;
-
+    ColonyTally tally;
     for (Person& p : people) {
         if (!p.alive) continue;
-
-        // 1. Workplace.
-        float load = 0.85f;
-        float ambient = temperature_c + 6.0f;
-        int slot = 7;
-        if (p.site < 0 || p.site >= nsites) {
-            if (!p.child) ++idle;
-        } else {
-            const SiteNode& s = sites[p.site];
-            if (const RoleSpec* rp = role_of(s)) {
-                const RoleSpec& role = *rp;
-                load = role.workload_factor;
-                if (s.power_assist > 0.01f) load *= 0.6f;
-                ambient = s.local_temp_c;
-                const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
-                if (known.flags & CatalogFacts::INTERNAL) ambient += 7.0f;
-                p.skill = std::min(p.skill + 0.00015f, 1.0f);
-                slot = known.labour_slot;
-            }
-        }
-        ++slot_count[slot];
-
+        const Workplace at = go_to_work(*this, facts, p);
+        tally.count_work(p, at.slot, at.at_site);
         if (immortal_colonists) {
-            // 2. Made whole.
-            p.alive = true;
-            p.cause_text.clear();
-            p.death_cause = DeathCause::NONE;
-            p.nutrition_pct = 100.0f;
-            p.hydration_pct = 100.0f;
-            p.fat_kg = 14.0f;
-            p.muscle_kg = 30.0f;
-            p.body_water_l = 44.0f;
-            p.core_temp_c = 37.0f;
-            p.fatigue_pct = 0.0f;
-            p.injury_pct = 0.0f;
-            p.sepsis_pct = 0.0f;
+            revive_whole(p);
         } else {
             const float size = p.child ? kChildBodyWaterScale : 1.0f;
-
-            // 3. Hourly losses.
-            p.nutrition_pct -= 0.42f * load;
-            p.hydration_pct -= 0.65f * load;
-            p.fatigue_pct = std::clamp(p.fatigue_pct + 0.5f * (load - 0.85f), 0.0f, 100.0f);
-
-            // 4. Food.
-            if (p.nutrition_pct < 75.0f) {
-                const float got = draw_supply(*this, food, 0.18f);
-                if (got > 0.01f) {
-                    p.nutrition_pct = std::min(p.nutrition_pct + 110.0f * got, 100.0f);
-                    p.fat_kg = std::min(p.fat_kg + 0.008f, 15.0f);
-                } else {
-                    p.fat_kg = std::max(p.fat_kg - 0.015f * load, 0.5f);
-                    if (p.fat_kg < 2.5f) p.muscle_kg = std::max(p.muscle_kg - 0.012f, 12.0f);
-                }
-            }
-
-            // 5. Water.
-            if (p.hydration_pct < 78.0f) {
-                const float got = draw_supply(*this, water, 0.25f);
-                if (got > 0.01f) {
-                    p.hydration_pct = std::min(p.hydration_pct + 85.0f * got, 100.0f);
-                    p.body_water_l = std::min(p.body_water_l + 0.08f, 43.0f * size);
-                } else {
-                    p.body_water_l = std::max(p.body_water_l - 0.09f * load, 32.0f * size);
-                }
-            }
-
-            // 6. Warmth.
-            if (ambient < 2.0f) {
-                const float got = draw_supply(*this, fuel, 0.04f);
-                if (got >= 0.01f)
-                    p.core_temp_c = std::min(p.core_temp_c + 0.08f, 37.0f);
-                else
-                    p.core_temp_c -= 0.025f * (2.0f - ambient);
-            } else {
-                p.core_temp_c = std::min(p.core_temp_c + 0.12f, 37.0f);
-            }
-
-            // 7. Survival.
-            const bool lives = p.nutrition_pct > 0.0f && p.hydration_pct > 0.0f && p.core_temp_c > 28.5f &&
-                               p.body_water_l > 35.0f * size && p.fat_kg > 0.9f;
-            if (!lives) {
-                p.alive = false;
-                casualty_count += 1;
-                if (p.core_temp_c <= 28.5f) {
-                    p.death_cause = DeathCause::HYPOTHERMIA;
-                    p.cause_text = "Omega-1: Hypothermia";
-                } else if (p.hydration_pct <= 0.0f || p.body_water_l <= 35.0f * size) {
-                    p.death_cause = DeathCause::DEHYDRATION;
-                    p.cause_text = "Omega-6: Fatal dehydration";
-                } else {
-                    p.death_cause = DeathCause::STARVATION;
-                    p.cause_text = "Omega-4: Starvation cachexia";
-                }
-                deaths_by_cause[static_cast<size_t>(p.death_cause)] += 1;
-                push_log(2, p.site, "MORTALITY ALERT: " + p.name + " DIED OF " + p.cause_text + "!");
-                if (p.site >= 0 && p.site < nsites) {
-                    std::vector<int32_t>& crew = sites[p.site].crew;
-                    crew.erase(std::remove(crew.begin(), crew.end(), p.id), crew.end());
-                }
-                p.site = -1;
+            spend_the_hour(p, at.load);
+            eat(*this, food, p, at.load);
+            drink(*this, water, p, at.load, size);
+            keep_warm(*this, fuel, p, at.ambient);
+            if (!survives(p, size)) {
+                die(*this, p, size);
                 continue;
             }
         }
-
-        // 8. A survivor is counted.
-        ++alive;
-        if (p.child) ++children; else ++able;
-        if (p.pregnant) ++pregnant;
-        if (p.sepsis_pct > 10.0f) ++infected;
-        sum_fat += p.fat_kg;
-        sum_muscle += p.muscle_kg;
-        sum_water += p.body_water_l;
-        sum_core += p.core_temp_c;
+        tally.count_survivor(p);
     }
+    record_colony_counts(tally);
+    check_colony_lost();
+}
 
-    alive_count = alive;
-    able_count = able;
-    child_count = children;
-    pregnant_count = pregnant;
-    infected_count = infected;
-    idle_count = idle;
+// ---- 4. The colony's counts and its loss ----
 
-    if (alive == 0 && !people.empty() && !colony_lost) {
-        colony_lost = true;
-        lost_at_hour = hours_elapsed;
-        scouts.clear();
-        const int d = deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
-        const int h = deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];
-        const int s = deaths_by_cause[static_cast<size_t>(DeathCause::STARVATION)];
-        if (d >= 1 && d >= s && d >= h)
-            extinction_cause = "Omega-6: Fatal Dehydration (Potable Water Supply Depleted)";
-        else if (h >= 1 && h >= s)
-            extinction_cause = "Omega-1: Hypothermia (Thermal / Fuel Supply Collapse)";
-        else if (s >= 1)
-            extinction_cause = "Omega-4: Starvation Cachexia (Caloric Reserves Depleted)";
-        else
-            extinction_cause = "Total Somatic Collapse (All Colonists Perished)";
-        push_log(2, -1,
-                 "COLONY EXTINCTION: ALL COLONISTS HAVE PERISHED (" + extinction_cause + "). EXPEDITION FAILED.");
-    }
+void ColonyWorld::record_colony_counts(const ColonyTally& t) {
+    alive_count = t.alive;
+    able_count = t.able;
+    child_count = t.children;
+    pregnant_count = t.pregnant;
+    infected_count = t.infected;
+    idle_count = t.idle;
+    const float n = static_cast<float>(std::max(t.alive, 1));
+    mean_fat_kg = static_cast<float>(t.fat_kg) / n;
+    mean_muscle_kg = static_cast<float>(t.muscle_kg) / n;
+    mean_body_water_l = static_cast<float>(t.body_water_l) / n;
+    mean_core_temp_c = static_cast<float>(t.core_temp_c) / n;
+    for (int i = 0; i < kLabourSlots; ++i) labour_share_pct[i] = 100.0f * static_cast<float>(t.slots[i]) / n;
+}
 
-    const float n = static_cast<float>(std::max(alive, 1));
-    mean_fat_kg = static_cast<float>(sum_fat) / n;
-    mean_muscle_kg = static_cast<float>(sum_muscle) / n;
-    mean_body_water_l = static_cast<float>(sum_water) / n;
-    mean_core_temp_c = static_cast<float>(sum_core) / n;
-    for (int i = 0; i < 8; ++i) labour_share_pct[i] = 100.0f * static_cast<float>(slot_count[i]) / n;
+void ColonyWorld::check_colony_lost() {
+    if (alive_count != 0 || people.empty() || colony_lost) return;
+    colony_lost = true;
+    lost_at_hour = hours_elapsed;
+    scouts.clear();
+    // The cause most colonists died of; thirst before cold before hunger when they tie.
+    const int d = deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
+    const int h = deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];
+    const int s = deaths_by_cause[static_cast<size_t>(DeathCause::STARVATION)];
+    if (d >= 1 && d >= s && d >= h)
+        extinction_cause = "Omega-6: Fatal Dehydration (Potable Water Supply Depleted)";
+    else if (h >= 1 && h >= s)
+        extinction_cause = "Omega-1: Hypothermia (Thermal / Fuel Supply Collapse)";
+    else if (s >= 1)
+        extinction_cause = "Omega-4: Starvation Cachexia (Caloric Reserves Depleted)";
+    else
+        extinction_cause = "Total Somatic Collapse (All Colonists Perished)";
+    push_log(2, -1, "COLONY EXTINCTION: ALL COLONISTS HAVE PERISHED (" + extinction_cause + "). EXPEDITION FAILED.");
 }
 
 }  // namespace colony

@@ -742,64 +742,26 @@ void profile_routes(ColonyWorld& w) {
     });
 }
 
-std::string extinction_cause_of(const ColonyWorld& w) {
-    const int d = w.deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
-    const int h = w.deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];
-    const int s = w.deaths_by_cause[static_cast<size_t>(DeathCause::STARVATION)];
-    if (d >= 1 && d >= s && d >= h) return "Omega-6: Fatal Dehydration (Potable Water Supply Depleted)";
-    if (h >= 1 && h >= s) return "Omega-1: Hypothermia (Thermal / Fuel Supply Collapse)";
-    if (s >= 1) return "Omega-4: Starvation Cachexia (Caloric Reserves Depleted)";
-    return "Total Somatic Collapse (All Colonists Perished)";
-}
-
-// The colony's counts, means and labour shares from the colonists as they are, as the physiology
-// step counts its survivors; a colony with colonists and none alive is lost.
+// The colony's counts, means and labour shares from the colonists as they are, tallied as the
+// physiology step tallies its survivors; a colony with colonists and none alive is lost.
 void recount_colonists(ColonyWorld& w) {
     const int nsites = static_cast<int>(w.sites.size());
-    int alive = 0, able = 0, children = 0, pregnant = 0, infected = 0, idle = 0;
-    int slot_count[kLabourSlots] = {};
-    double sum_fat = 0, sum_muscle = 0, sum_water = 0, sum_core = 0;
     const CatalogFacts& facts = w.catalog_facts();
+    ColonyTally tally;
     for (const Person& p : w.people) {
         if (!p.alive) continue;
-        int slot = 7;
-        if (p.site < 0 || p.site >= nsites) {
-            if (!p.child) ++idle;
-        } else if (const SiteNode& site = w.sites[static_cast<size_t>(p.site)]; w.role_of(site)) {
+        const bool at_site = p.site >= 0 && p.site < nsites;
+        int32_t slot = 7;
+        if (at_site) {
             // The physiology step's slot for the role, so a loaded game's shares are the running game's.
-            slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
+            const SiteNode& site = w.sites[static_cast<size_t>(p.site)];
+            if (w.role_of(site)) slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
         }
-        ++slot_count[slot];
-        ++alive;
-        if (p.child) ++children; else ++able;
-        if (p.pregnant) ++pregnant;
-        if (p.sepsis_pct > 10.0f) ++infected;
-        sum_fat += p.fat_kg;
-        sum_muscle += p.muscle_kg;
-        sum_water += p.body_water_l;
-        sum_core += p.core_temp_c;
+        tally.count_work(p, slot, at_site);
+        tally.count_survivor(p);
     }
-    w.alive_count = alive;
-    w.able_count = able;
-    w.child_count = children;
-    w.pregnant_count = pregnant;
-    w.infected_count = infected;
-    w.idle_count = idle;
-    const float n = static_cast<float>(std::max(alive, 1));
-    w.mean_fat_kg = static_cast<float>(sum_fat) / n;
-    w.mean_muscle_kg = static_cast<float>(sum_muscle) / n;
-    w.mean_body_water_l = static_cast<float>(sum_water) / n;
-    w.mean_core_temp_c = static_cast<float>(sum_core) / n;
-    for (int i = 0; i < kLabourSlots; ++i) w.labour_share_pct[i] = 100.0f * static_cast<float>(slot_count[i]) / n;
-
-    if (alive == 0 && !w.people.empty()) {
-        w.colony_lost = true;
-        w.lost_at_hour = w.hours_elapsed;
-        w.scouts.clear();
-        w.extinction_cause = extinction_cause_of(w);
-        w.push_log(2, -1,
-                   "COLONY EXTINCTION: ALL COLONISTS HAVE PERISHED (" + w.extinction_cause + "). EXPEDITION FAILED.");
-    }
+    w.record_colony_counts(tally);
+    w.check_colony_lost();
 }
 
 // The sites' status words, efficiencies and output rates as the production step works them out,
@@ -830,15 +792,7 @@ void work_out_site_statuses(ColonyWorld& w) {
         for (PinBuffer& b : s.inputs) b.amount = kept[k++];
         for (PinBuffer& b : s.outputs) b.amount = kept[k++];
         // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) {
-            s.status_word = "UNDER CONSTRUCTION";
-            char tag[48];
-            std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
-            s.status_tag = tag;
-            s.status_text.clear();
-            s.status_code = -3;
-            s.output_rate = 0.0f;
-        }
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s);
     }
     w.harvested_total = harvested;
     w.spoiled_total = spoiled;

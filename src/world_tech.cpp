@@ -195,62 +195,83 @@ uint16_t milestone_flags(const RoleSpec& role) {
     return f;
 }
 
-void ColonyWorld::update_tech_and_commissions() { tech_and_commissions_step(true); }
+namespace {
 
-void ColonyWorld::refresh_tech_and_commissions() { tech_and_commissions_step(false); }
+// What the milestones and the commission read of the colony this hour.
+struct MilestoneCounts {
+    int N = 0;   // built roles
+    int W = 0;   // of them water roles
+    int P = 0;   // power roles
+    int K = 0;   // kettles
+    int S = 0;   // shelters
+    int R = 0;   // routes out of a site that is not a source, active or not
+    float aq_x = 0.0f, aq_y = 0.0f;       // the aquifer marker
+    float wood_x = 0.0f, wood_y = 0.0f;   // the woodland marker
+    float fuel = 0.0f;                    // reserves of this hour's ledger
+    float charcoal = 0.0f;                // (the ledger runs before this step)
+    float km2 = 0.0f;                     // charted area
+};
 
-void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
-    if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
-
-    const CatalogFacts& facts = catalog_facts();
-
-    // Counts of this hour.
-    const int nsites = static_cast<int>(sites.size());
-    float aq_x = base_x - 5.0f, aq_y = base_y;
-    float wood_x = base_x - 8.0f, wood_y = base_y - 4.0f;
-    int N = 0, W = 0, P = 0, K = 0, S = 0;
+// The counts of this hour, taken fresh: the built roles by what they count as, the last aquifer
+// (or river) and woodland source as the commission's markers (near the base while there is
+// none), the routes, and the reserves and charted area the ledger and the fog left.
+MilestoneCounts count_milestones(ColonyWorld& w, const CatalogFacts& facts) {
+    MilestoneCounts c;
+    const int nsites = static_cast<int>(w.sites.size());
+    c.aq_x = w.base_x - 5.0f;
+    c.aq_y = w.base_y;
+    c.wood_x = w.base_x - 8.0f;
+    c.wood_y = w.base_y - 4.0f;
     // Which sites are sources, packed tightly so the route count below need not visit the sites.
-    std::vector<uint8_t>& site_is_env = caches.site_is_env;
-    site_is_env.resize(sites.size());
-    for (size_t k = 0; k < sites.size(); ++k) {
-        const SiteNode& s = sites[k];
+    std::vector<uint8_t>& site_is_env = w.caches.site_is_env;
+    site_is_env.resize(w.sites.size());
+    for (size_t k = 0; k < w.sites.size(); ++k) {
+        const SiteNode& s = w.sites[k];
         site_is_env[k] = s.kind == EndpointKind::ENV ? 1 : 0;
         if (is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ENV) {
             if (has(s.label, "AQUIFER") || has(s.label, "RIVER")) {
-                aq_x = s.x;
-                aq_y = s.y;
+                c.aq_x = s.x;
+                c.aq_y = s.y;
             } else if (has(s.label, "WOOD")) {
-                wood_x = s.x;
-                wood_y = s.y;
+                c.wood_x = s.x;
+                c.wood_y = s.y;
             }
         } else if (s.built) {
-            if (!role_of(s)) continue;
-            ++N;
+            if (!w.role_of(s)) continue;
+            ++c.N;
             const uint16_t f = facts.roles[static_cast<size_t>(s.catalog_index)].flags;
-            W += (f & CatalogFacts::COUNTS_WATER) ? 1 : 0;
-            P += (f & CatalogFacts::COUNTS_POWER) ? 1 : 0;
-            K += (f & CatalogFacts::COUNTS_KETTLE) ? 1 : 0;
-            S += (f & CatalogFacts::COUNTS_SHELTER) ? 1 : 0;
+            c.W += (f & CatalogFacts::COUNTS_WATER) ? 1 : 0;
+            c.P += (f & CatalogFacts::COUNTS_POWER) ? 1 : 0;
+            c.K += (f & CatalogFacts::COUNTS_KETTLE) ? 1 : 0;
+            c.S += (f & CatalogFacts::COUNTS_SHELTER) ? 1 : 0;
         }
     }
-    int R = 0;
-    for (const RouteWire& r : routes)
-        if (r.from_site >= 0 && r.from_site < nsites && !site_is_env[static_cast<size_t>(r.from_site)]) ++R;
-    const float fuel = fuel_reserve;
-    const float charcoal = charcoal_reserve;
-    const float km2 = charted_km2<float>(terrain.explored_count);
+    for (const RouteWire& r : w.routes)
+        if (r.from_site >= 0 && r.from_site < nsites && !site_is_env[static_cast<size_t>(r.from_site)]) ++c.R;
+    c.fuel = w.fuel_reserve;
+    c.charcoal = w.charcoal_reserve;
+    c.km2 = charted_km2<float>(w.terrain.explored_count);
+    return c;
+}
 
-    // Nodes in index order; a test that is already met needs no further checks.
-    auto locked = [this](int i) { return !tech_nodes[i].unlocked; };
-    auto progress = [this](int i, float v) { tech_nodes[i].progress = v; };
-    auto unlock_if = [this, may_unlock](int i, bool cond) {
-        if (cond && may_unlock) unlock_tech_node(i, false);
+// The nodes from 2A on, in index order: each gets its progress written, then its test, which
+// unlocks it as an empirical breakthrough when met and allowed. An unlock raises the tier at
+// once, so a later node in the same hour sees the new tier. A test that is already met needs no
+// further checks (the charted features are looked up last).
+void advance_nodes(ColonyWorld& w, const MilestoneCounts& c, bool may_unlock) {
+    auto locked = [&w](int i) { return !w.tech_nodes[i].unlocked; };
+    auto progress = [&w](int i, float v) { w.tech_nodes[i].progress = v; };
+    auto unlock_if = [&w, may_unlock](int i, bool cond) {
+        if (cond && may_unlock) w.unlock_tech_node(i, false);
     };
+    const int N = c.N, W = c.W, P = c.P, K = c.K, S = c.S, R = c.R;
+    const float fuel = c.fuel, charcoal = c.charcoal, km2 = c.km2;
+    const int32_t& tier = w.current_tier;   // read at every test: an unlock raises it
 
     using T = TechNode;
     progress(T::BOILING_2A, 0.2f * std::min(R, 1) + 0.4f * std::min(W, 1) + 0.4f * std::min(P, 1));
-    unlock_if(T::BOILING_2A, locked(T::BOILING_2A) && W >= 1 && P >= 1 && (R >= 1 || hours_elapsed >= 12));
+    unlock_if(T::BOILING_2A, locked(T::BOILING_2A) && W >= 1 && P >= 1 && (R >= 1 || w.hours_elapsed >= 12));
 
     progress(T::SHELTER_2B, std::clamp((fuel - 180.0f) / 80.0f, 0.0f, 1.0f));
     unlock_if(T::SHELTER_2B, locked(T::SHELTER_2B) && P >= 1 && fuel >= 260.0f);
@@ -258,97 +279,129 @@ void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     progress(T::LATRINE_2C, std::min(0.5f * static_cast<float>(W), 1.0f));
     unlock_if(T::LATRINE_2C, locked(T::LATRINE_2C) && (W >= 2 || K >= 1));
 
-    progress(T::TILLAGE_3A, current_tier >= 2 ? 0.5f * std::min(K, 1) + 0.5f * std::min(S, 1) : 0.1f);
-    unlock_if(T::TILLAGE_3A, locked(T::TILLAGE_3A) && current_tier >= 2 && K >= 1 && S >= 1 &&
-                                 feature_charted(*this, TileFeature::ARABLE_LOAM));
+    progress(T::TILLAGE_3A, tier >= 2 ? 0.5f * std::min(K, 1) + 0.5f * std::min(S, 1) : 0.1f);
+    unlock_if(T::TILLAGE_3A, locked(T::TILLAGE_3A) && tier >= 2 && K >= 1 && S >= 1 &&
+                                 feature_charted(w, TileFeature::ARABLE_LOAM));
 
-    progress(T::CHARCOAL_3B, current_tier >= 2 ? std::min(fuel / 400.0f, 0.95f) : 0.1f);
-    unlock_if(T::CHARCOAL_3B, locked(T::CHARCOAL_3B) && current_tier >= 2 && K >= 1 && fuel >= 400.0f);
+    progress(T::CHARCOAL_3B, tier >= 2 ? std::min(fuel / 400.0f, 0.95f) : 0.1f);
+    unlock_if(T::CHARCOAL_3B, locked(T::CHARCOAL_3B) && tier >= 2 && K >= 1 && fuel >= 400.0f);
 
     progress(T::BARROW_TRACK_3C, std::min(0.25f * static_cast<float>(R), 1.0f));
-    unlock_if(T::BARROW_TRACK_3C, locked(T::BARROW_TRACK_3C) && current_tier >= 2 && R >= 4);
+    unlock_if(T::BARROW_TRACK_3C, locked(T::BARROW_TRACK_3C) && tier >= 2 && R >= 4);
 
-    progress(T::KILN_4A, current_tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
-    unlock_if(T::KILN_4A,
-              locked(T::KILN_4A) && current_tier >= 3 && N >= 6 && feature_charted(*this, TileFeature::CLAY_EARTH));
+    progress(T::KILN_4A, tier >= 3 ? std::min(static_cast<float>(N) / 6.0f, 1.0f) : 0.1f);
+    unlock_if(T::KILN_4A, locked(T::KILN_4A) && tier >= 3 && N >= 6 && feature_charted(w, TileFeature::CLAY_EARTH));
 
-    progress(T::QUICKLIME_4B, current_tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
-    unlock_if(T::QUICKLIME_4B, locked(T::QUICKLIME_4B) && current_tier >= 3 && N >= 6 && km2 >= 0.25f &&
-                                   feature_charted(*this, TileFeature::LIMESTONE_SCARP));
+    progress(T::QUICKLIME_4B, tier >= 3 ? std::min(4.0f * km2, 1.0f) : 0.1f);
+    unlock_if(T::QUICKLIME_4B, locked(T::QUICKLIME_4B) && tier >= 3 && N >= 6 && km2 >= 0.25f &&
+                                   feature_charted(w, TileFeature::LIMESTONE_SCARP));
 
     progress(T::FLUME_4C, std::min(static_cast<float>(R) / 6.0f, 1.0f));
-    unlock_if(T::FLUME_4C, locked(T::FLUME_4C) && current_tier >= 4 && R >= 6);
+    unlock_if(T::FLUME_4C, locked(T::FLUME_4C) && tier >= 4 && R >= 6);
 
-    progress(T::ORE_MINING_5A, current_tier >= 4 ? std::min(km2 / 0.4f, 0.95f) : 0.1f);
-    unlock_if(T::ORE_MINING_5A, locked(T::ORE_MINING_5A) && current_tier >= 4 && N >= 9 && km2 >= 0.4f &&
-                                    feature_charted(*this, TileFeature::IRON_ORE_SEAM));
+    progress(T::ORE_MINING_5A, tier >= 4 ? std::min(km2 / 0.4f, 0.95f) : 0.1f);
+    unlock_if(T::ORE_MINING_5A, locked(T::ORE_MINING_5A) && tier >= 4 && N >= 9 && km2 >= 0.4f &&
+                                    feature_charted(w, TileFeature::IRON_ORE_SEAM));
 
-    const bool ore_mining = tech_nodes[T::ORE_MINING_5A].unlocked;
+    const bool ore_mining = w.tech_nodes[T::ORE_MINING_5A].unlocked;
     progress(T::BLOOMERY_5B, ore_mining ? std::clamp(charcoal / 100.0f, 0.3f, 1.0f) : 0.1f);
     unlock_if(T::BLOOMERY_5B, locked(T::BLOOMERY_5B) && ore_mining && charcoal >= 50.0f);
 
-    const bool bloomery = tech_nodes[T::BLOOMERY_5B].unlocked;
+    const bool bloomery = w.tech_nodes[T::BLOOMERY_5B].unlocked;
     progress(T::WHEELWRIGHT_5C, bloomery ? 1.0f : 0.2f);
     unlock_if(T::WHEELWRIGHT_5C, locked(T::WHEELWRIGHT_5C) && bloomery && N >= 10);
 
-    for (int i = T::TEXTILES_6A; i <= T::CLINIC_6C; ++i) unlock_if(i, locked(i) && current_tier >= 5 && N >= 12);
-    for (int i = T::CLOCK_7A; i <= T::ORAL_CANON_7C; ++i) unlock_if(i, locked(i) && current_tier >= 6 && N >= 15);
+    for (int i = T::TEXTILES_6A; i <= T::CLINIC_6C; ++i) unlock_if(i, locked(i) && tier >= 5 && N >= 12);
+    for (int i = T::CLOCK_7A; i <= T::ORAL_CANON_7C; ++i) unlock_if(i, locked(i) && tier >= 6 && N >= 15);
+}
 
-    // The commission of the current tier, from the same counts.
-    if (current_tier == 1) {
-        commission_title = "COMMISSION I: LANDFALL & FIRST WATER";
-        commission_brief = "Wagon water runs dry in 72h. Tap the river aquifer and woodland edge.";
-        set_step(commission_steps, 0, "1. Right-click near ~AQUIFER -> Place WINDLASS_TURNER (auto-taps aquifer)", W >= 1,
-                 W >= 1 ? 1.0f : 0.0f, true, aq_x + 2.5f, aq_y);
-        set_step(commission_steps, 1, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
-                 P >= 1 ? 1.0f : 0.0f, true, wood_x + 2.5f, wood_y);
-        set_step(commission_steps, 2, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
-                 R >= 1 ? 1.0f : std::min(static_cast<float>(hours_elapsed) / 12.0f, 0.9f), true, base_x,
-                 base_y - 2.0f);
-    } else if (current_tier == 2) {
-        commission_title = "COMMISSION II: STERILE BOILING & HEARTH SHELTER";
-        commission_brief = "Sterilize raw water with firewood heat and prepare for frost.";
-        set_step(commission_steps, 0, "1. Place BOILING_KETTLE_TENDER & wire Water + Firewood into it", K >= 1,
-                 K >= 1 ? 1.0f : 0.25f, true, base_x + 2.0f, base_y - 1.5f);
-        set_step(commission_steps, 1, "2. Place a Shelter / Firebox role (BARRACKS or SLEEPING_QUARTERS)", S >= 1,
-                 S >= 1 ? 1.0f : 0.0f, true, base_x + 4.0f, base_y + 2.0f);
-        const int T = static_cast<int>(routes.size());
-        set_step(commission_steps, 2, "3. Build up 300 kg Firewood or wire 4+ routes to unlock Tier III",
+// The commission of the current tier, rebuilt from the same counts: its title, brief and three
+// steps with their progress and, for the first tiers, where on the map they point.
+void set_commission(ColonyWorld& w, const MilestoneCounts& c) {
+    std::vector<CommissionStep>& steps = w.commission_steps;
+    const int W = c.W, P = c.P, K = c.K, S = c.S, R = c.R;
+    const float fuel = c.fuel, km2 = c.km2;
+    if (w.current_tier == 1) {
+        w.commission_title = "COMMISSION I: LANDFALL & FIRST WATER";
+        w.commission_brief = "Wagon water runs dry in 72h. Tap the river aquifer and woodland edge.";
+        set_step(steps, 0, "1. Right-click near ~AQUIFER -> Place WINDLASS_TURNER (auto-taps aquifer)", W >= 1,
+                 W >= 1 ? 1.0f : 0.0f, true, c.aq_x + 2.5f, c.aq_y);
+        set_step(steps, 1, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
+                 P >= 1 ? 1.0f : 0.0f, true, c.wood_x + 2.5f, c.wood_y);
+        set_step(steps, 2, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
+                 R >= 1 ? 1.0f : std::min(static_cast<float>(w.hours_elapsed) / 12.0f, 0.9f), true, w.base_x,
+                 w.base_y - 2.0f);
+    } else if (w.current_tier == 2) {
+        w.commission_title = "COMMISSION II: STERILE BOILING & HEARTH SHELTER";
+        w.commission_brief = "Sterilize raw water with firewood heat and prepare for frost.";
+        set_step(steps, 0, "1. Place BOILING_KETTLE_TENDER & wire Water + Firewood into it", K >= 1,
+                 K >= 1 ? 1.0f : 0.25f, true, w.base_x + 2.0f, w.base_y - 1.5f);
+        set_step(steps, 1, "2. Place a Shelter / Firebox role (BARRACKS or SLEEPING_QUARTERS)", S >= 1,
+                 S >= 1 ? 1.0f : 0.0f, true, w.base_x + 4.0f, w.base_y + 2.0f);
+        const int T = static_cast<int>(w.routes.size());
+        set_step(steps, 2, "3. Build up 300 kg Firewood or wire 4+ routes to unlock Tier III",
                  T >= 4 || fuel >= 300.0f,
                  std::max(std::min(fuel / 300.0f, 1.0f), std::min(0.25f * static_cast<float>(T), 1.0f)));
     } else {
         char title[96];
-        std::snprintf(title, sizeof title, "COMMISSION TIER %d / VII: EXPAND & AUTOMATE", current_tier);
-        commission_title = title;
-        commission_brief = "Chart Iron Ore, Clay, and Limestone in the fog; scale up production.";
-        set_step(commission_steps, 0, "1. Chart new terrain sectors with Scouts (Target: 0.50 km2)", km2 >= 0.5f,
+        std::snprintf(title, sizeof title, "COMMISSION TIER %d / VII: EXPAND & AUTOMATE", w.current_tier);
+        w.commission_title = title;
+        w.commission_brief = "Chart Iron Ore, Clay, and Limestone in the fog; scale up production.";
+        set_step(steps, 0, "1. Chart new terrain sectors with Scouts (Target: 0.50 km2)", km2 >= 0.5f,
                  std::min(2.0f * km2, 1.0f));
-        const int hi = std::clamp(history_index, 0, kHistoryLength - 1);
-        const float v = std::min(history[static_cast<int>(HistorySeries::FOOD_DAYS)][hi],
-                                 history[static_cast<int>(HistorySeries::WATER_DAYS)][hi]);
-        set_step(commission_steps, 1, "2. Maintain > 3.0 days of Water & Food reserves for all colonists", v >= 3.0f,
+        const int hi = std::clamp(w.history_index, 0, kHistoryLength - 1);
+        const float v = std::min(w.history[static_cast<int>(HistorySeries::FOOD_DAYS)][hi],
+                                 w.history[static_cast<int>(HistorySeries::WATER_DAYS)][hi]);
+        set_step(steps, 1, "2. Maintain > 3.0 days of Water & Food reserves for all colonists", v >= 3.0f,
                  v / 3.0f);
-        set_step(commission_steps, 2, "3. Open [TECH TREE (T)] to unlock higher industrial & logic tiers",
-                 current_tier >= 7, static_cast<float>(current_tier) / 7.0f);
+        set_step(steps, 2, "3. Open [TECH TREE (T)] to unlock higher industrial & logic tiers",
+                 w.current_tier >= 7, static_cast<float>(w.current_tier) / 7.0f);
     }
+    steps.resize(3);
+}
 
-    commission_steps.resize(3);
-
-    for (size_t n = 0; n < commission_steps.size() && n < 32; ++n) {
-        if (commission_done_mask & (1u << n)) {
-            commission_steps[n].done = true;
-            commission_steps[n].progress = 1.0f;
+// The steps the terminal marked done in the mask are done, whatever the counts say.
+void force_masked_steps(ColonyWorld& w) {
+    for (size_t n = 0; n < w.commission_steps.size() && n < 32; ++n) {
+        if (w.commission_done_mask & (1u << n)) {
+            w.commission_steps[n].done = true;
+            w.commission_steps[n].progress = 1.0f;
         }
     }
+}
 
+// A commission completed (every step done, one of them through the mask) raises the tier, clears
+// the mask and researches the new tier's "A" node. Steps done by the counts alone complete
+// nothing: the tier then rises only through node unlocks.
+void complete_commission(ColonyWorld& w, bool may_unlock) {
     bool all_done = true;
-    for (const CommissionStep& s : commission_steps) all_done = all_done && s.done;
-    if (may_unlock && all_done && current_tier < 7 && commission_done_mask != 0) {
-        current_tier += 1;
-        commission_done_mask = 0;
-        const int node = TechNode::first_of_tier(current_tier);
-        if (node >= 0 && node < static_cast<int>(tech_nodes.size())) unlock_tech_node(node, true);
+    for (const CommissionStep& s : w.commission_steps) all_done = all_done && s.done;
+    if (may_unlock && all_done && w.current_tier < 7 && w.commission_done_mask != 0) {
+        w.current_tier += 1;
+        w.commission_done_mask = 0;
+        const int node = TechNode::first_of_tier(w.current_tier);
+        if (node >= 0 && node < static_cast<int>(w.tech_nodes.size())) w.unlock_tech_node(node, true);
     }
+}
+
+}  // namespace
+
+void ColonyWorld::update_tech_and_commissions() { tech_and_commissions_step(true); }
+
+void ColonyWorld::refresh_tech_and_commissions() { tech_and_commissions_step(false); }
+
+// A tree found short is started afresh; then the hour's counts, the nodes, the commission of
+// the (possibly new) tier, the steps forced by the mask, and a completed commission. Without
+// `may_unlock` the same progress and commission are worked out, but no node unlocks and no tier
+// is entered (a loaded game).
+void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
+    if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
+    const CatalogFacts& facts = catalog_facts();
+    const MilestoneCounts counts = count_milestones(*this, facts);
+    advance_nodes(*this, counts, may_unlock);
+    set_commission(*this, counts);
+    force_masked_steps(*this);
+    complete_commission(*this, may_unlock);
 }
 
 // ---- 3. Tier rules: roles and road upgrades ----

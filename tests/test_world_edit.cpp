@@ -462,5 +462,46 @@ TEST(WorldEditCrew, AdjustWorkers) {
     EXPECT_EQ(w.idle_count, 4);
 }
 
+// The screens' quick fixes: a blueprint finished at once shows its new state in the same call,
+// without the starting fill and the completion line that a construction finished by the hour
+// gets; a crew change shows at once too. An index that names no site changes nothing.
+TEST(WorldEditCrew, FinishConstructionAndStaffShowAtOnce) {
+    ColonyWorld w;
+    load_catalog(w);
+    w.instant_build = false;
+    float x = 0, y = 0;
+    dry_spot(w, 40, 40, x, y);
+    const int site = w.place_site(role_ep(w, "WATER.STERILE.BOIL"), x, y, false);
+    ASSERT_FALSE(w.sites[site].built);
+    ASSERT_EQ(w.sites[site].status_code, -3);
+    std::vector<float> held;   // a harvest input already stands at 80 %, the others are empty
+    for (const PinBuffer& b : w.sites[site].inputs) held.push_back(b.amount);
+    for (const PinBuffer& b : w.sites[site].outputs) held.push_back(b.amount);
+    const size_t lines = w.log.size();
+
+    w.finish_construction(site);
+    const SiteNode& s = w.sites[site];
+    EXPECT_TRUE(s.built);
+    EXPECT_FLOAT_EQ(s.build_progress, 1.0f);
+    EXPECT_EQ(s.status_word, "UNSTAFFED");
+    EXPECT_EQ(s.status_code, -2);
+    std::vector<float> now;
+    for (const PinBuffer& b : s.inputs) now.push_back(b.amount);
+    for (const PinBuffer& b : s.outputs) now.push_back(b.amount);
+    EXPECT_EQ(now, held);
+    EXPECT_EQ(w.log.size(), lines);
+
+    w.sites[site].status_tag = "[UNTOUCHED]";   // a production hour would clear it
+    w.finish_construction(-1);
+    w.finish_construction(static_cast<int32_t>(w.sites.size()));
+    EXPECT_EQ(s.status_tag, "[UNTOUCHED]");
+
+    add_people(w, 1);
+    w.staff_site(site, 1);
+    EXPECT_EQ(s.crew, (std::vector<int32_t>{0}));
+    EXPECT_EQ(s.status_word, "STARVED / IDLE");   // crewed, but the kettle has no firewood
+    EXPECT_EQ(s.status_code, good(w, "FIREWOOD"));
+}
+
 }  // namespace
 }  // namespace colony

@@ -284,5 +284,62 @@ TEST(WorldPeopleImmortal, LivingAreMadeWholeAndTheDeadStayDead) {
     EXPECT_FALSE(t.w.colony_lost);
 }
 
+// The healed body is one: healing a living colonist keeps its life, skill and cause text;
+// revival brings a dead one back with the same body and no cause; an immortal hour keeps the
+// living at that body.
+TEST(WorldPeopleImmortal, OneHealedBodyForHealingRevivalAndImmortality) {
+    Person hurt;
+    hurt.nutrition_pct = 3.0f;
+    hurt.hydration_pct = 4.0f;
+    hurt.fat_kg = 1.0f;
+    hurt.muscle_kg = 13.0f;
+    hurt.body_water_l = 36.0f;
+    hurt.core_temp_c = 30.0f;
+    hurt.fatigue_pct = 90.0f;
+    hurt.injury_pct = 30.0f;
+    hurt.sepsis_pct = 50.0f;
+    hurt.skill = 0.8f;
+    hurt.death_cause = DeathCause::TRAUMA;
+    hurt.cause_text = "Omega-2: Trauma";
+
+    Person healed = hurt;
+    make_whole(healed);
+    EXPECT_TRUE(healed.alive);
+    EXPECT_EQ(healed.cause_text, "Omega-2: Trauma");
+    EXPECT_FLOAT_EQ(healed.skill, 0.8f);
+    EXPECT_EQ(healed.death_cause, DeathCause::NONE);
+
+    Person dead = hurt;
+    dead.alive = false;
+    revive_whole(dead);
+    EXPECT_TRUE(dead.alive);
+    EXPECT_TRUE(dead.cause_text.empty());
+
+    PeopleWorld t(0.0f, 0.0f, 0.0f);
+    t.p() = hurt;
+    t.p().cause_text.clear();
+    t.w.immortal_colonists = true;
+    t.w.update_people_physiology();
+
+    struct Field {
+        const char* name;
+        float Person::*field;
+        float whole;
+    };
+    const Field fields[] = {
+        {"nutrition", &Person::nutrition_pct, 100.0f}, {"hydration", &Person::hydration_pct, 100.0f},
+        {"fat", &Person::fat_kg, 14.0f},               {"muscle", &Person::muscle_kg, 30.0f},
+        {"body water", &Person::body_water_l, 44.0f},  {"core", &Person::core_temp_c, 37.0f},
+        {"fatigue", &Person::fatigue_pct, 0.0f},       {"injury", &Person::injury_pct, 0.0f},
+        {"sepsis", &Person::sepsis_pct, 0.0f},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_FLOAT_EQ(healed.*f.field, f.whole);
+        EXPECT_FLOAT_EQ(dead.*f.field, f.whole);
+        EXPECT_FLOAT_EQ(t.p().*f.field, f.whole);
+    }
+}
+
 }  // namespace
 }  // namespace colony
