@@ -40,7 +40,6 @@ namespace colony {
 
 // ---- enumerations of the interface ----
 
-enum class UiTheme : int32_t { Vellum = 0, Dark = 1 };
 enum class MenuPage : int32_t { None = 0, NewGame = 1, LoadGame = 2, Settings = 3, Compendium = 4 };
 enum class CompendiumTab : int32_t { UnitDossiers = 0, RoleLexicon = 1, Buses = 2, Principles = 3 };
 enum class RightPanelHeader : int32_t { Transect = 0, Expeditions = 1 };
@@ -133,7 +132,7 @@ struct ControlRoomUI {
     float map_center_y = 430.5f;
 
     // ---- theme and map overlays ----
-    int32_t theme = 0;              // UiTheme; any value other than 0 draws dark
+    int32_t theme = 0;              // UiTheme; a value that names no theme draws dark (theme_of)
     bool show_contours = true;
     bool show_hachures = true;
     bool show_hydrography = true;
