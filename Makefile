@@ -33,7 +33,7 @@ bench: deps quelmaron.pak
 # Xvfb in a fresh folder holding the pack, copied into screenshots/.
 screenshots: deps quelmaron.pak
 	cmake -S . -B build-shots -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=ON
-	cmake --build build-shots -j $(JOBS) --target quelmaron_playtest
+	cmake --build build-shots -j $(JOBS) --target quelmaron_playtest quelmaron_compare_shots
 	@command -v xvfb-run >/dev/null 2>&1 || { echo "make screenshots needs xvfb-run (make deps installs it)"; exit 1; }
 	rm -rf build-shots/gallery
 	mkdir -p build-shots/gallery screenshots

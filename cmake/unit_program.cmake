@@ -40,6 +40,13 @@ target_include_directories(quelmaron_playtest PRIVATE ${CMAKE_SOURCE_DIR}/src ${
 target_link_libraries(quelmaron_playtest PRIVATE colony_ui PkgConfig::GLFW3 OpenGL::GL PkgConfig::IMGUI)
 set_target_properties(quelmaron_playtest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# Two galleries compared shot by shot (a change meant to leave the screen as it was proves it).
+add_executable(quelmaron_compare_shots ${CMAKE_SOURCE_DIR}/tools/compare_shots.cpp
+               ${CMAKE_SOURCE_DIR}/tests/playtest/png_check.cpp)
+target_include_directories(quelmaron_compare_shots PRIVATE ${CMAKE_SOURCE_DIR}/tests/playtest)
+target_link_libraries(quelmaron_compare_shots PRIVATE PkgConfig::IMGUI)
+set_target_properties(quelmaron_compare_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Every real-window test runs in a fresh folder with a pack of the catalog, the font and a short
 # tone as music, under Xvfb (skipped, with a message, only where xvfb-run is missing).
 set(COLONY_WINDOW_TEST ${CMAKE_SOURCE_DIR}/tests/playtest/window_test.sh)

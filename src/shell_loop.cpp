@@ -104,6 +104,7 @@ void begin_frame(Shell& shell) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    if (shell.script && shell.script->fixed_step_s > 0.0f) io.DeltaTime = shell.script->fixed_step_s;
     // Two frames begun within one clock tick (the clean-map capture) still move time forward.
     if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1e-6f;
     if (shell.script && shell.script->before_frame) shell.script->before_frame(shell.frame);
@@ -232,12 +233,16 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
     while (!glfwWindowShouldClose(shell.window) && !quit && !g_stop_signal) {
         poll_events(shell.window);
         const Clock::time_point now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - previous).count();
+        float dt = std::chrono::duration<float>(now - previous).count();
         int width = 0, height = 0;
         glfwGetFramebufferSize(shell.window, &width, &height);
         shell.frame.fb_width = width;
         shell.frame.fb_height = height;
         shell.frame.seconds = std::chrono::duration<double>(now - loop_start).count();
+        if (shell.script && shell.script->fixed_step_s > 0.0f) {
+            dt = shell.script->fixed_step_s;
+            shell.frame.seconds = double(shell.frame.frames_drawn) * double(dt);
+        }
 
         begin_frame(shell);
         ui.update_and_render(std::min(dt, 0.1f), width, height);

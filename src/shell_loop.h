@@ -36,6 +36,9 @@ struct ShellFrame {
 struct ShellScript {
     std::function<void(ShellFrame&)> before_frame;
     std::function<void(ShellFrame&)> after_frame;
+    // When above 0, every frame moves the interface, the library and ShellFrame::seconds on by
+    // exactly this step instead of the clock's reading, so a run draws the same pictures each time.
+    float fixed_step_s = 0.0f;
 };
 
 // Runs the game: start-up, the frame loop, shutdown. Returns the process's exit code: 1 when

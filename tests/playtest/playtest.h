@@ -74,6 +74,9 @@ struct Scenario {
     // The last step ends the game itself (EXIT on the main menu): the driver does not ask it to
     // quit after that step, so a game that keeps running runs into the time limit.
     bool ends_itself = false;
+    // When above 0, each frame is this many seconds of loop time, whatever the clock says: the
+    // run draws the same pictures every time (the gallery, compared shot by shot across changes).
+    float fixed_step_s = 0.0f;
 
     void step(Step s) { steps.push_back(std::move(s)); }
     // Runs once.

@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     entry->build(driver.scenario);
     colony::ShellScript script;
     script.before_frame = [&driver](colony::ShellFrame& f) { driver.before_frame(f); };
+    script.fixed_step_s = driver.scenario.fixed_step_s;
     double startup = -1.0;
     int64_t frames = 0;
     script.after_frame = [&](colony::ShellFrame& f) {

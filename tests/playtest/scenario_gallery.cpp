@@ -171,6 +171,8 @@ void game_shots(Scenario& s, const Shots& shots, int& n, int theme) {
 PLAYTEST_SCENARIO(gallery, "a screenshot of every screen in both themes, each a picture and all different") {
     auto shots = std::make_shared<std::vector<std::string>>();
     auto n = std::make_shared<int>(0);
+    // Sixty frames a second of loop time whatever the machine's pace: the same shots every run.
+    s.fixed_step_s = 1.0f / 60.0f;
 
     s.act([](Run&) { colony::ui_probe::install(&probe()); });
     s.wait_frames(3);
