@@ -288,6 +288,8 @@ struct ControlRoomUI {
     void show_compendium_window(bool shown);
     void close_windows();     // the technology tree, the archive and the compendium
     void close_tile_menu();
+    // The map's callout of the tile the tile menu was opened on (its grid reference).
+    void mark_target_tile(const std::string& label);
     // Escape on the map with something open: wiring, the tile menu, every selection and window.
     void close_everything_on_map();
 

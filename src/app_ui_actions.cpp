@@ -169,6 +169,11 @@ void ControlRoomUI::close_windows() {
 
 void ControlRoomUI::close_tile_menu() { tile_menu_open = false; }
 
+void ControlRoomUI::mark_target_tile(const std::string& label) {
+    target_tile_label = label;
+    target_tile_marked = true;
+}
+
 void ControlRoomUI::close_everything_on_map() {
     end_wiring();
     close_tile_menu();

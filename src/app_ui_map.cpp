@@ -645,8 +645,7 @@ void right_release(ControlRoomUI& ui, ImVec2 mouse) {
         return;
     }
     ui.tile_menu_world_pos = ui.screen_to_world(mouse.x, mouse.y);
-    ui.target_tile_label = GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string();
-    ui.target_tile_marked = true;
+    ui.mark_target_tile(GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string());
     ui.tile_menu_open = true;
     ImGui::OpenPopup("TileSurveyMenu");
 }

@@ -476,8 +476,7 @@ void ControlRoomUI::render_tile_context_menu() {
     }
 
     const TileSurvey survey = survey_point(*this);
-    target_tile_label = survey.label;
-    target_tile_marked = true;
+    mark_target_tile(survey.label);
 
     draw_header(*this, survey);
     draw_survey_readout(*this, survey);
