@@ -95,11 +95,9 @@ bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const 
         ui.cached_saves_age = -1.0f;
         return false;
     }
-    ui.reset_after_world_change();
-    ui.game_started = true;
-    ui.in_main_menu = false;
-    ui.menu_page = static_cast<int32_t>(MenuPage::None);
-    ui.show_save_load = false;
+    ui.enter_changed_world();
+    ui.close_main_menu();
+    ui.show_save_load_window(false);
     ui.show_toast("LOADED [" + file_name + "]", kToastSeconds);
     return true;
 }
