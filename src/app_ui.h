@@ -259,11 +259,16 @@ struct ControlRoomUI {
     // The chosen mode held to a list of `mode_count` modes.
     void hold_wire_mode(int32_t mode_count);
 
-    // Selection: one thing at a time is selected, a site, a wire or a scout party; selecting one
-    // deselects the others. An index of -1 deselects that kind alone.
+    // Selection: a site, a wire and a scout party may each be selected (the site's and the party's
+    // cards can show together). select_* sets its own kind alone (-1 deselects it): a placement and
+    // the stock and log lists select a site, the expedition list a party, a new route its wire.
+    // select_only_* picks one thing and deselects the other kinds, as a click on the map does.
     void select_site(int32_t site);
     void select_wire(int32_t route);
     void select_scout(int32_t scout);
+    void select_only_site(int32_t site);
+    void select_only_wire(int32_t route);
+    void select_only_scout(int32_t scout);
     void clear_selection();
     // Indices past the world's lists (a shorter world after a load, a party list that shrank)
     // become -1: selections, hovers, wiring ends and the good being fed.

@@ -74,25 +74,25 @@ void ControlRoomUI::hold_wire_mode(int32_t mode_count) {
 
 // ---- 3. selection ----
 
-void ControlRoomUI::select_site(int32_t site) {
-    selected_node = site < 0 ? -1 : site;
-    if (site < 0) return;
-    selected_wire = -1;
-    selected_scout = -1;
+void ControlRoomUI::select_site(int32_t site) { selected_node = site < 0 ? -1 : site; }
+
+void ControlRoomUI::select_wire(int32_t route) { selected_wire = route < 0 ? -1 : route; }
+
+void ControlRoomUI::select_scout(int32_t scout) { selected_scout = scout < 0 ? -1 : scout; }
+
+void ControlRoomUI::select_only_site(int32_t site) {
+    clear_selection();
+    select_site(site);
 }
 
-void ControlRoomUI::select_wire(int32_t route) {
-    selected_wire = route < 0 ? -1 : route;
-    if (route < 0) return;
-    selected_node = -1;
-    selected_scout = -1;
+void ControlRoomUI::select_only_wire(int32_t route) {
+    clear_selection();
+    select_wire(route);
 }
 
-void ControlRoomUI::select_scout(int32_t scout) {
-    selected_scout = scout < 0 ? -1 : scout;
-    if (scout < 0) return;
-    selected_node = -1;
-    selected_wire = -1;
+void ControlRoomUI::select_only_scout(int32_t scout) {
+    clear_selection();
+    select_scout(scout);
 }
 
 void ControlRoomUI::clear_selection() {

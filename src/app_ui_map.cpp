@@ -611,11 +611,11 @@ void left_click_idle(ControlRoomUI& ui) {
     if (shift && ui.hovered_node >= 0) {
         ui.begin_wiring_beside_selection(ui.hovered_node);
     } else if (ui.hovered_scout >= 0) {
-        ui.select_scout(ui.hovered_scout);
+        ui.select_only_scout(ui.hovered_scout);
     } else if (ui.hovered_node >= 0) {
-        ui.select_site(ui.hovered_node);
+        ui.select_only_site(ui.hovered_node);
     } else if (ui.hovered_wire >= 0) {
-        ui.select_wire(ui.hovered_wire);
+        ui.select_only_wire(ui.hovered_wire);
     } else {
         ui.clear_selection();
     }

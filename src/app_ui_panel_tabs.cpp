@@ -429,7 +429,7 @@ void render_scout_row(ControlRoomUI& ui, int32_t i) {
                   grid_ref(sc.target_x, sc.target_y).c_str(), sc.tiles_mapped);
     ImGui::PushID(i);
     if (selectable_row(line, ui.selected_scout == i)) {
-        ui.select_scout(i);
+        ui.select_only_scout(i);
         ui.locate_on_map(sc.x, sc.y);
     }
     ui_probe::note("scout", i);

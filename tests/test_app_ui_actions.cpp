@@ -185,19 +185,21 @@ int32_t first_listed_stock(const ActionFixture& f) {
     return -1;
 }
 
-// One thing is selected at a time, whichever screen selects it: the lists used to add their pick
-// to what was selected (the expedition list kept the site, the stock list kept the party).
-TEST(UiActions, PickingFromAListSelectsThatAlone) {
+// What a pick from a list selects: the expedition list's LOCATE and the stock list set their own
+// kind and keep the other card (a site's and a party's card may show together); the Scouts & Crew
+// roster picks its party alone, as a click on the map does.
+TEST(UiActions, PickingFromAListSelectsAsEachListSays) {
     struct Pick {
         const char* name;
         RightPanelHeader header;
         const char* tab;   // the right panel's tab to open first, or null
         bool picks_scout;
+        bool keeps_other;  // the kind picked first on the map stays selected
     };
     const Pick picks[] = {
-        {"expedition LOCATE", RightPanelHeader::Expeditions, nullptr, true},
-        {"Scouts & Crew row", RightPanelHeader::Transect, "Scouts & Crew", true},
-        {"Resources stock row", RightPanelHeader::Transect, "Resources", false},
+        {"expedition LOCATE", RightPanelHeader::Expeditions, nullptr, true, true},
+        {"Scouts & Crew row", RightPanelHeader::Transect, "Scouts & Crew", true, false},
+        {"Resources stock row", RightPanelHeader::Transect, "Resources", false, true},
     };
     for (const Pick& p : picks) {
         SCOPED_TRACE(p.name);
@@ -233,8 +235,13 @@ TEST(UiActions, PickingFromAListSelectsThatAlone) {
             ASSERT_GE(silo, 0);
             ASSERT_TRUE(click_item(f.h, f.probe, "silo:" + std::to_string(silo)));
         }
-        EXPECT_EQ(f.h.ui->selected_scout, p.picks_scout ? 0 : -1);
-        EXPECT_EQ(f.h.ui->selected_node, p.picks_scout ? -1 : silo);
+        if (p.picks_scout) {
+            EXPECT_EQ(f.h.ui->selected_scout, 0);
+            EXPECT_EQ(f.h.ui->selected_node, p.keeps_other ? f.a : -1);
+        } else {
+            EXPECT_EQ(f.h.ui->selected_node, silo);
+            EXPECT_EQ(f.h.ui->selected_scout, p.keeps_other ? 0 : -1);
+        }
         EXPECT_EQ(f.h.ui->selected_wire, -1);
     }
 }
