@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1320,4 +1321,27 @@ TEST(WorldSaveLimits, ControlCharactersInNamesAreDroppedWhenLoaded) {
     EXPECT_EQ(w.rules[0].property, "pop");
     EXPECT_EQ(w.rules[0].command, "status");
     EXPECT_EQ(w.aliases.at("go"), "max");
+}
+
+// The save fuzzer starts from the seeds in fuzz/seeds/save/, written by tools/make_save_seeds.cpp
+// with the current writer: every one of them loads (a seed the loader refuses at its first check
+// leaves the fuzzer without a way in), and between them they hold every kind of record.
+TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
+    ColonyWorld w;
+    std::string err;
+    ASSERT_TRUE(w.init(kShippedCatalog, 187204, &err)) << err;
+    std::set<std::string> tags;
+    size_t seeds = 0;
+    for (const auto& e : fs::directory_iterator(COLONY_SOURCE_DIR "/fuzz/seeds/save")) {
+        if (e.path().extension() != ".col") continue;
+        ++seeds;
+        SCOPED_TRACE(e.path().filename().string());
+        EXPECT_TRUE(w.load_from_file(e.path().string(), &err)) << err;
+        for (const std::string& line : read_lines(e.path().string())) tags.insert(line.substr(0, line.find('\t')));
+    }
+    EXPECT_GE(seeds, 4u);
+    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "ROUTE",
+                            "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK", "SITE_NAME", "RULE",
+                            "ALIAS", "END"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
 }
