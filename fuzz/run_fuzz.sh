@@ -71,6 +71,6 @@ for t in "${targets[@]}"; do
         "${dict[@]}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpus/$t" ) >"$build/fuzz_$t.log" 2>&1 \
         || { echo "fuzz: $t found a fault, see $build/fuzz_$t.log and $build/artifacts/" >&2; status=1; }
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz_$t.log" | sed "s/^/fuzz: $t: /" || true
-    grep -E '^#[0-9]+ +DONE ' "$build/fuzz_$t.log" | sed "s/^/fuzz: $t: /" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$build/fuzz_$t.log" | sed "s/^/fuzz: $t: /" || true
 done
 exit "$status"

@@ -8,9 +8,10 @@
 //   4. the refusal texts that name a limit
 //
 // The numbers were set by loading a file at every limit at once (bench/bench_world_save.cpp,
-// BM_LoadFileAtEveryLimit): it loads in under two seconds and one gigabyte on an eight-core
-// desktop, and each limit lies far above what a grown colony reaches (a colony of a thousand
-// sites has some 1,500 routes, 200 colonists and 180,000 charted tiles in 700 chunks).
+// BM_LoadFileAtEveryLimit): it loads in under two seconds and one gigabyte on the eight-core
+// machine the game is built on, and each limit lies ten to forty times above what the grown
+// colony of the benchmarks reaches (1,008 sites, 1,573 routes, 1,188 colonists, 2,880
+// consignments, 178,517 charted tiles in 777 chunks).
 
 #include <array>
 #include <cstddef>
@@ -89,10 +90,11 @@ inline constexpr uint64_t lines_at_every_limit() {
 }
 inline constexpr uint64_t kMaxLines = lines_at_every_limit() + lines_at_every_limit() / 8;
 
-// A file larger than this is refused before it is read into memory: far above a file at every
-// limit (some 90 MB), whose lines are mostly numbers.
-inline constexpr uint64_t kMaxSaveBytes = 192ull * 1024 * 1024;
-inline constexpr const char* kMaxSaveBytesText = "192 MB";
+// A file larger than this is refused before it is read into memory: well above a file at every
+// limit (some 34 MB, its lines mostly numbers), and low enough that the texts a file of this size
+// may hold (names and rules of up to a line each) load within the same time and memory.
+inline constexpr uint64_t kMaxSaveBytes = 64ull * 1024 * 1024;
+inline constexpr const char* kMaxSaveBytesText = "64 MB";
 
 // ---- 4. the refusal texts ----
 
