@@ -35,7 +35,7 @@ struct KindInfo {
 
 inline constexpr std::array<KindInfo, kKindCount> kKinds = {{
     {"sites", 20000},
-    {"routes", 40000},
+    {"routes", 30000},
     {"colonists", 50000},
     {"scout parties", 256},
     {"survey marks", 4096},
