@@ -21,7 +21,8 @@ ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
     }
 }
 
-ControlRoomUI::~ControlRoomUI() = default;
+// A load under way reads this world's catalog: it ends before the world can go.
+ControlRoomUI::~ControlRoomUI() { pending_load.job.wait(); }
 
 void ControlRoomUI::show_toast(const std::string& text, float seconds) {
     toast_text = text;
@@ -123,6 +124,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
         render_map_canvas();
         return;
     }
+    adopt_finished_load(*this);
 
     if (in_main_menu) {
         anim_clock += dt;

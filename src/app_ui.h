@@ -27,6 +27,7 @@
 //   app_ui_extinction.cpp   the extinction report
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "qlm_terminal.h"
 #include "soundtrack.h"
 #include "ui_theme.h"
+#include "worker_pool.h"
 #include "world.h"
 
 namespace colony {
@@ -58,6 +60,23 @@ inline constexpr float kAutosaveToastSeconds = 2.2f;
 // Limits of the simulation speed, game hours per half second of real time.
 inline constexpr int32_t kMinSimSpeed = 1;
 inline constexpr int32_t kMaxSimSpeed = 2500;
+
+// A game being read from a save file on the worker pool while the running one goes on drawing
+// (app_ui_archive.cpp): the frame after the read is done adopts it, or shows why it was refused.
+struct PendingLoad {
+    struct Result {
+        std::unique_ptr<ColonyWorld> world;   // the loaded game; null when the load was refused
+        std::string error;                    // why it was refused
+    };
+    BackgroundJob job;
+    std::shared_ptr<Result> result;   // written by the job, read once the job is ready
+    std::string file_name;            // named by the "LOADING" line
+    std::string success_toast;
+    bool leaves_menus = false;        // a load from the archive or the main menu closes them
+    bool abandoned = false;           // a new game was started meanwhile: the result is dropped
+
+    bool active() const { return result != nullptr; }
+};
 
 // Zoom limits of the map, pixels per tile.
 inline constexpr float kMinZoom = 4.5f;
@@ -181,6 +200,9 @@ struct ControlRoomUI {
 
     // ---- the console ----
     QLMTerminal terminal;
+
+    // ---- a load under way (app_ui_archive.cpp) ----
+    PendingLoad pending_load;
 
     // ---- screen state that lasts between frames (owned by the screen's file) ----
     // app_ui_archive.cpp: the save list, re-read about once a second while a list shows.
@@ -397,10 +419,22 @@ std::string save_path_for_name(std::string_view typed);
 const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui);
 // Saves the running game to `path`; toasts `success_text` or "SAVE FAILED: " and the world's error.
 bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text);
-// Loads `path`; on success every selection and the wiring state are reset, the camera goes to the
-// base, the game shows (menu and archive closed) and the toast names `file_name`. On failure only
-// the toast "LOAD FAILED: " and the world's error change.
+// Starts loading `path` from the archive or the main menu (begin_load_from_interface); once it is
+// adopted the game shows (menu and archive closed) and the toast names `file_name`.
 bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name);
+// Every load of the interface starts here: the file is read into a fresh world on the worker pool
+// while the running game goes on drawing, paused, under the line "LOADING [name] ...". A load or a
+// save asked for meanwhile is refused with a toast. False when the load could not start.
+bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name,
+                               const std::string& success_toast, bool leaves_menus);
+// Called once a frame: when the load under way is done, swaps the loaded world in (every
+// selection and the wiring state reset, the camera on the base, the game started, the menus
+// closed when the load came from them, `success_toast`) or shows "LOAD FAILED: " and the reason
+// (the running game untouched). The game it replaced is freed on the worker pool. True when a
+// world was swapped in.
+bool adopt_finished_load(ControlRoomUI& ui);
+// Whether a load has started and not been adopted yet.
+bool load_in_progress(const ControlRoomUI& ui);
 // Starts a new game and resets the interface for it: selections, wiring, tile menu and scout
 // cleared, camera on the base, autosave clock from the new game's hour, running and unpaused.
 void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant);

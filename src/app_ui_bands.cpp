@@ -8,7 +8,9 @@
 //   4. commission tracker
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app_ui_panel_tabs.h"
 #include "ui_probe.h"
@@ -34,6 +36,18 @@ bool lit_button(const char* label, ImVec2 size, bool lit, ImVec4 colour, const I
     return clicked;
 }
 
+// A number as the bands print it, with `decimals` decimals and never wider than `limit` is: a
+// value beyond it shows as ">" or "<" and the limit, and one that is no number as "--", so an
+// absurd reading (a locked temperature of 1e38) cannot push the band's buttons off the screen.
+std::string band_number(double v, int decimals, double limit) {
+    if (std::isnan(v)) return "--";
+    char buf[32];
+    if (v > limit) std::snprintf(buf, sizeof buf, ">%.*f", decimals, limit);
+    else if (v < -limit) std::snprintf(buf, sizeof buf, "<%.*f", decimals, -limit);
+    else std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
 // The width of a fixed-size band button: its label's width, both frame paddings and `extra`.
 float band_button_width(const char* label, float extra) {
     return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x + extra;
@@ -52,7 +66,8 @@ void render_clock_readouts(ControlRoomUI& ui) {
     ImGui::SameLine(0.0f, 8.0f);
     // One tile is 100 square metres.
     const double km2 = double(w.terrain.explored_count) * 100.0 / 1000000.0;
-    ImGui::Text("Y%02d D%03d %02d:00 | %.1fC | %.2fkm2 (%d Sct)", w.year, w.day, w.hour, w.temperature_c, km2,
+    ImGui::Text("Y%02d D%03d %02d:00 | %sC | %skm2 (%d Sct)", w.year, w.day, w.hour,
+                band_number(w.temperature_c, 1, 999.9).c_str(), band_number(km2, 2, 99999.99).c_str(),
                 static_cast<int>(w.scouts.size()));
     ImGui::SameLine(0.0f, 12.0f);
 }
@@ -70,7 +85,9 @@ void render_time_controls(ControlRoomUI& ui) {
 
     // The world's hour alone: no terminal hour (rules), no autosave, the pacing's accumulator
     // untouched; it works paused or running.
-    if (ImGui::Button("+1H", ImVec2(band_button_width("+1H", 10.0f), fh - 2.0f))) ui.world->tick_hour();
+    // A game being loaded replaces this one: its clock waits for it.
+    if (ImGui::Button("+1H", ImVec2(band_button_width("+1H", 10.0f), fh - 2.0f)) && !load_in_progress(ui))
+        ui.world->tick_hour();
     ui_probe::note("+1H");
     ImGui::SameLine(0.0f, 2.0f);
 
@@ -125,7 +142,8 @@ void render_forecast(ControlRoomUI& ui) {
         const WeatherForecastDay& d = w.forecast[static_cast<size_t>(i)];
         const ImVec4& col = d.low_c < -4.0f ? pal.text_bad : d.low_c < 0.0f ? pal.text_info : pal.text;
         if (i > 0) ImGui::SameLine(0.0f, 5.0f);
-        ImGui::TextColored(col, "[D+%d:%.0f..%.0fC]", i, d.low_c, d.high_c);
+        ImGui::TextColored(col, "[D+%d:%s..%sC]", i, band_number(d.low_c, 0, 999.0).c_str(),
+                           band_number(d.high_c, 0, 999.0).c_str());
         ui_probe::note("forecast", i);
     }
 }
@@ -135,17 +153,19 @@ void render_crisis_status(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
     const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
+    const std::string water_text = band_number(water, 1, 99999.9);
+    const std::string food_text = band_number(food, 1, 99999.9);
     if (water < 1.5f) {
-        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%.1fd)", water);
+        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%sd)", water_text.c_str());
         ui_probe::note("status:water");
     } else if (food < 2.0f) {
-        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%.1fd)", food);
+        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%sd)", food_text.c_str());
         ui_probe::note("status:food");
     } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
-        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %.0f%%)", w.sheltered_pct);
+        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
         ui_probe::note("status:frost");
     } else {
-        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %.1fd | Food %.1fd)", water, food);
+        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
         ui_probe::note("status:nominal");
     }
 }
@@ -163,7 +183,8 @@ void render_next_goal(ControlRoomUI& ui) {
         }
     }
     if (next) {
-        ImGui::TextColored(pal.text_accent, "NEXT: %s (%.0f%%)", next->text.c_str(), double(next->progress) * 100.0);
+        ImGui::TextColored(pal.text_accent, "NEXT: %s (%s%%)", next->text.c_str(),
+                           band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
         if (next->has_target) {
             ImGui::SameLine(0.0f, 6.0f);
             if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(next->target_x, next->target_y);

@@ -45,22 +45,12 @@ void ControlRoomUI::handle_global_hotkeys() {
 // ---- 2. quick save and quick load ----
 
 void ControlRoomUI::quick_save() {
-    std::string error;
-    if (world->save_to_file(kQuickSavePath, &error)) {
-        show_toast(std::string("QUICK SAVED TO [") + kQuickSavePath + "]", kToastSeconds);
-    } else {
-        show_toast("SAVE FAILED: " + error, kToastSeconds);
-    }
+    save_game_from_interface(*this, kQuickSavePath, std::string("QUICK SAVED TO [") + kQuickSavePath + "]");
 }
 
 void ControlRoomUI::quick_load() {
-    std::string error;
-    if (world->load_from_file(kQuickSavePath, &error)) {
-        enter_changed_world();
-        show_toast(std::string("QUICK LOADED FROM [") + kQuickSavePath + "]", kToastSeconds);
-    } else {
-        show_toast("LOAD FAILED: " + error, kToastSeconds);
-    }
+    begin_load_from_interface(*this, kQuickSavePath, "quicksave.col",
+                              std::string("QUICK LOADED FROM [") + kQuickSavePath + "]", false);
 }
 
 // ---- 3. the map's keyboard ----

@@ -20,6 +20,8 @@ namespace colony {
 
 void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant) {
     if (!ui.world) return;
+    // The newer choice wins: a load still under way is dropped when it ends.
+    if (load_in_progress(ui)) ui.pending_load.abandoned = true;
     ui.world->start_new_game(mode, seed, colonists, instant);
     ui.enter_changed_world();
     ui.set_paused(false);

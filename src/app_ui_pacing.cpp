@@ -20,6 +20,8 @@ int32_t hour_cap_for_speed(int32_t speed) {
 // second until the frame's cap binds. Time that the cap leaves more than four hours behind is
 // dropped rather than carried into later frames.
 void ControlRoomUI::run_paced_time(float dt) {
+    // A game being loaded replaces this one: its clock waits for it.
+    if (load_in_progress(*this)) return;
     if (world->colony_lost) {
         set_paused(true);
         return;
