@@ -5,7 +5,8 @@
 //   app_ui.cpp              construction, show_toast, layout, map <-> screen conversion, the
 //                           per-frame update and its draw order, the shared reset after a new
 //                           game or load
-//   app_ui_pacing.cpp       pacing of simulated time against real time, autosave
+//   app_ui_pacing.cpp       pacing of simulated time against real time, autosave, speed and pause
+//   app_ui_console_face.cpp the face the console reaches the interface through
 //   app_ui_keys.cpp         global hotkeys, the map's keyboard and mouse
 //   app_ui_overlay.cpp      the toast and the capture flash
 //   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
@@ -40,7 +41,6 @@ namespace colony {
 
 // ---- enumerations of the interface ----
 
-enum class UiTheme : int32_t { Vellum = 0, Dark = 1 };
 enum class MenuPage : int32_t { None = 0, NewGame = 1, LoadGame = 2, Settings = 3, Compendium = 4 };
 enum class CompendiumTab : int32_t { UnitDossiers = 0, RoleLexicon = 1, Buses = 2, Principles = 3 };
 enum class RightPanelHeader : int32_t { Transect = 0, Expeditions = 1 };
@@ -233,6 +233,9 @@ struct ControlRoomUI {
     // ---- app_ui_pacing.cpp ----
     void run_paced_time(float dt);
     void try_autosave();
+    // Game hours per half second of real time; the clock runs again at once.
+    void set_speed(int32_t speed);
+    void set_paused(bool paused);
 
     // ---- app_ui_keys.cpp ----
     void handle_global_hotkeys();
@@ -291,6 +294,9 @@ struct ControlRoomUI {
     // ---- app_ui_extinction.cpp ----
     void render_extinction_modal();
 };
+
+// The console's face of this interface (app_ui_console_face.cpp): what its verbs read and change.
+TerminalScreen console_face(ControlRoomUI& ui);
 
 // printf-style text for the interface's labels, kept to 511 bytes and never cut inside a
 // character (app_ui.cpp). Player text only ever goes in through "%s".

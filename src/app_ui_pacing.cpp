@@ -1,4 +1,4 @@
-// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, and the autosave.
+// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, the autosave, speed and pause.
 #include "app_ui.h"
 
 #include <algorithm>
@@ -54,6 +54,13 @@ void ControlRoomUI::run_paced_time(float dt) {
     if (hours_run >= cap && hour_accumulator > 2.0f) hour_accumulator = 0.5f;
     hour_progress = std::clamp(2.0f * hour_accumulator, 0.0f, 1.0f);
 }
+
+void ControlRoomUI::set_speed(int32_t speed) {
+    sim_speed = speed;
+    paused = false;
+}
+
+void ControlRoomUI::set_paused(bool p) { paused = p; }
 
 // Saves to the autosave file once the world's clock has gone a whole interval past the last
 // autosave. The clock of the last autosave moves first, so a failed save (which shows nothing)

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app_ui.h"
 #include "terrain.h"
 #include "ui_keys.h"
 #include "world.h"
@@ -44,8 +43,8 @@ struct LinePalette {
 
 // The light palette goes with the vellum theme; every other theme value, and a console with no
 // interface, draws dark.
-LinePalette choose_palette(const ControlRoomUI* ui) {
-    if (ui != nullptr && ui->theme == 0) {
+LinePalette choose_palette(const TerminalScreen& screen) {
+    if (screen.attached() && screen.theme() == UiTheme::Vellum) {
         return LinePalette{{ImVec4(0.25f, 0.23f, 0.20f, 1.0f), ImVec4(0.08f, 0.45f, 0.65f, 1.0f),
                             ImVec4(0.68f, 0.38f, 0.08f, 1.0f), ImVec4(0.12f, 0.52f, 0.22f, 1.0f),
                             ImVec4(0.78f, 0.18f, 0.18f, 1.0f), ImVec4(0.20f, 0.18f, 0.15f, 1.0f)},
@@ -127,7 +126,7 @@ constexpr float kMaxButtonWidth = 95.0f;
 
 void QLMTerminal::render_docked(float x, float y, float w, float h) {
     if (fullscreen) return;
-    const LinePalette pal = choose_palette(ui);
+    const LinePalette pal = choose_palette(screen);
 
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     ImGui::BeginChild("##QLMDockedBay", ImVec2(w, h), /*border=*/true,
@@ -226,7 +225,7 @@ void draw_syntax_card(const LinePalette& pal) {
 }  // namespace
 
 void QLMTerminal::render_fullscreen(float w, float h) {
-    const LinePalette pal = choose_palette(ui);
+    const LinePalette pal = choose_palette(screen);
 
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);

@@ -7,6 +7,9 @@
 
 namespace colony {
 
+// The two themes: 0 the light vellum theme (the default), 1 the dark one.
+enum class UiTheme : int32_t { Vellum = 0, Dark = 1 };
+
 // The colour set of one theme. Packed colours are the library's 32-bit words (red in the low
 // byte, alpha in the high byte); text colours are red, green, blue, alpha in 0..1.
 struct ThemePalette {
