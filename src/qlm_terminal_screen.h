@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui_theme.h"
-
 namespace colony {
+
+enum class UiTheme : int32_t;   // the themes, named in ui_theme.h
 
 struct TerminalScreen {
     // The theme the screen shows, and a change of it.

@@ -8,6 +8,7 @@
 
 #include "terrain.h"
 #include "text_util.h"
+#include "ui_theme.h"
 #include "world.h"
 
 namespace colony {

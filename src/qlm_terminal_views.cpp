@@ -15,6 +15,7 @@
 
 #include "terrain.h"
 #include "ui_keys.h"
+#include "ui_theme.h"
 #include "world.h"
 
 namespace colony {
