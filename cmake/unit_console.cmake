@@ -14,3 +14,13 @@ colony_unit(NAME console LIBRARY console
   BENCH bench/bench_qlm_terminal_rules.cpp bench/bench_qlm_terminal_status.cpp bench/bench_qlm_terminal_views.cpp
   DEPS interface
   LIBS PkgConfig::IMGUI)
+
+# The console's library links without the interface's: a test executable over it and the core
+# alone keeps it so.
+if(COLONY_BUILD_TESTS)
+  add_executable(console_alone_tests tests/test_console_alone.cpp)
+  target_include_directories(console_alone_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(console_alone_tests PRIVATE COLONY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(console_alone_tests PRIVATE colony_console GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(console_alone_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+endif()
