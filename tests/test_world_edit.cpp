@@ -500,7 +500,7 @@ TEST(WorldEditCrew, FinishConstructionAndStaffShowAtOnce) {
     w.staff_site(site, 1);
     EXPECT_EQ(s.crew, (std::vector<int32_t>{0}));
     EXPECT_EQ(s.status_word, "STARVED / IDLE");   // crewed, but the kettle has no firewood
-    EXPECT_EQ(s.status_code, good(w, "FIREWOOD"));
+    EXPECT_EQ(s.status_code, good_index(w, "FIREWOOD"));
 }
 
 }  // namespace
