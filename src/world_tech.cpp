@@ -328,7 +328,7 @@ void set_commission(ColonyWorld& w, const MilestoneCounts& c) {
                  W >= 1 ? 1.0f : 0.0f, true, c.aq_x + 2.5f, c.aq_y);
         set_step(steps, 1, "2. Right-click near ~WOODLAND -> Place FELLER (auto-harvests timber)", P >= 1,
                  P >= 1 ? 1.0f : 0.0f, true, c.wood_x + 2.5f, c.wood_y);
-        set_step(steps, 2, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
+        set_step(steps, 2, "3. Press [E] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)", R >= 1,
                  R >= 1 ? 1.0f : std::min(static_cast<float>(w.hours_elapsed) / 12.0f, 0.9f), true, w.base_x,
                  w.base_y - 2.0f);
     } else if (w.current_tier == 2) {

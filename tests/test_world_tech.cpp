@@ -55,7 +55,7 @@ TEST(WorldTechTree, CampaignAndSandboxTrees) {
     EXPECT_EQ(w.commission_title, "COMMISSION I: LANDFALL & FIRST WATER");
     EXPECT_EQ(w.commission_brief, "Wagon water runs dry in 72h. Tap the river aquifer and woodland edge.");
     ASSERT_EQ(w.commission_steps.size(), 3u);
-    EXPECT_EQ(w.commission_steps[2].text, "3. Press [W] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)");
+    EXPECT_EQ(w.commission_steps[2].text, "3. Press [E] Wire Mode: Wire WINDLASS -> Water Cistern (or run 12h)");
     EXPECT_FLOAT_EQ(w.commission_steps[2].progress, 0.0f);
     // No sources yet: the markers stand at their defaults beside the base.
     EXPECT_TRUE(w.commission_steps[0].has_target);
