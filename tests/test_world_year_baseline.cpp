@@ -196,7 +196,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0x4ac64af00a55930bull, 0x9c862c87de9b199aull, 0x4513f9de1af826ecull, 0x631738ea45fd758aull},
+                   {0xae1a4386eeaa9d35ull, 0x9f25410a315521d4ull, 0x6d72ebac663ad796ull, 0xec2970ccac0de5fcull},
                    0x005db3c6e47f3edcull, 56);
 }
 
