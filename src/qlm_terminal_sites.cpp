@@ -1,4 +1,4 @@
-// The terminal's site verbs: scout sends a party to a cell or a position, rename names a site, valve opens, shuts or toggles a site's gate.
+// The terminal's site verbs: scout sends a party to a cell or a position, rename names a site, valve opens, shuts or toggles a site's breaker.
 #include "qlm_terminal.h"
 
 #include <optional>
@@ -93,17 +93,18 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
         print_error("Site '" + args[0] + "' not found.");
         return;
     }
-    // The words are compared exactly: "open", "shut" or "close"; anything else toggles. The
-    // hourly signal step opens every gate again (or sets it from its signal route).
+    // The words are compared exactly: "open", "shut" or "close"; anything else toggles. The valve
+    // is the site's breaker, which production reads every hour and the save file keeps; the gate
+    // beside it belongs to the signal routes, which set it again every hour.
     SiteNode& s = world->sites[static_cast<size_t>(site)];
     const std::string word = args.size() >= 2 ? args[1] : std::string();
     if (word == "open")
-        s.gate_open = true;
+        s.breaker_closed = true;
     else if (word == "shut" || word == "close")
-        s.gate_open = false;
+        s.breaker_closed = false;
     else
-        s.gate_open = !s.gate_open;
-    print_success("Site #" + std::to_string(site + 1) + " gate is now " + (s.gate_open ? "OPEN." : "SHUT."));
+        s.breaker_closed = !s.breaker_closed;
+    print_success("Site #" + std::to_string(site + 1) + " gate is now " + (s.breaker_closed ? "OPEN." : "SHUT."));
 }
 
 }  // namespace colony

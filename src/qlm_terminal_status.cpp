@@ -137,8 +137,10 @@ void site_report(QLMTerminal& t, const ColonyWorld& w, size_t index) {
                         s.label.c_str(), cell.to_string().c_str(), double(s.x), double(s.y)),
             QLMColor::Normal);
     const float built_pct = s.build_progress * 100.0f;
+    // The gate reads shut while the valve (the site's breaker) or a signal holds the site.
+    const bool gate_open = s.breaker_closed && s.gate_open;
     t.print(format_line(kLineBytes, "Status      : %s | Built: %s (%.0f%%) | Gate: %s", s.status_word.c_str(),
-                        s.built ? "YES" : "NO", double(built_pct), s.gate_open ? "OPEN" : "SHUT"),
+                        s.built ? "YES" : "NO", double(built_pct), gate_open ? "OPEN" : "SHUT"),
             QLMColor::Telemetry);
     const float eff_pct = s.efficiency * 100.0f;
     t.print(format_line(kLineBytes, "Yield / Eff : %.2fx / %.0f%% | Crew: %d / %d", double(s.yield_multiplier),

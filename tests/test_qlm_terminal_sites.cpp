@@ -127,11 +127,12 @@ TEST_F(SiteConsole, RenameStoresTheNameAsTyped) {
     EXPECT_EQ(w.sites[1].custom_name, long_name.substr(0, 254));
 }
 
-TEST_F(SiteConsole, ValveOpensShutsAndToggles) {
+// The valve is the site's breaker: what it says is what the next hour's production does.
+TEST_F(SiteConsole, ValveOpensShutsAndTogglesTheBreaker) {
     struct Case {
         const char* line;
         std::string reply;
-        bool open;   // site #2's gate afterwards
+        bool open;   // site #2's breaker afterwards
     };
     const Case cases[] = {
         {"valve #2", "[OK] Site #2 gate is now SHUT.", false},
@@ -148,15 +149,23 @@ TEST_F(SiteConsole, ValveOpensShutsAndToggles) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reply(c.line), c.reply) << c.line;
-        EXPECT_EQ(w.sites[1].gate_open, c.open) << c.line;
+        EXPECT_EQ(w.sites[1].breaker_closed, c.open) << c.line;
     }
-    // The hourly signal step opens the gate again (no signal route drives it).
-    w.update_signals_and_gates();
-    EXPECT_TRUE(w.sites[1].gate_open);
+    // The shut valve outlasts the hour and holds the kettle idle in it; the status report says so.
+    w.tick_hour();
+    EXPECT_FALSE(w.sites[1].breaker_closed);
+    EXPECT_EQ(w.sites[1].status_word, "PAUSED (MANUAL)");
+    EXPECT_EQ(w.sites[1].efficiency, 0.0f);
+    const V shut = run_line(t, "status #2");
+    ASSERT_GE(shut.size(), 4u);
+    EXPECT_EQ(shut[3], "Status      : PAUSED (MANUAL) | Built: YES (100%) | Gate: SHUT");
+    EXPECT_EQ(reply("valve #2 open"), "[OK] Site #2 gate is now OPEN.");
+    w.tick_hour();
+    EXPECT_NE(w.sites[1].status_word, "PAUSED (MANUAL)");
 
     w.remove_site(2);
     EXPECT_EQ(reply("valve #3 shut"), "[OK] Site #3 gate is now SHUT.");
-    EXPECT_FALSE(w.sites[2].gate_open);
+    EXPECT_FALSE(w.sites[2].breaker_closed);
 }
 
 TEST(QLMTerminalSites, NoWorldAndTheSandbox) {
@@ -173,9 +182,9 @@ TEST(QLMTerminalSites, NoWorldAndTheSandbox) {
     EXPECT_EQ(run_line(t, "rename #1 'Deep Sump'")[1], "[OK] Site #1 callsign updated to \"Deep Sump\".");
     EXPECT_EQ(h.world.sites[0].display_name(), "Deep Sump");
     EXPECT_EQ(run_line(t, "status #1")[1], "----- SITE #1 [Deep Sump] -----");
-    const bool gate = h.world.sites[0].gate_open;
+    const bool breaker = h.world.sites[0].breaker_closed;
     run_line(t, "valve 'deep sump'");
-    EXPECT_NE(h.world.sites[0].gate_open, gate);
+    EXPECT_NE(h.world.sites[0].breaker_closed, breaker);
     h.frames(2);   // the interface draws on with the console's changes
 }
 
