@@ -37,7 +37,8 @@ namespace {
 // One commodity of the supplies and stock directives.
 struct Commodity {
     const char* words[2];             // the stock directive's words for it
-    const char* code;                 // good code matched as a substring
+    const char* good;                 // the good itself, matched by its whole code
+    const char* code;                 // good code matched as a substring when no good is that one
     uint32_t tags;                    // PhysTag bits matched, 0 none
     float supplies;                   // what "supplies" adds
     float ColonyWorld::*reserve;      // the reserve the stock reply reports
@@ -46,14 +47,14 @@ struct Commodity {
 };
 
 const Commodity kCommodities[] = {
-    {{"water", "h2o"}, "WATER", PhysTag::POTABLE_HYDRATION, 5000.0f, &ColonyWorld::water_reserve_l,
+    {{"water", "h2o"}, "POTABLE_WATER", "WATER", PhysTag::POTABLE_HYDRATION, 5000.0f, &ColonyWorld::water_reserve_l,
      "Stock adjusted: Potable Water = ", " L"},
-    {{"food", "kcal"}, "BREAD", PhysTag::EDIBLE_KCAL, 30.0f, &ColonyWorld::food_reserve_kcal,
+    {{"food", "kcal"}, "BREAD", "BREAD", PhysTag::EDIBLE_KCAL, 30.0f, &ColonyWorld::food_reserve_kcal,
      "Stock adjusted: Edible Kcal = ", ""},
-    {{"fuel", "firewood"}, "FIREWOOD", PhysTag::SOLID_FUEL, 5000.0f, &ColonyWorld::fuel_reserve,
+    {{"fuel", "firewood"}, "FIREWOOD", "FIREWOOD", PhysTag::SOLID_FUEL, 5000.0f, &ColonyWorld::fuel_reserve,
      "Stock adjusted: Fuel = ", " kg"},
-    {{"timber", "wood"}, "LOG", 0, 2000.0f, &ColonyWorld::timber_reserve, "Stock adjusted: Timber = ", " kg"},
-    {{"tools", "tool"}, "TOOL", PhysTag::METAL_TOOL, 50.0f, &ColonyWorld::tool_reserve, "Stock adjusted: Tools = ",
+    {{"timber", "wood"}, "LOG", "LOG", 0, 2000.0f, &ColonyWorld::timber_reserve, "Stock adjusted: Timber = ", " kg"},
+    {{"tools", "tool"}, "TOOLS", "TOOL", PhysTag::METAL_TOOL, 50.0f, &ColonyWorld::tool_reserve, "Stock adjusted: Tools = ",
      " ea"},
 };
 
@@ -108,15 +109,36 @@ void clear_death_record(ColonyWorld& w) {
 
 // ---- 2. adjust_stock ----
 
-bool good_matches(const ColonyWorld& w, int32_t good, uint32_t tags, const std::string& code) {
-    if (good < 0 || static_cast<size_t>(good) >= w.catalog.goods.size()) return false;
-    const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
-    return (tags != 0 && (g.phys_tags & tags) != 0) || (!code.empty() && g.code.find(code) != std::string::npos);
+// The goods a commodity's stores hold: the commodity's own good when the catalog has it (the
+// drinking water, not every good whose code holds WATER, such as the raw water of an aquifer
+// sump), else every good that carries the commodity's tag or whose code holds its code.
+struct GoodMatch {
+    int32_t good = -1;   // the commodity's own good, -1 when the catalog has none
+    uint32_t tags = 0;
+    std::string code;
+};
+
+GoodMatch match_of(const ColonyWorld& w, const Commodity& c) {
+    GoodMatch m;
+    m.tags = c.tags;
+    m.code = c.code;
+    const auto it = w.catalog.good_by_code.find(c.good);
+    if (it != w.catalog.good_by_code.end() && it->second >= 0 &&
+        static_cast<size_t>(it->second) < w.catalog.goods.size())
+        m.good = it->second;
+    return m;
 }
 
-bool store_matches(const ColonyWorld& w, int32_t stock_index, uint32_t tags, const std::string& code) {
+bool good_matches(const ColonyWorld& w, int32_t good, const GoodMatch& m) {
+    if (good < 0 || static_cast<size_t>(good) >= w.catalog.goods.size()) return false;
+    if (m.good >= 0) return good == m.good;
+    const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
+    return (m.tags != 0 && (g.phys_tags & m.tags) != 0) || (!m.code.empty() && g.code.find(m.code) != std::string::npos);
+}
+
+bool store_matches(const ColonyWorld& w, int32_t stock_index, const GoodMatch& m) {
     if (stock_index < 0 || static_cast<size_t>(stock_index) >= w.catalog.stocks.size()) return false;
-    return good_matches(w, w.catalog.stocks[static_cast<size_t>(stock_index)].good, tags, code);
+    return good_matches(w, w.catalog.stocks[static_cast<size_t>(stock_index)].good, m);
 }
 
 bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
@@ -125,9 +147,10 @@ bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
 // commodity: a built stockpile, else a role's output buffer, else (for a positive amount) a new
 // stockpile placed complete two tiles north of the base. False only when that stockpile was
 // wanted and the colony already holds as many sites as a save file may hold.
-bool adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float amount) {
+bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
+    const GoodMatch m = match_of(w, commodity);
     for (SiteNode& s : w.sites) {
-        if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, tags, code)) continue;
+        if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, m)) continue;
         s.stock = settle(s.stock, amount);
         hold_at_least(s.capacity, s.stock);
         return true;
@@ -135,7 +158,7 @@ bool adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float 
     for (SiteNode& s : w.sites) {
         if (s.kind != EndpointKind::ROLE || !eligible(s)) continue;
         for (PinBuffer& b : s.outputs) {
-            if (!good_matches(w, b.good, tags, code)) continue;
+            if (!good_matches(w, b.good, m)) continue;
             b.amount = settle(b.amount, amount);
             hold_at_least(b.capacity, b.amount);
             return true;
@@ -143,7 +166,7 @@ bool adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float 
     }
     if (!(amount > 0.0f)) return true;
     for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
-        if (!store_matches(w, static_cast<int32_t>(c), tags, code)) continue;
+        if (!store_matches(w, static_cast<int32_t>(c), m)) continue;
         if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return false;
         const float fill = settle(0.0f, amount);
         EndpointRef ep;
@@ -177,7 +200,7 @@ struct Decree {
 
 void supplies(Decree& d) {
     bool placed = true;
-    for (const Commodity& c : kCommodities) placed = adjust_stock(d.w, c.tags, c.code, c.supplies) && placed;
+    for (const Commodity& c : kCommodities) placed = adjust_stock(d.w, c, c.supplies) && placed;
     d.w.update_global_ledger();
     if (!placed) {
         d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
@@ -341,7 +364,7 @@ void stock(Decree& d) {
         return;
     }
     if (row->reserve == &ColonyWorld::food_reserve_kcal && amount > kFoodUnitsMax) amount /= kKcalPerBread;
-    if (!adjust_stock(d.w, row->tags, row->code, amount)) {
+    if (!adjust_stock(d.w, *row, amount)) {
         d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
         return;
     }

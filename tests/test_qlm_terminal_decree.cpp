@@ -328,16 +328,15 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
             EXPECT_EQ(reply, "[OK] Stock adjusted: " + head + std::to_string(static_cast<long long>(reserve)) + unit);
         };
     };
-    // The store the commodity went into: its content, and that its good is the commodity's.
-    auto store_holds = [&](size_t site, uint32_t tag, const std::string& code, float amount) {
+    // The store the commodity went into: its content, and that it holds the commodity's own good.
+    auto store_holds = [&](size_t site, const std::string& good, float amount) {
         ASSERT_LT(site, w.sites.size());
         const SiteNode& s = w.sites[site];
         EXPECT_EQ(s.kind, EndpointKind::STOCK);
         EXPECT_TRUE(s.built);
         EXPECT_EQ(s.stock, amount);
         EXPECT_GE(s.capacity, amount);
-        const GoodSpec& g = w.catalog.goods[size_t(w.catalog.stocks[size_t(s.catalog_index)].good)];
-        EXPECT_TRUE((g.phys_tags & tag) != 0 || g.code.find(code) != std::string::npos) << g.code;
+        EXPECT_EQ(w.catalog.good_code(w.catalog.stocks[size_t(s.catalog_index)].good), good);
     };
 
     const std::vector<Row> rows = {
@@ -350,45 +349,41 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
         {"decree stock tools 10", "[OK] Stock adjusted: Tools = 10 ea", nullptr,
          [&](const std::string&) {
              ASSERT_EQ(w.sites.size(), 1u);
-             store_holds(0, PhysTag::METAL_TOOL, "TOOL", 10.0f);
+             store_holds(0, "TOOLS", 10.0f);
              const SiteNode& s = w.sites[0];
              EXPECT_LE(std::fabs(s.x - w.base_x) + std::fabs(s.y - (w.base_y - 2.0f)), 13.0f);
          }},
         {"decree stock Tool 10", "[OK] Stock adjusted: Tools = 20 ea", nullptr, stores_now(1)},
         {"decree stock tools 0", "[OK] Stock adjusted: Tools = 20 ea", nullptr, stores_now(1)},
-        // Water goes to the first stockpile of the catalog whose good is potable or whose code
-        // holds WATER.
-        {"decree stock water plenty", "", nullptr,
-         [&](const std::string& reply) {
+        // Water goes to a stockpile of drinking water, not to the catalog's first store whose
+        // good's code holds WATER (the raw aquifer sump).
+        {"decree stock water plenty", "[OK] Stock adjusted: Potable Water = 1000 L", nullptr,
+         [&](const std::string&) {
              EXPECT_EQ(w.sites.size(), 2u);
-             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1000.0f);
-             reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
+             store_holds(1, "POTABLE_WATER", 1000.0f);
          }},
-        {"decree stock h2o 1e39", "", nullptr,
-         [&](const std::string& reply) {
-             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 2000.0f);
-             reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
-         }},
+        {"decree stock h2o 1e39", "[OK] Stock adjusted: Potable Water = 2000 L", nullptr,
+         [&](const std::string&) { store_holds(1, "POTABLE_WATER", 2000.0f); }},
         {"decree stock water -99999", "[OK] Stock adjusted: Potable Water = 0 L", nullptr,
-         [&](const std::string&) { store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 0.0f); }},
+         [&](const std::string&) { store_holds(1, "POTABLE_WATER", 0.0f); }},
         {"decree stock water 3e38", "", nullptr,
          [&](const std::string& reply) {
-             store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1.0e9f);
+             store_holds(1, "POTABLE_WATER", 1.0e9f);
              reply_is("Potable Water = ", w.water_reserve_l, " L")(reply);
          }},
         {"decree stock water 3e38", "", nullptr,
-         [&](const std::string&) { store_holds(1, PhysTag::POTABLE_HYDRATION, "WATER", 1.0e9f); }},
+         [&](const std::string&) { store_holds(1, "POTABLE_WATER", 1.0e9f); }},
         // Food above 500 is kilocalories (66000 is 30 units of bread), at or below it units.
         {"decree stock food 66000", "", nullptr,
          [&](const std::string& reply) {
              EXPECT_EQ(w.sites.size(), 3u);
-             store_holds(2, PhysTag::EDIBLE_KCAL, "BREAD", 30.0f);
+             store_holds(2, "BREAD", 30.0f);
              EXPECT_GT(w.food_reserve_kcal, 0.0f);
              reply_is("Edible Kcal = ", w.food_reserve_kcal, "")(reply);
          }},
         {"decree stock KCAL 500", "", nullptr,
          [&](const std::string& reply) {
-             store_holds(2, PhysTag::EDIBLE_KCAL, "BREAD", 530.0f);
+             store_holds(2, "BREAD", 530.0f);
              reply_is("Edible Kcal = ", w.food_reserve_kcal, "")(reply);
          }},
         {"decree stock food -1000", "[OK] Stock adjusted: Edible Kcal = 0", nullptr, stores_now(3)},
@@ -401,6 +396,38 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
     run_rows(t, w, rows);
     EXPECT_EQ(run_line(t, "decree fog"), V{"> decree fog"});
     EXPECT_TRUE(all_finite(w));
+}
+
+// The sandbox's raw aquifer sump stands before its cistern: water from the console goes to the
+// cistern, where the colony drinks it, and the reply counts it.
+TEST(DecreeStores, WaterGoesToTheDrinkingWaterNotTheRawSump) {
+    testing::UiHarness h;
+    ColonyWorld& w = h.world;
+    QLMTerminal& t = h.ui->terminal;
+    int sump = -1, cistern = -1;
+    for (const SiteNode& s : w.sites) {
+        if (s.kind != EndpointKind::STOCK) continue;
+        if (s.label == "RAW_AQUIFER_WELL_SUMP" && sump < 0) sump = s.id;
+        if (s.label == "POTABLE_WATER_CISTERN" && cistern < 0) cistern = s.id;
+    }
+    ASSERT_GE(sump, 0);
+    ASSERT_GT(cistern, sump);
+    const float raw = w.sites[size_t(sump)].stock, potable = w.sites[size_t(cistern)].stock;
+    const float reserve = w.water_reserve_l;
+
+    const V out = run_line(t, "decree stock water 500");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1], "[OK] Stock adjusted: Potable Water = " + std::to_string(static_cast<long long>(w.water_reserve_l)) + " L");
+    EXPECT_NEAR(w.water_reserve_l, reserve + 500.0f, 1.0f);
+    EXPECT_EQ(w.sites[size_t(cistern)].stock, potable + 500.0f);
+    EXPECT_EQ(w.sites[size_t(sump)].stock, raw);
+
+    // The supplies place new stores for what the sandbox lacks, and placing runs the site step,
+    // whose spoilage takes a little from every store.
+    run_line(t, "decree supplies");
+    EXPECT_NEAR(w.sites[size_t(cistern)].stock, potable + 5500.0f, 5.0f);
+    EXPECT_LE(w.sites[size_t(sump)].stock, raw);
+    EXPECT_NEAR(w.water_reserve_l, reserve + 5500.0f, 5.0f);
 }
 
 // The survey charts through the terrain's bounded disc: from a base no map holds it charts nothing
