@@ -1,4 +1,4 @@
-// Bounded reply formatting for the console's verbs: printf-style lines cut to a fixed buffer at a UTF-8 boundary, and safe whole numbers.
+// Bounded reply formatting for the console's verbs: printf-style lines cut to a fixed buffer at a UTF-8 boundary, safe whole numbers, and a good's unit after an amount.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "catalog.h"
 #include "text_util.h"
 
 namespace colony::qlm {
@@ -62,6 +63,14 @@ inline int32_t whole(double v) {
     if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
+}
+
+// The unit of a good as the catalog writes it ("kg", "l", "ea"), with the blank that sets it
+// after an amount; nothing for a pin or a store without a good (a signal carries no amount).
+inline std::string unit_after(const Catalog& catalog, int32_t good) {
+    if (good < 0 || static_cast<size_t>(good) >= catalog.goods.size()) return std::string();
+    const std::string& unit = catalog.goods[static_cast<size_t>(good)].unit;
+    return unit.empty() ? std::string() : " " + unit;
 }
 
 }  // namespace colony::qlm

@@ -146,8 +146,10 @@ void site_report(QLMTerminal& t, const ColonyWorld& w, size_t index) {
     t.print(format_line(kLineBytes, "Yield / Eff : %.2fx / %.0f%% | Crew: %d / %d", double(s.yield_multiplier),
                         double(eff_pct), static_cast<int>(s.crew.size()), s.crew_target),
             QLMColor::Normal);
+    // In the unit of the good the store holds (litres of water, pieces of tools).
     if (s.kind == EndpointKind::STOCK)
-        t.print(format_line(kLineBytes, "Storage     : %.1f / %.0f kg", double(s.stock), double(s.capacity)),
+        t.print(format_line(kLineBytes, "Storage     : %.1f / %.0f%s", double(s.stock), double(s.capacity),
+                            qlm::unit_after(w.catalog, w.stock_good_of(s)).c_str()),
                 QLMColor::Normal);
 }
 

@@ -33,21 +33,32 @@ TEST(QLMTerminalProbe, PinBuffersOfARoleAndOfASiteWithoutPins) {
     s.outputs[0].amount = 7.25f;
     s.outputs[0].capacity = 72.0f;
 
+    // Amounts in the unit of each pin's good; the flow is the total the routes delivered.
+    ASSERT_EQ(w.catalog.good_code(s.inputs[0].good), "SIFTED_FLOUR");
+    ASSERT_EQ(w.catalog.good_code(s.outputs[0].good), "BREAD");
+    w.catalog.goods[size_t(s.outputs[0].good)].unit = "loaf";
+    s.inputs[0].flow = 96.5f;
+    auto unit_of = [&](int32_t good) {
+        return good >= 0 && size_t(good) < w.catalog.goods.size() ? " " + w.catalog.goods[size_t(good)].unit
+                                                                   : std::string();
+    };
     V expected = {"> probe #2", "PROBING PIN MATRIX: Sifter Row (" + s.callsign + ")",
                   "  Inputs (" + std::to_string(s.inputs.size()) + "):"};
-    expected.push_back("    [IN-1] Qty: 12.3 / 40.0 (Flow: 0.0 L/h)");
+    expected.push_back("    [IN-1] Qty: 12.3 / 40.0 kg (Flow total: 96.5 kg)");
     for (size_t i = 1; i < s.inputs.size(); ++i) {
+        const std::string unit = unit_of(s.inputs[i].good);
         char line[128];
-        std::snprintf(line, sizeof line, "    [IN-%d] Qty: %.1f / %.1f (Flow: %.1f L/h)", int(i + 1),
-                      double(s.inputs[i].amount), double(s.inputs[i].capacity), double(s.inputs[i].flow));
+        std::snprintf(line, sizeof line, "    [IN-%d] Qty: %.1f / %.1f%s (Flow total: %.1f%s)", int(i + 1),
+                      double(s.inputs[i].amount), double(s.inputs[i].capacity), unit.c_str(),
+                      double(s.inputs[i].flow), unit.c_str());
         expected.push_back(line);
     }
     expected.push_back("  Outputs (" + std::to_string(s.outputs.size()) + "):");
-    expected.push_back("    [OUT-1] Qty: 7.2 / 72.0");
+    expected.push_back("    [OUT-1] Qty: 7.2 / 72.0 loaf");
     for (size_t i = 1; i < s.outputs.size(); ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f", int(i + 1), double(s.outputs[i].amount),
-                      double(s.outputs[i].capacity));
+        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f%s", int(i + 1), double(s.outputs[i].amount),
+                      double(s.outputs[i].capacity), unit_of(s.outputs[i].good).c_str());
         expected.push_back(line);
     }
     // By number, by its custom name (case ignored, in quotes) and with the short verb.
@@ -88,8 +99,8 @@ TEST(QLMTerminalProbe, APinLineLongerThan127BytesIsCut) {
     PinBuffer& in = w.sites[size_t(role)].inputs[0];
     in.amount = in.capacity = in.flow = 1e30f;
     char full[512];
-    std::snprintf(full, sizeof full, "    [IN-1] Qty: %.1f / %.1f (Flow: %.1f L/h)", double(1e30f), double(1e30f),
-                  double(1e30f));
+    std::snprintf(full, sizeof full, "    [IN-1] Qty: %.1f / %.1f kg (Flow total: %.1f kg)", double(1e30f),
+                  double(1e30f), double(1e30f));
     const V out = run_line(t, "probe #1");
     ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(out[3], std::string(full).substr(0, 127));

@@ -187,6 +187,8 @@ TEST_F(StatusConsole, SiteReports) {
     s.crew = {0};
     s.crew_target = 2;
     w.sites[size_t(cistern)].stock = 812.25f;
+    // The store's amounts are in its good's own unit.
+    w.catalog.goods[size_t(testing::good_index(w, "POTABLE_WATER"))].unit = "l";
     w.sites[size_t(cistern)].capacity = 5000.0f;
 
     const V well_report = {
@@ -206,7 +208,7 @@ TEST_F(StatusConsole, SiteReports) {
               (V{"> status #3", "----- SITE #3 [" + c.callsign + "] -----",
                  "Designator  : " + c.callsign + " (" + c.label + ") @ Tile M13 (tx=-5.0, ty=-5.0)",
                  "Status      : NOMINAL | Built: YES (100%) | Gate: OPEN", "Yield / Eff : 1.00x / 100% | Crew: 0 / 0",
-                 "Storage     : 812.2 / 5000 kg"}));
+                 "Storage     : 812.2 / 5000 l"}));
     EXPECT_EQ(colors(), (std::vector<QLMColor>{QLMColor::Command, QLMColor::Header, QLMColor::Normal,
                                                QLMColor::Telemetry, QLMColor::Normal, QLMColor::Normal}));
 
