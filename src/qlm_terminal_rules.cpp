@@ -220,6 +220,10 @@ void QLMTerminal::cmd_when(const std::vector<std::string>& args) {
     note_armed(w);
     print_success("Rule #" + std::to_string(number) + " armed: when " + property + " " + op + " " +
                   threshold_text(*threshold) + " (Saved to .col).");
+    // The rule stands, but a name the world does not know reads 0 every hour: say so, so that a
+    // misspelt property is not taken for a working one.
+    if (!w.is_known_property(property))
+        print("[WARN] Unknown property '" + property + "': it reads as 0.", QLMColor::Error);
 }
 
 // ---- 4. unrule ----

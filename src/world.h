@@ -673,7 +673,11 @@ struct ColonyWorld {
     // -- world_lookup.cpp: site identity and lookups --
     std::string generate_callsign_for_site(const SiteNode& site) const;
     int32_t find_site_by_identifier(std::string_view ref) const;
+    // A property name (reserves.water, #2.stock) to its value; 0 for a name the world does not
+    // know, which is_known_property tells apart from a real 0.
     float read_property_value(std::string_view name) const;
+    bool is_known_property(std::string_view name) const;
+    std::optional<float> find_property_value(std::string_view name) const;   // none when unknown
     std::string trace_root_cause(int32_t site) const;
 
     // -- world_log.cpp: the colony log --

@@ -143,7 +143,9 @@ int32_t ColonyWorld::find_site_by_identifier(std::string_view ref) const {
     return -1;
 }
 
-float ColonyWorld::read_property_value(std::string_view name) const {
+// The value behind a property name, or none for a name the world does not know (a colony figure
+// outside the table, a site that is not found, a site property outside the table).
+std::optional<float> ColonyWorld::find_property_value(std::string_view name) const {
     std::string key;
     key.reserve(name.size());
     for (char c : name) {
@@ -162,17 +164,21 @@ float ColonyWorld::read_property_value(std::string_view name) const {
     if (key == "somatics.sheltered" || key == "shelter" || key == "sheltered_pct") return sheltered_pct;
 
     size_t dot = key.find('.');
-    if (dot == std::string::npos) return 0.0f;
+    if (dot == std::string::npos) return std::nullopt;
     int32_t index = find_site_by_identifier(std::string_view(key).substr(0, dot));
-    if (index < 0) return 0.0f;
+    if (index < 0) return std::nullopt;
     const SiteNode& site = sites[static_cast<size_t>(index)];
     std::string_view prop = std::string_view(key).substr(dot + 1);
     if (prop == "water" || prop == "qty" || prop == "stock" || prop == "level") return site.stock;
     if (prop == "wear" || prop == "strain") return 4.2f;
     if (prop == "eff" || prop == "efficiency") return site.efficiency;
     if (prop == "output" || prop == "flow") return site.output_rate;
-    return 0.0f;
+    return std::nullopt;
 }
+
+float ColonyWorld::read_property_value(std::string_view name) const { return find_property_value(name).value_or(0.0f); }
+
+bool ColonyWorld::is_known_property(std::string_view name) const { return find_property_value(name).has_value(); }
 
 std::string ColonyWorld::trace_root_cause(int32_t site_index) const {
     if (site_index < 0 || static_cast<size_t>(site_index) >= sites.size()) return "Invalid node.";

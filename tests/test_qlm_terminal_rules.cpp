@@ -108,6 +108,37 @@ TEST_F(RuleConsole, ThresholdsThatAreNoFiniteNumberAreRefused) {
     EXPECT_EQ(run_line(t, "when water < 1.2e-38 do status")[1], "[OK] Rule #2 armed: when water < 0 (Saved to .col).");
 }
 
+// A property the world does not know is armed (it reads 0), and a warning line after the reply
+// says so; a known name, a site's known property and the names' spacing and case draw none.
+TEST_F(RuleConsole, UnknownPropertiesAreArmedWithAWarning) {
+    SiteNode well;
+    well.callsign = "WEL.001#1";
+    w.sites.push_back(well);
+    const std::string armed = " (Saved to .col).";
+    run_rows(t, {
+        {"when banana < 3 do status",
+         {"> when banana < 3 do status", "[OK] Rule #1 armed: when banana < 3" + armed,
+          "[WARN] Unknown property 'banana': it reads as 0."}},
+        {"when food < 10 do status",
+         {"> when food < 10 do status", "[OK] Rule #2 armed: when food < 10" + armed,
+          "[WARN] Unknown property 'food': it reads as 0."}},
+        {"when #2.stock < 1 do status",
+         {"> when #2.stock < 1 do status", "[OK] Rule #3 armed: when #2.stock < 1" + armed,
+          "[WARN] Unknown property '#2.stock': it reads as 0."}},
+        {"when #1.colour < 1 do status",
+         {"> when #1.colour < 1 do status", "[OK] Rule #4 armed: when #1.colour < 1" + armed,
+          "[WARN] Unknown property '#1.colour': it reads as 0."}},
+        {"when KCAL < 10 do status", {"> when KCAL < 10 do status", "[OK] Rule #5 armed: when KCAL < 10" + armed}},
+        {"when Reserves.Water < 10 do status",
+         {"> when Reserves.Water < 10 do status", "[OK] Rule #6 armed: when Reserves.Water < 10" + armed}},
+        {"when #1.stock < 1 do status", {"> when #1.stock < 1 do status", "[OK] Rule #7 armed: when #1.stock < 1" + armed}},
+        {"when 1.wear > 4 do status", {"> when 1.wear > 4 do status", "[OK] Rule #8 armed: when 1.wear > 4" + armed}},
+    });
+    EXPECT_EQ(w.rules.size(), 8u);
+    run_line(t, "when banana < 3 do status");
+    EXPECT_EQ(t.log.back().color, QLMColor::Error);
+}
+
 TEST_F(RuleConsole, ListingLinesAreCutAtACharacterBoundary) {
     std::string word;
     for (int i = 0; i < 120; ++i) word += "\xC3\xA9";   // 240 bytes
