@@ -276,7 +276,7 @@ void spawn(Decree& d) {
     ColonyWorld& w = d.w;
     // 1 to 100 a command; no count, or one that cannot be read, gives 5.
     int32_t n = 5;
-    if (d.has(1)) n = std::clamp(text::parse_leading_int(d.args[1]).value_or(5), 1, 100);
+    if (d.has(1)) n = std::clamp(text::read_whole_number(d.args[1]).value_or(5), 1, 100);
     if (w.people.size() + static_cast<size_t>(n) > save_limits::max_of(save_limits::Kind::PERSON)) {
         d.t.print_error(beyond_limit_text(("spawn " + std::to_string(n) + " colonists").c_str(),
                                           save_limits::Kind::PERSON));
@@ -324,7 +324,7 @@ void tier(Decree& d) {
         d.t.print_error("Usage: decree tier <1..7>");
         return;
     }
-    const int32_t h = std::clamp(text::parse_leading_int(d.args[1]).value_or(1), 1, 7);
+    const int32_t h = std::clamp(text::read_whole_number(d.args[1]).value_or(1), 1, 7);
     w.current_tier = h;
     w.commission_done_mask = 0;
     for (size_t j = 0; j < w.tech_nodes.size(); ++j)
@@ -354,8 +354,9 @@ void stock(Decree& d) {
         return;
     }
     const std::string word = text::to_lower(d.args[1]);
-    // No number, or one beyond the float range, infinite or not a number, gives 1000.
-    float amount = text::parse_leading_float(d.args[2]).value_or(1000.0f);
+    // No number, or one a float cannot hold, infinite or not a number, gives 1000.
+    const std::optional<float> read = text::read_number(d.args[2]);
+    float amount = read && std::isfinite(*read) ? *read : 1000.0f;
     const Commodity* row = nullptr;
     for (const Commodity& c : kCommodities)
         if (word == c.words[0] || word == c.words[1]) row = &c;
@@ -389,8 +390,8 @@ void temperature(Decree& d) {
     // Infinite, not-a-number and out-of-range temperatures are not numbers here. A number is
     // held to what air on a planet like this one can be: a little colder and hotter than the
     // coldest and hottest air ever measured on Earth.
-    const std::optional<float> read = text::parse_leading_float(arg);
-    if (!read) {
+    const std::optional<float> read = text::read_number(arg);
+    if (!read || !std::isfinite(*read)) {
         d.t.print_error("Invalid temperature number.");
         return;
     }
@@ -414,7 +415,7 @@ void speed(Decree& d) {
         d.t.print_error("Usage: decree speed <multiplier>");
         return;
     }
-    const std::optional<int32_t> s = text::parse_leading_int(d.args[1]);
+    const std::optional<int32_t> s = text::read_whole_number(d.args[1]);
     if (!s) {
         d.t.print_error("Invalid speed multiplier.");
         return;

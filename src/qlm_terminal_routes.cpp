@@ -105,7 +105,7 @@ void QLMTerminal::cmd_sever(const std::vector<std::string>& args) {
     // name no route (and "-2147483648" must not wrap round when made an index).
     std::string_view first = args[0];
     if (!first.empty() && first.front() == '#') first.remove_prefix(1);
-    if (std::optional<int32_t> n = text::parse_leading_int(first); n && *n >= 1) {
+    if (std::optional<int32_t> n = text::read_whole_number(first); n && *n >= 1) {
         if (w.remove_route(*n - 1)) {
             print_success("Route #" + std::to_string(*n) + " severed. Pins released.");
             return;

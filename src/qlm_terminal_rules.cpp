@@ -24,20 +24,12 @@ namespace {
 
 // ---- 1. reading a threshold, the comparisons, the reply texts ----
 
-// A threshold read from the start of its word. No number, a value beyond the float range, and
-// infinity or not-a-number are refused; so is a value too small to hold (a nonzero number that
-// would be stored as 0 or lose its precision), which the C library reports as a range error.
+// A threshold read from the start of its word by the console's number rule (which refuses what a
+// float cannot hold, "1e39" and "1e-50" alike). Infinity and not-a-number are refused too: a
+// rule against them would never or always fire, and no save file holds them.
 std::optional<float> read_threshold(std::string_view word) {
-    std::optional<float> value = text::parse_leading_float(word);
-    if (!value || std::isnormal(*value)) return value;
-    if (*value != 0.0f) return std::nullopt;  // subnormal: underflowed
-    // A zero from a mantissa with a nonzero digit ("1e-50") underflowed too.
-    size_t i = 0;
-    while (i < word.size() && text::is_space(word[i])) ++i;
-    while (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-    for (; i < word.size() && (text::is_digit(word[i]) || word[i] == '.'); ++i) {
-        if (word[i] >= '1' && word[i] <= '9') return std::nullopt;
-    }
+    const std::optional<float> value = text::read_number(word);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 
@@ -242,7 +234,7 @@ void QLMTerminal::cmd_unrule(const std::vector<std::string>& args) {
         return;
     }
     // A word that is no number (or does not fit) counts as 0, which no rule has.
-    const int32_t number = text::parse_leading_int(args[0]).value_or(0);
+    const int32_t number = text::read_whole_number(args[0]).value_or(0);
     for (size_t i = 0; i < w.rules.size(); ++i) {
         if (w.rules[i].id != number) continue;
         w.rules.erase(w.rules.begin() + static_cast<std::ptrdiff_t>(i));

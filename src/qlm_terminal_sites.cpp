@@ -1,6 +1,7 @@
 // The terminal's site verbs: scout sends a party to a cell or a position, rename names a site, valve opens, shuts or toggles a site's breaker.
 #include "qlm_terminal.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -47,12 +48,12 @@ void QLMTerminal::cmd_scout(const std::vector<std::string>& args) {
                       ", ty=" + std::to_string(qlm::whole(y)) + ").");
         return;
     }
-    // Two numbers: a position in tiles. Infinity, not-a-number and values beyond the float range
-    // are unreadable; a readable position beyond the map is refused by the world.
+    // Two numbers: a position in tiles. Infinity, not-a-number and what a float cannot hold are
+    // no position; a readable position beyond the map is refused by the world.
     if (args.size() >= 2) {
-        const std::optional<float> px = text::parse_leading_float(args[0]);
-        const std::optional<float> py = text::parse_leading_float(args[1]);
-        if (px && py) {
+        const std::optional<float> px = text::read_number(args[0]);
+        const std::optional<float> py = text::read_number(args[1]);
+        if (px && py && std::isfinite(*px) && std::isfinite(*py)) {
             if (world->dispatch_scout(*px, *py, false) < 0) {
                 print_error(beyond_map(*px, *py));
                 return;

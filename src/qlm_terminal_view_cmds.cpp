@@ -1,7 +1,6 @@
 // The console's view verbs: cam (camera to a grid cell, a site or coordinates), theme, shot and help.
 #include "qlm_terminal.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -23,41 +22,20 @@ constexpr double kMapExtentTiles = double(GridCoords::SECTOR_LIMIT) * 260.0 + 13
 
 bool on_map(double v) { return std::isfinite(v) && std::fabs(v) <= kMapExtentTiles; }
 
-// A coordinate typed for cam: read from the start of the token (leading blanks, a sign, a
-// decimal or hexadecimal number with fraction and exponent, or "inf" / "nan"; the rest ignored).
+// A coordinate typed for cam, read by the console's number rule.
 struct Coordinate {
-    bool readable = false;   // the token begins with a number
+    bool readable = false;   // the token begins with a number a float can hold
     bool usable = false;     // and that number is a finite position on the map
     float value = 0.0f;
 };
 
 Coordinate read_coordinate(std::string_view token) {
     Coordinate c;
-    size_t i = 0;
-    while (i < token.size() && text::is_space(token[i])) ++i;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        negative = token[i] == '-';
-        ++i;
-    }
-    std::string_view rest = token.substr(i);
-    std::chars_format format = std::chars_format::general;
-    if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        const char d = rest[2];
-        if (text::is_digit(d) || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F') || d == '.') {
-            rest.remove_prefix(2);
-            format = std::chars_format::hex;
-        }
-    }
-    if (rest.empty() || rest[0] == '+' || rest[0] == '-') return c;
-    double v = 0.0;
-    const auto res = std::from_chars(rest.data(), rest.data() + rest.size(), v, format);
-    if (res.ec == std::errc::invalid_argument) return c;
+    const std::optional<float> v = text::read_number(token);
+    if (!v) return c;
     c.readable = true;
-    if (res.ec != std::errc()) return c;   // beyond any range: no position on the map
-    if (negative) v = -v;
-    c.usable = on_map(v);
-    c.value = static_cast<float>(v);
+    c.usable = on_map(double(*v));
+    c.value = *v;
     return c;
 }
 

@@ -4,23 +4,26 @@
 // Sections:
 //   1. character tests of the C locale (through unsigned char)
 //   2. trimming and case-insensitive comparison
-//   3. leading-number readers (the console's and the lookups' number rule)
+//   3. leading-integer readers (the lookups' and the catalog's)
+//   3b. the console's number rule (one reader for every verb)
 //   4. UTF-8 safe cutting, control characters
 //   5. the EINTR-safe write loop
 //   6. opening and reading regular files without waiting on pipes or devices
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,8 +90,8 @@ inline bool equal_ci(std::string_view a, std::string_view b) {
     return true;
 }
 
-// ---- 3. leading-number readers ----
-// A number is read from the start of its text: leading white space, an optional sign, then
+// ---- 3. leading-integer readers ----
+// Site numbers in references (#12) and the catalog's integer columns. A number is read from the start of its text: leading white space, an optional sign, then
 // digits up to the first other character, which ends it (the rest is ignored). No digits, or a
 // value that does not fit the type, is no number.
 
@@ -150,28 +153,60 @@ inline int32_t read_leading_int_saturating(std::string_view s) {
     return static_cast<int32_t>(value);
 }
 
-// A decimal number with an optional fraction and exponent ("12", "-3.5", "1e3"), read from the
-// start of the text like the integers above. Infinity, not-a-number and values beyond the
-// float range are no number.
-inline std::optional<float> parse_leading_float(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && is_space(s[i])) ++i;
-    size_t start = i;
-    if (i < s.size() && s[i] == '+') {
-        ++i;
-        start = i;   // from_chars takes no '+'
-        if (i < s.size() && s[i] == '-') return std::nullopt;
-    }
-    // Only digits, a point, an exponent and a sign are number characters: "inf" and "nan" are not.
-    if (i < s.size() && s[i] == '-') ++i;
-    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return std::nullopt;
-    double value = 0.0;
-    auto res = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::general);
-    if (res.ec != std::errc() || !std::isfinite(value) ||
-        std::fabs(value) > double(std::numeric_limits<float>::max())) {
+// ---- 3b. the console's number rule ----
+// Every number typed into a console verb is read by one rule, the C library's strtof in the C
+// locale, whatever locale the process runs in: leading white space, an optional sign, then a
+// decimal number with an optional fraction and exponent ("12", "-3.5", "1e3"), a hexadecimal one
+// ("0x10", "0x1.8p3"), or "inf", "infinity" or "nan" in any case. The longest such start is taken
+// and the rest of the word ignored ("12x" reads 12, "0x10" 16, "0x" 0). No number at the start,
+// and a value a float cannot hold, is no number: one beyond its range ("1e39") or a nonzero one
+// too small for it ("1e-50", "1e-40"). A verb that can use only finite values refuses the others
+// itself.
+
+namespace detail {
+
+// The C locale, made once; none when the library cannot make it (the process's locale is then
+// used, which is the C locale unless someone set another).
+inline locale_t c_numeric_locale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
+}
+
+// The word as the C library reads it: a copy that ends in a NUL (a NUL inside the word ends the
+// number there, as anything else that is no number character does).
+template <typename T>
+std::optional<T> read_c_number(std::string_view s, T (*read_l)(const char*, char**, locale_t),
+                               T (*read)(const char*, char**)) {
+    const std::string word(s);
+    char* end = nullptr;
+    const int saved = errno;
+    errno = 0;
+    const locale_t c = c_numeric_locale();
+    const T value = c != locale_t(0) ? read_l(word.c_str(), &end, c) : read(word.c_str(), &end);
+    const bool range_error = errno == ERANGE;
+    errno = saved;
+    if (end == word.c_str() || range_error) return std::nullopt;
+    return value;
+}
+
+}  // namespace detail
+
+inline std::optional<float> read_number(std::string_view s) {
+    return detail::read_c_number<float>(s, strtof_l, strtof);
+}
+
+// A whole number by the same rule, cut toward zero ("2.9" reads 2, "1e3" 1000, "0x10" 16): no
+// number, infinity, not-a-number and a value outside the 32-bit range are none. It is read as a
+// double so that every 32-bit number comes through exactly (a float holds whole numbers exactly
+// only up to 2^24); a value a float could not hold is refused all the same, as for read_number.
+inline std::optional<int32_t> read_whole_number(std::string_view s) {
+    if (!read_number(s)) return std::nullopt;
+    const std::optional<double> v = detail::read_c_number<double>(s, strtod_l, strtod);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    const double whole = std::trunc(*v);
+    if (whole < double(std::numeric_limits<int32_t>::min()) || whole > double(std::numeric_limits<int32_t>::max()))
         return std::nullopt;
-    }
-    return static_cast<float>(value);
+    return static_cast<int32_t>(whole);
 }
 
 // ---- 4. UTF-8 safe cutting ----

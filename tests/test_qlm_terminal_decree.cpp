@@ -451,6 +451,32 @@ TEST(DecreeNoWorld, NothingHappensAndNothingIsPrinted) {
     EXPECT_EQ(run_line(t, "decree"), V{"> decree"});
 }
 
+// The directives' numbers read as every verb's numbers do: hexadecimal and exponents too, and
+// what a float cannot hold is unreadable.
+TEST_F(DecreeConsole, NumbersInEveryNotation) {
+    const std::string ok = "[OK] DIRECTIVE RATIFIED: ";
+    const size_t people = w.people.size();
+    const float tools = w.tool_reserve;
+    const std::vector<Row> rows = {
+        {"decree speed 0x18", ok + "Simulation clock acceleration set to 24x.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(ui.sim_speed, 24); }},
+        {"decree speed 1e2", ok + "Simulation clock acceleration set to 100x.", nullptr, nullptr},
+        {"decree speed 1e-50", "[ERR] Invalid speed multiplier.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(ui.sim_speed, 100); }},
+        {"decree tier 0x3", ok + "Commission Tier set to Tier 3 (prerequisite tech unlocked).", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.current_tier, 3); }},
+        {"decree spawn 0x2", "", nullptr, [&](const std::string&) { EXPECT_EQ(w.people.size(), people + 2); }},
+        {"decree temp 0x10", ok + "Ambient temperature locked at 16 C.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.locked_temperature_c, 16.0f); }},
+        {"decree temp -0x1.4p3", ok + "Ambient temperature locked at -10 C.", nullptr, nullptr},
+        {"decree temp 1e-50", "[ERR] Invalid temperature number.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.locked_temperature_c, -10.0f); }},
+        {"decree stock tools 0x10", "", nullptr,
+         [&](const std::string&) { EXPECT_FLOAT_EQ(w.tool_reserve, tools + 16.0f); }},
+    };
+    run_rows(t, w, rows);
+}
+
 // A lost colony brought back: the lost state, the extinction and the pause all clear together,
 // and the interface's paced clock runs the next hour (the world's tick, then the terminal's,
 // whose rules fire again).

@@ -126,6 +126,12 @@ TEST_F(RouteConsole, SeverByNumberAndByPair) {
     EXPECT_EQ(reply("sever #2 -> #3"), missing);
     EXPECT_EQ(reply("sever #9 -> #3"), missing);
     EXPECT_EQ(reply("sever"), "[ERR] Usage: sever <route_id> or sever <src> -> <dst>");
+    // A route number reads as every verb's numbers do.
+    testing::add_route(w, 0, 1, testing::make_mode("A", -1, 1.0f));
+    testing::add_route(w, 1, 2, testing::make_mode("B", -1, 1.0f));
+    EXPECT_EQ(reply("sever 0x2"), "[OK] Route #2 severed. Pins released.");
+    EXPECT_EQ(reply("sever #1e0"), "[OK] Route #1 severed. Pins released.");
+    EXPECT_TRUE(w.routes.empty());
 }
 
 TEST_F(RouteConsole, IsolateRemovesEveryRouteOfASiteOnce) {

@@ -151,6 +151,22 @@ TEST_F(RuleConsole, ListingLinesAreCutAtACharacterBoundary) {
     EXPECT_EQ(out[1].size(), 254u);
 }
 
+// Thresholds and rule numbers read as every verb's numbers do: hexadecimal too.
+TEST_F(RuleConsole, ThresholdsAndRuleNumbersInEveryNotation) {
+    run_rows(t, {
+        {"when pop > 0x10 do status", {"> when pop > 0x10 do status", "[OK] Rule #1 armed: when pop > 16 (Saved to .col)."}},
+        {"when pop > 0x1.8p3 do status",
+         {"> when pop > 0x1.8p3 do status", "[OK] Rule #2 armed: when pop > 12 (Saved to .col)."}},
+        {"unrule 0x1", {"> unrule 0x1", "[OK] Removed Rule #1"}},
+    });
+    ASSERT_EQ(w.rules.size(), 1u);
+    EXPECT_EQ(w.rules[0].threshold, 12.0f);
+    w.alive_count = 13;
+    const V fired = hour();
+    ASSERT_FALSE(fired.empty());
+    EXPECT_EQ(fired[0], "[RULE #2 TRIP: pop > 12] -> status");
+}
+
 // ---- unrule ----
 
 TEST_F(RuleConsole, UnruleByNumberTakesTheFirstOfRepeatedNumbers) {

@@ -47,9 +47,13 @@ TEST_F(SiteConsole, ScoutToACellOrAPosition) {
     EXPECT_EQ(w.scouts[2].target_y, 40.2f);
     EXPECT_EQ(reply("scout 10.7x -3.2 more"), "[OK] Scout dispatched to coordinates (10, -3).");
     EXPECT_EQ(w.scouts.size(), 4u);
+    // Hexadecimal numbers read as every verb reads them.
+    EXPECT_EQ(reply("scout 0x10 0x20"), "[OK] Scout dispatched to coordinates (16, 32).");
+    ASSERT_EQ(w.scouts.size(), 5u);
+    EXPECT_EQ(w.scouts[4].target_x, 16.0f);
+    EXPECT_EQ(w.scouts[4].target_y, 32.0f);
 
     // With six parties out, the first is redirected; the reply is the same.
-    EXPECT_EQ(reply("scout 1 1"), "[OK] Scout dispatched to coordinates (1, 1).");
     EXPECT_EQ(reply("scout 2 2"), "[OK] Scout dispatched to coordinates (2, 2).");
     ASSERT_EQ(w.scouts.size(), 6u);
     EXPECT_EQ(reply("scout m13"), "[OK] Scout dispatched to Tile M13 (tx=-5, ty=-5).");
@@ -77,6 +81,8 @@ TEST_F(SiteConsole, ScoutRefusesDestinationsItCannotReach) {
         {"scout 5 -inf", invalid},
         {"scout 1e39 0", invalid},
         {"scout 0 -1e39", invalid},
+        {"scout 1e-50 5", invalid},    // too small for a float: no number, as too large is
+        {"scout 5 -1e-40", invalid},
         // Readable, but beyond the map: the world refuses and the console says so.
         {"scout 200000 5", "[ERR] Invalid scout destination: (200000, 5) lies beyond the map."},
         {"scout 3 -1e30", "[ERR] Invalid scout destination: (3, -1000000015047466219876688855040) lies beyond the map."},

@@ -64,10 +64,15 @@ TEST(QLMTerminalViewCmds, CamRefusesNonFiniteAndOffMapCoordinates) {
         {"cam -inf 0", kCamUsage, -1.0f, -2.0f},
         {"cam infinity 0", kCamUsage, -1.0f, -2.0f},
         {"cam 1e30 0", kCamUsage, -1.0f, -2.0f},
-        {"cam 1e999 0", kCamUsage, -1.0f, -2.0f},
         {"cam 2600000 0", kCamUsage, -1.0f, -2.0f},
         {"cam 5.5 nan", kCamUsage, 5.5f, -2.0f},
         {"cam 5.5 -1e30", kCamUsage, 5.5f, -2.0f},
+        // What a float cannot hold, too large or too small, is no number at all.
+        {"cam 1e39 0", "[ERR] Target not recognized.", -1.0f, -2.0f},
+        {"cam 1e999 0", "[ERR] Target not recognized.", -1.0f, -2.0f},
+        {"cam -1e-50 0", "[ERR] Target not recognized.", -1.0f, -2.0f},
+        {"cam 5.5 1e39", "[ERR] Target not recognized.", 5.5f, -2.0f},
+        {"cam 5.5 1e-45", "[ERR] Target not recognized.", 5.5f, -2.0f},
         // The farthest cell the grid names is still on the map.
         {"cam 2599000 -2599000", "[OK] Camera centered on coordinates.", 2599000.0f, -2599000.0f},
     });
