@@ -1,5 +1,9 @@
-// Console core: banners, the scrollback bound, echo and history, alias expansion, command splitting, the tokenizer and the dispatch.
+// Console core: banners, the scrollback bound, echo and history, alias expansion, command splitting, the tokenizer and the dispatch; the commands the README quotes.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "qlm_terminal.h"
 #include "ui_harness.h"
@@ -129,6 +133,62 @@ TEST(QLMTerminalCore, WholeLineAliasesExpandOnce) {
     t.execute("two");
     EXPECT_FALSE(t.fullscreen);
     EXPECT_EQ(run_line(t, "empty"), std::vector<std::string>{"> empty"});
+}
+
+}  // namespace
+}  // namespace colony
+
+namespace colony {
+namespace {
+
+// The README's paragraph on the console, and in it every quoted span of more than one word
+// without a placeholder ("<x>", "..."), with "a|b" read as the two commands it stands for.
+std::vector<std::string> readme_console_commands() {
+    std::ifstream in(COLONY_SOURCE_DIR "/README.md");
+    std::string paragraph, line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("The console (", 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (inside) paragraph += line + " ";
+    }
+    std::vector<std::string> commands;
+    for (size_t open = paragraph.find('`'); open != std::string::npos; open = paragraph.find('`', open + 1)) {
+        const size_t close = paragraph.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string span = paragraph.substr(open + 1, close - open - 1);
+        open = close;
+        if (span.find(' ') == std::string::npos || span.find('<') != std::string::npos ||
+            span.find("...") != std::string::npos)
+            continue;
+        // "shot clean|ui": the word with the bar names its alternatives.
+        const size_t bar = span.find('|');
+        if (bar == std::string::npos) {
+            commands.push_back(span);
+            continue;
+        }
+        const size_t start = span.rfind(' ', bar) + 1;
+        const std::string head = span.substr(0, start);
+        std::string alternatives = span.substr(start);
+        for (size_t cut; (cut = alternatives.find('|')) != std::string::npos; alternatives.erase(0, cut + 1))
+            commands.push_back(head + alternatives.substr(0, cut));
+        commands.push_back(head + alternatives);
+    }
+    return commands;
+}
+
+// Every command the README tells the player to type, typed as it is written, one after another
+// on the sandbox: none is refused.
+TEST(QLMTerminalReadme, EveryCommandTheReadmeQuotesRuns) {
+    const std::vector<std::string> commands = readme_console_commands();
+    ASSERT_GE(commands.size(), 10u);
+    testing::UiHarness h;
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        const std::vector<std::string> out = run_line(h.ui->terminal, command);
+        ASSERT_GE(out.size(), 2u);
+        for (const std::string& reply : out) EXPECT_EQ(reply.rfind("[ERR]", 0), std::string::npos) << reply;
+    }
 }
 
 }  // namespace
