@@ -1,4 +1,4 @@
-// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, and when an autosave starts.
+// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, when an autosave starts, speed and pause.
 #include "app_ui.h"
 
 #include <algorithm>
