@@ -48,17 +48,20 @@ struct LineWriter {
     size_t line_start = 0;     // where the line being written began
     size_t longest_line = 0;   // bytes, without its line feed
 
+    // Each field is put together with its TAB in a small buffer and appended at once: a grown
+    // colony's file has hundreds of thousands of fields, and a call per field was most of its cost.
     void tag(const char* t) { out += t; }
+    void raw(const char* begin, const char* end) { out.append(begin, end); }
     void i(long long v) {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
         out.append(buf, r.ptr);
     }
     void u(unsigned long long v) {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
         out.append(buf, r.ptr);
     }
     // A float field. A value that is not finite (which no loaded game can reach) is written as
@@ -66,15 +69,15 @@ struct LineWriter {
     void f(float v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
         out.append(buf, r.ptr);
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
         out.append(buf, r.ptr);
     }
     // A charted tile: x "," y.
@@ -178,18 +181,44 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
+    // The fog is most of a grown colony's file: each line of 64 tiles is put together on the
+    // stack (a row's y written once) and appended at once.
     constexpr int N = TerrainChunk::SIZE;
-    uint64_t i = 0;
+    constexpr size_t kTilesPerLine = 64;
+    constexpr size_t kIntChars = 11;   // "-2147483648"
+    char line[3 + kTilesPerLine * (2 + 2 * kIntChars)];
+    char* p = line;
+    size_t in_line = 0;
     for (const TerrainChunk* c : chunks)
-        for (int r = 0; r < N; ++r)
+        for (int r = 0; r < N; ++r) {
+            char y[kIntChars];
+            const char* y_end = std::to_chars(y, y + sizeof y,
+                                              static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr;
+            const size_t y_size = static_cast<size_t>(y_end - y);
             for (int col = 0; col < N; ++col) {
                 if (c->vis[r][col] == 0) continue;
-                if (i % 64 == 0) o.tag("FOG");
-                o.tile(static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col)),
-                       static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r)));
-                ++i;
-                if (i % 64 == 0 || i == count) o.end();
+                if (in_line == 0) {
+                    std::memcpy(p, "FOG", 3);
+                    p += 3;
+                }
+                *p++ = '\t';
+                p = std::to_chars(p, p + kIntChars,
+                                  static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col))).ptr;
+                *p++ = ',';
+                std::memcpy(p, y, y_size);
+                p += y_size;
+                if (++in_line == kTilesPerLine) {
+                    o.raw(line, p);
+                    o.end();
+                    p = line;
+                    in_line = 0;
+                }
             }
+        }
+    if (in_line > 0) {
+        o.raw(line, p);
+        o.end();
+    }
     n.counts[Kind::FOG_TILE] = count;
 }
 
