@@ -756,6 +756,11 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
 // -3, no text and no output (world_production.cpp; a load shows its blueprints so too).
 void show_under_construction(SiteNode& site);
 
+// A removed site as every reader shows it from then on (world_edit.cpp): labelled
+// "[DECOMMISSIONED]", the status word "DECOMMISSIONED", no efficiency, and the empty report the
+// production step gives it every hour. remove_site and a load of a removed site both mark it so.
+void show_decommissioned(SiteNode& site);
+
 // The healed body (world_people.cpp): full food and water, the body values of a whole adult,
 // rested, unhurt, free of infection, and no cause of death. Alive, skill, site and the cause in
 // words stay (the terminal's healing of the living).

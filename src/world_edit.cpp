@@ -347,13 +347,23 @@ void release(ColonyWorld& w, int32_t person) {
 
 }  // namespace
 
+void show_decommissioned(SiteNode& s) {
+    s.label = std::string(kDecommissionedLabel);
+    s.status_word = "DECOMMISSIONED";
+    s.status_text.clear();
+    s.status_tag.clear();
+    s.status_code = -1;
+    s.efficiency = 0.0f;
+    s.output_rate = 0.0f;
+}
+
 bool ColonyWorld::remove_site(int32_t site) {
     if (site < 0 || site >= static_cast<int>(sites.size())) return false;
     SiteNode& s = sites[site];
     for (int32_t id : s.crew) release(*this, id);
     s.crew.clear();
     s.breaker_closed = false;
-    s.label = std::string(kDecommissionedLabel);
+    show_decommissioned(s);
     routes.erase(std::remove_if(routes.begin(), routes.end(),
                                 [site](const RouteWire& r) { return r.from_site == site || r.to_site == site; }),
                  routes.end());

@@ -355,7 +355,7 @@ void Loader::add_placeholder_site() {
     s.catalog_index = -1;
     s.breaker_closed = false;
     s.crew_target = 0;
-    s.label = std::string(kDecommissionedLabel);
+    show_decommissioned(s);
     w.sites.push_back(std::move(s));
 }
 
@@ -418,7 +418,7 @@ bool Loader::site(FieldCursor& c) {
     s.invert_signal = invert;
     s.crew_target = crew_target;
     s.stock = stock;
-    if (decommissioned) s.label = std::string(kDecommissionedLabel);
+    if (decommissioned) show_decommissioned(s);
     if (ep.kind == EndpointKind::ENV) sources.add(s.id, x, y);
     w.sites.push_back(std::move(s));
     return true;

@@ -210,10 +210,16 @@ TEST_F(StatusConsole, SiteReports) {
     EXPECT_EQ(colors(), (std::vector<QLMColor>{QLMColor::Command, QLMColor::Header, QLMColor::Normal,
                                                QLMColor::Telemetry, QLMColor::Normal, QLMColor::Normal}));
 
-    // A removed site is reported like any other.
+    // A removed site is reported like any other, and says it is removed: no longer at work.
     w.remove_site(cistern);
-    EXPECT_EQ(run_line(t, "status #3")[2],
-              "Designator  : " + c.callsign + " ([DECOMMISSIONED]) @ Tile M13 (tx=-5.0, ty=-5.0)");
+    const V removed = run_line(t, "status #3");
+    ASSERT_EQ(removed.size(), 6u);
+    EXPECT_EQ(removed[2], "Designator  : " + c.callsign + " ([DECOMMISSIONED]) @ Tile M13 (tx=-5.0, ty=-5.0)");
+    EXPECT_EQ(removed[3], "Status      : DECOMMISSIONED | Built: YES (100%) | Gate: OPEN");
+    EXPECT_EQ(removed[4], "Yield / Eff : 1.00x / 0% | Crew: 0 / 0");
+    w.remove_site(well);
+    EXPECT_EQ(run_line(t, "status #2")[3], "Status      : DECOMMISSIONED | Built: NO (38%) | Gate: SHUT");
+    EXPECT_EQ(run_line(t, "status #2")[4], "Yield / Eff : 1.25x / 0% | Crew: 0 / 2");
 
     // A formatted line longer than 255 bytes is cut there, before a character it would split.
     std::string label;

@@ -1093,6 +1093,40 @@ TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
     }
 }
 
+// A removed site says so wherever it is read: its status word is "DECOMMISSIONED" and its
+// efficiency 0 at once, in every later hour, and in a game loaded from a file that holds it.
+TEST(WorldSaveRoundTrip, ARemovedSiteShowsItselfDecommissionedAndStaysSo) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    int32_t working = -1;
+    for (size_t i = 0; i < a.sites.size() && working < 0; ++i)
+        if (a.sites[i].kind == EndpointKind::ROLE && a.sites[i].status_word == "OPERATIONAL" &&
+            a.sites[i].efficiency > 0.5f)
+            working = static_cast<int32_t>(i);
+    ASSERT_GE(working, 0) << "the sandbox has a working role";
+    ASSERT_TRUE(a.remove_site(working));
+    auto expect_removed = [](const SiteNode& s, const char* when) {
+        EXPECT_EQ(s.label, "[DECOMMISSIONED]") << when;
+        EXPECT_EQ(s.status_word, "DECOMMISSIONED") << when;
+        EXPECT_EQ(s.efficiency, 0.0f) << when;
+        EXPECT_EQ(s.status_tag, "") << when;
+        EXPECT_EQ(s.status_code, -1) << when;
+        EXPECT_EQ(s.output_rate, 0.0f) << when;
+    };
+    expect_removed(a.sites[static_cast<size_t>(working)], "when removed");
+    a.tick_hour();
+    expect_removed(a.sites[static_cast<size_t>(working)], "an hour later");
+
+    TempDir dir;
+    const std::string path = dir.file("removed.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    ASSERT_GT(b->sites.size(), static_cast<size_t>(working));
+    expect_removed(b->sites[static_cast<size_t>(working)], "loaded");
+}
+
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     ColonyWorld a;
     std::string err;
