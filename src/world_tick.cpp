@@ -137,17 +137,25 @@ struct Reserves {
     double stock = 0.0;
 };
 
+// Where an amount is held. The colonists eat, drink and burn fuel only from stock sites (the
+// physiology step), so only what a stock holds counts as food, water and fuel; what a role's pin
+// buffers hold counts as goods held and by its material, but feeds, waters and warms nobody.
+enum class HeldIn { ROLE_BUFFER, STOCK };
+
 // Books an amount of one good into the reserves it belongs to: by its physical tags, and by its
 // code (the flags worked out for it).
-inline void book_good(const ColonyWorld& w, const CatalogFacts& facts, Reserves& r, int good, float amount) {
+inline void book_good(const ColonyWorld& w, const CatalogFacts& facts, Reserves& r, int good, float amount,
+                      HeldIn held) {
     if (good < 0 || good >= static_cast<int>(w.catalog.goods.size())) return;
     if (!(amount > 0.0f)) return;
     const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
     const uint8_t code = facts.goods[static_cast<size_t>(good)];
     r.stock += amount;
-    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) r.water += amount * g.water_fraction;
-    if (g.phys_tags & PhysTag::EDIBLE_KCAL) r.food += amount * std::max(g.kcal_per_unit, 1200.0f);
-    if (g.phys_tags & PhysTag::SOLID_FUEL) r.fuel += amount;
+    if (held == HeldIn::STOCK) {
+        if (g.phys_tags & PhysTag::POTABLE_HYDRATION) r.water += amount * g.water_fraction;
+        if (g.phys_tags & PhysTag::EDIBLE_KCAL) r.food += amount * std::max(g.kcal_per_unit, 1200.0f);
+        if (g.phys_tags & PhysTag::SOLID_FUEL) r.fuel += amount;
+    }
     if (g.phys_tags & PhysTag::STRUCTURAL_MASS) r.structural += amount;
     if (g.phys_tags & PhysTag::METAL_TOOL) r.tools += amount;
     if (code & CatalogFacts::TIMBER) r.timber += amount;
@@ -164,10 +172,10 @@ void ColonyWorld::update_global_ledger() {
     for (const SiteNode& s : sites) {
         if (!s.built || is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ROLE) {
-            for (const PinBuffer& b : s.inputs) book_good(*this, facts, r, b.good, b.amount);
-            for (const PinBuffer& b : s.outputs) book_good(*this, facts, r, b.good, b.amount);
+            for (const PinBuffer& b : s.inputs) book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
+            for (const PinBuffer& b : s.outputs) book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
         } else if (s.kind == EndpointKind::STOCK) {
-            book_good(*this, facts, r, stock_good_of(s), s.stock);
+            book_good(*this, facts, r, stock_good_of(s), s.stock, HeldIn::STOCK);
         }
     }
     double transit = 0.0;

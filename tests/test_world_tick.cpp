@@ -153,6 +153,23 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     nothing.amount = 50.0f;
     w.sites[feller].inputs = {timber, nothing};
     w.sites[feller].outputs = {timber};
+    // A mill holding grain, bread and boiled water in its buffers: goods held, but nobody eats or
+    // drinks from a role's buffers, so none of it is food or water.
+    const int mill = add_site(w, EndpointKind::ROLE, role(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
+    PinBuffer grain;
+    grain.good = good(w, "GRAIN");
+    grain.amount = 40.0f;
+    PinBuffer bread;
+    bread.good = good(w, "BREAD");
+    bread.amount = 5.0f;
+    PinBuffer water;
+    water.good = good(w, "POTABLE_WATER");
+    water.amount = 7.0f;
+    PinBuffer firewood;
+    firewood.good = good(w, "FIREWOOD");
+    firewood.amount = 3.0f;
+    w.sites[mill].inputs = {grain, firewood};
+    w.sites[mill].outputs = {bread, water};
     RouteWire r;
     r.from_site = cistern;
     r.to_site = feller;
@@ -163,15 +180,17 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     w.routes.push_back(r);
 
     w.update_global_ledger();
+    // Water, food and fuel are what the stocks hold, from which the colonists drink, eat and burn.
     EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
+    // Held goods count wherever they are held: stocks and the roles' buffers.
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 3.0f);
     EXPECT_FLOAT_EQ(w.timber_reserve, 24.0f);
-    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 24.0f);        // firewood and timber are solid fuel
-    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f);  // and structural mass
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
-    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.
