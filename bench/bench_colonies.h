@@ -44,11 +44,12 @@ inline void grow_colony(ColonyWorld* w, int clusters) {
     };
     std::vector<Spot> layout;
     int crew_per_copy = 0;
-    for (const SiteNode& s : w->sites) {
+    for (size_t i = 0; i < w->sites.size(); ++i) {
+        const SiteNode& s = w->sites[i];
         EndpointRef ep;
         ep.kind = s.kind;
         ep.index = s.catalog_index;
-        layout.push_back({ep, s.x - w->base_x, s.y - w->base_y, s.stock});
+        layout.push_back({ep, s.x - w->base_x, s.y - w->base_y, w->state_of(static_cast<int32_t>(i)).stock});
         if (s.kind == EndpointKind::ROLE) crew_per_copy += s.crew_target;
     }
     std::vector<std::pair<int, int>> wires;
@@ -60,6 +61,8 @@ inline void grow_colony(ColonyWorld* w, int clusters) {
     int people = crew;
     while (people - std::max(people / 14, 1) < crew) ++people;
     w->sites.clear();
+    w->site_states.clear();
+    w->pins.clear();
     w->routes.clear();
     w->scouts.clear();
     w->populate_colonists(people);
@@ -69,7 +72,7 @@ inline void grow_colony(ColonyWorld* w, int clusters) {
         float oy = w->base_y + static_cast<float>((c / 7) * 50 - 150);
         for (const Spot& s : layout) {
             int si = w->place_site(s.ep, ox + s.dx, oy + s.dy, true);
-            w->sites[si].stock = s.stock;
+            w->state_of(si).stock = s.stock;
         }
         for (auto [a, b] : wires) w->connect_sites(c * n + a, c * n + b);
         if (c > 0) {
@@ -101,8 +104,10 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
     };
     std::vector<Spot> layout;
     int crew_per_copy = 0;
-    for (const SiteNode& s : w->sites) {
-        layout.push_back({{s.kind, s.catalog_index}, s.x - w->base_x, s.y - w->base_y, s.stock});
+    for (size_t i = 0; i < w->sites.size(); ++i) {
+        const SiteNode& s = w->sites[i];
+        layout.push_back({{s.kind, s.catalog_index}, s.x - w->base_x, s.y - w->base_y,
+                          w->state_of(static_cast<int32_t>(i)).stock});
         if (s.kind == EndpointKind::ROLE) crew_per_copy += s.crew_target;
     }
     struct Wire {
@@ -118,6 +123,8 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
     int people = crew;
     while (people - std::max(people / 14, 1) < crew) ++people;
     w->sites.clear();
+    w->site_states.clear();
+    w->pins.clear();
     w->routes.clear();
     w->scouts.clear();
     w->log.clear();
@@ -131,8 +138,9 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
         const float ox = w->base_x + static_cast<float>((c % 7) * 70 - 210);
         const float oy = w->base_y + static_cast<float>((c / 7) * 50 - 150);
         for (const Spot& s : layout) {
-            SiteNode site = w->make_site_record(s.ep, ox + s.dx, oy + s.dy, true, {});
-            site.stock = s.stock;
+            SiteRecord record = w->make_site_record(s.ep, ox + s.dx, oy + s.dy, true, {});
+            SiteNode& site = record.node;
+            record.state.stock = s.stock;
             w->terrain.reveal_circle(site.x, site.y, site.reveal_radius, true);
             while (static_cast<int>(site.crew.size()) < site.crew_target && next_person < w->people.size()) {
                 Person& p = w->people[next_person++];
@@ -140,7 +148,7 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
                 p.site = site.id;
                 site.crew.push_back(p.id);
             }
-            w->sites.push_back(std::move(site));
+            w->append_site(std::move(record));
         }
         for (const Wire& k : wires) wire(c * n + k.from, c * n + k.to, k);
         if (c > 0)

@@ -121,15 +121,18 @@ bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
 // commodity: a built stockpile, else a role's output buffer, else (for a positive amount) a new
 // stockpile placed complete two tiles north of the base.
 void adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float amount) {
-    for (SiteNode& s : w.sites) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, tags, code)) continue;
-        s.stock = settle(s.stock, amount);
-        hold_at_least(s.capacity, s.stock);
+        SiteState& held = w.state_of(static_cast<int32_t>(i));
+        held.stock = settle(held.stock, amount);
+        hold_at_least(held.capacity, held.stock);
         return;
     }
-    for (SiteNode& s : w.sites) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::ROLE || !eligible(s)) continue;
-        for (PinBuffer& b : s.outputs) {
+        for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) {
             if (!good_matches(w, b.good, tags, code)) continue;
             b.amount = settle(b.amount, amount);
             hold_at_least(b.capacity, b.amount);
@@ -146,9 +149,9 @@ void adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float 
         // Placement runs the site and technology steps itself, and may move the store off water.
         const int32_t site = w.place_site(ep, w.base_x, w.base_y - 2.0f, true);
         if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return;
-        SiteNode& s = w.sites[static_cast<size_t>(site)];
-        hold_at_least(s.capacity, fill);
-        s.stock = fill;
+        SiteState& held = w.state_of(site);
+        hold_at_least(held.capacity, fill);
+        held.stock = fill;
         return;
     }
 }
@@ -375,12 +378,14 @@ void speed(Decree& d) {
 }
 
 void clearstock(Decree& d) {
-    for (SiteNode& s : d.w.sites) {
-        if (s.kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : s.inputs) b.amount = 0.0f;
-            for (PinBuffer& b : s.outputs) b.amount = 0.0f;
-        } else if (s.kind == EndpointKind::STOCK) {
-            s.stock = 0.0f;
+    ColonyWorld& w = d.w;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t site = static_cast<int32_t>(i);
+        if (w.sites[i].kind == EndpointKind::ROLE) {
+            for (PinBuffer& b : w.inputs_of(site)) b.amount = 0.0f;
+            for (PinBuffer& b : w.outputs_of(site)) b.amount = 0.0f;
+        } else if (w.sites[i].kind == EndpointKind::STOCK) {
+            w.state_of(site).stock = 0.0f;
         }
     }
     d.w.update_global_ledger();

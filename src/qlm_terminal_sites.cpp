@@ -94,7 +94,7 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
     }
     // The words are compared exactly: "open", "shut" or "close"; anything else toggles. The
     // hourly signal step opens every gate again (or sets it from its signal route).
-    SiteNode& s = world->sites[static_cast<size_t>(site)];
+    SiteState& s = world->state_of(site);
     const std::string word = args.size() >= 2 ? args[1] : std::string();
     if (word == "open")
         s.gate_open = true;

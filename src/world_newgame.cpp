@@ -193,6 +193,8 @@ bool ColonyWorld::init(const std::string& path, uint32_t seed, std::string* erro
 
 void ColonyWorld::reset_game_state() {
     sites.clear();
+    site_states.clear();
+    pins.clear();
     routes.clear();
     people.clear();
     scouts.clear();
@@ -350,7 +352,7 @@ void ColonyWorld::setup_landfall_campaign(int32_t colonists) {
     }
     // The stores are filled once all of them stand.
     for (int i = 0; i < 3; ++i)
-        if (store_site[i] >= 0) sites[store_site[i]].stock = stores[i].amount;
+        if (store_site[i] >= 0) state_of(store_site[i]).stock = stores[i].amount;
 }
 
 // ---- 6. The sandbox's prepared colony ----
@@ -443,7 +445,7 @@ void ColonyWorld::setup_starter_colony() {
             py[next] = placed[next] >= 0 ? sites[placed[next]].y : y;
         }
         for (int n = first; n <= batch.last; ++n) {
-            if (specs[n - 1].stock > 0 && placed[n] >= 0) sites[placed[n]].stock = specs[n - 1].stock;
+            if (specs[n - 1].stock > 0 && placed[n] >= 0) state_of(placed[n]).stock = specs[n - 1].stock;
         }
         for (const auto& [a, b] : batch.routes) {
             if (placed[a] >= 0 && placed[b] >= 0) connect_sites(placed[a], placed[b]);

@@ -49,7 +49,7 @@ struct SupplyLine {
 float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
     float still = q;
     for (size_t i = line.first; i < line.sites.size(); ++i) {
-        SiteNode& s = w.sites[static_cast<size_t>(line.sites[i])];
+        SiteState& s = w.site_states[static_cast<size_t>(line.sites[i])];
         if (!(s.stock > 0.01f)) {
             if (i == line.first) ++line.first;
             continue;
@@ -108,9 +108,10 @@ Workplace go_to_work(const ColonyWorld& w, const CatalogFacts& facts, Person& p)
     const SiteNode& s = w.sites[p.site];
     if (const RoleSpec* rp = w.role_of(s)) {
         const RoleSpec& role = *rp;
+        const SiteState& st = w.site_states[static_cast<size_t>(p.site)];
         at.load = role.workload_factor;
-        if (s.power_assist > 0.01f) at.load *= 0.6f;
-        at.ambient = s.local_temp_c;
+        if (st.power_assist > 0.01f) at.load *= 0.6f;
+        at.ambient = st.local_temp_c;
         const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
         if (known.flags & CatalogFacts::INTERNAL) at.ambient += 7.0f;
         p.skill = std::min(p.skill + 0.00015f, 1.0f);
@@ -206,6 +207,7 @@ void die(ColonyWorld& w, Person& p, float size) {
 // food, water, warmth and survival; the survivors are tallied. Last the colony's counts and its
 // loss.
 void ColonyWorld::update_people_physiology() {
+    sync_site_states();
     build_supply_lines(*this);
     SupplyLine food{caches.food_sites}, water{caches.water_sites}, fuel{caches.fuel_sites};
     const CatalogFacts& facts = catalog_facts();

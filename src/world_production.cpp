@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,19 +25,6 @@ bool is_harvest_good_code(const std::string& code) {
            code == "IRON_ORE" || code == "FIELD_STONE" || code == "BRINE";
 }
 
-// Sets a status word, leaving the string alone when it already holds it (most sites keep
-// their word from one hour to the next).
-inline void set_word(std::string& word, std::string_view text) {
-    if (word != text) word.assign(text.data(), text.size());
-}
-
-// The report of a starved input pin, written into the site's texts in place (their storage is
-// kept from hour to hour).
-void report_starved(SiteNode& s, const std::string& code, const std::string& pin_name) {
-    s.status_text.assign("Starved of ").append(code).append(" on ").append(pin_name);
-    s.status_tag.assign("[! NEEDS: ").append(code, 0, 10).append("]");
-}
-
 }  // namespace
 
 // ---- 1. Harvest pins, status words ----
@@ -49,14 +37,12 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
     return is_harvest_good_code(catalog.goods[static_cast<size_t>(pin.good)].code);
 }
 
-void show_under_construction(SiteNode& s) {
-    set_word(s.status_word, "UNDER CONSTRUCTION");
-    char tag[48];
-    std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
-    s.status_tag.assign(tag);
-    s.status_text.clear();
-    s.status_code = -3;
-    s.output_rate = 0.0f;
+void show_under_construction(const SiteNode& s, SiteState& st) {
+    st.status.word = SiteWord::UNDER_CONSTRUCTION;
+    st.status.report = SiteReport::BUILDING;
+    st.status.percent = whole_percent(s.build_progress);
+    st.status_code = -3;
+    st.output_rate = 0.0f;
 }
 
 namespace {
@@ -113,13 +99,14 @@ struct SpillLists {
         std::vector<int32_t>& list = candidates(good);
         uint32_t& cursor = w.caches.spill_cursor[static_cast<size_t>(good)];
         for (size_t c = cursor; c < list.size(); ++c) {
-            SiteNode& stock = w.sites[static_cast<size_t>(list[c])];
-            if (stock.built && stock.stock < stock.capacity) {
+            const SiteNode& stock = w.sites[static_cast<size_t>(list[c])];
+            SiteState& held = w.site_states[static_cast<size_t>(list[c])];
+            if (stock.built && held.stock < held.capacity) {
                 bool raw_into_potable =
                     (w.catalog.goods[static_cast<size_t>(w.stock_good_of(stock))].phys_tags & kTagPotable) != 0 &&
                     (facts.goods[static_cast<size_t>(good)] & CatalogFacts::RAW_WATER) != 0;
                 float share = raw_into_potable ? 0.45f : 0.6f;
-                stock.stock = std::min(stock.stock + share * made, stock.capacity);
+                held.stock = std::min(held.stock + share * made, held.capacity);
                 made *= 0.4f;
                 break;
             }
@@ -154,73 +141,70 @@ SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts) {
 // ---- 3. The phases of a site's hour ----
 
 // The report of the last hour cleared; each phase below writes what this hour shows.
-void clear_report(SiteNode& s) {
-    s.output_rate = 0.0f;
-    s.status_text.clear();
-    s.status_tag.clear();
-    s.status_code = -1;
+void clear_report(SiteState& st) {
+    st.output_rate = 0.0f;
+    st.status.report = SiteReport::NONE;
+    st.status_code = -1;
 }
 
 // Construction of an unbuilt site: the crew (and one idle colonist, when there is one) build on
 // it, all at once with instant construction. Returns true while it is still building; a site
 // that completes starts with some stock in its buffers, is logged, and works in this same hour.
-bool still_building(ColonyWorld& w, SiteNode& s, size_t i) {
+bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
     int32_t workers = static_cast<int32_t>(s.crew.size()) + (w.idle_count > 0 ? 1 : 0);
     float step = w.instant_build ? 1.0f : 0.38f * static_cast<float>(std::max(workers, 1));
     s.build_progress = std::min(s.build_progress + step, 1.0f);
     if (s.build_progress < 1.0f) {
-        show_under_construction(s);
+        show_under_construction(s, st);
         return true;
     }
     s.built = true;
-    for (PinBuffer& b : s.inputs) b.amount = 0.2f * b.capacity;
-    for (PinBuffer& b : s.outputs) b.amount = 0.15f * b.capacity;
+    for (PinBuffer& b : w.inputs_of(static_cast<int32_t>(i))) b.amount = 0.2f * b.capacity;
+    for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) b.amount = 0.15f * b.capacity;
     w.push_log(3, static_cast<int32_t>(i),
                "CONSTRUCTION COMPLETE: [" + s.callsign + "] " + s.label + " IS NOW OPERATIONAL.");
     return false;
 }
 
 // A stock's hour: it spoils at its record's daily rate, and shows whether anything is left.
-void keep_stock(ColonyWorld& w, SiteNode& s) {
+void keep_stock(ColonyWorld& w, const SiteNode& s, SiteState& st) {
     const StockSpec& spec = *w.stock_of(s);
     float r = spec.spoilage_per_day;
-    if (r > 0.0f && s.stock > 0.0f) {
+    if (r > 0.0f && st.stock > 0.0f) {
         // Never more than the stock holds, however large the catalog's rate.
-        float loss = std::min(r / 24.0f * s.stock, s.stock);
-        s.stock -= loss;
+        float loss = std::min(r / 24.0f * st.stock, st.stock);
+        st.stock -= loss;
         w.spoiled_total += loss;
     }
-    if (s.stock <= 1.0f) {
-        set_word(s.status_word, "DEPLETED");
-        s.status_tag = "[! EMPTY SILO]";
-        s.status_code = w.stock_good_of(s);
+    if (st.stock <= 1.0f) {
+        st.status.word = SiteWord::DEPLETED;
+        st.status.report = SiteReport::EMPTY_SILO;
+        st.status_code = w.stock_good_of(s);
     } else {
-        set_word(s.status_word, "NOMINAL");
+        st.status.word = SiteWord::NOMINAL;
     }
 }
 
 // A role that does not work this hour: its breaker open, its gate closed, or no crew. Returns
 // true (with its status and no efficiency) when so.
-bool stands_still(SiteNode& s) {
+bool stands_still(const SiteNode& s, SiteState& st) {
     if (!s.breaker_closed) {
-        set_word(s.status_word, "PAUSED (MANUAL)");
-        s.status_tag = "[PAUSED]";
-        s.efficiency = 0.0f;
+        st.status.word = SiteWord::PAUSED_MANUAL;
+        st.status.report = SiteReport::PAUSED;
+        st.efficiency = 0.0f;
         return true;
     }
-    if (!s.gate_open) {
-        set_word(s.status_word, "GATED OFF (SIGNAL)");
-        s.status_text = "IN-GATE held low by upstream comparator/switch";
-        s.status_tag = "[GATED OFF]";
-        s.efficiency = 0.0f;
+    if (!st.gate_open) {
+        st.status.word = SiteWord::GATED_OFF;
+        st.status.report = SiteReport::GATED_OFF;
+        st.efficiency = 0.0f;
         return true;
     }
     if (s.crew.empty()) {
-        set_word(s.status_word, "UNSTAFFED");
-        s.status_text = "0 workers assigned";
-        s.status_tag = "[! +1 CREW]";
-        s.status_code = -2;
-        s.efficiency = 0.0f;
+        st.status.word = SiteWord::UNSTAFFED;
+        st.status.report = SiteReport::NO_CREW;
+        st.status_code = -2;
+        st.efficiency = 0.0f;
         return true;
     }
     return false;
@@ -229,7 +213,8 @@ bool stands_still(SiteNode& s) {
 // The site's efficiency of the hour: its crew's skill and fatigue against the role's nominal
 // crew, the yield, power and tools delivered this hour, and the cold where it stands (a thermal
 // role warms its own place by 4 degrees first; an indoor role feels no cold).
-void work_out_efficiency(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts::Role& known) {
+void work_out_efficiency(ColonyWorld& w, const SiteNode& s, SiteState& st, const RoleSpec& role,
+                         const CatalogFacts::Role& known) {
     const float n = static_cast<float>(s.crew.size());
     float skill_sum = 0.0f;
     float tired = 0.0f;
@@ -240,16 +225,16 @@ void work_out_efficiency(ColonyWorld& w, SiteNode& s, const RoleSpec& role, cons
         if (p->fatigue_pct > 70.0f) tired += 0.25f;
     }
 
-    if (role.is_thermal) s.local_temp_c += 4.0f;
+    if (role.is_thermal) st.local_temp_c += 4.0f;
     float cold = 1.0f;
-    if (s.local_temp_c < 0.0f && !(known.flags & CatalogFacts::INTERNAL)) {
-        cold = std::max(1.0f + 0.03f * s.local_temp_c, 0.45f);
+    if (st.local_temp_c < 0.0f && !(known.flags & CatalogFacts::INTERNAL)) {
+        cold = std::max(1.0f + 0.03f * st.local_temp_c, 0.45f);
     }
 
-    float power = s.power_assist > 0.01f ? 1.8f : 1.0f;
-    s.efficiency = std::max(1.0f - tired / n, 0.4f) * (0.75f + 0.5f * skill_sum / n) *
-                   (n / static_cast<float>(std::max(role.crew, 1))) * s.yield_multiplier * power *
-                   s.tool_multiplier * cold;
+    float power = st.power_assist > 0.01f ? 1.8f : 1.0f;
+    st.efficiency = std::max(1.0f - tired / n, 0.4f) * (0.75f + 0.5f * skill_sum / n) *
+                    (n / static_cast<float>(std::max(role.crew, 1))) * s.yield_multiplier * power *
+                    st.tool_multiplier * cold;
 }
 
 // Whether an input pin takes part in supply and use: material pins of the catalog's own.
@@ -266,24 +251,25 @@ struct Supply {
     bool has_material_inputs = false;
 };
 
-Supply check_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts& facts,
+Supply check_inputs(SiteState& st, std::span<PinBuffer> inputs, const RoleSpec& role, const CatalogFacts& facts,
                     const CatalogFacts::Role& known) {
     Supply supply;
-    const size_t in_count = std::min(role.inputs.size(), s.inputs.size());
+    const size_t in_count = std::min(role.inputs.size(), inputs.size());
     for (size_t k = 0; k < in_count; ++k) {
         const PinSpec& pin = role.inputs[k];
         if (!is_material_input(pin)) continue;
-        PinBuffer& b = s.inputs[k];
+        PinBuffer& b = inputs[k];
         supply.has_material_inputs = true;
         if (facts.harvests(known, k)) b.amount = std::max(b.amount, 0.8f * b.capacity);
-        float need = pin.rate / 24.0f * s.efficiency;
+        float need = pin.rate / 24.0f * st.efficiency;
         if (need > 0.001f) {
             float ratio = std::clamp(b.amount / need, 0.0f, 1.0f);
             if (ratio < supply.ratio) {
                 supply.ratio = ratio;
                 if (ratio < 0.15f) {
-                    report_starved(s, w.good_code_of(pin.good), pin.name);
-                    s.status_code = pin.good;
+                    st.status.report = SiteReport::STARVED;
+                    st.status.pin = static_cast<uint16_t>(k);
+                    st.status_code = pin.good;
                 }
             }
         }
@@ -293,13 +279,13 @@ Supply check_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const Cat
 
 // The inputs used at the working level: a harvest pin counts what it took from the land and is
 // kept at 75 %; any other buffer is drawn down.
-void use_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts& facts,
+void use_inputs(ColonyWorld& w, std::span<PinBuffer> inputs, const RoleSpec& role, const CatalogFacts& facts,
                 const CatalogFacts::Role& known, float level) {
-    const size_t in_count = std::min(role.inputs.size(), s.inputs.size());
+    const size_t in_count = std::min(role.inputs.size(), inputs.size());
     for (size_t k = 0; k < in_count; ++k) {
         const PinSpec& pin = role.inputs[k];
         if (!is_material_input(pin)) continue;
-        PinBuffer& b = s.inputs[k];
+        PinBuffer& b = inputs[k];
         float need = pin.rate / 24.0f * level;
         if (facts.harvests(known, k)) {
             w.harvested_total += need;
@@ -312,18 +298,19 @@ void use_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const Catalog
 
 // The outputs made at the working level, into their buffers; an unwired site spills into a
 // stock first. Returns whether an output's buffer is backed up (92 % full or more).
-bool make_outputs(SiteNode& s, size_t i, const RoleSpec& role, float level, bool wired, SpillLists& spills) {
+bool make_outputs(SiteState& st, std::span<PinBuffer> outputs, size_t i, const RoleSpec& role, float level, bool wired,
+                  SpillLists& spills) {
     bool backed_up = false;
-    const size_t out_count = std::min(role.outputs.size(), s.outputs.size());
+    const size_t out_count = std::min(role.outputs.size(), outputs.size());
     for (size_t k = 0; k < out_count; ++k) {
         const PinSpec& pin = role.outputs[k];
         if (pin.link_kind != LinkKind::MATERIAL && pin.link_kind != LinkKind::MECH_WORK) continue;
         if (role.is_carrier && pin.name == "OUT-ANY") continue;
-        PinBuffer& b = s.outputs[k];
+        PinBuffer& b = outputs[k];
         float made = pin.rate / 24.0f * level;
         if (!wired && made > 0.001f && spills.w.is_valid_good(pin.good)) made = spills.spill(i, pin.good, made);
         b.amount = std::min(b.amount + made, b.capacity);
-        s.output_rate += made;
+        st.output_rate += made;
         if (b.amount >= 0.92f * b.capacity) backed_up = true;
     }
     return backed_up;
@@ -331,34 +318,36 @@ bool make_outputs(SiteNode& s, size_t i, const RoleSpec& role, float level, bool
 
 // The status of a working role: "[! WIRE OUT]" when its outputs back up with nowhere to go (a
 // starvation report comes first), and its word by the working level.
-void show_working_status(SiteNode& s, const RoleSpec& role, float level, bool wired, bool backed_up) {
-    if (!role.outputs.empty() && !wired && s.status_tag.empty() && backed_up) {
-        s.status_tag = "[! WIRE OUT]";
-        s.status_code = -4;
+void show_working_status(SiteState& st, const RoleSpec& role, float level, bool wired, bool backed_up) {
+    if (!role.outputs.empty() && !wired && st.status.report == SiteReport::NONE && backed_up) {
+        st.status.report = SiteReport::WIRE_OUT;
+        st.status_code = -4;
     }
     if (level < 0.1f) {
-        set_word(s.status_word, "STARVED / IDLE");
+        st.status.word = SiteWord::STARVED_IDLE;
     } else if (level < 0.65f) {
-        set_word(s.status_word, "THROTTLED");
+        st.status.word = SiteWord::THROTTLED;
     } else {
-        set_word(s.status_word, "OPERATIONAL");
+        st.status.word = SiteWord::OPERATIONAL;
     }
 }
 
 // A role's hour: unless it stands still, its efficiency, its input supply, the working level
 // they give (efficiency times supply; the efficiency alone without material inputs), the inputs
 // used and the outputs made at that level, and its status.
-void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, SiteNode& s, size_t i) {
+void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, const SiteNode& s, SiteState& st,
+               size_t i) {
     const RoleSpec& role = *w.role_of(s);
-    if (stands_still(s)) return;
+    if (stands_still(s, st)) return;
     const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
-    work_out_efficiency(w, s, role, known);
-    const Supply supply = check_inputs(w, s, role, facts, known);
-    const float level = supply.has_material_inputs ? s.efficiency * supply.ratio : s.efficiency;
-    use_inputs(w, s, role, facts, known, level);
+    work_out_efficiency(w, s, st, role, known);
+    const std::span<PinBuffer> inputs = w.inputs_of(static_cast<int32_t>(i));
+    const Supply supply = check_inputs(st, inputs, role, facts, known);
+    const float level = supply.has_material_inputs ? st.efficiency * supply.ratio : st.efficiency;
+    use_inputs(w, inputs, role, facts, known, level);
     const bool wired = w.caches.site_wired[i] != 0;
-    const bool backed_up = make_outputs(s, i, role, level, wired, spills);
-    show_working_status(s, role, level, wired, backed_up);
+    const bool backed_up = make_outputs(st, w.outputs_of(static_cast<int32_t>(i)), i, role, level, wired, spills);
+    show_working_status(st, role, level, wired, backed_up);
 }
 
 }  // namespace
@@ -370,24 +359,26 @@ void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, Si
 // cleared, the local temperature (height and heat delivered this hour), construction, and the
 // hour of its kind (a source only shows itself, a stock spoils, a role works).
 void ColonyWorld::update_sites_and_production() {
+    sync_site_states();
     const CatalogFacts& facts = catalog_facts();
     index_wired_sites(*this);
     SpillLists spills = prepare_spill_lists(*this, facts);
 
     for (size_t i = 0; i < sites.size(); ++i) {
         SiteNode& s = sites[i];
-        clear_report(s);
+        SiteState& st = site_states[i];
+        clear_report(st);
         if (is_decommissioned(s)) continue;
-        s.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + s.heat_bonus;
+        st.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + st.heat_bonus;
         if (is_inert(s)) continue;
-        if (!s.built && still_building(*this, s, i)) continue;
+        if (!s.built && still_building(*this, s, st, i)) continue;
 
         if (s.kind == EndpointKind::ENV) {
-            set_word(s.status_word, "NATURAL SOURCE");
+            st.status.word = SiteWord::NATURAL_SOURCE;
         } else if (s.kind == EndpointKind::STOCK) {
-            keep_stock(*this, s);
+            keep_stock(*this, s, st);
         } else {
-            work_role(*this, facts, spills, s, i);
+            work_role(*this, facts, spills, s, st, i);
         }
     }
 }

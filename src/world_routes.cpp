@@ -2,6 +2,8 @@
 #include "world.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 namespace colony {
 
@@ -24,12 +26,13 @@ constexpr float kArrivedProgress = 1.0f;
 }  // namespace
 
 void ColonyWorld::update_signals_and_gates() {
+    sync_site_states();
     // The hour's delivery effects start afresh; gates open unless a signal closes them below.
-    for (SiteNode& s : sites) {
-        s.gate_open = true;
-        s.power_assist = 0.0f;
-        s.heat_bonus = 0.0f;
-        s.tool_multiplier = 1.0f;
+    for (SiteState& st : site_states) {
+        st.gate_open = true;
+        st.power_assist = 0.0f;
+        st.heat_bonus = 0.0f;
+        st.tool_multiplier = 1.0f;
     }
 
     // One pass over the routes finds, for each site, the last route in route order that brings it
@@ -53,7 +56,7 @@ void ColonyWorld::update_signals_and_gates() {
         bool value = true;
         int32_t reading = caches.sensor_reading[i];
         if (reading >= 0) {
-            const SiteNode& src = sites[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
+            const SiteState& src = site_states[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
             float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
             if (reads & CatalogFacts::READS_LOW) {
                 value = fill <= s.threshold;
@@ -64,33 +67,44 @@ void ColonyWorld::update_signals_and_gates() {
             value = temperature_c <= 2.0f;
         }
         bool out = s.invert_signal ? !value : value;
-        for (PinBuffer& b : s.outputs) b.signal = out;
+        for (PinBuffer& b : outputs_of(static_cast<int32_t>(i))) b.signal = out;
     }
 
-    for (RouteWire& route : routes) {
+    sync_route_states();
+    for (size_t r = 0; r < routes.size(); ++r) {
+        RouteWire& route = routes[r];
         route_effect(route);
         if (!is_signal_route(route)) continue;
         if (!site_in_range(sites, route.from_site) || !site_in_range(sites, route.to_site)) continue;
         const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
-        bool signal = src.outputs.empty() ? src.breaker_closed : src.outputs.front().signal;
-        route.signal_on = signal;
-        route.signal_value = signal ? 1.0f : 0.0f;
-        sites[static_cast<size_t>(route.to_site)].gate_open = signal;
+        const std::span<const PinBuffer> src_outputs = std::as_const(*this).outputs_of(route.from_site);
+        bool signal = src_outputs.empty() ? src.breaker_closed : src_outputs.front().signal;
+        RouteState& state = route_states[r];
+        state.signal_on = signal;
+        state.signal_value = signal ? 1.0f : 0.0f;
+        site_states[static_cast<size_t>(route.to_site)].gate_open = signal;
     }
 }
 
 void ColonyWorld::update_routes_and_packets() {
+    sync_site_states();
+    sync_route_states();
+    if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
     const size_t slot = history_slot(history_index);
+    float* const flows = route_flows.data() + slot * flow_stride;
 
-    for (RouteWire& route : routes) {
-        route.signal_value = 0.0f;
+    for (size_t r = 0; r < routes.size(); ++r) {
+        RouteWire& route = routes[r];
+        RouteState& state = route_states[r];
+        const int32_t route_index = static_cast<int32_t>(r);
+        state.signal_value = 0.0f;
         if (!route.active) {
-            route.flow_history[slot] = 0.0f;
+            flows[r] = 0.0f;
             continue;
         }
         const RouteEffect effect = route_effect(route);
         if (is_signal_route(route)) {
-            route.flow_history[slot] = route.signal_on ? 1.0f : 0.0f;
+            flows[r] = state.signal_on ? 1.0f : 0.0f;
             continue;
         }
 
@@ -100,15 +114,18 @@ void ColonyWorld::update_routes_and_packets() {
         if (works) {
             const SiteNode& a = sites[static_cast<size_t>(route.from_site)];
             const SiteNode& b = sites[static_cast<size_t>(route.to_site)];
-            works = a.built && b.built && a.breaker_closed && b.breaker_closed && b.gate_open &&
-                    !is_decommissioned(a) && !is_decommissioned(b);
+            works = a.built && b.built && a.breaker_closed && b.breaker_closed &&
+                    site_states[static_cast<size_t>(route.to_site)].gate_open && !is_decommissioned(a) &&
+                    !is_decommissioned(b);
         }
         if (!works) {
-            route.flow_history[slot] = 0.0f;
+            flows[r] = 0.0f;
             continue;
         }
-        SiteNode& src = sites[static_cast<size_t>(route.from_site)];
-        SiteNode& dst = sites[static_cast<size_t>(route.to_site)];
+        const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
+        const SiteNode& dst = sites[static_cast<size_t>(route.to_site)];
+        SiteState& src_state = site_states[static_cast<size_t>(route.from_site)];
+        SiteState& dst_state = site_states[static_cast<size_t>(route.to_site)];
 
         // Draw.
         const float up = road_upgrade_factor(route.road_upgrade);
@@ -118,7 +135,7 @@ void ColonyWorld::update_routes_and_packets() {
         if (is_inert(src)) {
             drawn = false;
         } else if (src.kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : src.outputs) {
+            for (PinBuffer& b : outputs_of(route.from_site)) {
                 if (b.amount <= 0.01f) continue;
                 if (good >= 0 && b.good != good && b.good != -1) continue;
                 if (good < 0) good = b.good;
@@ -129,8 +146,8 @@ void ColonyWorld::update_routes_and_packets() {
                 break;
             }
         } else if (src.kind == EndpointKind::STOCK) {
-            amount = std::min(amount, src.stock);
-            src.stock -= amount;
+            amount = std::min(amount, src_state.stock);
+            src_state.stock -= amount;
             drawn = true;
         } else {
             harvested_total += amount;
@@ -138,7 +155,7 @@ void ColonyWorld::update_routes_and_packets() {
         }
 
         // Dispatch.
-        if (drawn && amount > 0.001f && route.packets.size() < kMaxRoutePackets) {
+        if (drawn && amount > 0.001f && state.packet_count < kMaxRoutePackets) {
             RoutePacket p;
             p.good = good;
             p.link_kind = route.eval.link_kind;
@@ -146,41 +163,43 @@ void ColonyWorld::update_routes_and_packets() {
             p.progress = 0.0f;
             float base = std::clamp(80.0f / std::max(route.profile.length_m, 20.0f), 0.2f, 1.5f);
             p.speed = std::clamp(base * route.profile.speed_factor * up, 0.18f, 1.0f);
-            route.packets.push_back(p);
+            add_packet(route_index, p);
         }
 
         // Move and deliver, keeping the order of the consignments still on the way.
         const RoleSpec* dst_role = role_of(dst);
+        RoutePacket* const packets = packet_pool.data() + state.packets_at;
         size_t kept = 0;
-        for (size_t k = 0; k < route.packets.size(); ++k) {
-            RoutePacket p = route.packets[k];
+        for (size_t k = 0; k < state.packet_count; ++k) {
+            RoutePacket p = packets[k];
             p.progress += p.speed;
             if (p.progress < kArrivedProgress) {
-                route.packets[kept++] = p;
+                packets[kept++] = p;
                 continue;
             }
-            route.signal_value += p.amount;
-            route.delivered_total += p.amount;
+            state.signal_value += p.amount;
+            state.delivered_total += p.amount;
             if (dst.kind == EndpointKind::STOCK) {
-                if (stock_of(dst) != nullptr) dst.stock = std::min(dst.stock + p.amount, dst.capacity);
+                if (stock_of(dst) != nullptr) dst_state.stock = std::min(dst_state.stock + p.amount, dst_state.capacity);
             } else if (dst_role != nullptr) {
                 if (effect == RouteEffect::POWER_SHAFT) {
-                    dst.power_assist += p.amount;
+                    dst_state.power_assist += p.amount;
                 } else if (effect == RouteEffect::FLUE_HEAT) {
-                    dst.heat_bonus += std::min(2.5f * p.amount, 14.0f);
+                    dst_state.heat_bonus += std::min(2.5f * p.amount, 14.0f);
                 } else if (p.link_kind == LinkKind::MECH_WORK) {
-                    dst.power_assist += p.amount;
+                    dst_state.power_assist += p.amount;
                 } else if (effect == RouteEffect::TOOL_SUPPLY) {
-                    dst.tool_multiplier = 1.35f;
+                    dst_state.tool_multiplier = 1.35f;
                 } else if (dst_role->is_carrier) {
-                    if (!dst.outputs.empty()) {
-                        PinBuffer& b = dst.outputs.front();
+                    const std::span<PinBuffer> dst_outputs = outputs_of(route.to_site);
+                    if (!dst_outputs.empty()) {
+                        PinBuffer& b = dst_outputs.front();
                         b.good = p.good;
                         b.amount = std::min(b.amount + p.amount, b.capacity);
                     }
-                } else if (!dst.inputs.empty()) {
-                    PinBuffer* target = &dst.inputs.front();
-                    for (PinBuffer& b : dst.inputs) {
+                } else if (const std::span<PinBuffer> dst_inputs = inputs_of(route.to_site); !dst_inputs.empty()) {
+                    PinBuffer* target = &dst_inputs.front();
+                    for (PinBuffer& b : dst_inputs) {
                         if (b.good == p.good) {
                             target = &b;
                             break;
@@ -191,9 +210,9 @@ void ColonyWorld::update_routes_and_packets() {
                 }
             }
         }
-        route.packets.resize(kept);
+        state.packet_count = static_cast<uint8_t>(kept);
 
-        route.flow_history[slot] = route.signal_value;
+        flows[r] = state.signal_value;
     }
 }
 

@@ -168,19 +168,25 @@ inline void book_good(const ColonyWorld& w, const CatalogFacts& facts, Reserves&
 
 void ColonyWorld::update_global_ledger() {
     const CatalogFacts& facts = catalog_facts();
+    sync_site_states();
     Reserves r;
-    for (const SiteNode& s : sites) {
+    for (size_t i = 0; i < sites.size(); ++i) {
+        const SiteNode& s = sites[i];
         if (!s.built || is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::ROLE) {
-            for (const PinBuffer& b : s.inputs) book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
-            for (const PinBuffer& b : s.outputs) book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
+            const ColonyWorld& w = *this;
+            for (const PinBuffer& b : w.inputs_of(static_cast<int32_t>(i)))
+                book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
+            for (const PinBuffer& b : w.outputs_of(static_cast<int32_t>(i)))
+                book_good(*this, facts, r, b.good, b.amount, HeldIn::ROLE_BUFFER);
         } else if (s.kind == EndpointKind::STOCK) {
-            book_good(*this, facts, r, stock_good_of(s), s.stock, HeldIn::STOCK);
+            book_good(*this, facts, r, stock_good_of(s), site_states[i].stock, HeldIn::STOCK);
         }
     }
+    sync_route_states();
     double transit = 0.0;
-    for (const RouteWire& route : routes)
-        for (const RoutePacket& p : route.packets) transit += p.amount;
+    for (size_t r = 0; r < routes.size(); ++r)
+        for (const RoutePacket& p : std::as_const(*this).packets_of(static_cast<int32_t>(r))) transit += p.amount;
 
     water_reserve_l = r.water;
     food_reserve_kcal = r.food;

@@ -55,8 +55,10 @@ const GoodSpec& good(const ColonyWorld& w, const std::string& code) {
 bool all_finite(const ColonyWorld& w) {
     for (float v : {w.water_reserve_l, w.food_reserve_kcal, w.fuel_reserve, w.timber_reserve, w.tool_reserve})
         if (!std::isfinite(v)) return false;
-    for (const SiteNode& s : w.sites)
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteState& s = w.state_of(static_cast<int32_t>(i));
         if (!std::isfinite(s.stock) || !std::isfinite(s.capacity)) return false;
+    }
     return true;
 }
 
@@ -277,11 +279,12 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
         // Emptied stores, then the supplies.
         {"decree clearstock", ok + "Depleted all central stockpile buffers (stress test mode).", nullptr,
          [&](const std::string&) {
-             for (const SiteNode& s : w.sites) {
-                 if (s.kind == EndpointKind::STOCK) {
-                     EXPECT_EQ(s.stock, 0.0f) << s.label;
+             for (size_t i = 0; i < w.sites.size(); ++i) {
+                 const int32_t site = static_cast<int32_t>(i);
+                 if (w.sites[i].kind == EndpointKind::STOCK) {
+                     EXPECT_EQ(w.state_of(site).stock, 0.0f) << w.sites[i].label;
                  }
-                 for (const PinBuffer& b : s.outputs) EXPECT_EQ(b.amount, 0.0f);
+                 for (const PinBuffer& b : w.outputs_of(site)) EXPECT_EQ(b.amount, 0.0f);
              }
              EXPECT_EQ(w.water_reserve_l, 0.0f);
              EXPECT_EQ(w.food_reserve_kcal, 0.0f);
@@ -327,8 +330,8 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
         const SiteNode& s = w.sites[site];
         EXPECT_EQ(s.kind, EndpointKind::STOCK);
         EXPECT_TRUE(s.built);
-        EXPECT_EQ(s.stock, amount);
-        EXPECT_GE(s.capacity, amount);
+        EXPECT_EQ(w.state_of(site).stock, amount);
+        EXPECT_GE(w.state_of(site).capacity, amount);
         const GoodSpec& g = w.catalog.goods[size_t(w.catalog.stocks[size_t(s.catalog_index)].good)];
         EXPECT_TRUE((g.phys_tags & tag) != 0 || g.code.find(code) != std::string::npos) << g.code;
     };

@@ -24,30 +24,30 @@ TEST(QLMTerminalProbe, PinBuffersOfARoleAndOfASiteWithoutPins) {
     const int stock = add_site(w, EndpointKind::STOCK, "FLOUR_BIN");
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
     SiteNode& s = w.sites[size_t(role)];
-    ASSERT_FALSE(s.inputs.empty());
-    ASSERT_FALSE(s.outputs.empty());
+    ASSERT_FALSE(w.inputs_of(role).empty());
+    ASSERT_FALSE(w.outputs_of(role).empty());
     s.custom_name = "Sifter Row";
-    s.inputs[0].amount = 12.345f;
-    s.inputs[0].capacity = 40.0f;
-    s.inputs[0].flow = 0.0f;
-    s.outputs[0].amount = 7.25f;
-    s.outputs[0].capacity = 72.0f;
+    w.inputs_of(role)[0].amount = 12.345f;
+    w.inputs_of(role)[0].capacity = 40.0f;
+    w.inputs_of(role)[0].flow = 0.0f;
+    w.outputs_of(role)[0].amount = 7.25f;
+    w.outputs_of(role)[0].capacity = 72.0f;
 
     V expected = {"> probe #2", "PROBING PIN MATRIX: Sifter Row (" + s.callsign + ")",
-                  "  Inputs (" + std::to_string(s.inputs.size()) + "):"};
+                  "  Inputs (" + std::to_string(w.inputs_of(role).size()) + "):"};
     expected.push_back("    [IN-1] Qty: 12.3 / 40.0 (Flow: 0.0 L/h)");
-    for (size_t i = 1; i < s.inputs.size(); ++i) {
+    for (size_t i = 1; i < w.inputs_of(role).size(); ++i) {
         char line[128];
         std::snprintf(line, sizeof line, "    [IN-%d] Qty: %.1f / %.1f (Flow: %.1f L/h)", int(i + 1),
-                      double(s.inputs[i].amount), double(s.inputs[i].capacity), double(s.inputs[i].flow));
+                      double(w.inputs_of(role)[i].amount), double(w.inputs_of(role)[i].capacity), double(w.inputs_of(role)[i].flow));
         expected.push_back(line);
     }
-    expected.push_back("  Outputs (" + std::to_string(s.outputs.size()) + "):");
+    expected.push_back("  Outputs (" + std::to_string(w.outputs_of(role).size()) + "):");
     expected.push_back("    [OUT-1] Qty: 7.2 / 72.0");
-    for (size_t i = 1; i < s.outputs.size(); ++i) {
+    for (size_t i = 1; i < w.outputs_of(role).size(); ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f", int(i + 1), double(s.outputs[i].amount),
-                      double(s.outputs[i].capacity));
+        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f", int(i + 1), double(w.outputs_of(role)[i].amount),
+                      double(w.outputs_of(role)[i].capacity));
         expected.push_back(line);
     }
     // By number, by its custom name (case ignored, in quotes) and with the short verb.
@@ -85,7 +85,7 @@ TEST(QLMTerminalProbe, APinLineLongerThan127BytesIsCut) {
     QLMTerminal t;
     t.init(&w, nullptr);
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
-    PinBuffer& in = w.sites[size_t(role)].inputs[0];
+    PinBuffer& in = w.inputs_of(role)[0];
     in.amount = in.capacity = in.flow = 1e30f;
     char full[512];
     std::snprintf(full, sizeof full, "    [IN-1] Qty: %.1f / %.1f (Flow: %.1f L/h)", double(1e30f), double(1e30f),
@@ -103,9 +103,9 @@ TEST(QLMTerminalProbe, NoWorldAndTheSandbox) {
     ASSERT_FALSE(h.world.sites.empty());
     const SiteNode& s = h.world.sites[0];
     const V out = run_line(h.ui->terminal, "probe #1");
-    ASSERT_EQ(out.size(), 4 + s.inputs.size() + s.outputs.size());
+    ASSERT_EQ(out.size(), 4 + h.world.inputs_of(0).size() + h.world.outputs_of(0).size());
     EXPECT_EQ(out[1], "PROBING PIN MATRIX: " + s.display_name() + " (" + s.callsign + ")");
-    EXPECT_EQ(out[2], "  Inputs (" + std::to_string(s.inputs.size()) + "):");
+    EXPECT_EQ(out[2], "  Inputs (" + std::to_string(h.world.inputs_of(0).size()) + "):");
 }
 
 }  // namespace

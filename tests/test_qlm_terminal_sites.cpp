@@ -148,15 +148,15 @@ TEST_F(SiteConsole, ValveOpensShutsAndToggles) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reply(c.line), c.reply) << c.line;
-        EXPECT_EQ(w.sites[1].gate_open, c.open) << c.line;
+        EXPECT_EQ(w.state_of(1).gate_open, c.open) << c.line;
     }
     // The hourly signal step opens the gate again (no signal route drives it).
     w.update_signals_and_gates();
-    EXPECT_TRUE(w.sites[1].gate_open);
+    EXPECT_TRUE(w.state_of(1).gate_open);
 
     w.remove_site(2);
     EXPECT_EQ(reply("valve #3 shut"), "[OK] Site #3 gate is now SHUT.");
-    EXPECT_FALSE(w.sites[2].gate_open);
+    EXPECT_FALSE(w.state_of(2).gate_open);
 }
 
 TEST(QLMTerminalSites, NoWorldAndTheSandbox) {
@@ -173,9 +173,9 @@ TEST(QLMTerminalSites, NoWorldAndTheSandbox) {
     EXPECT_EQ(run_line(t, "rename #1 'Deep Sump'")[1], "[OK] Site #1 callsign updated to \"Deep Sump\".");
     EXPECT_EQ(h.world.sites[0].display_name(), "Deep Sump");
     EXPECT_EQ(run_line(t, "status #1")[1], "----- SITE #1 [Deep Sump] -----");
-    const bool gate = h.world.sites[0].gate_open;
+    const bool gate = h.world.state_of(0).gate_open;
     run_line(t, "valve 'deep sump'");
-    EXPECT_NE(h.world.sites[0].gate_open, gate);
+    EXPECT_NE(h.world.state_of(0).gate_open, gate);
     h.frames(2);   // the interface draws on with the console's changes
 }
 

@@ -180,19 +180,19 @@ TEST_F(StatusConsole, SiteReports) {
     SiteNode& s = w.sites[size_t(well)];
     s.built = false;
     s.build_progress = 0.38f;
-    s.gate_open = false;
-    s.status_word = "BUILDING";
+    w.state_of(well).gate_open = false;
+    w.state_of(well).status.word = SiteWord::UNDER_CONSTRUCTION;
     s.yield_multiplier = 1.25f;
-    s.efficiency = 0.734f;
+    w.state_of(well).efficiency = 0.734f;
     s.crew = {0};
     s.crew_target = 2;
-    w.sites[size_t(cistern)].stock = 812.25f;
-    w.sites[size_t(cistern)].capacity = 5000.0f;
+    w.state_of(cistern).stock = 812.25f;
+    w.state_of(cistern).capacity = 5000.0f;
 
     const V well_report = {
         "----- SITE #2 [" + s.callsign + "] -----",
         "Designator  : " + s.callsign + " (" + s.label + ") @ Tile V21 (tx=84.2, ty=76.5)",
-        "Status      : BUILDING | Built: NO (38%) | Gate: SHUT",
+        "Status      : UNDER CONSTRUCTION | Built: NO (38%) | Gate: SHUT",
         "Yield / Eff : 1.25x / 73% | Crew: 1 / 2",
     };
     for (const char* line : {"status #2", "status 2"}) {

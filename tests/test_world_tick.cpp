@@ -151,8 +151,7 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     PinBuffer nothing;
     nothing.good = -1;
     nothing.amount = 50.0f;
-    w.sites[feller].inputs = {timber, nothing};
-    w.sites[feller].outputs = {timber};
+    w.set_pins(feller, {timber, nothing}, {timber});
     // A mill holding grain, bread and boiled water in its buffers: goods held, but nobody eats or
     // drinks from a role's buffers, so none of it is food or water.
     const int mill = add_site(w, EndpointKind::ROLE, role(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
@@ -168,16 +167,16 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     PinBuffer firewood;
     firewood.good = good(w, "FIREWOOD");
     firewood.amount = 3.0f;
-    w.sites[mill].inputs = {grain, firewood};
-    w.sites[mill].outputs = {bread, water};
+    w.set_pins(mill, {grain, firewood}, {bread, water});
     RouteWire r;
     r.from_site = cistern;
     r.to_site = feller;
-    r.packets.resize(2);
-    r.packets[0].amount = 1.5f;
-    r.packets[1].amount = 2.0f;
     r.active = false;
-    w.routes.push_back(r);
+    const int32_t route = w.adopt_route(r);
+    RoutePacket first, second;
+    first.amount = 1.5f;
+    second.amount = 2.0f;
+    w.set_packets(route, {first, second});
 
     w.update_global_ledger();
     // Water, food and fuel are what the stocks hold, from which the colonists drink, eat and burn.

@@ -86,7 +86,7 @@ void edit_before_hour(ColonyWorld& w, int hour) {
             break;
         case 90: {
             const int32_t s = w.place_site(find_endpoint(w, EndpointKind::STOCK, "CHARCOAL"), bx, by - 2.0f, true);
-            if (s >= 0) w.sites[static_cast<size_t>(s)].stock = 400.0f;
+            if (s >= 0) w.state_of(s).stock = 400.0f;
             break;
         }
         case 100:

@@ -26,18 +26,18 @@ inline int32_t good(const ColonyWorld& w, const char* code) { return w.catalog.g
 // Appends a built site by hand, without placement's side effects; returns its index.
 inline int32_t add_site(ColonyWorld& w, EndpointKind kind, int32_t catalog_index, float x = 0.0f, float y = 0.0f,
                         float stock_amount = 0.0f) {
-    SiteNode s;
+    SiteRecord record;
+    SiteNode& s = record.node;
     s.id = static_cast<int32_t>(w.sites.size());
     s.kind = kind;
     s.catalog_index = catalog_index;
     s.x = x;
     s.y = y;
-    s.stock = stock_amount;
+    record.state.stock = stock_amount;
     if (kind == EndpointKind::ROLE) s.label = w.catalog.roles[catalog_index].title;
     if (kind == EndpointKind::STOCK) s.label = w.catalog.stocks[catalog_index].code;
     if (kind == EndpointKind::ENV) s.label = "~" + w.catalog.envs[catalog_index].code;
-    w.sites.push_back(s);
-    return s.id;
+    return w.append_site(std::move(record));
 }
 
 // Appends n idle adults with the record's defaults, named P-0001 and on.
