@@ -29,3 +29,8 @@ if(TARGET unit_asset_pack)
   endfunction()
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL colony_tests_need_pack_writer)
 endif()
+
+# The save fuzzer's seeds, written with the game's own writer (fuzz/run_fuzz.sh runs it; the ones
+# kept in fuzz/seeds/save/ were written by it).
+add_executable(quelmaron-save-seeds tools/make_save_seeds.cpp)
+target_link_libraries(quelmaron-save-seeds PRIVATE colony_core)

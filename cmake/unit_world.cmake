@@ -7,5 +7,5 @@ if(WORLD_SOURCES)
     SOURCES ${WORLD_SOURCES}
     TESTS ${WORLD_TESTS}
     BENCH ${WORLD_BENCH}
-    DEPS catalog terrain asset_pack)
+    DEPS catalog terrain asset_pack worker_pool)
 endif()

@@ -15,16 +15,14 @@ namespace colony {
 ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
     terminal.init(world, this);
     if (world && !world->sites.empty()) {
-        camera_x = world->base_x;
-        camera_y = world->base_y;
-        selected_node = -1;
-        selected_wire = -1;
-        selected_scout = -1;
+        centre_camera(world->base_x, world->base_y);
+        clear_selection();
         hovered_scout = -1;
     }
 }
 
-ControlRoomUI::~ControlRoomUI() = default;
+// A load under way reads this world's catalog: it ends before the world can go.
+ControlRoomUI::~ControlRoomUI() { pending_load.job.wait(); }
 
 void ControlRoomUI::show_toast(const std::string& text, float seconds) {
     toast_text = text;
@@ -32,32 +30,6 @@ void ControlRoomUI::show_toast(const std::string& text, float seconds) {
 }
 
 const ThemePalette& ControlRoomUI::palette() const { return theme_palette(theme); }
-
-void ControlRoomUI::clear_map_selection() {
-    selected_node = -1;
-    selected_wire = -1;
-    selected_scout = -1;
-    hovered_node = -1;
-    hovered_wire = -1;
-    hovered_scout = -1;
-    wiring_mode = false;
-    wire_source_node = -1;
-    wire_feed_target_node = -1;
-    wire_target_pin = -1;
-    wire_mode_index = 0;
-    tile_menu_open = false;
-    target_tile_marked = false;
-}
-
-void ControlRoomUI::reset_after_world_change() {
-    clear_map_selection();
-    if (world) {
-        camera_x = world->base_x;
-        camera_y = world->base_y;
-        last_autosave_hour = world->hours_elapsed;
-    }
-    cached_saves_age = -1.0f;
-}
 
 // ---- labels ----
 
@@ -127,10 +99,10 @@ namespace {
 // game has been started from the interface.
 void handle_main_menu_escape(ControlRoomUI& ui) {
     if (!ImGui::IsKeyPressed(keys::kEscape, false)) return;
-    if (ui.menu_page != 0) {
-        ui.menu_page = 0;
+    if (ui.menu_page != static_cast<int32_t>(MenuPage::None)) {
+        ui.show_menu_page(MenuPage::None);
     } else if (ui.game_started) {
-        ui.in_main_menu = false;
+        ui.close_main_menu();
     }
 }
 
@@ -152,6 +124,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
         render_map_canvas();
         return;
     }
+    adopt_finished_load(*this);
 
     if (in_main_menu) {
         anim_clock += dt;
@@ -178,7 +151,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     }
     render_tile_context_menu();
     render_unit_inspector_popup();
-    if (selected_scout >= static_cast<int32_t>(world->scouts.size())) selected_scout = -1;
+    if (selected_scout >= static_cast<int32_t>(world->scouts.size())) select_scout(-1);
     render_scout_inspector_popup();
     if (show_tech_tree) render_tech_tree_window();
     if (show_save_load) render_save_load_window();

@@ -3,8 +3,9 @@
 
 // Where each screen lives (one file per screen; a screen's own helpers stay file-local there):
 //   app_ui.cpp              construction, show_toast, layout, map <-> screen conversion, the
-//                           per-frame update and its draw order, the shared reset after a new
-//                           game or load
+//                           per-frame update and its draw order
+//   app_ui_actions.cpp      the changes of state several screens share: time, wiring, selection,
+//                           camera, menu and windows, the reset after a new game or load
 //   app_ui_pacing.cpp       pacing of simulated time against real time, autosave
 //   app_ui_keys.cpp         global hotkeys, the map's keyboard and mouse
 //   app_ui_overlay.cpp      the toast and the capture flash
@@ -26,6 +27,7 @@
 //   app_ui_extinction.cpp   the extinction report
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +36,13 @@
 #include "qlm_terminal.h"
 #include "soundtrack.h"
 #include "ui_theme.h"
+#include "worker_pool.h"
 #include "world.h"
 
 namespace colony {
 
 // ---- enumerations of the interface ----
 
-enum class UiTheme : int32_t { Vellum = 0, Dark = 1 };
 enum class MenuPage : int32_t { None = 0, NewGame = 1, LoadGame = 2, Settings = 3, Compendium = 4 };
 enum class CompendiumTab : int32_t { UnitDossiers = 0, RoleLexicon = 1, Buses = 2, Principles = 3 };
 enum class RightPanelHeader : int32_t { Transect = 0, Expeditions = 1 };
@@ -54,6 +56,27 @@ inline constexpr const char* kSavesFolder = "saves";
 // Toast durations, seconds.
 inline constexpr float kToastSeconds = 3.5f;
 inline constexpr float kAutosaveToastSeconds = 2.2f;
+
+// Limits of the simulation speed, game hours per half second of real time.
+inline constexpr int32_t kMinSimSpeed = 1;
+inline constexpr int32_t kMaxSimSpeed = 2500;
+
+// A game being read from a save file on the worker pool while the running one goes on drawing
+// (app_ui_archive.cpp): the frame after the read is done adopts it, or shows why it was refused.
+struct PendingLoad {
+    struct Result {
+        std::unique_ptr<ColonyWorld> world;   // the loaded game; null when the load was refused
+        std::string error;                    // why it was refused
+    };
+    BackgroundJob job;
+    std::shared_ptr<Result> result;   // written by the job, read once the job is ready
+    std::string file_name;            // named by the "LOADING" line
+    std::string success_toast;
+    bool leaves_menus = false;        // a load from the archive or the main menu closes them
+    bool abandoned = false;           // a new game was started meanwhile: the result is dropped
+
+    bool active() const { return result != nullptr; }
+};
 
 // Zoom limits of the map, pixels per tile.
 inline constexpr float kMinZoom = 4.5f;
@@ -133,7 +156,7 @@ struct ControlRoomUI {
     float map_center_y = 430.5f;
 
     // ---- theme and map overlays ----
-    int32_t theme = 0;              // UiTheme; any value other than 0 draws dark
+    int32_t theme = 0;              // UiTheme; a value that names no theme draws dark (theme_of)
     bool show_contours = true;
     bool show_hachures = true;
     bool show_hydrography = true;
@@ -177,6 +200,9 @@ struct ControlRoomUI {
 
     // ---- the console ----
     QLMTerminal terminal;
+
+    // ---- a load under way (app_ui_archive.cpp) ----
+    PendingLoad pending_load;
 
     // ---- screen state that lasts between frames (owned by the screen's file) ----
     // app_ui_archive.cpp: the save list, re-read about once a second while a list shows.
@@ -223,10 +249,84 @@ struct ControlRoomUI {
     ImVec2 screen_to_world(float sx, float sy) const;
     // The palette of the current theme.
     const ThemePalette& palette() const;
+
+    // ---- app_ui_actions.cpp: the changes of the interface's state that several screens make ----
+    // Each change has this one home; screens and the console call it, and nothing else writes
+    // the fields it names.
+
+    // Simulated time. The speed is held to kMinSimSpeed..kMaxSimSpeed and unpauses the game, as
+    // the speed buttons and the console's speed directive do.
+    void set_speed(int32_t speed);
+    void set_paused(bool on);
+    // Space and the pause button: flips the pause, except while the colony is lost (then it stays
+    // paused until a new game, a load or a revival).
+    void toggle_pause();
+
+    // Wiring on the map. Starting always begins afresh: nothing of an earlier wire is kept, the
+    // connection mode goes back to the best one (index 0) and the selected site's card closes.
+    // `source` is the site a wire leaves from (-1: the next site clicked), `feed_target` the site
+    // to be fed (-1: none) and `pin` the good it lacks (-1: none).
+    void begin_wiring(int32_t source, int32_t feed_target, int32_t pin);
+    // Shift+click on a site: wiring from it as begin_wiring, but the selection stays as it was
+    // (its card shows again when the wire is cancelled).
+    void begin_wiring_beside_selection(int32_t source);
+    // The source picked by the next click on a site, when wiring began without one.
+    void pick_wire_source(int32_t site);
+    // Wiring off; source, feed target and good forgotten.
+    void end_wiring();
+    // The E key and the "[E] WIRE" button: ends wiring, or begins it from the selected site.
+    void toggle_wiring();
+    // The wheel while wiring: one step up the list of connection modes (towards 0) or down.
+    void step_wire_mode(bool up);
+    // The chosen mode held to a list of `mode_count` modes.
+    void hold_wire_mode(int32_t mode_count);
+
+    // Selection: a site, a wire and a scout party may each be selected (the site's and the party's
+    // cards can show together). select_* sets its own kind alone (-1 deselects it): a placement and
+    // the stock and log lists select a site, the expedition list a party, a new route its wire.
+    // select_only_* picks one thing and deselects the other kinds, as a click on the map does.
+    void select_site(int32_t site);
+    void select_wire(int32_t route);
+    void select_scout(int32_t scout);
+    void select_only_site(int32_t site);
+    void select_only_wire(int32_t route);
+    void select_only_scout(int32_t scout);
+    void clear_selection();
+    // Indices past the world's lists (a shorter world after a load, a party list that shrank)
+    // become -1: selections, hovers, wiring ends and the good being fed.
+    void drop_stale_indices();
+
+    // The theme every screen draws with from the next frame on.
+    void set_theme(UiTheme theme);
+
+    // The camera's centre, in tiles; locate_on_map also rings the point for 6 seconds.
+    void centre_camera(float x, float y);
+    void locate_on_map(float x, float y);
+
+    // The main menu and its pages, the game's windows and the tile menu.
+    void open_main_menu();    // on its first page
+    void close_main_menu();
+    void show_menu_page(MenuPage page);
+    void toggle_menu_page(MenuPage page);   // opens the page, or closes it when it is open
+    void toggle_tech_tree();
+    void toggle_save_load();
+    void toggle_compendium();
+    void show_save_load_window(bool shown);
+    void show_compendium_window(bool shown);
+    void close_windows();     // the technology tree, the archive and the compendium
+    void close_tile_menu();
+    // The map's callout of the tile the tile menu was opened on (its grid reference).
+    void mark_target_tile(const std::string& label);
+    // Escape on the map with something open: wiring, the tile menu, every selection and window.
+    void close_everything_on_map();
+
     // After a new game or a load replaced the world's content: every selection, hover, wiring
     // state, the tile menu and the selected scout are cleared (no index may point past a shorter
     // list), the camera goes to the base, and the autosave clock starts from the world's hour.
     void reset_after_world_change();
+    // reset_after_world_change, and the game counts as started from the interface (so Escape
+    // may leave the main menu): a new game, a load, a quick load.
+    void enter_changed_world();
     // Clears the map's selection, hover and wiring state only.
     void clear_map_selection();
 
@@ -319,10 +419,22 @@ std::string save_path_for_name(std::string_view typed);
 const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui);
 // Saves the running game to `path`; toasts `success_text` or "SAVE FAILED: " and the world's error.
 bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text);
-// Loads `path`; on success every selection and the wiring state are reset, the camera goes to the
-// base, the game shows (menu and archive closed) and the toast names `file_name`. On failure only
-// the toast "LOAD FAILED: " and the world's error change.
+// Starts loading `path` from the archive or the main menu (begin_load_from_interface); once it is
+// adopted the game shows (menu and archive closed) and the toast names `file_name`.
 bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name);
+// Every load of the interface starts here: the file is read into a fresh world on the worker pool
+// while the running game goes on drawing, paused, under the line "LOADING [name] ...". A load or a
+// save asked for meanwhile is refused with a toast. False when the load could not start.
+bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name,
+                               const std::string& success_toast, bool leaves_menus);
+// Called once a frame: when the load under way is done, swaps the loaded world in (every
+// selection and the wiring state reset, the camera on the base, the game started, the menus
+// closed when the load came from them, `success_toast`) or shows "LOAD FAILED: " and the reason
+// (the running game untouched). The game it replaced is freed on the worker pool. True when a
+// world was swapped in.
+bool adopt_finished_load(ControlRoomUI& ui);
+// Whether a load has started and not been adopted yet.
+bool load_in_progress(const ControlRoomUI& ui);
 // Starts a new game and resets the interface for it: selections, wiring, tile menu and scout
 // cleared, camera on the base, autosave clock from the new game's hour, running and unpaused.
 void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant);

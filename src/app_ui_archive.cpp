@@ -3,11 +3,14 @@
 // Sections:
 //   1. safe save names
 //   2. the cached save list
-//   3. saving and loading from the interface
+//   3. saving and loading from the interface: loads read aside and adopted when done
 //   4. the archive window
 #include "app_ui.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace colony {
 
@@ -78,8 +81,28 @@ const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui) {
 
 // ---- 3. saving and loading from the interface ----
 
+namespace {
+
+// The toast of a save or load asked for while a load is under way.
+std::string busy_text(const ControlRoomUI& ui) {
+    return "a load is under way ([" + ui.pending_load.file_name + "]); wait for it to finish";
+}
+
+// The "LOADING" line, shown for as long as the load is under way; a toast of something else shown
+// meanwhile (a refused save) keeps its time first.
+void show_loading_line(ControlRoomUI& ui, bool at_start) {
+    const std::string text = "LOADING [" + ui.pending_load.file_name + "] ...";
+    if (at_start || ui.toast_text == text || ui.toast_timer <= 0.0f) ui.show_toast(text, 1.0f);
+}
+
+}  // namespace
+
 bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text) {
     if (!ui.world) return false;
+    if (load_in_progress(ui)) {
+        ui.show_toast("SAVE FAILED: " + busy_text(ui), kToastSeconds);
+        return false;
+    }
     std::string error;
     const bool ok = ui.world->save_to_file(path, &error);
     ui.show_toast(ok ? success_text : "SAVE FAILED: " + error, kToastSeconds);
@@ -88,19 +111,72 @@ bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const 
 }
 
 bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name) {
+    return begin_load_from_interface(ui, path, file_name, "LOADED [" + file_name + "]", true);
+}
+
+bool load_in_progress(const ControlRoomUI& ui) { return ui.pending_load.active(); }
+
+bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name,
+                               const std::string& success_toast, bool leaves_menus) {
     if (!ui.world) return false;
-    std::string error;
-    if (!ui.world->load_from_file(path, &error)) {
-        ui.show_toast("LOAD FAILED: " + error, kToastSeconds);
+    if (load_in_progress(ui)) {
+        ui.show_toast("LOAD FAILED: " + busy_text(ui), kToastSeconds);
+        return false;
+    }
+    PendingLoad& pending = ui.pending_load;
+    pending = PendingLoad{};
+    pending.result = std::make_shared<PendingLoad::Result>();
+    pending.file_name = file_name;
+    pending.success_toast = success_toast;
+    pending.leaves_menus = leaves_menus;
+    // The game to be is made here with the directives' settings as they stand now; the job copies
+    // the running game's catalog into it (nothing changes a catalog while a game runs) and reads
+    // the file, writing nothing but its result.
+    std::shared_ptr<PendingLoad::Result> result = pending.result;
+    result->world = std::make_unique<ColonyWorld>();
+    result->world->keep_directive_settings_of(*ui.world);
+    const Catalog* catalog = &ui.world->catalog;
+    pending.job = start_background_job([result, catalog, path] {
+        try {
+            result->world->catalog = *catalog;
+            if (!result->world->load_staged(path, nullptr, &result->error)) result->world.reset();
+        } catch (const std::bad_alloc&) {
+            result->error = "Not enough memory to load save file: " + path;
+            result->world.reset();
+        }
+    });
+    show_loading_line(ui, true);
+    return true;
+}
+
+bool adopt_finished_load(ControlRoomUI& ui) {
+    PendingLoad& pending = ui.pending_load;
+    if (!pending.active() || !ui.world) return false;
+    if (!pending.job.ready()) {
+        if (!pending.abandoned) show_loading_line(ui, false);
+        return false;
+    }
+    std::shared_ptr<PendingLoad::Result> result = std::move(pending.result);
+    const PendingLoad done = std::move(pending);
+    pending = PendingLoad{};
+    if (done.abandoned) {
+        start_background_job([result] { result->world.reset(); });
+        return false;
+    }
+    if (!result->world) {
+        ui.show_toast("LOAD FAILED: " + (result->error.empty() ? "the load stopped" : result->error), kToastSeconds);
         ui.cached_saves_age = -1.0f;
         return false;
     }
-    ui.reset_after_world_change();
-    ui.game_started = true;
-    ui.in_main_menu = false;
-    ui.menu_page = static_cast<int32_t>(MenuPage::None);
-    ui.show_save_load = false;
-    ui.show_toast("LOADED [" + file_name + "]", kToastSeconds);
+    std::swap(*ui.world, *result->world);
+    // The game it replaced is freed aside: a big colony takes a while to give back.
+    start_background_job([result] { result->world.reset(); });
+    ui.enter_changed_world();
+    if (done.leaves_menus) {
+        ui.close_main_menu();
+        ui.show_save_load_window(false);
+    }
+    ui.show_toast(done.success_toast, kToastSeconds);
     return true;
 }
 

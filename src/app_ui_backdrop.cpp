@@ -239,9 +239,8 @@ void draw_relief(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v,
 // ---- 5. vignette and caption ----
 
 void draw_vignette(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v) {
-    const bool vellum = ui.theme == 0;
-    const uint32_t left = vellum ? pack_rgba(234, 227, 210, 238) : pack_rgba(6, 8, 11, 225);
-    const uint32_t mid = vellum ? pack_rgba(234, 227, 210, 165) : pack_rgba(6, 8, 11, 145);
+    const uint32_t left = ui.palette().vignette_edge;
+    const uint32_t mid = ui.palette().vignette_mid;
     const uint32_t clear = mid & 0x00FFFFFFu;
     dl->AddRectFilledMultiColor(ImVec2(0.0f, 0.0f), ImVec2(0.3f * v.W, v.H), left, mid, mid, left);
     dl->AddRectFilledMultiColor(ImVec2(0.3f * v.W, 0.0f), ImVec2(0.56f * v.W, v.H), mid, clear, clear, mid);

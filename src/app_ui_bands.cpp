@@ -8,7 +8,9 @@
 //   4. commission tracker
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app_ui_panel_tabs.h"
 #include "ui_probe.h"
@@ -23,8 +25,6 @@ constexpr ImGuiWindowFlags kBandFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindo
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoSavedSettings;
 
-ImVec4 by_theme(int32_t theme, ImVec4 vellum, ImVec4 dark) { return theme == 0 ? vellum : dark; }
-
 // A button filled with `colour` (and `text` when given) while `lit`; hover and press shades stay the style's.
 bool lit_button(const char* label, ImVec2 size, bool lit, ImVec4 colour, const ImVec4* text = nullptr) {
     if (lit) {
@@ -34,6 +34,18 @@ bool lit_button(const char* label, ImVec2 size, bool lit, ImVec4 colour, const I
     const bool clicked = ImGui::Button(label, size);
     if (lit) ImGui::PopStyleColor(text ? 2 : 1);
     return clicked;
+}
+
+// A number as the bands print it, with `decimals` decimals and never wider than `limit` is: a
+// value beyond it shows as ">" or "<" and the limit, and one that is no number as "--", so an
+// absurd reading (a locked temperature of 1e38) cannot push the band's buttons off the screen.
+std::string band_number(double v, int decimals, double limit) {
+    if (std::isnan(v)) return "--";
+    char buf[32];
+    if (v > limit) std::snprintf(buf, sizeof buf, ">%.*f", decimals, limit);
+    else if (v < -limit) std::snprintf(buf, sizeof buf, "<%.*f", decimals, -limit);
+    else std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
 }
 
 // The width of a fixed-size band button: its label's width, both frame paddings and `extra`.
@@ -54,26 +66,28 @@ void render_clock_readouts(ControlRoomUI& ui) {
     ImGui::SameLine(0.0f, 8.0f);
     // One tile is 100 square metres.
     const double km2 = double(w.terrain.explored_count) * 100.0 / 1000000.0;
-    ImGui::Text("Y%02d D%03d %02d:00 | %.1fC | %.2fkm2 (%d Sct)", w.year, w.day, w.hour, w.temperature_c, km2,
+    ImGui::Text("Y%02d D%03d %02d:00 | %sC | %skm2 (%d Sct)", w.year, w.day, w.hour,
+                band_number(w.temperature_c, 1, 999.9).c_str(), band_number(km2, 2, 99999.99).c_str(),
                 static_cast<int>(w.scouts.size()));
     ImGui::SameLine(0.0f, 12.0f);
 }
 
 void render_time_controls(ControlRoomUI& ui) {
     const float fh = ImGui::GetFrameHeight();
-    const int32_t th = ui.theme;
+    const ThemePalette& pal = ui.palette();
     const float pause_w = std::max(band_button_width("[>] RUN", 10.0f), band_button_width("[||] PAUSE", 10.0f));
-    const ImVec4 paused_colour = by_theme(th, ImVec4(0.82f, 0.40f, 0.35f, 1.0f), ImVec4(0.70f, 0.22f, 0.20f, 1.0f));
     if (lit_button(ui.paused ? "[>] RUN###Pause" : "[||] PAUSE###Pause", ImVec2(pause_w, fh - 2.0f), ui.paused,
-                   paused_colour)) {
-        ui.paused = !ui.paused;
+                   pal.pause_button_paused)) {
+        ui.toggle_pause();
     }
     ui_probe::note("pause");
     ImGui::SameLine(0.0f, 4.0f);
 
     // The world's hour alone: no terminal hour (rules), no autosave, the pacing's accumulator
     // untouched; it works paused or running.
-    if (ImGui::Button("+1H", ImVec2(band_button_width("+1H", 10.0f), fh - 2.0f))) ui.world->tick_hour();
+    // A game being loaded replaces this one: its clock waits for it.
+    if (ImGui::Button("+1H", ImVec2(band_button_width("+1H", 10.0f), fh - 2.0f)) && !load_in_progress(ui))
+        ui.world->tick_hour();
     ui_probe::note("+1H");
     ImGui::SameLine(0.0f, 2.0f);
 
@@ -81,15 +95,12 @@ void render_time_controls(ControlRoomUI& ui) {
         const char* label;
         int32_t speed;
     } kSpeeds[] = {{"1x", 1}, {"4x", 4}, {"24x", 24}, {"168x", 168}};
-    const ImVec4 lit_bg = by_theme(th, ImVec4(0.78f, 0.68f, 0.52f, 1.0f), ImVec4(0.24f, 0.34f, 0.45f, 1.0f));
-    const ImVec4 lit_text = by_theme(th, ImVec4(0.10f, 0.10f, 0.10f, 1.0f), ImVec4(0.96f, 0.96f, 0.96f, 1.0f));
     for (size_t k = 0; k < 4; ++k) {
         if (k > 0) ImGui::SameLine(0.0f, 2.0f);
         const bool lit = !ui.paused && ui.sim_speed == kSpeeds[k].speed;
-        if (lit_button(kSpeeds[k].label, ImVec2(band_button_width(kSpeeds[k].label, 8.0f), fh - 2.0f), lit, lit_bg,
-                       &lit_text)) {
-            ui.sim_speed = kSpeeds[k].speed;
-            ui.paused = false;
+        if (lit_button(kSpeeds[k].label, ImVec2(band_button_width(kSpeeds[k].label, 8.0f), fh - 2.0f), lit,
+                       pal.speed_button_lit, &pal.speed_button_lit_text)) {
+            ui.set_speed(kSpeeds[k].speed);
         }
         ui_probe::note(kSpeeds[k].label);
     }
@@ -97,22 +108,9 @@ void render_time_controls(ControlRoomUI& ui) {
 
 void render_window_buttons(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
-    const ImVec4 wiring_colour =
-        by_theme(ui.theme, ImVec4(0.84f, 0.52f, 0.22f, 1.0f), ImVec4(0.85f, 0.45f, 0.12f, 1.0f));
     if (lit_button(ui.wiring_mode ? "[E] WIRING###Wire" : "[E] WIRE###Wire", ImVec2(0, 0), ui.wiring_mode,
-                   wiring_colour)) {
-        if (!ui.wiring_mode) {
-            ui.wiring_mode = true;
-            ui.wire_source_node = ui.selected_node;
-            ui.wire_feed_target_node = -1;
-            ui.wire_target_pin = -1;
-            ui.selected_node = -1;
-        } else {
-            ui.wiring_mode = false;
-            ui.wire_source_node = -1;
-            ui.wire_feed_target_node = -1;
-            ui.wire_target_pin = -1;
-        }
+                   ui.palette().wire_button_lit)) {
+        ui.toggle_wiring();
     }
     ui_probe::note("wire");
     ImGui::SameLine(0.0f, 5.0f);
@@ -121,15 +119,15 @@ void render_window_buttons(ControlRoomUI& ui) {
     for (const TechNodeSpec& n : w.tech_nodes) unlocked += n.unlocked ? 1 : 0;
     char tech[48];
     std::snprintf(tech, sizeof tech, "[T] TECH (%d/21)###Tech", unlocked);
-    if (ImGui::Button(tech)) ui.show_tech_tree = !ui.show_tech_tree;
+    if (ImGui::Button(tech)) ui.toggle_tech_tree();
     ui_probe::note("tech");
     ImGui::SameLine(0.0f, 5.0f);
 
-    if (ImGui::Button("[SAVE/LOAD]")) ui.show_save_load = !ui.show_save_load;
+    if (ImGui::Button("[SAVE/LOAD]")) ui.toggle_save_load();
     ui_probe::note("save_load");
     ImGui::SameLine(0.0f, 5.0f);
 
-    if (ImGui::Button("[C] COMPENDIUM")) ui.show_compendium = !ui.show_compendium;
+    if (ImGui::Button("[C] COMPENDIUM")) ui.toggle_compendium();
     ui_probe::note("compendium");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Open Ordnance Compendium & Unit Guide (C)");
 }
@@ -144,7 +142,8 @@ void render_forecast(ControlRoomUI& ui) {
         const WeatherForecastDay& d = w.forecast[static_cast<size_t>(i)];
         const ImVec4& col = d.low_c < -4.0f ? pal.text_bad : d.low_c < 0.0f ? pal.text_info : pal.text;
         if (i > 0) ImGui::SameLine(0.0f, 5.0f);
-        ImGui::TextColored(col, "[D+%d:%.0f..%.0fC]", i, d.low_c, d.high_c);
+        ImGui::TextColored(col, "[D+%d:%s..%sC]", i, band_number(d.low_c, 0, 999.0).c_str(),
+                           band_number(d.high_c, 0, 999.0).c_str());
         ui_probe::note("forecast", i);
     }
 }
@@ -154,17 +153,19 @@ void render_crisis_status(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
     const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
+    const std::string water_text = band_number(water, 1, 99999.9);
+    const std::string food_text = band_number(food, 1, 99999.9);
     if (water < 1.5f) {
-        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%.1fd)", water);
+        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%sd)", water_text.c_str());
         ui_probe::note("status:water");
     } else if (food < 2.0f) {
-        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%.1fd)", food);
+        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%sd)", food_text.c_str());
         ui_probe::note("status:food");
     } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
-        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %.0f%%)", w.sheltered_pct);
+        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
         ui_probe::note("status:frost");
     } else {
-        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %.1fd | Food %.1fd)", water, food);
+        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
         ui_probe::note("status:nominal");
     }
 }
@@ -182,10 +183,11 @@ void render_next_goal(ControlRoomUI& ui) {
         }
     }
     if (next) {
-        ImGui::TextColored(pal.text_accent, "NEXT: %s (%.0f%%)", next->text.c_str(), double(next->progress) * 100.0);
+        ImGui::TextColored(pal.text_accent, "NEXT: %s (%s%%)", next->text.c_str(),
+                           band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
         if (next->has_target) {
             ImGui::SameLine(0.0f, 6.0f);
-            if (ImGui::SmallButton("[LOCATE]")) locate_on_map(ui, next->target_x, next->target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(next->target_x, next->target_y);
             ui_probe::note("tracker_locate");
         }
     } else {
@@ -203,7 +205,7 @@ void render_goal_list(ControlRoomUI& ui) {
         const CommissionStep& s = w.commission_steps[i];
         ImGui::PushID(static_cast<int>(i));
         if (!s.done && s.has_target) {
-            if (ImGui::SmallButton("[LOCATE]")) locate_on_map(ui, s.target_x, s.target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(s.target_x, s.target_y);
             ui_probe::note("goal_locate", static_cast<int>(i));
             ImGui::SameLine(0.0f, 6.0f);
         }
@@ -225,10 +227,7 @@ void ControlRoomUI::render_top_instrument_bar() {
     ImGui::SetNextWindowSize(ImVec2(display_w, top_bar_h));
     ImGui::SetNextWindowBgAlpha(0.96f);
     if (ImGui::Begin("##TopInstrumentBezel", nullptr, kBandFlags)) {
-        if (ImGui::Button("[MENU]")) {
-            in_main_menu = true;
-            menu_page = static_cast<int32_t>(MenuPage::None);
-        }
+        if (ImGui::Button("[MENU]")) open_main_menu();
         ui_probe::note("menu");
         ImGui::SameLine(0.0f, 6.0f);
         ImGui::AlignTextToFramePadding();

@@ -10,8 +10,6 @@ namespace colony {
 
 namespace {
 
-uint32_t by_theme(int32_t theme, uint32_t vellum, uint32_t dark) { return theme == 0 ? vellum : dark; }
-
 void render_balance_ledger(ControlRoomUI& ui, float sh) {
     const ColonyWorld& w = *ui.world;
     ImGui::BeginChild("##BottomVitals", ImVec2(0.46f * ui.display_w, sh), true, ImGuiWindowFlags_NoScrollbar);
@@ -52,10 +50,9 @@ void ControlRoomUI::render_bottom_halvory_strip() {
 void ControlRoomUI::render_halvory_cross_section_canvas(const RouteProfileSummary& profile, float x, float y, float w,
                                                        float h) {
     const ThemePalette& pal = palette();
-    const int32_t th = theme;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), by_theme(th, pack_rgba(220, 212, 194, 255), pack_rgba(14, 17, 21, 255)));
-    dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), by_theme(th, pack_rgba(115, 98, 76, 225), pack_rgba(150, 146, 136, 200)));
+    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), pal.section_fill);
+    dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), pal.section_border);
     const std::vector<CrossSectionSample>& s = profile.samples;
     const size_t n = s.size();
     if (n < 2) return;
@@ -71,23 +68,19 @@ void ControlRoomUI::render_halvory_cross_section_canvas(const RouteProfileSummar
         return y + h - 4.0f - (h - 10.0f) * std::min(f, 1.0f);
     };
     auto x_of = [&](size_t k) { return x + (float(k) / float(n - 1)) * w; };
-    const uint32_t loam = by_theme(th, pack_rgba(152, 126, 92, 175), pack_rgba(95, 90, 78, 130));
-    const uint32_t shale = by_theme(th, pack_rgba(106, 118, 128, 175), pack_rgba(70, 82, 95, 130));
-    const uint32_t lime = by_theme(th, pack_rgba(132, 126, 114, 175), pack_rgba(55, 60, 68, 130));
-    const uint32_t ground = th == 0 ? pal.contour_major : pack_rgba(230, 224, 208, 255);
 
     dl->PushClipRect(ImVec2(x, y), ImVec2(x + w, y + h), true);
     for (size_t k = 0; k + 1 < n; ++k) {
         const CrossSectionSample& c = s[k];
         const float xk = x_of(k);
-        dl->AddLine(ImVec2(xk, y_of(c.ground_m)), ImVec2(xk, y_of(c.shale_top_m)), loam, 1.0f);
-        dl->AddLine(ImVec2(xk, y_of(c.shale_top_m)), ImVec2(xk, y_of(c.limestone_top_m)), shale, 1.0f);
-        dl->AddLine(ImVec2(xk, y_of(c.limestone_top_m)), ImVec2(xk, y + h - 2.0f), lime, 1.0f);
+        dl->AddLine(ImVec2(xk, y_of(c.ground_m)), ImVec2(xk, y_of(c.shale_top_m)), pal.strata_loam, 1.0f);
+        dl->AddLine(ImVec2(xk, y_of(c.shale_top_m)), ImVec2(xk, y_of(c.limestone_top_m)), pal.strata_shale, 1.0f);
+        dl->AddLine(ImVec2(xk, y_of(c.limestone_top_m)), ImVec2(xk, y + h - 2.0f), pal.strata_lime, 1.0f);
         if (c.water_table_m > c.ground_m) {
             dl->AddLine(ImVec2(xk, y_of(c.water_table_m)), ImVec2(xk, y_of(c.ground_m)), pal.water_line, 2.5f);
         }
         // The grade of a segment is carried by the sample that ends it.
-        const uint32_t col = std::fabs(s[k + 1].grade_pct) > 14.0f ? pal.bad : ground;
+        const uint32_t col = std::fabs(s[k + 1].grade_pct) > 14.0f ? pal.bad : pal.section_ground;
         dl->AddLine(ImVec2(xk, y_of(c.ground_m)), ImVec2(x_of(k + 1), y_of(s[k + 1].ground_m)), col, 2.2f);
     }
     dl->AddText(ImVec2(x + 6.0f, y + h - 16.0f), pal.ink_muted,

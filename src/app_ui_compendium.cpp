@@ -196,8 +196,8 @@ void content_header(ControlRoomUI& ui, const ThemePalette& pal, float fs) {
     ImGui::SameLine();
     if (right - 4.5f * fs > ImGui::GetCursorPosX()) ImGui::SameLine(right - 4.5f * fs);
     if (ImGui::SmallButton("[X]")) {
-        ui.menu_page = static_cast<int32_t>(MenuPage::None);
-        ui.show_compendium = false;
+        ui.show_menu_page(MenuPage::None);
+        ui.show_compendium_window(false);
     }
     ui_probe::note("compendium_close");
     ImGui::Separator();

@@ -77,12 +77,9 @@ void report_buttons(ControlRoomUI& ui) {
     const bool do_retry = ImGui::Button("[RETRY SEED]", size);
     ImGui::PopStyleColor();
     ImGui::SameLine();
-    if (ImGui::Button("[LOAD ARCHIVE]", size)) ui.show_save_load = true;
+    if (ImGui::Button("[LOAD ARCHIVE]", size)) ui.show_save_load_window(true);
     ImGui::SameLine();
-    if (ImGui::Button("[MAIN MENU]", size)) {
-        ui.in_main_menu = true;
-        ui.menu_page = static_cast<int32_t>(MenuPage::None);
-    }
+    if (ImGui::Button("[MAIN MENU]", size)) ui.open_main_menu();
     ImGui::PopStyleVar();
     if (do_retry) retry_seed(ui);
 }

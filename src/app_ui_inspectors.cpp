@@ -147,22 +147,6 @@ void draw_card_title(const std::string& title) {
 
 // ---- 2. unit inspector ----
 
-void start_wire_out(ControlRoomUI& ui, int32_t site) {
-    ui.wiring_mode = true;
-    ui.wire_source_node = site;
-    ui.wire_feed_target_node = -1;
-    ui.wire_target_pin = -1;
-    ui.selected_node = -1;
-}
-
-void start_feed(ControlRoomUI& ui, int32_t site, int32_t good) {
-    ui.wiring_mode = true;
-    ui.wire_source_node = -1;
-    ui.wire_feed_target_node = site;
-    ui.wire_target_pin = good;
-    ui.selected_node = -1;
-}
-
 ImVec4 status_colour(const ThemePalette& pal, std::string_view word) {
     if (word.find("STARVED") != std::string::npos || word == "UNSTAFFED") return pal.text_accent;
     if (word.find("BLOCKED") != std::string::npos || word.find("OPEN") != std::string::npos) return pal.text_bad;
@@ -202,7 +186,7 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
 
     ImGui::Checkbox("Breaker Closed", &w.sites[static_cast<size_t>(idx)].breaker_closed);
     ImGui::SameLine();
-    if (ImGui::Button("[E] Wire Out")) start_wire_out(ui, idx);
+    if (ImGui::Button("[E] Wire Out")) ui.begin_wiring(idx, -1, -1);
 
     if (w.sites[static_cast<size_t>(idx)].is_scout_or_lookout &&
         ImGui::Button("[>> LAUNCH SCOUT EXPEDITION <<]", ImVec2(-FLT_MIN, fh + 4.0f))) {
@@ -277,7 +261,7 @@ bool draw_diagnosis(ControlRoomUI& ui, int32_t idx) {
     ImGui::TextUnformatted(w.trace_root_cause(idx).c_str());
     if (ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f))) {
         w.remove_site(idx);
-        ui.selected_node = -1;
+        ui.select_site(-1);
         return true;
     }
     return false;
@@ -330,7 +314,7 @@ void draw_input_row(ControlRoomUI& ui, int32_t idx, const PinBuffer& buffer, con
                  ImVec2(ImGui::GetContentRegionAvail().x - 4.8f * fs, 0.75f * ImGui::GetFrameHeight()), label);
     ImGui::SameLine();
     const int32_t good = buffer.good;
-    if (ImGui::SmallButton("Feed")) start_feed(ui, idx, good);
+    if (ImGui::SmallButton("Feed")) ui.begin_wiring(-1, idx, good);
     ImGui::PopID();
 }
 
@@ -512,15 +496,9 @@ void draw_scout_orders(ControlRoomUI& ui, ScoutExpedition& sc, int32_t idx) {
         ui.show_toast("SCOUT [" + sc.name + "] RECALLED TO BASE", kToastSeconds);
     }
 
-    if (ImGui::Button("[TRACK CAM]")) {
-        ui.camera_x = sc.x;
-        ui.camera_y = sc.y;
-    }
+    if (ImGui::Button("[TRACK CAM]")) ui.centre_camera(sc.x, sc.y);
     ImGui::SameLine();
-    if (ImGui::Button("[BASE CAMP]")) {
-        ui.camera_x = sc.home_x;
-        ui.camera_y = sc.home_y;
-    }
+    if (ImGui::Button("[BASE CAMP]")) ui.centre_camera(sc.home_x, sc.home_y);
     ImGui::SameLine();
     if (ImGui::Button("[QLM CLI]")) {
         ui.terminal.fullscreen = true;
@@ -549,14 +527,14 @@ void draw_scout_card(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
 void ControlRoomUI::render_unit_inspector_popup() {
     if (!world) return;
     if (selected_node < 0 || selected_node >= static_cast<int32_t>(world->sites.size())) {
-        selected_node = -1;   // a stale index draws nothing
+        select_site(-1);   // a stale index draws nothing
         return;
     }
     if (wiring_mode) return;
     const int32_t idx = selected_node;
     const SiteNode& site = world->sites[static_cast<size_t>(idx)];
     if (is_decommissioned(site)) {
-        selected_node = -1;
+        select_site(-1);
         return;
     }
     const CardStyle style = unit_card_style(*this);
@@ -570,13 +548,13 @@ void ControlRoomUI::render_unit_inspector_popup() {
         ImGui::PopTextWrapPos();
     }
     ImGui::End();
-    if (!open) selected_node = -1;
+    if (!open) select_site(-1);
 }
 
 void ControlRoomUI::render_scout_inspector_popup() {
     if (!world) return;
     if (selected_scout < 0 || selected_scout >= static_cast<int32_t>(world->scouts.size())) {
-        selected_scout = -1;   // a stale index draws nothing
+        select_scout(-1);   // a stale index draws nothing
         return;
     }
     if (wiring_mode) return;
@@ -593,7 +571,7 @@ void ControlRoomUI::render_scout_inspector_popup() {
         ImGui::PopTextWrapPos();
     }
     ImGui::End();
-    if (!open) selected_scout = -1;
+    if (!open) select_scout(-1);
 }
 
 }  // namespace colony

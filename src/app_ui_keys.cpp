@@ -45,23 +45,12 @@ void ControlRoomUI::handle_global_hotkeys() {
 // ---- 2. quick save and quick load ----
 
 void ControlRoomUI::quick_save() {
-    std::string error;
-    if (world->save_to_file(kQuickSavePath, &error)) {
-        show_toast(std::string("QUICK SAVED TO [") + kQuickSavePath + "]", kToastSeconds);
-    } else {
-        show_toast("SAVE FAILED: " + error, kToastSeconds);
-    }
+    save_game_from_interface(*this, kQuickSavePath, std::string("QUICK SAVED TO [") + kQuickSavePath + "]");
 }
 
 void ControlRoomUI::quick_load() {
-    std::string error;
-    if (world->load_from_file(kQuickSavePath, &error)) {
-        reset_after_world_change();
-        game_started = true;
-        show_toast(std::string("QUICK LOADED FROM [") + kQuickSavePath + "]", kToastSeconds);
-    } else {
-        show_toast("LOAD FAILED: " + error, kToastSeconds);
-    }
+    begin_load_from_interface(*this, kQuickSavePath, "quicksave.col",
+                              std::string("QUICK LOADED FROM [") + kQuickSavePath + "]", false);
 }
 
 // ---- 3. the map's keyboard ----
@@ -76,22 +65,6 @@ void pan_with_held_keys(ControlRoomUI& ui, float dt) {
     if (held(keys::kD) || held(keys::kRight)) ui.camera_x += step;
 }
 
-void toggle_wiring(ControlRoomUI& ui) {
-    ui.wiring_mode = !ui.wiring_mode;
-    if (ui.wiring_mode) {
-        if (ui.selected_node >= 0) {
-            ui.wire_source_node = ui.selected_node;
-            ui.wire_feed_target_node = -1;
-            ui.wire_target_pin = -1;
-            ui.selected_node = -1;
-        }
-    } else {
-        ui.wire_source_node = -1;
-        ui.wire_feed_target_node = -1;
-        ui.wire_target_pin = -1;
-    }
-}
-
 bool anything_open(const ControlRoomUI& ui) {
     return ui.wiring_mode || ui.tile_menu_open || ui.selected_node >= 0 || ui.selected_wire >= 0 ||
            ui.selected_scout >= 0 || ui.show_tech_tree || ui.show_save_load || ui.show_compendium;
@@ -104,21 +77,10 @@ void escape_on_map(ControlRoomUI& ui) {
         return;
     }
     if (!anything_open(ui)) {
-        ui.in_main_menu = true;
-        ui.menu_page = 0;
+        ui.open_main_menu();
         return;
     }
-    ui.wiring_mode = false;
-    ui.wire_source_node = -1;
-    ui.wire_feed_target_node = -1;
-    ui.wire_target_pin = -1;
-    ui.tile_menu_open = false;
-    ui.selected_node = -1;
-    ui.selected_wire = -1;
-    ui.selected_scout = -1;
-    ui.show_tech_tree = false;
-    ui.show_save_load = false;
-    ui.show_compendium = false;
+    ui.close_everything_on_map();
 }
 
 }  // namespace
@@ -128,10 +90,10 @@ void escape_on_map(ControlRoomUI& ui) {
 void ControlRoomUI::handle_map_keyboard(float dt) {
     if (ImGui::GetIO().WantTextInput) return;
     pan_with_held_keys(*this, dt);
-    if (pressed(keys::kSpace) && !world->colony_lost) paused = !paused;
-    if (pressed(keys::kE)) toggle_wiring(*this);
-    if (pressed(keys::kT)) show_tech_tree = !show_tech_tree;
-    if (pressed(keys::kC)) show_compendium = !show_compendium;
+    if (pressed(keys::kSpace)) toggle_pause();
+    if (pressed(keys::kE)) toggle_wiring();
+    if (pressed(keys::kT)) toggle_tech_tree();
+    if (pressed(keys::kC)) toggle_compendium();
     if (pressed(keys::kF5)) quick_save();
     if (pressed(keys::kF9)) quick_load();
     if (!terminal.fullscreen && (pressed(keys::kEnter) || pressed(keys::kKeypadEnter) || pressed(keys::kSlash) ||
@@ -169,7 +131,7 @@ void ControlRoomUI::handle_map_mouse() {
 
     if (std::fabs(io.MouseWheel) > 0.01f) {
         if (wiring_mode) {
-            wire_mode_index = io.MouseWheel > 0.0f ? std::max(wire_mode_index, 1) - 1 : wire_mode_index + 1;
+            step_wire_mode(io.MouseWheel > 0.0f);
         } else {
             zoom_about_cursor(*this, m, io.MouseWheel);
         }

@@ -76,22 +76,8 @@ EndpointRef endpoint_of(const SiteNode& s) { return EndpointRef{s.kind, s.catalo
 // ---- 2. indices that outlived their records ----
 
 // A selection, hover or wiring index that names nothing in the current lists (after a load, a
-// removal or a console command) is dropped before anything reads it.
-void drop_stale_indices(ControlRoomUI& ui) {
-    const ColonyWorld& w = *ui.world;
-    const auto hold = [](int32_t& index, size_t count) {
-        if (index < -1 || index >= static_cast<int64_t>(count)) index = -1;
-    };
-    hold(ui.selected_node, w.sites.size());
-    hold(ui.hovered_node, w.sites.size());
-    hold(ui.wire_source_node, w.sites.size());
-    hold(ui.wire_feed_target_node, w.sites.size());
-    hold(ui.selected_wire, w.routes.size());
-    hold(ui.hovered_wire, w.routes.size());
-    hold(ui.selected_scout, w.scouts.size());
-    hold(ui.hovered_scout, w.scouts.size());
-    hold(ui.wire_target_pin, w.catalog.goods.size());
-}
+// removal or a console command) is dropped before anything reads it: render_map_canvas starts
+// with ControlRoomUI::drop_stale_indices (app_ui_actions.cpp).
 
 // ---- 3. terrain ----
 
@@ -591,18 +577,11 @@ void draw_wiring_preview(ControlRoomUI& ui, ImDrawList* dl) {
     const std::vector<ConnectionEval> modes = w.catalog.list_all_connection_modes(endpoint_of(a), endpoint_of(b));
     if (modes.empty()) return;
     // The wheel steps the index freely; it is held to the list it chooses from.
-    ui.wire_mode_index = std::clamp(ui.wire_mode_index, 0, static_cast<int32_t>(modes.size()) - 1);
+    ui.hold_wire_mode(static_cast<int32_t>(modes.size()));
     preview_tooltip(ui, a, b, modes, ui.wire_mode_index);
 }
 
 // ---- 7. the map's clicks ----
-
-void end_wiring(ControlRoomUI& ui) {
-    ui.wiring_mode = false;
-    ui.wire_source_node = -1;
-    ui.wire_feed_target_node = -1;
-    ui.wire_target_pin = -1;
-}
 
 // Wires `from` to `to` with the mode chosen in the preview; the new route is selected. A pair the
 // world refuses selects nothing and says why.
@@ -616,48 +595,36 @@ void connect_chosen(ControlRoomUI& ui, int32_t from, int32_t to) {
         const int32_t i = std::clamp(ui.wire_mode_index, 0, static_cast<int32_t>(modes.size()) - 1);
         route = w.connect_sites(from, to, modes[static_cast<size_t>(i)]);
     }
-    ui.selected_wire = route >= 0 ? route : -1;
-    ui.selected_node = -1;
+    ui.select_wire(route);
+    ui.select_site(-1);
     if (route < 0) {
         const bool removed = is_decommissioned(a) || is_decommissioned(b);
         ui.show_toast("ROUTE REFUSED [" + a.callsign + " -> " + b.callsign + "]: " +
                           (removed ? "A DECOMMISSIONED SITE TAKES NO ROUTES" : "THESE SITES CANNOT BE WIRED"),
                       kToastSeconds);
     }
-    end_wiring(ui);
+    ui.end_wiring();
 }
 
 void left_click_idle(ControlRoomUI& ui) {
     const bool shift = ImGui::GetIO().KeyShift;
     if (shift && ui.hovered_node >= 0) {
-        ui.wiring_mode = true;
-        ui.wire_source_node = ui.hovered_node;
-        ui.wire_feed_target_node = -1;
-        ui.wire_target_pin = -1;
-        ui.wire_mode_index = 0;
+        ui.begin_wiring_beside_selection(ui.hovered_node);
     } else if (ui.hovered_scout >= 0) {
-        ui.selected_scout = ui.hovered_scout;
-        ui.selected_node = -1;
-        ui.selected_wire = -1;
+        ui.select_only_scout(ui.hovered_scout);
     } else if (ui.hovered_node >= 0) {
-        ui.selected_node = ui.hovered_node;
-        ui.selected_wire = -1;
-        ui.selected_scout = -1;
+        ui.select_only_site(ui.hovered_node);
     } else if (ui.hovered_wire >= 0) {
-        ui.selected_wire = ui.hovered_wire;
-        ui.selected_node = -1;
-        ui.selected_scout = -1;
+        ui.select_only_wire(ui.hovered_wire);
     } else {
-        ui.selected_node = -1;
-        ui.selected_wire = -1;
-        ui.selected_scout = -1;
+        ui.clear_selection();
     }
 }
 
 void left_click_wiring(ControlRoomUI& ui) {
     const int32_t hovered = ui.hovered_node;
     if (hovered < 0) {
-        end_wiring(ui);
+        ui.end_wiring();
         return;
     }
     if (ui.wire_feed_target_node >= 0 && hovered != ui.wire_feed_target_node) {
@@ -665,8 +632,7 @@ void left_click_wiring(ControlRoomUI& ui) {
         return;
     }
     if (ui.wire_source_node < 0) {
-        ui.wire_source_node = hovered;
-        ui.wire_mode_index = 0;
+        ui.pick_wire_source(hovered);
         return;
     }
     if (hovered == ui.wire_source_node) return;
@@ -675,12 +641,11 @@ void left_click_wiring(ControlRoomUI& ui) {
 
 void right_release(ControlRoomUI& ui, ImVec2 mouse) {
     if (ui.wiring_mode) {
-        end_wiring(ui);
+        ui.end_wiring();
         return;
     }
     ui.tile_menu_world_pos = ui.screen_to_world(mouse.x, mouse.y);
-    ui.target_tile_label = GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string();
-    ui.target_tile_marked = true;
+    ui.mark_target_tile(GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string());
     ui.tile_menu_open = true;
     ImGui::OpenPopup("TileSurveyMenu");
 }
@@ -712,7 +677,7 @@ void handle_map_clicks(ControlRoomUI& ui) {
 void ControlRoomUI::render_map_canvas() {
     if (!world) return;
     badge_took_click = false;
-    drop_stale_indices(*this);
+    drop_stale_indices();
 
     const bool full_display = in_main_menu || capturing_clean_map;
     const View v = full_display ? View{0.0f, 0.0f, display_w, display_h} : View{map_x, map_y, map_x + map_w, map_y + map_h};

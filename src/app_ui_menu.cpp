@@ -20,10 +20,11 @@ namespace colony {
 
 void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant) {
     if (!ui.world) return;
+    // The newer choice wins: a load still under way is dropped when it ends.
+    if (load_in_progress(ui)) ui.pending_load.abandoned = true;
     ui.world->start_new_game(mode, seed, colonists, instant);
-    ui.reset_after_world_change();
-    ui.paused = false;
-    ui.game_started = true;
+    ui.enter_changed_world();
+    ui.set_paused(false);
 }
 
 int32_t randomized_seed(float anim_clock) {
@@ -40,10 +41,6 @@ int32_t randomized_seed(float anim_clock) {
 namespace {
 
 constexpr float kColumnWidth = 240.0f;
-
-uint32_t by_theme(const ControlRoomUI& ui, uint32_t vellum, uint32_t dark) { return ui.theme == 0 ? vellum : dark; }
-
-ImVec4 by_theme(const ControlRoomUI& ui, ImVec4 vellum, ImVec4 dark) { return ui.theme == 0 ? vellum : dark; }
 
 // Where the title stands; the column and the panels are placed from it.
 struct MenuFrame {
@@ -71,12 +68,10 @@ void draw_title(const ControlRoomUI& ui, const MenuFrame& f) {
     ImFont* font = ImGui::GetFont();
     const char* title = kTitle;
     const float size = 2.65f * f.fs;
-    dl->AddText(font, size, ImVec2(f.tx + 2.0f, f.ty + 2.0f),
-                by_theme(ui, pack_rgba(250, 246, 236, 210), pack_rgba(0, 0, 0, 210)), title);
-    dl->AddText(font, size, ImVec2(f.tx, f.ty), by_theme(ui, pack_rgba(26, 22, 18, 255), pack_rgba(240, 238, 230, 255)),
-                title);
-    dl->AddText(font, 0.92f * f.fs, ImVec2(f.tx + 2.0f, f.ty + size + 6.0f),
-                by_theme(ui, pack_rgba(96, 78, 56, 235), pack_rgba(155, 178, 192, 215)),
+    const ThemePalette& pal = ui.palette();
+    dl->AddText(font, size, ImVec2(f.tx + 2.0f, f.ty + 2.0f), pal.menu_title_shadow, title);
+    dl->AddText(font, size, ImVec2(f.tx, f.ty), pal.menu_title, title);
+    dl->AddText(font, 0.92f * f.fs, ImVec2(f.tx + 2.0f, f.ty + size + 6.0f), pal.menu_credit,
                 "A CONVICT COLONY SURVEY BY THE QUELMARON MAINTAINERS");
 }
 
@@ -86,29 +81,22 @@ bool menu_entry(const ControlRoomUI& ui, const MenuFrame& f, const char* label, 
     const bool clicked = ImGui::InvisibleButton(label, ImVec2(kColumnWidth - 16.0f, f.fh + 8.0f));
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ThemePalette& pal = ui.palette();
     if (hovered || selected) {
-        const uint32_t bar = selected ? by_theme(ui, pack_rgba(192, 68, 22, 255), pack_rgba(238, 172, 58, 255))
-                                      : by_theme(ui, pack_rgba(55, 45, 35, 210), pack_rgba(235, 235, 228, 195));
+        const uint32_t bar = selected ? pal.menu_bar_selected : pal.menu_bar_hovered;
         dl->AddRectFilled(ImVec2(c0.x, c0.y + 4.0f), ImVec2(c0.x + 3.0f, c0.y + f.fh + 4.0f), bar);
     }
     const float d = (hovered || selected) ? 12.0f : 6.0f;
-    uint32_t col = by_theme(ui, pack_rgba(58, 48, 38, 235), pack_rgba(205, 208, 212, 225));
+    uint32_t col = pal.menu_entry;
     if (selected) {
-        col = by_theme(ui, pack_rgba(186, 62, 18, 255), pack_rgba(245, 190, 75, 255));
+        col = pal.menu_entry_selected;
     } else if (hovered) {
-        col = by_theme(ui, pack_rgba(16, 12, 8, 255), pack_rgba(255, 255, 255, 255));
+        col = pal.menu_entry_hovered;
     }
     const float size = 1.15f * f.fs;
-    dl->AddText(ImGui::GetFont(), size, ImVec2(c0.x + d + 1.0f, c0.y + 4.0f),
-                by_theme(ui, pack_rgba(248, 244, 232, 185), pack_rgba(0, 0, 0, 190)), label);
+    dl->AddText(ImGui::GetFont(), size, ImVec2(c0.x + d + 1.0f, c0.y + 4.0f), pal.menu_entry_shadow, label);
     dl->AddText(ImGui::GetFont(), size, ImVec2(c0.x + d, c0.y + 3.0f), col, label);
     return clicked;
-}
-
-// Opens `page`, or closes it when it is the page already open.
-void toggle_page(ControlRoomUI& ui, MenuPage page) {
-    const auto p = static_cast<int32_t>(page);
-    ui.menu_page = ui.menu_page == p ? static_cast<int32_t>(MenuPage::None) : p;
 }
 
 void draw_menu_column(ControlRoomUI& ui, const MenuFrame& f) {
@@ -120,22 +108,19 @@ void draw_menu_column(ControlRoomUI& ui, const MenuFrame& f) {
                                    ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("##OrvMinimalMenuNav", nullptr, flags)) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2.0f));
-        if (ui.game_started && menu_entry(ui, f, "RETURN TO GAME", false)) {
-            ui.in_main_menu = false;
-            ui.menu_page = static_cast<int32_t>(MenuPage::None);
-        }
+        if (ui.game_started && menu_entry(ui, f, "RETURN TO GAME", false)) ui.close_main_menu();
         if (menu_entry(ui, f, "NEW GAME", ui.menu_page == static_cast<int32_t>(MenuPage::NewGame))) {
-            toggle_page(ui, MenuPage::NewGame);
+            ui.toggle_menu_page(MenuPage::NewGame);
         }
         if (menu_entry(ui, f, "LOAD GAME", ui.menu_page == static_cast<int32_t>(MenuPage::LoadGame))) {
-            toggle_page(ui, MenuPage::LoadGame);
+            ui.toggle_menu_page(MenuPage::LoadGame);
         }
         if (menu_entry(ui, f, "SETTINGS", ui.menu_page == static_cast<int32_t>(MenuPage::Settings))) {
             ui.font_scale_edit = ui.font_scale;
-            toggle_page(ui, MenuPage::Settings);
+            ui.toggle_menu_page(MenuPage::Settings);
         }
         if (menu_entry(ui, f, "COMPENDIUM", ui.menu_page == static_cast<int32_t>(MenuPage::Compendium))) {
-            toggle_page(ui, MenuPage::Compendium);
+            ui.toggle_menu_page(MenuPage::Compendium);
         }
         if (menu_entry(ui, f, "EXIT", false)) {
             ui.quit_requested = true;
@@ -175,7 +160,7 @@ bool begin_subpage_panel(const ControlRoomUI& ui, const MenuFrame& f) {
 void page_heading(ControlRoomUI& ui, const MenuFrame& f, const char* heading) {
     ImGui::TextColored(ui.palette().text_accent, "%s", heading);
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 4.5f * f.fs);
-    if (ImGui::SmallButton("[X]")) ui.menu_page = static_cast<int32_t>(MenuPage::None);
+    if (ImGui::SmallButton("[X]")) ui.show_menu_page(MenuPage::None);
     ImGui::Separator();
 }
 
@@ -199,8 +184,7 @@ void launch_expedition(ControlRoomUI& ui) {
         ui.zoom = 21.0f;
         ui.show_toast("LANDFALL CAMPAIGN STARTED \xE2\x80\x94 COMPLETE TIER I COMMISSIONS", kToastSeconds);
     }
-    ui.in_main_menu = false;
-    ui.menu_page = static_cast<int32_t>(MenuPage::None);
+    ui.close_main_menu();
 }
 
 void new_expedition_page(ControlRoomUI& ui, const MenuFrame& f) {
@@ -232,8 +216,7 @@ void new_expedition_page(ControlRoomUI& ui, const MenuFrame& f) {
         ImGui::Checkbox("Show Commission Objective Tracker", &ui.show_commission_tracker);
     }
     ImGui::Separator();
-    ImGui::PushStyleColor(ImGuiCol_Button,
-                          by_theme(ui, ImVec4(0.68f, 0.78f, 0.64f, 1.0f), ImVec4(0.18f, 0.44f, 0.30f, 1.0f)));
+    ImGui::PushStyleColor(ImGuiCol_Button, ui.palette().launch_button);
     const bool launch =
         ImGui::Button("[>> LAUNCH QUELMARON EXPEDITION <<]", ImVec2(ImGui::GetContentRegionAvail().x, f.fh + 12.0f));
     ImGui::PopStyleColor();
@@ -317,9 +300,9 @@ void settings_display(ControlRoomUI& ui) {
         ImGui::PopID();
     }
     const char* palettes[] = {"1872 R.K. Halvory Survey Vellum (Cream)", "Dark EWD Ekistics (Carbon & Bone)"};
-    int item = ui.theme == 0 ? 0 : 1;
+    int item = static_cast<int>(theme_of(ui.theme));
     ImGui::SetNextItemWidth(300.0f);
-    if (ImGui::Combo("Cartographic Palette", &item, palettes, 2)) ui.theme = item;
+    if (ImGui::Combo("Cartographic Palette", &item, palettes, 2)) ui.set_theme(static_cast<UiTheme>(item));
 }
 
 void settings_camera(ControlRoomUI& ui) {
@@ -346,7 +329,7 @@ void reset_settings(ControlRoomUI& ui) {
     ui.font_scale = ui.font_scale_edit = 1.0f;
     ui.pan_speed = 1.0f;
     ui.zoom_sensitivity = 1.0f;
-    ui.theme = static_cast<int32_t>(UiTheme::Vellum);
+    ui.set_theme(UiTheme::Vellum);
     ui.show_contours = ui.show_hachures = ui.show_hydrography = ui.show_biome_symbols = true;
     ui.fog_of_war = ui.show_survey_grid = ui.show_tile_mesh = ui.show_pin_callouts = true;
     ui.autosave_interval_hours = 24;

@@ -20,8 +20,10 @@ int32_t hour_cap_for_speed(int32_t speed) {
 // second until the frame's cap binds. Time that the cap leaves more than four hours behind is
 // dropped rather than carried into later frames.
 void ControlRoomUI::run_paced_time(float dt) {
+    // A game being loaded replaces this one: its clock waits for it.
+    if (load_in_progress(*this)) return;
     if (world->colony_lost) {
-        paused = true;
+        set_paused(true);
         return;
     }
     if (paused) return;
@@ -40,7 +42,7 @@ void ControlRoomUI::run_paced_time(float dt) {
         ++hours_run;
         if (world->colony_lost) {
             // The hour in which the colony died stays on the accumulator.
-            paused = true;
+            set_paused(true);
             hour_progress = std::clamp(2.0f * hour_accumulator, 0.0f, 1.0f);
             return;
         }

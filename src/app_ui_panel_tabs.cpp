@@ -135,13 +135,6 @@ float newest_history_sample(const ColonyWorld& world, HistorySeries row) {
     return world.history[static_cast<size_t>(row)][static_cast<size_t>(idx)];
 }
 
-void locate_on_map(ControlRoomUI& ui, float x, float y) {
-    ui.camera_x = x;
-    ui.camera_y = y;
-    ui.locate_marker_pos = ImVec2(x, y);
-    ui.locate_pulse_timer = 6.0f;
-}
-
 bool site_still_stands(const ColonyWorld& world, int32_t site) {
     return site >= 0 && site < static_cast<int32_t>(world.sites.size()) && is_live(world.sites[site]);
 }
@@ -155,9 +148,9 @@ namespace {
 // Selects a site from a list and centres the map on it; a site gone since does nothing.
 void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
     if (!site_still_stands(*ui.world, site)) return;
-    ui.selected_node = site;
+    ui.select_site(site);
     const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
-    locate_on_map(ui, s.x, s.y);
+    ui.locate_on_map(s.x, s.y);
 }
 
 // The plot width of a tab: the content width less 4, at least 120.
@@ -271,13 +264,12 @@ void render_unit_button(ControlRoomUI& ui, size_t u, int32_t sites_on_map, float
     std::snprintf(label, sizeof label, "%02d:%s (%d)", static_cast<int>(u + 1), unit.abbrev.c_str(), sites_on_map);
     const bool in_use = sites_on_map > 0;
     if (in_use) {
-        ImGui::PushStyleColor(ImGuiCol_Button, ui.theme == 0 ? ImVec4(0.66f, 0.78f, 0.64f, 1.0f)
-                                                             : ImVec4(0.18f, 0.36f, 0.28f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Button, ui.palette().unit_in_use_button);
     }
     ImGui::PushID(static_cast<int>(u));
     // The label is drawn as it is; the ID is the unit's position.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.show_compendium = true;
+    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.show_compendium_window(true);
     ui_probe::note("unit", static_cast<int>(u));
     {
         const ImVec2 ts = ImGui::CalcTextSize(label);
@@ -439,10 +431,8 @@ void render_scout_row(ControlRoomUI& ui, int32_t i) {
                   grid_ref(sc.target_x, sc.target_y).c_str(), sc.tiles_mapped);
     ImGui::PushID(i);
     if (selectable_row(line, ui.selected_scout == i)) {
-        ui.selected_scout = i;
-        ui.selected_node = -1;
-        ui.selected_wire = -1;
-        locate_on_map(ui, sc.x, sc.y);
+        ui.select_only_scout(i);
+        ui.locate_on_map(sc.x, sc.y);
     }
     ui_probe::note("scout", i);
     row_tooltip(line);

@@ -37,10 +37,7 @@ void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, flo
 // The newest sample of a history row (the one at the world's history index).
 float newest_history_sample(const ColonyWorld& world, HistorySeries row);
 
-// ---- locating on the map ----
-
-// Centres the map on a point and starts the pulsing locate ring there (6 s).
-void locate_on_map(ControlRoomUI& ui, float x, float y);
+// ---- sites in the lists ----
 
 // Whether a site index names a site that still stands (in range and not decommissioned).
 bool site_still_stands(const ColonyWorld& world, int32_t site);

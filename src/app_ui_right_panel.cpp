@@ -24,16 +24,9 @@ namespace {
 
 constexpr int kTransectSamples = 48;
 
-// The header's highlight: the button of the view (or axis) in use.
-ImVec4 header_highlight(int32_t theme) {
-    return theme == 0 ? ImVec4(0.85f, 0.78f, 0.65f, 1.0f) : ImVec4(0.18f, 0.24f, 0.32f, 1.0f);
-}
-
-uint32_t by_theme(int32_t theme, uint32_t vellum, uint32_t dark) { return theme == 0 ? vellum : dark; }
-
-// A button drawn in the highlight colour while `lit`.
-bool header_button(const char* label, ImVec2 size, bool lit, int32_t theme) {
-    if (lit) ImGui::PushStyleColor(ImGuiCol_Button, header_highlight(theme));
+// A button drawn in the header's highlight colour while `lit`: the button of the view (or axis) in use.
+bool header_button(const char* label, ImVec2 size, bool lit, const ThemePalette& pal) {
+    if (lit) ImGui::PushStyleColor(ImGuiCol_Button, pal.header_button_lit);
     const bool clicked = ImGui::Button(label, size);
     if (lit) ImGui::PopStyleColor();
     return clicked;
@@ -48,14 +41,14 @@ void render_header_switch(ControlRoomUI& ui, float w) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 2.0f));
     const float bw = std::floor((w - 4.0f) / 2.0f);
     const bool transect = ui.right_panel_header == static_cast<int32_t>(RightPanelHeader::Transect);
-    if (header_button("TRANSECT", ImVec2(bw, fh - 2.0f), transect, ui.theme)) {
+    if (header_button("TRANSECT", ImVec2(bw, fh - 2.0f), transect, ui.palette())) {
         ui.right_panel_header = static_cast<int32_t>(RightPanelHeader::Transect);
     }
     ui_probe::note("header:transect");
     ImGui::SameLine(0.0f, 4.0f);
     char label[48];
     std::snprintf(label, sizeof label, "EXPEDITIONS (%d)###ExpeditionsView", static_cast<int>(ui.world->scouts.size()));
-    if (header_button(label, ImVec2(w - 4.0f - bw, fh - 2.0f), !transect, ui.theme)) {
+    if (header_button(label, ImVec2(w - 4.0f - bw, fh - 2.0f), !transect, ui.palette())) {
         ui.right_panel_header = static_cast<int32_t>(RightPanelHeader::Expeditions);
     }
     ui_probe::note("header:expeditions");
@@ -72,8 +65,8 @@ void render_expedition_row(ControlRoomUI& ui, int32_t i, float w) {
     ImGui::TextColored(sc.returning ? pal.text_good : pal.text_accent, "[%s] %s", sc.name.c_str(), where.c_str());
     ImGui::SameLine(w - 75.0f);
     if (ImGui::SmallButton("LOCATE")) {
-        locate_on_map(ui, sc.x, sc.y);
-        ui.selected_scout = i;
+        ui.locate_on_map(sc.x, sc.y);
+        ui.select_scout(i);
     }
     ui_probe::note("expedition_locate", i);
     ImGui::TextDisabled("  Pos: %s | Notes: %zu tiles (unreported)", grid_ref(sc.x, sc.y).c_str(),
@@ -147,7 +140,6 @@ void sample_transect(const ControlRoomUI& ui, Transect& t) {
 
 void draw_transect_strata(const ControlRoomUI& ui, ImDrawList* dl, const Transect& t, ImVec2 p, float w, float hh) {
     const ThemePalette& pal = ui.palette();
-    const int32_t th = ui.theme;
     float lo = 30.0f, hi = 180.0f;
     for (int i = 0; i < kTransectSamples; ++i) {
         lo = std::min(lo, t.ground[i] - 8.0f);
@@ -156,19 +148,15 @@ void draw_transect_strata(const ControlRoomUI& ui, ImDrawList* dl, const Transec
     const float range = std::max(hi - lo, 1.0f);
     auto y_of = [&](float v) { return p.y + hh - 6.0f - (hh - 18.0f) * std::clamp((v - lo) / range, 0.0f, 1.0f); };
     auto x_of = [&](int i) { return p.x + (float(i) / float(kTransectSamples - 1)) * w; };
-    const uint32_t loam = by_theme(th, pack_rgba(152, 126, 92, 175), pack_rgba(95, 90, 78, 130));
-    const uint32_t shale = by_theme(th, pack_rgba(106, 118, 128, 175), pack_rgba(70, 82, 95, 130));
-    const uint32_t lime = by_theme(th, pack_rgba(132, 126, 114, 175), pack_rgba(55, 60, 68, 130));
-    const uint32_t ground = th == 0 ? pal.contour_major : pack_rgba(235, 230, 215, 255);
     for (int i = 0; i < kTransectSamples - 1; ++i) {
         const float x = x_of(i);
-        dl->AddLine(ImVec2(x, y_of(t.ground[i])), ImVec2(x, y_of(t.shale[i])), loam, 1.0f);
-        dl->AddLine(ImVec2(x, y_of(t.shale[i])), ImVec2(x, y_of(t.lime[i])), shale, 1.0f);
-        dl->AddLine(ImVec2(x, y_of(t.lime[i])), ImVec2(x, p.y + hh - 1.0f), lime, 1.0f);
+        dl->AddLine(ImVec2(x, y_of(t.ground[i])), ImVec2(x, y_of(t.shale[i])), pal.strata_loam, 1.0f);
+        dl->AddLine(ImVec2(x, y_of(t.shale[i])), ImVec2(x, y_of(t.lime[i])), pal.strata_shale, 1.0f);
+        dl->AddLine(ImVec2(x, y_of(t.lime[i])), ImVec2(x, p.y + hh - 1.0f), pal.strata_lime, 1.0f);
         if (t.water[i] > t.ground[i]) {
             dl->AddLine(ImVec2(x, y_of(t.water[i])), ImVec2(x, y_of(t.ground[i])), pal.water_line, 2.0f);
         }
-        const uint32_t col = std::fabs(t.slope[i]) > 14.0f ? pal.bad : ground;
+        const uint32_t col = std::fabs(t.slope[i]) > 14.0f ? pal.bad : pal.transect_ground;
         dl->AddLine(ImVec2(x, y_of(t.ground[i])), ImVec2(x_of(i + 1), y_of(t.ground[i + 1])), col, 2.0f);
     }
 }
@@ -198,12 +186,12 @@ void render_transect_view(ControlRoomUI& ui, ImVec2 p, float w, float hh) {
     const float wh = ImGui::CalcTextSize("HORIZ").x;
     const float wv = ImGui::CalcTextSize("VERT").x;
     ImGui::SetCursorScreenPos(ImVec2(p.x + w - (wh + 12.0f) - (wv + 12.0f) - 3.0f - 4.0f, p.y + 2.0f));
-    if (header_button("HORIZ", ImVec2(wh + 12.0f, 0.0f), horizontal, ui.theme)) {
+    if (header_button("HORIZ", ImVec2(wh + 12.0f, 0.0f), horizontal, pal)) {
         ui.transect_axis = static_cast<int32_t>(TransectAxis::Horizontal);
     }
     ui_probe::note("axis:horiz");
     ImGui::SameLine(0.0f, 3.0f);
-    if (header_button("VERT", ImVec2(wv + 12.0f, 0.0f), !horizontal, ui.theme)) {
+    if (header_button("VERT", ImVec2(wv + 12.0f, 0.0f), !horizontal, pal)) {
         ui.transect_axis = static_cast<int32_t>(TransectAxis::Vertical);
     }
     ui_probe::note("axis:vert");
@@ -211,12 +199,12 @@ void render_transect_view(ControlRoomUI& ui, ImVec2 p, float w, float hh) {
 
 // The header area under the switch, with the view in use drawn inside it.
 float render_header_area(ControlRoomUI& ui, float w) {
-    const int32_t th = ui.theme;
+    const ThemePalette& pal = ui.palette();
     const float hh = std::clamp(0.155f * ui.map_h, 96.0f, 132.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + hh), by_theme(th, pack_rgba(216, 208, 190, 255), pack_rgba(10, 13, 17, 255)));
-    dl->AddRect(p, ImVec2(p.x + w, p.y + hh), by_theme(th, pack_rgba(115, 98, 76, 225), pack_rgba(130, 140, 150, 200)));
+    dl->AddRectFilled(p, ImVec2(p.x + w, p.y + hh), pal.header_fill);
+    dl->AddRect(p, ImVec2(p.x + w, p.y + hh), pal.header_border);
     if (ui.right_panel_header == static_cast<int32_t>(RightPanelHeader::Expeditions)) {
         render_expedition_view(ui, w, hh);
     } else {

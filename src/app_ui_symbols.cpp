@@ -674,11 +674,7 @@ void act_on_status_badge(ControlRoomUI& ui, int32_t site_index) {
     SiteNode& site = world->sites[static_cast<size_t>(site_index)];
     const int32_t code = std::as_const(*world).state_of(site_index).status_code;
     if (code == -4) {   // output not wired: start a wire from here
-        ui.wiring_mode = true;
-        ui.wire_source_node = site_index;
-        ui.wire_feed_target_node = -1;
-        ui.wire_target_pin = -1;
-        ui.selected_node = -1;
+        ui.begin_wiring(site_index, -1, -1);
     } else if (code == -3) {   // under construction: finish it now
         world->finish_construction(site_index);
     } else if (code == -2) {   // unstaffed: assign one idle colonist
@@ -686,11 +682,7 @@ void act_on_status_badge(ControlRoomUI& ui, int32_t site_index) {
         world->staff_site(site_index, +1);
         ui.show_toast("ASSIGNED +1 COLONIST TO [" + tag + "]", kToastSeconds);
     } else if (code >= 0) {   // lacking a good: pick a source to feed it
-        ui.wiring_mode = true;
-        ui.wire_source_node = -1;
-        ui.wire_feed_target_node = site_index;
-        ui.wire_target_pin = code;
-        ui.selected_node = -1;
+        ui.begin_wiring(-1, site_index, code);
         ui.show_toast("SELECT ANY GREEN-HIGHLIGHTED SOURCE ON THE MAP TO FEED [" + site.callsign + "]", kToastSeconds);
     }
 }

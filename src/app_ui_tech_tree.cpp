@@ -20,11 +20,6 @@ const char* const kTierHeadings[kTierCount] = {
     "TIER VII: CLEPSYDRA GOVERNANCE, BOOLEAN RELAYS & CANON ROM (DAYS 60+)",
 };
 
-ImVec4 card_background(int32_t theme, bool unlocked) {
-    if (theme == 0) return unlocked ? ImVec4(0.80f, 0.87f, 0.77f, 1.0f) : ImVec4(0.88f, 0.84f, 0.76f, 1.0f);
-    return unlocked ? ImVec4(0.14f, 0.28f, 0.20f, 1.0f) : ImVec4(0.16f, 0.18f, 0.22f, 1.0f);
-}
-
 // The texts of a card, in drawing order.
 struct CardTexts {
     std::string title, units, trigger, unlocks;
@@ -51,7 +46,7 @@ float card_content_height(const CardTexts& t, float card_w) {
 
 void tech_card(const ControlRoomUI& ui, const TechNodeSpec& node, const CardTexts& t, float height) {
     const ThemePalette& pal = ui.palette();
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, card_background(ui.theme, node.unlocked));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, node.unlocked ? pal.tech_card_unlocked : pal.tech_card_locked);
     const std::string id = "##TechCard_" + node.code;
     ImGui::BeginChild(id.c_str(), ImVec2(0.0f, height), true, ImGuiWindowFlags_NoScrollbar);
     ImGui::PushTextWrapPos(0.0f);

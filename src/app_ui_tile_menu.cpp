@@ -97,7 +97,7 @@ TileSurvey survey_point(const ControlRoomUI& ui) {
 // Closes the popup from inside it, and the interface's flag with it.
 void close_menu(ControlRoomUI& ui) {
     ImGui::CloseCurrentPopup();
-    ui.tile_menu_open = false;
+    ui.close_tile_menu();
 }
 
 // Whether the popup is to close before it draws this frame: the interface's flag was cleared
@@ -166,17 +166,16 @@ bool plain_text_button(const char* id, const std::string& text, ImVec2 size, ImU
 // The two scout orders; true when one was given (the popup is then closed).
 bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
     ColonyWorld& w = *ui.world;
-    const bool dark = ui.theme != 0;
+    const ThemePalette& pal = ui.palette();
     const ImVec2 size(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f);
 
-    if (ui.selected_scout < -1 || ui.selected_scout >= static_cast<int32_t>(w.scouts.size())) ui.selected_scout = -1;
+    if (ui.selected_scout < -1 || ui.selected_scout >= static_cast<int32_t>(w.scouts.size())) ui.select_scout(-1);
     if (ui.selected_scout >= 0) {
         ScoutExpedition& party = w.scouts[ui.selected_scout];
         const std::string text =
             text::utf8_cut("[>> DIRECT SELECTED SCOUT [" + party.name + "] TO TILE " + s.label + " <<]", 127);
-        ImGui::PushStyleColor(ImGuiCol_Button, dark ? ui.palette().text_accent : ImVec4(0.85f, 0.65f, 0.28f, 1.0f));
-        // The dark theme's bright accent takes dark lettering.
-        const ImU32 lettering = dark ? ImGui::GetColorU32(ImVec4(0.06f, 0.07f, 0.09f, 1.0f)) : ImGui::GetColorU32(ImGuiCol_Text);
+        ImGui::PushStyleColor(ImGuiCol_Button, pal.direct_scout_button);
+        const ImU32 lettering = ImGui::GetColorU32(pal.direct_scout_text);
         const bool pressed = plain_text_button("##DirectSelectedScout", text, size, lettering);
         ImGui::PopStyleColor();
         if (pressed) {
@@ -189,7 +188,7 @@ bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
         }
     }
 
-    ImGui::PushStyleColor(ImGuiCol_Button, dark ? ImVec4(0.14f, 0.42f, 0.56f, 1.0f) : ImVec4(0.68f, 0.78f, 0.84f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Button, pal.dispatch_scout_button);
     const bool dispatch = ImGui::Button("[>> DISPATCH NEW SCOUT EXPEDITION HERE <<]", size);
     ui_probe::note("tile_menu:dispatch");
     ImGui::PopStyleColor();
@@ -449,7 +448,7 @@ bool draw_placement_tabs(ControlRoomUI& ui, const TileSurvey& s) {
     if (!want.requested) return false;
 
     // The new site is selected, so its inspector opens beside it; a refused position selects nothing.
-    ui.selected_node = ui.world->place_site(want.endpoint, s.p.x, s.p.y, want.force);
+    ui.select_site(ui.world->place_site(want.endpoint, s.p.x, s.p.y, want.force));
     if (ui.selected_node < 0) {
         ui.show_toast("PLACEMENT REFUSED: TILE " + s.label + " LIES OUTSIDE THE MAP", kToastSeconds);
     }
@@ -467,7 +466,7 @@ void ControlRoomUI::render_tile_context_menu() {
                                     std::min(std::max(30.0f * fs, 440.0f), map_h - 20.0f)));
     if (!ImGui::BeginPopup(kPopupName)) {
         // Closed by the library (a click outside, Escape) or never opened: the flag follows.
-        tile_menu_open = false;
+        close_tile_menu();
         return;
     }
     if (closing_this_frame(*this)) {
@@ -477,8 +476,7 @@ void ControlRoomUI::render_tile_context_menu() {
     }
 
     const TileSurvey survey = survey_point(*this);
-    target_tile_label = survey.label;
-    target_tile_marked = true;
+    mark_target_tile(survey.label);
 
     draw_header(*this, survey);
     draw_survey_readout(*this, survey);

@@ -56,17 +56,21 @@ void QLMTerminal::execute(std::string_view line) {
     }
 
     // ";" and "&&" only separate commands: every piece runs, whatever the one before it did.
+    // The next of each separator is looked for again only once the walk has passed it, so a
+    // line is scanned once however many pieces it has.
+    const std::string_view rest(to_run);
     size_t p = 0;
-    while (p < to_run.size()) {
-        size_t semi = to_run.find(';', p);
-        size_t amp = to_run.find("&&", p);
+    size_t semi = rest.find(';');
+    size_t amp = rest.find("&&");
+    while (p < rest.size()) {
+        if (semi != std::string_view::npos && semi < p) semi = rest.find(';', p);
+        if (amp != std::string_view::npos && amp < p) amp = rest.find("&&", p);
         std::string_view piece;
-        std::string_view rest(to_run);
-        if (semi == std::string::npos && amp == std::string::npos) {
+        if (semi == std::string_view::npos && amp == std::string_view::npos) {
             piece = rest.substr(p);
-            p = to_run.size();
+            p = rest.size();
         } else {
-            size_t cut = std::min(semi, amp);
+            const size_t cut = std::min(semi, amp);
             piece = rest.substr(p, cut - p);
             p = cut + (cut == semi ? 1 : 2);
         }

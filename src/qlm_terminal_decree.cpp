@@ -24,6 +24,7 @@
 #include "qlm_terminal_format.h"
 #include "text_util.h"
 #include "world.h"
+#include "world_limits.h"
 
 namespace colony {
 
@@ -56,6 +57,10 @@ const Commodity kCommodities[] = {
     {{"tools", "tool"}, "TOOL", PhysTag::METAL_TOOL, 50.0f, &ColonyWorld::tool_reserve, "Stock adjusted: Tools = ",
      " ea"},
 };
+
+// The range a locked temperature is held to, degrees Celsius (Earth's records: -89.2 and 56.7).
+constexpr float kLockedTemperatureMinC = -90.0f;
+constexpr float kLockedTemperatureMaxC = 60.0f;
 
 // Kilocalories per unit of bread, for a food amount given in kilocalories.
 constexpr float kKcalPerBread = 2200.0f;
@@ -119,15 +124,16 @@ bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
 
 // Adds `amount` (negative draws down, never below 0) to the colony's first store of the
 // commodity: a built stockpile, else a role's output buffer, else (for a positive amount) a new
-// stockpile placed complete two tiles north of the base.
-void adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float amount) {
+// stockpile placed complete two tiles north of the base. False only when that stockpile was
+// wanted and the colony already holds as many sites as a save file may hold.
+bool adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float amount) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, tags, code)) continue;
         SiteState& held = w.state_of(static_cast<int32_t>(i));
         held.stock = settle(held.stock, amount);
         hold_at_least(held.capacity, held.stock);
-        return;
+        return true;
     }
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
@@ -136,24 +142,31 @@ void adjust_stock(ColonyWorld& w, uint32_t tags, const std::string& code, float 
             if (!good_matches(w, b.good, tags, code)) continue;
             b.amount = settle(b.amount, amount);
             hold_at_least(b.capacity, b.amount);
-            return;
+            return true;
         }
     }
-    if (!(amount > 0.0f)) return;
+    if (!(amount > 0.0f)) return true;
     for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
         if (!store_matches(w, static_cast<int32_t>(c), tags, code)) continue;
+        if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return false;
         const float fill = settle(0.0f, amount);
         EndpointRef ep;
         ep.kind = EndpointKind::STOCK;
         ep.index = static_cast<int32_t>(c);
         // Placement runs the site and technology steps itself, and may move the store off water.
         const int32_t site = w.place_site(ep, w.base_x, w.base_y - 2.0f, true);
-        if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return;
+        if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return true;
         SiteState& held = w.state_of(site);
         hold_at_least(held.capacity, fill);
         held.stock = fill;
-        return;
+        return true;
     }
+    return true;
+}
+
+// The reply when a directive would add what a save file could not hold.
+std::string beyond_limit_text(const char* action, save_limits::Kind kind) {
+    return std::string("Cannot ") + action + ": " + save_limits::at_most_text(kind) + ".";
 }
 
 // ---- 3. the directives ----
@@ -167,8 +180,13 @@ struct Decree {
 };
 
 void supplies(Decree& d) {
-    for (const Commodity& c : kCommodities) adjust_stock(d.w, c.tags, c.code, c.supplies);
+    bool placed = true;
+    for (const Commodity& c : kCommodities) placed = adjust_stock(d.w, c.tags, c.code, c.supplies) && placed;
     d.w.update_global_ledger();
+    if (!placed) {
+        d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
+        return;
+    }
     d.t.print_success("DIRECTIVE RATIFIED: Logistics buffer injected (+5,000L Water, +66,000 kcal Food, "
                       "+5,000kg Fuel, +2,000kg Timber, +50 Tools).");
 }
@@ -240,6 +258,11 @@ void spawn(Decree& d) {
     // 1 to 100 a command; no count, or one that cannot be read, gives 5.
     int32_t n = 5;
     if (d.has(1)) n = std::clamp(text::parse_leading_int(d.args[1]).value_or(5), 1, 100);
+    if (w.people.size() + static_cast<size_t>(n) > save_limits::max_of(save_limits::Kind::PERSON)) {
+        d.t.print_error(beyond_limit_text(("spawn " + std::to_string(n) + " colonists").c_str(),
+                                          save_limits::Kind::PERSON));
+        return;
+    }
     const int32_t base = static_cast<int32_t>(w.people.size());
     w.people.reserve(w.people.size() + static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
@@ -322,7 +345,10 @@ void stock(Decree& d) {
         return;
     }
     if (row->reserve == &ColonyWorld::food_reserve_kcal && amount > kFoodUnitsMax) amount /= kKcalPerBread;
-    adjust_stock(d.w, row->tags, row->code, amount);
+    if (!adjust_stock(d.w, row->tags, row->code, amount)) {
+        d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
+        return;
+    }
     d.w.update_global_ledger();
     d.t.print_success(row->reply + whole_text(d.w.*(row->reserve)) + row->unit);
 }
@@ -341,17 +367,20 @@ void temperature(Decree& d) {
                           whole_text(w.temperature_c) + " C).");
         return;
     }
-    // Infinite, not-a-number and out-of-range temperatures are not numbers here.
-    const std::optional<float> t = text::parse_leading_float(arg);
-    if (!t) {
+    // Infinite, not-a-number and out-of-range temperatures are not numbers here. A number is
+    // held to what air on a planet like this one can be: a little colder and hotter than the
+    // coldest and hottest air ever measured on Earth.
+    const std::optional<float> read = text::parse_leading_float(arg);
+    if (!read) {
         d.t.print_error("Invalid temperature number.");
         return;
     }
+    const float t = std::clamp(*read, kLockedTemperatureMinC, kLockedTemperatureMaxC);
     w.weather_locked = true;
-    w.locked_temperature_c = *t;
-    w.temperature_c = *t;
+    w.locked_temperature_c = t;
+    w.temperature_c = t;
     w.update_weather();
-    d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(*t) + " C.");
+    d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(t) + " C.");
 }
 
 void fog(Decree& d) {

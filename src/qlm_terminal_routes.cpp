@@ -7,6 +7,7 @@
 #include "qlm_terminal_format.h"
 #include "text_util.h"
 #include "world.h"
+#include "world_limits.h"
 
 namespace colony {
 
@@ -70,6 +71,10 @@ void QLMTerminal::cmd_route(const std::vector<std::string>& args) {
     }
     if (route_between(w, from, to) >= 0) {
         print_error("Failed to establish route: physical pins incompatible or duplicate connection.");
+        return;
+    }
+    if (w.routes.size() >= save_limits::max_of(save_limits::Kind::ROUTE)) {
+        print_error("Cannot establish route: " + save_limits::at_most_text(save_limits::Kind::ROUTE) + ".");
         return;
     }
     const int32_t id = w.connect_sites(from, to);

@@ -16,6 +16,7 @@
 #include "qlm_terminal_format.h"
 #include "text_util.h"
 #include "world.h"
+#include "world_limits.h"
 
 namespace colony {
 
@@ -55,20 +56,56 @@ bool condition_holds(const std::string& op, float v, float t) {
 // A threshold as the arming and trip lines show it: cut toward zero, held to the int range.
 std::string threshold_text(float t) { return std::to_string(qlm::whole(t)); }
 
+// The bytes of every rule's words and command together, as a save file holds them.
+uint64_t rule_text_bytes(const ColonyWorld& w) {
+    uint64_t n = 0;
+    for (const PersistentRule& r : w.rules) n += r.property.size() + r.op.size() + r.command.size();
+    return n;
+}
+
+// Whether a word can stand in the middle of a save file's record as it is: not empty, no blank.
+bool is_one_word(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (text::is_space(c)) return false;
+    return true;
+}
+
+// Why a rule with these words and command cannot be armed (what the loader would refuse of the
+// save that held it); empty when it can.
+std::string arming_refusal(const ColonyWorld& w, const std::string& property, const std::string& op,
+                           const std::string& command) {
+    using namespace save_limits;
+    if (w.rules.size() >= max_of(Kind::RULE)) return "Cannot arm rule: " + at_most_text(Kind::RULE) + ".";
+    if (!is_one_word(property) || !is_one_word(op))
+        return "Cannot arm rule: its property and comparison must each be one word without blanks.";
+    const uint64_t bytes = property.size() + op.size() + command.size();
+    if (bytes > kMaxRecordTextBytes)
+        return "Cannot arm rule: its text holds " + std::to_string(bytes) + " bytes, a save line at most " +
+               std::to_string(kMaxRecordTextBytes) + ".";
+    if (rule_text_bytes(w) + bytes > kMaxRuleTextBytes)
+        return std::string("Cannot arm rule: the rules' texts together would pass ") + kMaxRuleTextBytesText +
+               ", the most a save file may hold.";
+    return {};
+}
+
 // ---- 2. the walk in progress ----
-// A fired command may change the rule list: "when" appends a rule (the walk reaches it later in
-// the same hour) and "unrule" erases one or all. Positions are the only identity a rule has
-// (numbers repeat), so the walk follows every change the list verbs make: each erasure is
-// reported here, which moves the walk's next position and the position of the rule whose command
-// is running down with the list. The walk thus evaluates each rule at most once, skips none, and
-// disables the very rule that fired. A change it was not told of (the list's length is not what
-// it expects) ends the walk for this hour rather than guess.
+// A fired command may change the rule list: "when" appends a rule and "unrule" erases one or all.
+// The walk covers the rules that stood when the hour's evaluation began: a rule armed on the way
+// is first evaluated in the next hour, so rules that arm rules add one generation an hour instead
+// of a chain without end within one. Positions are the only identity a rule has (numbers repeat),
+// so the walk follows every change the list verbs make: each erasure is reported here, which
+// moves the walk's next position, its end and the position of the rule whose command is running
+// down with the list. The walk thus evaluates each rule at most once, skips none, and disables the
+// very rule that fired. A change it was not told of (the list's length is not what it expects)
+// ends the walk for this hour rather than guess.
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 struct RuleWalk {
     const ColonyWorld* world = nullptr;
     size_t next = 0;        // position of the next rule to evaluate
+    size_t stop = 0;        // the end of the rules that stood when the walk began
     size_t firing = kNone;  // position of the rule whose command runs; kNone when none or erased
     size_t expected = 0;    // the list's length after the changes reported so far
     RuleWalk* outer = nullptr;
@@ -91,6 +128,7 @@ void note_erased(const ColonyWorld& w, size_t pos) {
     RuleWalk* k = walk_of(w);
     if (!k) return;
     if (pos < k->next) --k->next;
+    if (pos < k->stop) --k->stop;
     if (k->firing != kNone) {
         if (pos == k->firing) k->firing = kNone;
         else if (pos < k->firing) --k->firing;
@@ -101,6 +139,7 @@ void note_erased(const ColonyWorld& w, size_t pos) {
 void note_cleared(const ColonyWorld& w) {
     if (RuleWalk* k = walk_of(w)) {
         k->next = 0;
+        k->stop = 0;
         k->firing = kNone;
         k->expected = 0;
     }
@@ -158,11 +197,20 @@ void QLMTerminal::cmd_when(const std::vector<std::string>& args) {
         command += args[i];
     }
 
+    // Control characters never reach the screen; the rule must fit the save file it goes into.
+    const std::string property = text::without_controls(args[0]);
+    const std::string op = text::without_controls(args[1]);
+    command = text::without_controls(command);
+    if (const std::string why = arming_refusal(w, property, op, command); !why.empty()) {
+        print_error(why);
+        return;
+    }
+
     PersistentRule rule;
     rule.id = static_cast<int32_t>(w.rules.size()) + 1;
     rule.enabled = true;
-    rule.property = args[0];
-    rule.op = args[1];
+    rule.property = property;
+    rule.op = op;
     rule.threshold = *threshold;
     rule.command = std::move(command);
     rule.last_trip_hour = -1;
@@ -170,7 +218,7 @@ void QLMTerminal::cmd_when(const std::vector<std::string>& args) {
     const int32_t number = rule.id;
     w.rules.push_back(std::move(rule));
     note_armed(w);
-    print_success("Rule #" + std::to_string(number) + " armed: when " + args[0] + " " + args[1] + " " +
+    print_success("Rule #" + std::to_string(number) + " armed: when " + property + " " + op + " " +
                   threshold_text(*threshold) + " (Saved to .col).");
 }
 
@@ -210,9 +258,10 @@ void QLMTerminal::tick_hour() {
     RuleWalk walk;
     walk.world = &w;
     walk.expected = w.rules.size();
+    walk.stop = w.rules.size();
     ActiveWalk active(walk);
 
-    while (walk.next < w.rules.size() && w.rules.size() == walk.expected) {
+    while (walk.next < walk.stop && w.rules.size() == walk.expected) {
         const size_t pos = walk.next++;
         PersistentRule& rule = w.rules[pos];
         if (!rule.enabled) continue;

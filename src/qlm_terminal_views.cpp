@@ -2,7 +2,7 @@
 #include "qlm_terminal.h"
 
 // Sections:
-//   1. line palettes of the two themes
+//   1. the line colours of the theme (the tables are in the theme palette, ui_theme.cpp)
 //   2. the parts both views share: scrollback and input row
 //   3. the docked panel
 //   4. the full-screen command centre and its reference lists
@@ -16,49 +16,33 @@
 #include "app_ui.h"
 #include "terrain.h"
 #include "ui_keys.h"
+#include "ui_theme.h"
 #include "world.h"
 
 namespace colony {
 
 namespace {
 
-// ---- 1. line palettes ----
+// ---- 1. line colours ----
 
 struct LinePalette {
-    ImVec4 line[6];        // by QLMColor value
-    ImVec4 frame_bg;
-    ImVec4 frame_hovered;
-    ImVec4 frame_active;
+    const ConsoleColors& colors;   // of the theme palette
 
     // A colour value outside Command..Header draws like Normal.
     const ImVec4& of(QLMColor c) const {
         const unsigned v = static_cast<unsigned>(c);
-        return line[v >= 1 && v <= 5 ? v : 0];
+        return colors.line[v >= 1 && v <= 5 ? v : 0];
     }
-    const ImVec4& normal() const { return line[0]; }
-    const ImVec4& command() const { return line[1]; }
-    const ImVec4& success() const { return line[2]; }
-    const ImVec4& telemetry() const { return line[3]; }
-    const ImVec4& header() const { return line[5]; }
+    const ImVec4& normal() const { return colors.line[0]; }
+    const ImVec4& command() const { return colors.line[1]; }
+    const ImVec4& success() const { return colors.line[2]; }
+    const ImVec4& telemetry() const { return colors.line[3]; }
+    const ImVec4& header() const { return colors.line[5]; }
 };
 
-// The light palette goes with the vellum theme; every other theme value, and a console with no
-// interface, draws dark.
+// The console's colours of the interface's theme; a console with no interface draws dark.
 LinePalette choose_palette(const ControlRoomUI* ui) {
-    if (ui != nullptr && ui->theme == 0) {
-        return LinePalette{{ImVec4(0.25f, 0.23f, 0.20f, 1.0f), ImVec4(0.08f, 0.45f, 0.65f, 1.0f),
-                            ImVec4(0.68f, 0.38f, 0.08f, 1.0f), ImVec4(0.12f, 0.52f, 0.22f, 1.0f),
-                            ImVec4(0.78f, 0.18f, 0.18f, 1.0f), ImVec4(0.20f, 0.18f, 0.15f, 1.0f)},
-                           ImVec4(0.88f, 0.84f, 0.76f, 0.60f),
-                           ImVec4(0.85f, 0.80f, 0.70f, 0.80f),
-                           ImVec4(0.92f, 0.88f, 0.80f, 0.90f)};
-    }
-    return LinePalette{{ImVec4(0.82f, 0.80f, 0.76f, 1.0f), ImVec4(0.33f, 0.78f, 0.90f, 1.0f),
-                        ImVec4(0.85f, 0.62f, 0.20f, 1.0f), ImVec4(0.30f, 0.82f, 0.46f, 1.0f),
-                        ImVec4(0.92f, 0.32f, 0.32f, 1.0f), ImVec4(0.95f, 0.93f, 0.88f, 1.0f)},
-                       ImVec4(0.08f, 0.10f, 0.13f, 0.75f),
-                       ImVec4(0.12f, 0.15f, 0.19f, 0.85f),
-                       ImVec4(0.14f, 0.18f, 0.23f, 0.90f)};
+    return LinePalette{theme_palette(ui != nullptr ? ui->theme : static_cast<int32_t>(UiTheme::Dark)).console};
 }
 
 // ---- 2. scrollback and input row ----
@@ -91,9 +75,9 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
         ImGui::SetKeyboardFocusHere(0);
         t.focus_input_requested = false;
     }
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, pal.frame_bg);
-    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, pal.frame_hovered);
-    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, pal.frame_active);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, pal.colors.frame_bg);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, pal.colors.frame_hovered);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, pal.colors.frame_active);
     ImGui::PushStyleColor(ImGuiCol_Text, pal.normal());
     ImGui::PushStyleColor(ImGuiCol_Border, pal.command());
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 2.0f);

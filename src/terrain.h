@@ -144,6 +144,10 @@ struct TerrainMap {
     static void tile_to_chunk(int tx, int ty, int& cx, int& cy, int& lx, int& ly);
     TerrainChunk& get_chunk(int cx, int cy);
     void build_chunk(TerrainChunk& chunk) const;
+    // Builds the chunks of these keys (chunk_key) that the cache lacks, side by side, so that the
+    // get_chunk calls that follow find them; nothing is charted. Throws std::bad_alloc when
+    // memory runs out (the chunks it placed are gone again).
+    void build_missing_chunks(const std::vector<uint64_t>& keys);
 
     // Fog of war.
     uint8_t get_vis(int tx, int ty) const;

@@ -64,6 +64,23 @@ TerrainChunk& TerrainMap::get_chunk(int cx, int cy) {
     return it->second;
 }
 
+void TerrainMap::build_missing_chunks(const std::vector<uint64_t>& keys) {
+    std::vector<TerrainChunk*> fresh;
+    for (uint64_t key : keys) {
+        auto [it, inserted] = chunks.try_emplace(key);
+        if (!inserted) continue;
+        it->second.cx = int32_t(uint32_t(key >> 32));
+        it->second.cy = int32_t(uint32_t(key));
+        fresh.push_back(&it->second);
+    }
+    try {
+        terrain_detail::build_chunks(*this, fresh);
+    } catch (...) {
+        for (const TerrainChunk* c : fresh) chunks.erase(chunk_key(c->cx, c->cy));
+        throw;
+    }
+}
+
 // ---- Building ----
 
 void TerrainMap::build_chunk(TerrainChunk& chunk) const {

@@ -5,7 +5,7 @@
 //   1. character tests of the C locale (through unsigned char)
 //   2. trimming and case-insensitive comparison
 //   3. leading-number readers (the console's and the lookups' number rule)
-//   4. UTF-8 safe cutting
+//   4. UTF-8 safe cutting, control characters
 //   5. the EINTR-safe write loop
 //   6. opening and reading regular files without waiting on pipes or devices
 
@@ -202,6 +202,24 @@ inline size_t utf8_copy_to_buffer(char* dst, size_t dst_size, std::string_view s
     for (size_t i = 0; i < n; ++i) dst[i] = s[i];
     dst[n] = '\0';
     return n;
+}
+
+// ---- 4b. control characters ----
+
+// Whether a byte is a C0 control character or DEL (escape sequences, NUL, bells and the like).
+inline bool is_control(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// A name or text as the screen may show it: every control character is dropped (NUL, ESC and the
+// escape sequences it starts, bells, line breaks) but TAB, which a save file's texts may hold.
+inline std::string without_controls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (!is_control(c) || c == '\t') out += c;
+    return out;
 }
 
 // ---- 5. the EINTR-safe write loop ----

@@ -1,8 +1,8 @@
-// The small line-plot module: colour tables per theme, range fitting, ticks and the drawing of one plot item.
+// The small line-plot module: its colours from the theme palette, range fitting, ticks and the drawing of one plot item.
 #include "ui_plot.h"
 
 // Sections:
-//   1. colour tables (light preset with the vellum overrides; dark preset) and series colours
+//   1. the plot colours of a theme (the tables are in the theme palette, ui_theme.cpp)
 //   2. range fitting, ticks and tick text
 //   3. layout and drawing of one plot
 //   4. the test recorder
@@ -17,65 +17,13 @@
 
 namespace colony::plot {
 
-namespace {
+// ---- 1. the plot colours of a theme ----
 
-constexpr uint32_t rgbaf(float r, float g, float b, float a) {
-    auto byte = [](float v) { return uint32_t(v * 255.0f + 0.5f); };
-    return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
-}
+const PlotColors& plot_colors(int32_t theme) { return theme_palette(theme).plot; }
 
-// ---- 1. colour tables ----
-
-// The light preset, with the vellum theme's own frame, plot, legend, text and grid colours.
-constexpr PlotColors kVellumPlot = {
-    rgbaf(0.89f, 0.86f, 0.78f, 1.00f),   // frame_bg
-    rgbaf(0.86f, 0.82f, 0.74f, 1.00f),   // plot_bg
-    rgbaf(0.48f, 0.41f, 0.32f, 0.80f),   // plot_border
-    rgbaf(0.92f, 0.89f, 0.82f, 0.92f),   // legend_bg
-    rgbaf(0.48f, 0.41f, 0.32f, 0.75f),   // legend_border
-    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // legend_text
-    rgbaf(0.11f, 0.09f, 0.08f, 1.00f),   // title_text
-    rgbaf(0.14f, 0.12f, 0.10f, 1.00f),   // inlay_text
-    rgbaf(0.16f, 0.14f, 0.11f, 1.00f),   // axis_text
-    rgbaf(0.48f, 0.41f, 0.32f, 0.32f),   // axis_grid
-};
-
-// The dark preset.
-constexpr PlotColors kDarkPlot = {
-    rgbaf(1.00f, 1.00f, 1.00f, 0.07f),   // frame_bg
-    rgbaf(0.00f, 0.00f, 0.00f, 0.50f),   // plot_bg
-    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // plot_border
-    rgbaf(0.08f, 0.08f, 0.08f, 0.94f),   // legend_bg
-    rgbaf(0.43f, 0.43f, 0.50f, 0.50f),   // legend_border
-    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // legend_text
-    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // title_text
-    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // inlay_text
-    rgbaf(1.00f, 1.00f, 1.00f, 1.00f),   // axis_text
-    rgbaf(1.00f, 1.00f, 1.00f, 0.25f),   // axis_grid
-};
-
-// The automatic series colours, one cycle shared by both themes: ten hues that keep apart on
-// the vellum paper and on the dark panels alike.
-constexpr uint32_t kSeriesColors[kSeriesColorCount] = {
-    rgbaf(0.298f, 0.447f, 0.690f, 1.0f),   // blue
-    rgbaf(0.867f, 0.518f, 0.322f, 1.0f),   // orange
-    rgbaf(0.333f, 0.659f, 0.408f, 1.0f),   // green
-    rgbaf(0.769f, 0.306f, 0.322f, 1.0f),   // red
-    rgbaf(0.506f, 0.446f, 0.702f, 1.0f),   // violet
-    rgbaf(0.576f, 0.471f, 0.376f, 1.0f),   // brown
-    rgbaf(0.855f, 0.545f, 0.765f, 1.0f),   // pink
-    rgbaf(0.549f, 0.549f, 0.549f, 1.0f),   // grey
-    rgbaf(0.800f, 0.725f, 0.455f, 1.0f),   // sand
-    rgbaf(0.392f, 0.710f, 0.804f, 1.0f),   // sky
-};
-
-}  // namespace
-
-const PlotColors& plot_colors(int32_t theme) { return theme == 0 ? kVellumPlot : kDarkPlot; }
-
-uint32_t series_color(int32_t /*theme*/, int index) {
+uint32_t series_color(int32_t theme, int index) {
     if (index < 0) index = 0;
-    return kSeriesColors[index % kSeriesColorCount];
+    return plot_colors(theme).series[static_cast<size_t>(index % kSeriesColorCount)];
 }
 
 // ---- 2. range fitting, ticks and tick text ----

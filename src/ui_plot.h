@@ -14,30 +14,21 @@
 
 #include <imgui.h>
 
+#include "ui_theme.h"
+
 namespace colony::plot {
 
 // ---- colours ----
 
-// The colours of plots in one theme (packed words, red in the low byte).
-struct PlotColors {
-    uint32_t frame_bg;
-    uint32_t plot_bg;
-    uint32_t plot_border;
-    uint32_t legend_bg;
-    uint32_t legend_border;
-    uint32_t legend_text;
-    uint32_t title_text;
-    uint32_t inlay_text;
-    uint32_t axis_text;
-    uint32_t axis_grid;
-};
+// The colours of plots in one theme live in the theme palette (ui_theme.h).
+using PlotColors = colony::PlotColors;
 
-// The plot colours of a theme: 0 the vellum theme, any other value the dark one.
+// The plot colours of a theme (theme_of in ui_theme.h decides which theme a value names).
 const PlotColors& plot_colors(int32_t theme);
 
-// The automatic colour of the series at position `index` of a plot (the cycle repeats).
+// The automatic colour of the series at position `index` of a plot in a theme (the cycle repeats).
 uint32_t series_color(int32_t theme, int index);
-inline constexpr int kSeriesColorCount = 10;
+inline constexpr int kSeriesColorCount = kPlotSeriesColorCount;
 
 // ---- data and fitting ----
 

@@ -708,6 +708,15 @@ struct ColonyWorld {
     // -- world_save.cpp: save files --
     bool save_to_file(const std::string& path, std::string* error = nullptr) const;
     bool load_from_file(const std::string& path, std::string* error = nullptr);
+    // Reads a save file into this world, a fresh one that holds the catalog (and the directives'
+    // settings a load keeps, keep_directive_settings_of) and no game; it is a game only when the
+    // answer is true. Nothing outside this world is written (`running_terrain`, when given, lends
+    // its chunks to a file of the same seed and is only read), so it may run on a worker while the
+    // game that draws goes on. load_from_file is this into a world of its own, then the swap.
+    bool load_staged(const std::string& path, const TerrainMap* running_terrain, std::string* error = nullptr);
+    // The settings of the directives that no save file holds and a load leaves as they were:
+    // immortality and the locked temperature.
+    void keep_directive_settings_of(const ColonyWorld& running);
     std::vector<SaveSlotInfo> list_saves(const std::string& folder) const;
 
     // -- world_scouts.cpp: fog of war and scout parties --

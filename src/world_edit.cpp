@@ -170,12 +170,20 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
             for (int dx = -3; dx <= 3 && !suits; ++dx)
                 suits = terrain.feature_affinity(feature_at(terrain, tx + dx, ty + dy)) == need;
         const EndpointRef to{EndpointKind::ROLE, ci};
+        // Each kind of source is asked once: many sources of a kind nearby (a loaded file may
+        // stack thousands) cost a distance each, not a connection worked out each.
+        std::vector<uint8_t> asked;
         for (int32_t k : nearby_sources) {
             if (suits) break;
             const SiteNode& o = sites[static_cast<size_t>(k)];
             if (o.kind != EndpointKind::ENV) continue;
             const float ddx = o.x - x, ddy = o.y - y;
             if (ddx * ddx + ddy * ddy > kSourceReach * kSourceReach) continue;
+            if (o.catalog_index >= 0 && static_cast<size_t>(o.catalog_index) < catalog.envs.size()) {
+                if (asked.empty()) asked.assign(catalog.envs.size(), 0);
+                if (asked[static_cast<size_t>(o.catalog_index)]) continue;
+                asked[static_cast<size_t>(o.catalog_index)] = 1;
+            }
             suits = is_direct(catalog.evaluate_connection(EndpointRef{o.kind, o.catalog_index}, to, -1));
         }
         if (suits) s.yield_multiplier = 1.4f;

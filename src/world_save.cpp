@@ -3,8 +3,9 @@
 // Sections:
 //   1. Number and text formatting for the writer
 //   2. The records, in the order of the file
-//   3. save_to_file: the records into a kept buffer, a temporary file beside the target, synced,
-//      renamed over it, the folder synced; stale temporaries of earlier saves removed
+//   3. save_to_file: the records into a kept buffer, held to the limits the loader keeps, a
+//      temporary file beside the target, synced, renamed over it, the folder synced; the
+//      temporaries that killed saves of any name left in the folder removed
 //   4. list_saves: one summary line per save file of a folder
 // Loading lives in world_save_load.cpp; the limits and the field reader in world_save_format.h.
 #include "world.h"
@@ -42,6 +43,8 @@ namespace {
 struct LineWriter {
     std::string& out;
     uint64_t lines = 0;
+    size_t line_start = 0;     // where the line being written began
+    size_t longest_line = 0;   // bytes, without its line feed
 
     void tag(const char* t) { out += t; }
     void i(long long v) {
@@ -100,15 +103,23 @@ struct LineWriter {
         for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
     }
     void end() {
+        longest_line = std::max(longest_line, out.size() - line_start);
         out += '\n';
+        line_start = out.size();
         ++lines;
     }
 };
 
-// What one save writes, counted for its END line.
+// What one save writes, counted for its END line and held to the limits the loader keeps.
 struct Written {
     RecordCounts counts;
+    uint64_t charted_chunks = 0;
+    uint64_t rule_text_bytes = 0;    // the rules' words and commands as written
+    uint64_t alias_text_bytes = 0;   // the aliases' names and texts as written
 };
+
+// The size of a word as LineWriter::word writes it.
+size_t written_word_size(const std::string& s) { return s.empty() ? 1 : s.size(); }
 
 // ---- 2. The records ----
 
@@ -161,6 +172,7 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
     std::sort(chunks.begin(), chunks.end(), [](const TerrainChunk* a, const TerrainChunk* b) {
         return a->cy != b->cy ? a->cy < b->cy : a->cx < b->cx;
     });
+    n.charted_chunks = chunks.size();
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
@@ -378,6 +390,7 @@ void write_marks_names_rules(const ColonyWorld& w, LineWriter& o, Written& n) {
         o.f(r.threshold);
         o.text(r.command);
         o.end();
+        n.rule_text_bytes += written_word_size(r.property) + written_word_size(r.op) + r.command.size();
     }
     n.counts[Kind::RULE] = w.rules.size();
     // Aliases by name, so the same aliases always give the same lines.
@@ -390,6 +403,7 @@ void write_marks_names_rules(const ColonyWorld& w, LineWriter& o, Written& n) {
         o.word(entry->first);
         o.text(entry->second);
         o.end();
+        n.alias_text_bytes += written_word_size(entry->first) + entry->second.size();
     }
     n.counts[Kind::ALIAS] = w.aliases.size();
 }
@@ -400,6 +414,24 @@ void write_end(LineWriter& o, const Written& n) {
     o.u(lines);
     for (uint64_t c : n.counts.of) o.u(c);
     o.end();
+}
+
+// Why the loader would refuse the file just written, as the error text before the path; empty
+// when it would take it. Such a file is never written, so it cannot replace a good one.
+std::string beyond_limits(const LineWriter& o, const Written& n) {
+    auto too_large = [](const std::string& what) { return "Colony too large to save (more than " + what + "): "; };
+    for (int k = 0; k < kKindCount; ++k) {
+        const KindInfo& info = kKinds[static_cast<size_t>(k)];
+        if (n.counts.of[static_cast<size_t>(k)] > info.max) return too_large(std::to_string(info.max) + " " + info.what);
+    }
+    if (n.charted_chunks > kMaxChartedChunks)
+        return too_large(std::to_string(kMaxChartedChunks) + " chunks of 16 by 16 tiles charted");
+    if (n.rule_text_bytes > kMaxRuleTextBytes) return too_large(std::string(kMaxRuleTextBytesText) + " of rule text");
+    if (n.alias_text_bytes > kMaxAliasTextBytes) return too_large(std::string(kMaxAliasTextBytesText) + " of alias text");
+    if (o.longest_line > kMaxLineBytes) return too_large(std::to_string(kMaxLineBytes) + " bytes in one record");
+    if (o.lines > kMaxLines) return too_large(std::to_string(kMaxLines) + " lines");
+    if (o.out.size() > kMaxSaveBytes) return too_large(kMaxSaveBytesText);
+    return {};
 }
 
 // The buffers of the writer, kept from one save to the next so that an autosave writes into
@@ -416,34 +448,46 @@ SaveBuffers& save_buffers() {
 
 // ---- 3. Writing the file ----
 
-// Whether a name is one of the temporary files a save of `target` makes beside it:
-// "." + target + ".tmp-" + process id + "-" + serial number. Gives the process id.
-bool is_temporary_of(const std::string& name, const std::string& target, long& pid) {
-    const std::string prefix = "." + target + ".tmp-";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-    const char* p = name.data() + prefix.size();
+// The temporary file a save writes beside its target: "." + target + ".tmp-" + process id + "-" +
+// serial number; the longest such suffix (two 10-digit numbers), and so the longest target name
+// whose temporary name a file system of 255-byte names still takes.
+constexpr size_t kTemporaryExtraBytes = 1 + 5 + 10 + 1 + 10;
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kMaxSaveNameBytes = kMaxFileNameBytes - kTemporaryExtraBytes;
+
+// Whether a name is a temporary file of a save: "." + a target + ".tmp-" + process id + "-" +
+// serial number. Gives the target and the process id.
+bool is_temporary(const std::string& name, std::string& target, long& pid) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string::npos || tmp < 2) return false;
+    const char* p = name.data() + tmp + 5;
     const char* end = name.data() + name.size();
     const char* dash = std::find(p, end, '-');
     if (dash == p || dash == end || dash + 1 == end) return false;
     for (const char* q = p; q < end; ++q)
         if (q != dash && !text::is_digit(*q)) return false;
     auto r = std::from_chars(p, dash, pid);
-    return r.ec == std::errc() && r.ptr == dash && pid > 0;
+    if (r.ec != std::errc() || r.ptr != dash || pid <= 0) return false;
+    target = name.substr(1, tmp - 1);
+    return true;
 }
 
-// Removes the temporary files that earlier saves of the same target left behind when their
-// process was killed mid-save: files of our own naming whose process is gone (or is this one).
+// Removes the temporary files that earlier saves left behind when their process was killed
+// mid-save, whatever file they were saving: files of our own naming whose process is gone, and
+// this process's own ones for `target` (which this save replaces; others may be under way).
 void remove_stale_temporaries(const std::string& dir, const std::string& target) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const int dfd = ::dirfd(d);
+    std::string of;
     while (const dirent* e = ::readdir(d)) {
         long pid = 0;
         const std::string name = e->d_name;
-        if (!is_temporary_of(name, target, pid)) continue;
-        const bool gone = pid == static_cast<long>(::getpid()) ||
-                          (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (!gone) continue;  // a save of another running game, still under way
+        if (!is_temporary(name, of, pid)) continue;
+        const bool own = pid == static_cast<long>(::getpid());
+        const bool gone = own ? of == target : (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (!gone) continue;  // a save of another running game, or of this one, still under way
         struct stat st{};
         if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(dfd, name.c_str(), 0);
@@ -486,6 +530,10 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     write_scouts(*this, o, n);
     write_marks_names_rules(*this, o, n);
     write_end(o, n);
+    if (const std::string why = beyond_limits(o, n); !why.empty()) {
+        if (error) *error = why + path;
+        return false;
+    }
 
     // The game goes to a temporary file beside the target, which replaces the target only once
     // every byte is on the disk, so a failed save or a power cut leaves the previous file whole.
@@ -494,6 +542,10 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     const std::string name = target.filename().string();
+    if (name.size() > kMaxSaveNameBytes) {
+        if (error) *error = "Save name too long (at most " + std::to_string(kMaxSaveNameBytes) + " bytes): " + path;
+        return false;
+    }
     remove_stale_temporaries(dir, name);
     static unsigned serial = 0;
     std::string tmp_path;

@@ -1,4 +1,4 @@
-// The save file's shared parts: its magic, the limits a file must keep, the record counts of its END line, the field reader, and the ranges of values read back.
+// The save file's shared parts: its magic, the limits a file must keep (from world_limits.h), the record counts of its END line, the field reader, and the ranges of values read back.
 #pragma once
 //
 // Sections:
@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "text_util.h"
+#include "world_limits.h"
 
 namespace colony::save_detail {
 
@@ -24,46 +25,9 @@ namespace colony::save_detail {
 
 inline constexpr const char* kSaveMagic = "COLONY_SAVE_V1";
 
-// A file larger than this is refused before it is read into memory.
-inline constexpr uint64_t kMaxSaveBytes = 256ull * 1024 * 1024;
-inline constexpr const char* kMaxSaveBytesText = "256 MB";
-// No record the game writes comes near this length (a FOG line of 64 tiles is under 2 KB).
-inline constexpr size_t kMaxLineBytes = 64 * 1024;
-
-// The kinds of lines the file holds, each with its greatest number: far above any real game
-// (a grown colony of a thousand sites has some 1,500 routes and 180,000 charted tiles), and
-// low enough that a file at every limit still loads in a few seconds.
-enum class Kind : int {
-    SITE, ROUTE, PERSON, SCOUT, BENCHMARK, SITE_NAME, RULE, ALIAS, FOG_TILE, PACKET, JOURNAL_TILE,
-    JOURNAL_MARK, COUNT
-};
-inline constexpr int kKindCount = static_cast<int>(Kind::COUNT);
-
-struct KindInfo {
-    const char* what;   // plural, for the error texts
-    uint64_t max;
-};
-
-inline constexpr std::array<KindInfo, kKindCount> kKinds = {{
-    {"sites", 100000},
-    {"routes", 400000},
-    {"colonists", 200000},
-    {"scout parties", 4096},
-    {"survey marks", 4096},
-    {"site names", 100000},
-    {"rules", 10000},
-    {"aliases", 10000},
-    {"charted tiles", 16000000},
-    {"consignments", 1000000},
-    {"journal tiles", 4000000},
-    {"journal marks", 65536},
-}};
-
-// All lines of a file: the records above, their companions (SITE_IN, SITE_OUT, ...), a line per
-// 64 tiles, and blank or unknown lines, which the loader skips.
-inline constexpr uint64_t kMaxLines = 2000000;
-
-inline const KindInfo& kind_info(Kind k) { return kKinds[static_cast<size_t>(k)]; }
+// How much of each kind a file may hold, its lines, bytes and texts: the table that the console's
+// verbs read too (world_limits.h).
+using namespace colony::save_limits;
 
 // ---- 2. The END record's counts ----
 

@@ -12,14 +12,17 @@
 #include "text_util.h"
 #include "world_save_format.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace colony {
 
@@ -41,8 +44,42 @@ std::string number_text(uint64_t v) {
     return buf;
 }
 
-// Reads a whole save file into `out`, refusing what is not one before a byte is read.
-Refusal read_save_text(const std::string& path, std::string& out) {
+// The whole text of a save file in memory of its own: an anonymous mapping that the system may
+// back with large pages. The first touch of fresh memory is what reading a big file mostly costs,
+// and large pages cut it many times over where small ones are dear (virtual machines).
+struct SaveText {
+    char* data = nullptr;
+    size_t size = 0;       // bytes read
+    size_t mapped = 0;     // bytes of the mapping
+
+    SaveText() = default;
+    ~SaveText() {
+        if (data) ::munmap(data, mapped);
+    }
+    SaveText(const SaveText&) = delete;
+    SaveText& operator=(const SaveText&) = delete;
+
+    std::string_view view() const { return std::string_view(data ? data : "", size); }
+
+    // Room for `bytes` bytes; throws std::bad_alloc when there is none.
+    void allocate(size_t bytes) {
+        const size_t page = 4096;
+        mapped = std::max<size_t>((bytes + page - 1) / page * page, page);
+        void* m = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) {
+            mapped = 0;
+            throw std::bad_alloc();
+        }
+        data = static_cast<char*>(m);
+#ifdef MADV_HUGEPAGE
+        ::madvise(m, mapped, MADV_HUGEPAGE);  // a hint: without large pages it works as well
+#endif
+    }
+};
+
+// Reads a whole save file into `out`, refusing what is not one before a byte is read. A file that
+// grows while it is read is read as far as its size when opened, plus the byte that shows it grew.
+Refusal read_save_text(const std::string& path, SaveText& out) {
     int fd = -1;
     uint64_t size = 0;
     switch (text::open_regular_file(path.c_str(), fd, size)) {
@@ -54,10 +91,22 @@ Refusal read_save_text(const std::string& path, std::string& out) {
         ::close(fd);
         return {std::string("Save file is too large (more than ") + kMaxSaveBytesText + "): "};
     }
-    out.reserve(static_cast<size_t>(size));
-    const bool read = text::read_to_end(fd, out, kMaxSaveBytes);
+    try {
+        out.allocate(static_cast<size_t>(size) + 1);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    bool read = true;
+    while (out.size < out.mapped) {
+        const ssize_t n = ::read(fd, out.data + out.size, out.mapped - out.size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read = false;
+        if (n <= 0) break;
+        out.size += static_cast<size_t>(n);
+    }
     ::close(fd);
-    if (!read) return {"Cannot read save file: "};
+    if (!read || out.size > kMaxSaveBytes) return {"Cannot read save file: "};
     return {};
 }
 
@@ -105,7 +154,7 @@ bool read_end_record(std::string_view text, std::string_view& body, RecordCounts
 }
 
 // Whether the first record after the magic line is a HEADER whose mode and seed can be read.
-bool first_record_is_header(const std::string& text) {
+bool first_record_is_header(std::string_view text) {
     LineReader lines(text);
     std::string_view line;
     lines.next(line);
@@ -155,6 +204,25 @@ bool parse_tile(std::string_view word, int32_t& tx, int32_t& ty) {
 
 // ---- 2. The loader ----
 
+// A route's mode as its record names it: the code as the writer put it down (blanks as '_',
+// nothing as "-"), its pins and its good; `named` is false for a record without them.
+struct PendingMode {
+    bool named = false;
+    std::string code;
+    int32_t src_pin = -1;
+    int32_t dst_pin = -1;
+    int32_t good = -1;
+
+    bool names(const ConnectionEval& e) const {
+        if (e.src_pin != src_pin || e.dst_pin != dst_pin || e.good != good) return false;
+        if (e.code.empty()) return code == "-";
+        if (e.code.size() != code.size()) return false;
+        for (size_t i = 0; i < code.size(); ++i)
+            if ((text::is_space(e.code[i]) ? '_' : e.code[i]) != code[i]) return false;
+        return true;
+    }
+};
+
 // Source sites by square cells of the reach within which they raise a new role's yield, so that
 // a site's nearby sources are found without passing over every site.
 struct SourceGrid {
@@ -179,7 +247,7 @@ struct SourceGrid {
 
 struct Loader {
     ColonyWorld& w;
-    const TerrainMap& running_terrain;   // its chunks serve a file of the same seed
+    const TerrainMap* running_terrain;   // when given, its chunks serve a file of the same seed
     RecordCounts expected;
     RecordCounts seen;
     Refusal refusal;
@@ -189,10 +257,18 @@ struct Loader {
     std::vector<ExploredTile> fog;
     SourceGrid sources;
     std::vector<int32_t> nearby;
-    std::unordered_map<uint64_t, ConnectionEval> best_modes;
+    std::string_view body;               // the records, for the look ahead at the sites
+    // The chunks the loaded game needs built: those of its charted tiles, then those around its
+    // sites; each is counted once, so a file cannot make the load build chunks without end.
+    std::unordered_set<uint64_t> needed_chunks;
+    uint64_t last_fog_chunk = ~0ull;
+    bool site_chunks_built = false;
+    std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
+    uint64_t rule_text_bytes = 0;
+    uint64_t alias_text_bytes = 0;
 
-    Loader(ColonyWorld& staged, const TerrainMap& running, const RecordCounts& counts)
-        : w(staged), running_terrain(running), expected(counts) {}
+    Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts, std::string_view records)
+        : w(staged), running_terrain(running), expected(counts), body(records) {}
 
     bool refuse(std::string text) {
         if (!refusal.refused()) refusal.text = std::move(text);
@@ -234,11 +310,50 @@ struct Loader {
         w.terrain.import_explored_tiles(fog);
         fog.clear();
     }
+    // Counts a chunk the game needs; false (and the file refused) past `limit` of them. `what`
+    // says what needs them: "charts" or "has sites on".
+    bool need_chunk(uint64_t key, uint64_t limit, const char* what);
+    bool build_site_chunks();
     void add_placeholder_site();
     void fill_sites_up_to(uint64_t count);
-    const ConnectionEval& best_mode(int32_t from, int32_t to);
     bool site_index(FieldCursor& c, int32_t& index);
 };
+
+bool Loader::need_chunk(uint64_t key, uint64_t limit, const char* what) {
+    if (!needed_chunks.insert(key).second || needed_chunks.size() <= limit) return true;
+    return refuse(std::string("Save file ") + what + " too much land (more than " + number_text(limit) +
+                  " chunks of 16 by 16 tiles): ");
+}
+
+// The chunks around every site of the file (its tile and the ground within three tiles, which
+// placement reads), built side by side before the first site is made, so that the sites are
+// placed without building a chunk each on the way.
+bool Loader::build_site_chunks() {
+    site_chunks_built = true;
+    LineReader lines(body);
+    std::string_view line;
+    lines.next(line);  // the magic line
+    std::vector<uint64_t> keys;
+    while (lines.next(line)) {
+        FieldCursor c(line);
+        std::string_view tag;
+        int32_t id, kind, index;
+        float x = 0, y = 0;
+        if (!c.word_view(tag) || tag != "SITE") continue;
+        if (!(c.i32(id) && c.i32(kind) && c.i32(index) && c.f32_in(x, -kPositionLimit, kPositionLimit) &&
+              c.f32_in(y, -kPositionLimit, kPositionLimit)))
+            continue;
+        const int tx = static_cast<int>(std::floor(x)), ty = static_cast<int>(std::floor(y));
+        for (int cy = (ty - 3) >> 4; cy <= (ty + 3) >> 4; ++cy)
+            for (int cx = (tx - 3) >> 4; cx <= (tx + 3) >> 4; ++cx) {
+                const uint64_t key = TerrainMap::chunk_key(cx, cy);
+                if (!need_chunk(key, kMaxLoadedChunks, "has sites on")) return false;
+                keys.push_back(key);
+            }
+    }
+    w.terrain.build_missing_chunks(keys);
+    return true;
+}
 
 bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (!has_header) {
@@ -298,8 +413,8 @@ bool Loader::header(FieldCursor& c) {
     w.instant_build = instant;
     // The terrain follows its seed alone: the running game's chunks of the same seed are the very
     // chunks this game needs, and are taken over with their fog cleared instead of built again.
-    if (seed == running_terrain.seed && !running_terrain.chunks.empty()) {
-        w.terrain = running_terrain;
+    if (running_terrain && seed == running_terrain->seed && !running_terrain->chunks.empty()) {
+        w.terrain = *running_terrain;
         reseed_terrain(w.terrain, seed);
     } else {
         w.terrain.reset(seed);
@@ -342,7 +457,12 @@ bool Loader::fog_line(FieldCursor& c) {
         if (word.find(',') == std::string_view::npos) continue;
         if (!count(Kind::FOG_TILE)) return false;
         int32_t tx, ty;
-        if (parse_tile(word, tx, ty)) fog.emplace_back(tx, ty);
+        if (!parse_tile(word, tx, ty)) continue;
+        // Tiles come chunk by chunk as the writer puts them down: most share the last one's chunk.
+        const uint64_t key = TerrainMap::chunk_key(tx >> 4, ty >> 4);
+        if (key != last_fog_chunk && !need_chunk(key, kMaxChartedChunks, "charts")) return false;
+        last_fog_chunk = key;
+        fog.emplace_back(tx, ty);
     }
     return true;
 }
@@ -390,6 +510,7 @@ bool Loader::site(FieldCursor& c) {
         static_cast<uint64_t>(id) < expected[Kind::SITE])
         fill_sites_up_to(static_cast<uint64_t>(id));
     if (!count(Kind::SITE)) return false;
+    if (!site_chunks_built && !build_site_chunks()) return false;
 
     const int32_t kinds[3] = {static_cast<int32_t>(w.catalog.roles.size()), static_cast<int32_t>(w.catalog.stocks.size()),
                               static_cast<int32_t>(w.catalog.envs.size())};
@@ -452,26 +573,8 @@ bool Loader::site_out_goods(FieldCursor& c) {
     return true;
 }
 
-const ConnectionEval& Loader::best_mode(int32_t from, int32_t to) {
-    const SiteNode& a = w.sites[static_cast<size_t>(from)];
-    const SiteNode& b = w.sites[static_cast<size_t>(to)];
-    // An endpoint by kind and catalog index; every endpoint that names no record is alike.
-    auto part = [this](const SiteNode& s) {
-        const uint32_t i = w.is_inert(s) ? 0xffffffu : static_cast<uint32_t>(s.catalog_index) & 0xffffffu;
-        return (static_cast<uint64_t>(s.kind) << 24) | i;
-    };
-    const uint64_t key = (part(a) << 32) | part(b);
-    auto it = best_modes.find(key);
-    if (it == best_modes.end())
-        it = best_modes
-                 .emplace(key, w.catalog.evaluate_connection(EndpointRef{a.kind, a.catalog_index},
-                                                             EndpointRef{b.kind, b.catalog_index}, -1))
-                 .first;
-    return it->second;
-}
-
 bool Loader::route(FieldCursor& c) {
-    int32_t from = -1, to = -1, upgrade = 0, src_pin = -1, dst_pin = -1, good = -1;
+    int32_t from = -1, to = -1, upgrade = 0;
     bool active = true;
     float factor = 1.0f, delivered = 0;
     c.i32(from);
@@ -480,49 +583,25 @@ bool Loader::route(FieldCursor& c) {
     c.flag(active);
     c.f32_in(factor, 0.0f, kFactorLimit);
     c.f32_in(delivered, 0.0f, kAmountLimit);
+    PendingMode pending;
     std::string_view code;
-    const bool has_mode = c.word_view(code) && c.i32(src_pin) && c.i32(dst_pin) && c.i32(good);
+    pending.named = c.word_view(code) && c.i32(pending.src_pin) && c.i32(pending.dst_pin) && c.i32(pending.good);
+    if (pending.named) pending.code.assign(code.data(), code.size());
     const int32_t n = static_cast<int32_t>(w.sites.size());
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return damaged("a route between sites that do not exist");
     if (!count(Kind::ROUTE)) return false;
 
-    // The best mode, or the one the file names when the player chose another.
-    const ConnectionEval* mode = &best_mode(from, to);
-    std::vector<ConnectionEval> all;
-    // The code as the writer put it down: blanks as '_', nothing as "-".
-    auto same_code = [&](const std::string& c) {
-        if (c.empty()) return code == "-";
-        if (c.size() != code.size()) return false;
-        for (size_t i = 0; i < c.size(); ++i)
-            if ((text::is_space(c[i]) ? '_' : c[i]) != code[i]) return false;
-        return true;
-    };
-    auto same = [&](const ConnectionEval& e) {
-        return same_code(e.code) && e.src_pin == src_pin && e.dst_pin == dst_pin && e.good == good;
-    };
-    if (has_mode && !same(*mode)) {
-        const SiteNode& a = w.sites[static_cast<size_t>(from)];
-        const SiteNode& b = w.sites[static_cast<size_t>(to)];
-        all = w.catalog.list_all_connection_modes(EndpointRef{a.kind, a.catalog_index},
-                                                  EndpointRef{b.kind, b.catalog_index});
-        for (const ConnectionEval& e : all)
-            if (same(e)) {
-                mode = &e;
-                break;
-            }
-    }
-    // The route as wiring makes it; its profile is worked out with all the others once every
-    // record is in.
+    // The route as wiring makes it; its mode is worked out with all the others once every record
+    // is in, and its profile after that.
     RouteWire r;
     r.from_site = from;
     r.to_site = to;
-    r.eval = *mode;
-    r.medium = mode->medium;
     r.road_upgrade = static_cast<RoadUpgrade>(has_upgrade && upgrade >= 0 && upgrade <= 255 ? upgrade : 0);
     r.active = active;
     r.capacity_factor = factor;
     const int32_t index = w.adopt_route(std::move(r));
     w.route_state_of(index).delivered_total = delivered;
+    pending_modes.push_back(std::move(pending));
     return true;
 }
 
@@ -547,6 +626,7 @@ bool Loader::person(FieldCursor& c) {
     Person p;
     c.i32(p.id);
     c.word(p.name);
+    p.name = text::without_controls(p.name);
     c.i32(p.site);
     c.f32_in(p.age_years, 0.0f, kBodyLimit);
     c.flag(p.female);
@@ -601,6 +681,7 @@ bool Loader::scout(FieldCursor& c) {
     s.active = true;
     s.tiles_mapped = 0;
     c.word(s.name);
+    s.name = text::without_controls(s.name);
     c.i32(s.home_site);
     c.f32_in(s.x, -kPositionLimit, kPositionLimit);
     c.f32_in(s.y, -kPositionLimit, kPositionLimit);
@@ -644,7 +725,7 @@ bool Loader::scout_mark(FieldCursor& c) {
     c.f32_in(b.x, -kPositionLimit, kPositionLimit);
     c.f32_in(b.y, -kPositionLimit, kPositionLimit);
     c.f32_in(b.value, -kAmountLimit, kAmountLimit);
-    if (c.ok) b.label = std::string(c.rest_after_separator());
+    if (c.ok) b.label = text::without_controls(c.rest_after_separator());
     w.scouts[static_cast<size_t>(index)].journal_benchmarks.push_back(std::move(b));
     return true;
 }
@@ -656,7 +737,7 @@ bool Loader::benchmark(FieldCursor& c) {
     c.f32_in(b.x, -kPositionLimit, kPositionLimit);
     c.f32_in(b.y, -kPositionLimit, kPositionLimit);
     c.f32_in(b.value, -kAmountLimit, kAmountLimit);
-    if (c.ok) b.label = std::string(c.rest_after_separator());
+    if (c.ok) b.label = text::without_controls(c.rest_after_separator());
     w.benchmarks.push_back(std::move(b));
     return true;
 }
@@ -665,7 +746,7 @@ bool Loader::site_name(FieldCursor& c) {
     if (!count(Kind::SITE_NAME)) return false;
     int32_t id;
     if (!site_index(c, id)) return true;
-    w.sites[static_cast<size_t>(id)].custom_name = std::string(c.rest_after_separator());
+    w.sites[static_cast<size_t>(id)].custom_name = text::without_controls(c.rest_after_separator());
     return true;
 }
 
@@ -675,7 +756,12 @@ bool Loader::rule(FieldCursor& c) {
     if (!(c.i32(r.id) && c.flag(r.enabled) && c.word(r.property) && c.word(r.op) &&
           c.f32_in(r.threshold, -kThresholdLimit, kThresholdLimit)))
         return true;  // an unreadable rule is dropped
-    r.command = std::string(c.rest_after_separator());
+    r.property = text::without_controls(r.property);
+    r.op = text::without_controls(r.op);
+    r.command = text::without_controls(c.rest_after_separator());
+    rule_text_bytes += r.property.size() + r.op.size() + r.command.size();
+    if (rule_text_bytes > kMaxRuleTextBytes)
+        return refuse(std::string("Save file has too much rule text (more than ") + kMaxRuleTextBytesText + "): ");
     r.last_trip_hour = -1;
     r.tripped = false;
     w.rules.push_back(std::move(r));
@@ -686,7 +772,12 @@ bool Loader::alias(FieldCursor& c) {
     if (!count(Kind::ALIAS)) return false;
     std::string name;
     if (!c.word(name)) return true;
-    w.aliases[name] = std::string(c.rest_after_separator());
+    name = text::without_controls(name);
+    std::string value = text::without_controls(c.rest_after_separator());
+    alias_text_bytes += name.size() + value.size();
+    if (alias_text_bytes > kMaxAliasTextBytes)
+        return refuse(std::string("Save file has too much alias text (more than ") + kMaxAliasTextBytesText + "): ");
+    w.aliases[name] = std::move(value);
     return true;
 }
 
@@ -729,6 +820,70 @@ Refusal read_records(std::string_view body, Loader& ld) {
 }
 
 // ---- 3. The derived state of a loaded game ----
+
+// The routes' modes: the best mode of each pair of endpoints worked out once and side by side,
+// then each route takes it, or the mode its record names when the player chose another.
+void resolve_route_modes(ColonyWorld& w, const std::vector<PendingMode>& pending) {
+    // An endpoint by kind and catalog index; every endpoint that names no record is alike.
+    auto part = [&w](const SiteNode& s) {
+        const uint32_t i = w.is_inert(s) ? 0xffffffu : static_cast<uint32_t>(s.catalog_index) & 0xffffffu;
+        return (static_cast<uint64_t>(s.kind) << 24) | i;
+    };
+    std::unordered_map<uint64_t, size_t> pair_of_key;
+    std::vector<std::pair<EndpointRef, EndpointRef>> pairs;
+    std::vector<size_t> pair_of_route(w.routes.size());
+    for (size_t i = 0; i < w.routes.size(); ++i) {
+        const SiteNode& a = w.sites[static_cast<size_t>(w.routes[i].from_site)];
+        const SiteNode& b = w.sites[static_cast<size_t>(w.routes[i].to_site)];
+        const auto [it, fresh] = pair_of_key.try_emplace((part(a) << 32) | part(b), pairs.size());
+        if (fresh) pairs.emplace_back(EndpointRef{a.kind, a.catalog_index}, EndpointRef{b.kind, b.catalog_index});
+        pair_of_route[i] = it->second;
+    }
+    std::vector<ConnectionEval> best(pairs.size());
+    for_each_in_parallel(pairs.size(), 16, [&](size_t k) {
+        best[k] = w.catalog.evaluate_connection(pairs[k].first, pairs[k].second, -1);
+    });
+    for_each_in_parallel(w.routes.size(), 64, [&](size_t i) {
+        RouteWire& r = w.routes[i];
+        const ConnectionEval* mode = &best[pair_of_route[i]];
+        std::vector<ConnectionEval> all;
+        if (pending[i].named && !pending[i].names(*mode)) {
+            all = w.catalog.list_all_connection_modes(pairs[pair_of_route[i]].first, pairs[pair_of_route[i]].second);
+            for (const ConnectionEval& e : all)
+                if (pending[i].names(e)) {
+                    mode = &e;
+                    break;
+                }
+        }
+        r.eval = *mode;
+        r.medium = mode->medium;
+    });
+}
+
+// The chunks the sites' sight covers, built side by side before the sight step lays it (which
+// would build them one by one); a file whose sites see more land than the limit is refused.
+bool build_sight_chunks(ColonyWorld& w, Loader& ld) {
+    std::vector<uint64_t> keys;
+    for (const SiteNode& s : w.sites) {
+        if (is_decommissioned(s) || w.is_inert(s) || (s.kind == EndpointKind::ROLE && s.crew.empty())) continue;
+        const float r = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
+        if (!(r > 0.0f) || !std::isfinite(s.x) || !std::isfinite(s.y)) continue;
+        // Every chunk within the disc's bounds whose tile centres come within its radius.
+        const int x0 = static_cast<int>(std::floor(s.x - r)) >> 4, x1 = static_cast<int>(std::floor(s.x + r)) >> 4;
+        const int y0 = static_cast<int>(std::floor(s.y - r)) >> 4, y1 = static_cast<int>(std::floor(s.y + r)) >> 4;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx) {
+                const float nx = std::clamp(s.x, cx * 16 + 0.5f, cx * 16 + 15.5f) - s.x;
+                const float ny = std::clamp(s.y, cy * 16 + 0.5f, cy * 16 + 15.5f) - s.y;
+                if (nx * nx + ny * ny > r * r) continue;
+                const uint64_t key = TerrainMap::chunk_key(cx, cy);
+                if (!ld.need_chunk(key, kMaxLoadedChunks, "has sites on")) return false;
+                keys.push_back(key);
+            }
+    }
+    w.terrain.build_missing_chunks(keys);
+    return true;
+}
 
 // The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
 // the terrain and writes its own route only).
@@ -820,35 +975,49 @@ void restore_derived_state(ColonyWorld& w) {
 
 // ---- 4. load_from_file ----
 
-bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
+bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running_terrain, std::string* error) {
     auto fail = [&](const Refusal& r) {
         if (error) *error = r.text + path;
         return false;
     };
-    std::string content;
     try {
-        if (Refusal r = read_save_text(path, content); r.refused()) return fail(r);
+        SaveText file_text;
+        if (Refusal r = read_save_text(path, file_text); r.refused()) return fail(r);
+        const std::string_view content = file_text.view();
+        {
+            const size_t nl = content.find('\n');
+            std::string_view first(content.data(), nl == std::string_view::npos ? content.size() : nl);
+            if (first.find(kSaveMagic) == std::string_view::npos) return fail({"Invalid save header in: "});
+        }
+        if (!first_record_is_header(content)) return fail({"Save file has no readable HEADER record: "});
+        std::string_view body;
+        RecordCounts expected;
+        if (!read_end_record(content, body, expected)) return fail({"Save file is incomplete (no end record): "});
+        if (expected.lines > kMaxLines)
+            return fail({"Save file has too many lines (more than " + number_text(kMaxLines) + "): "});
+        for (int k = 0; k < kKindCount; ++k) {
+            const KindInfo& info = kKinds[static_cast<size_t>(k)];
+            if (expected.of[static_cast<size_t>(k)] > info.max)
+                return fail({std::string("Save file has too many ") + info.what + " (more than " +
+                             number_text(info.max) + "): "});
+        }
+        Loader loader(*this, running_terrain, expected, body);
+        if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
+        loader.chart_collected_fog();
+        resolve_route_modes(*this, loader.pending_modes);
+        profile_routes(*this);
+        if (!build_sight_chunks(*this, loader)) return fail(loader.refusal);
+        restore_derived_state(*this);
+        push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});
+    } catch (const std::length_error&) {
+        return fail({"Not enough memory to load save file: "});
     }
-    {
-        const size_t nl = content.find('\n');
-        std::string_view first(content.data(), nl == std::string::npos ? content.size() : nl);
-        if (first.find(kSaveMagic) == std::string_view::npos) return fail({"Invalid save header in: "});
-    }
-    if (!first_record_is_header(content)) return fail({"Save file has no readable HEADER record: "});
-    std::string_view body;
-    RecordCounts expected;
-    if (!read_end_record(content, body, expected)) return fail({"Save file is incomplete (no end record): "});
-    if (expected.lines > kMaxLines)
-        return fail({"Save file has too many lines (more than " + number_text(kMaxLines) + "): "});
-    for (int k = 0; k < kKindCount; ++k) {
-        const KindInfo& info = kKinds[static_cast<size_t>(k)];
-        if (expected.of[static_cast<size_t>(k)] > info.max)
-            return fail({std::string("Save file has too many ") + info.what + " (more than " + number_text(info.max) +
-                         "): "});
-    }
+    return true;
+}
 
+bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
     // The file is read into a world of its own, which replaces the running game only once every
     // record is in and the counts agree; until then the running game is left exactly as it was.
     // The staged world borrows the catalog, which goes back on every path.
@@ -864,23 +1033,21 @@ bool ColonyWorld::load_from_file(const std::string& path, std::string* error) {
         ColonyWorld staged;
         staged.catalog = std::move(catalog);
         CatalogLoan loan{catalog, staged.catalog};
-        staged.immortal_colonists = immortal_colonists;
-        staged.weather_locked = weather_locked;
-        staged.locked_temperature_c = locked_temperature_c;
-        Loader loader(staged, terrain, expected);
-        if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
-        loader.chart_collected_fog();
-        profile_routes(staged);
-        restore_derived_state(staged);
-        staged.push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
+        staged.keep_directive_settings_of(*this);
+        if (!staged.load_staged(path, &terrain, error)) return false;
         loan.returned = true;
         *this = std::move(staged);
     } catch (const std::bad_alloc&) {
-        return fail({"Not enough memory to load save file: "});
-    } catch (const std::length_error&) {
-        return fail({"Not enough memory to load save file: "});
+        if (error) *error = "Not enough memory to load save file: " + path;
+        return false;
     }
     return true;
+}
+
+void ColonyWorld::keep_directive_settings_of(const ColonyWorld& running) {
+    immortal_colonists = running.immortal_colonists;
+    weather_locked = running.weather_locked;
+    locked_temperature_c = running.locked_temperature_c;
 }
 
 }  // namespace colony

@@ -1,14 +1,20 @@
-// The colony archive window: safe save names, saving, overwriting and loading, and failures.
+// The colony archive window: safe save names, saving, overwriting and loading, failures, and loads read aside while the game draws.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ui_harness.h"
+#include "ui_keys.h"
+#include "worker_pool.h"
 
 namespace colony {
 namespace {
@@ -108,6 +114,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     h.ui->game_started = false;
     h.ui->camera_x = -700.0f;
     ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+    h.finish_load();
     EXPECT_EQ(h.ui->toast_text, "LOADED [alpha.col]");
     EXPECT_EQ(h.world.mode, GameMode::SANDBOX);
     EXPECT_EQ(h.world.terrain.seed, kDefaultTerrainSeed);
@@ -138,6 +145,7 @@ TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
     h.ui->camera_x = 77.0f;
     const size_t sites = h.world.sites.size();
     ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+    h.finish_load();
     EXPECT_EQ(h.ui->toast_text.rfind("LOAD FAILED: ", 0), 0u) << h.ui->toast_text;
     EXPECT_TRUE(h.ui->show_save_load);
     EXPECT_EQ(h.ui->selected_node, 2);
@@ -166,6 +174,86 @@ TEST(ColonyArchive, WindowIsCentredOnFirstShowAndClosesWithItsButton) {
     // The close button at the title bar's right end.
     h.click((1920.0f + 600.0f) / 2.0f - 12.0f, title[0].centre().y);
     EXPECT_FALSE(h.ui->show_save_load);
+}
+
+// Holds every worker of the pool busy until released (or destroyed), so that a load started
+// meanwhile waits in the queue and the frames in between see it under way.
+struct BusyPool {
+    std::atomic<bool> released{false};
+    std::vector<BackgroundJob> jobs;
+    BusyPool() {
+        std::atomic<size_t> started{0};
+        for (size_t i = 0; i < WorkerPool::instance().worker_count(); ++i)
+            jobs.push_back(start_background_job([this, &started] {
+                started.fetch_add(1);
+                while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }));
+        while (started.load() < jobs.size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void release() {
+        released = true;
+        for (const BackgroundJob& j : jobs) j.wait();
+    }
+    ~BusyPool() { release(); }
+};
+
+// F9, the archive and the menu all load through one start and one adoption: the file is read on
+// the worker pool while the game goes on drawing, paused, under a "LOADING" line; meanwhile a
+// save or a second load is refused with a clear message; the world is swapped in by a frame after
+// the read is done. A refused load shows why and leaves the running game as it was.
+TEST(ColonyArchive, LoadsAreReadAsideAndAdoptedByALaterFrame) {
+    if (WorkerPool::instance().worker_count() == 0) GTEST_SKIP() << "no worker threads: loads are read at once";
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    const int32_t saved_hour = h.world.hours_elapsed;
+    ASSERT_TRUE(h.world.save_to_file(kQuickSavePath));
+    const std::string saved = [] {
+        std::ifstream in(kQuickSavePath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    h.world.hours_elapsed += 50;
+    h.ui->paused = false;
+    h.ui->sim_speed = 168;
+    {
+        BusyPool busy;
+        h.tap(keys::kF9);
+        ASSERT_TRUE(load_in_progress(*h.ui));
+        const int32_t at_load = h.world.hours_elapsed;
+        h.frames(30);
+        EXPECT_EQ(h.ui->toast_text, "LOADING [quicksave.col] ...");
+        EXPECT_TRUE(screen_has_text("LOADING [quicksave.col] ..."));
+        EXPECT_EQ(h.world.hours_elapsed, at_load);   // the clock waits for the load
+        h.tap(keys::kF5);
+        EXPECT_EQ(h.ui->toast_text, "SAVE FAILED: a load is under way ([quicksave.col]); wait for it to finish");
+        ASSERT_TRUE(click_drawn_text(h, "[SAVE/LOAD]"));
+        ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+        EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: a load is under way ([quicksave.col]); wait for it to finish");
+        EXPECT_TRUE(load_in_progress(*h.ui));
+        // The refusals show for their time; then the "LOADING" line again.
+        h.frames(static_cast<int>(kToastSeconds / h.dt) + 2);
+        EXPECT_EQ(h.ui->toast_text, "LOADING [quicksave.col] ...");
+        h.ui->paused = true;   // the frames after the load run no hours of their own
+    }
+    h.finish_load();
+    EXPECT_EQ(h.ui->toast_text, "QUICK LOADED FROM [saves/quicksave.col]");
+    EXPECT_EQ(h.world.hours_elapsed, saved_hour);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.base_x);
+    {
+        std::ifstream in(kQuickSavePath, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved);   // the refused save wrote nothing
+    }
+
+    // A refused load: its reason in the toast, the running game as it was.
+    std::ofstream(kQuickSavePath) << "COLONY_SAVE_V1\nHEADER\t0\t1\n";
+    const size_t sites = h.world.sites.size();
+    h.world.hours_elapsed += 5;
+    h.ui->selected_node = 3;
+    h.tap(keys::kF9);
+    h.finish_load();
+    EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: Save file is incomplete (no end record): saves/quicksave.col");
+    EXPECT_EQ(h.world.sites.size(), sites);
+    EXPECT_EQ(h.world.hours_elapsed, saved_hour + 5);
+    EXPECT_EQ(h.ui->selected_node, 3);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The instrument bands: the top bar's buttons, the single-hour step, the ribbon's forecast and status, the commission tracker.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "ui_harness.h"
@@ -264,6 +266,46 @@ TEST(UiBands, TrackerLocateButtonsSetTheCameraAndTheRing) {
     EXPECT_FALSE(probe.has("goal_locate:1"));
     h.world.commission_steps.clear();
     h.frames(2);   // an empty commission draws too
+}
+
+// Every number the bands print keeps a bounded width, whatever the world holds (a temperature
+// locked at 1e38 once pushed the buttons off the bar): the values beyond a reading's width show
+// as its limit with ">" or "<", what is no number as "--".
+TEST(UiBands, NumbersOfAnySizeKeepTheirWidthAndTheButtonsStayOnTheBar) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        const char* temp;
+        const char* day;
+        const char* pct;
+    } cases[] = {
+        {1e38f, ">999.9C", "[D+0:>999..>999C]", "(>999%)"},
+        {-1e38f, "<-999.9C", "[D+0:<-999..<-999C]", "(<-999%)"},
+        {nan, "--C", "[D+0:--..--C]", "(--%)"},
+        {inf, ">999.9C", "[D+0:>999..>999C]", "(>999%)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temp);
+        StillHarness h(HarnessGame::Campaign);
+        ColonyWorld& w = h.world;
+        w.temperature_c = c.v;
+        for (WeatherForecastDay& d : w.forecast) d.low_c = d.high_c = c.v;
+        const size_t at = static_cast<size_t>(w.history_index);
+        w.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][at] = c.v;
+        w.history[static_cast<size_t>(HistorySeries::FOOD_DAYS)][at] = c.v;
+        w.sheltered_pct = c.v;
+        ASSERT_FALSE(w.commission_steps.empty());
+        for (CommissionStep& s : w.commission_steps) s.done = false;
+        w.commission_steps[0].progress = c.v;
+        h.frames(2);   // the tracker fits its height to what it shows in its first frame
+        EXPECT_TRUE(testing::screen_has_text(std::string("| ") + c.temp + " |"));
+        EXPECT_TRUE(testing::screen_has_text(c.day));
+        EXPECT_TRUE(testing::screen_has_text(c.pct));
+
+        const auto compendium = testing::find_screen_texts("[C] COMPENDIUM");
+        ASSERT_EQ(compendium.size(), 1u);
+        EXPECT_LE(compendium[0].max.x, static_cast<float>(h.width));
+    }
 }
 
 }  // namespace

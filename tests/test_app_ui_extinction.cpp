@@ -154,6 +154,7 @@ TEST(ExtinctionReport, LoadArchiveAndMainMenuLeadOn) {
     EXPECT_TRUE(screen_has_text("COLONY ARCHIVE"));
     EXPECT_TRUE(screen_has_text(kReportTitle));
     ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+    h.finish_load();
     EXPECT_EQ(h.ui->toast_text, "LOADED [before.col]");
     EXPECT_FALSE(h.world.colony_lost);
     EXPECT_EQ(h.world.alive_count, alive);

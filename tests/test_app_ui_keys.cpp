@@ -168,9 +168,11 @@ TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {
     h.ui->autosave_interval_hours = 0;
     h.ui->paused = true;
 
+    // The load is read aside: its refusal shows in the frame that finds it done.
     h.tap(keys::kF9);
+    h.finish_load();
     EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: Cannot open save file: saves/quicksave.col");
-    EXPECT_NEAR(h.ui->toast_timer, kToastSeconds - h.dt, 1e-4f);
+    EXPECT_NEAR(h.ui->toast_timer, kToastSeconds, 1e-4f);
 
     // A held F5 saves once.
     h.key_down(keys::kF5);
@@ -201,6 +203,7 @@ TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {
     h.ui->camera_y = -300.0f;
     h.key_down(keys::kF9);
     h.frame();
+    h.finish_load();
     EXPECT_EQ(h.ui->toast_text, "QUICK LOADED FROM [saves/quicksave.col]");
     EXPECT_EQ(h.world.hours_elapsed, saved_hour);
     EXPECT_TRUE(h.ui->game_started);
@@ -225,6 +228,7 @@ TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {
     h.ui->game_started = false;
     h.ui->camera_x = 77.0f;
     h.tap(keys::kF9);
+    h.finish_load();
     EXPECT_FALSE(h.ui->game_started);
     EXPECT_FLOAT_EQ(h.ui->camera_x, 77.0f);
     EXPECT_EQ(h.ui->toast_text.rfind("LOAD FAILED: ", 0), 0u);

@@ -210,6 +210,7 @@ TEST(MainMenu, LoadPageListsTheSavesWithTheirSummariesAndLoadsOne) {
     h.ui->zoom = 33.0f;
     h.ui->paused = true;
     h.click(buttons[pick].centre().x, buttons[pick].centre().y);
+    h.finish_load();
 
     EXPECT_EQ(h.world.mode, GameMode::CAMPAIGN);
     EXPECT_EQ(h.world.terrain.seed, 777u);
@@ -285,6 +286,7 @@ TEST(MainMenu, ADamagedOrVanishedSaveShowsLoadFailedAndLeavesTheGameAsItWas) {
         ASSERT_TRUE(screen_has_text(std::string("[") + c.file + "]"));
         if (!c.content) std::filesystem::remove(path);
         ASSERT_TRUE(click_drawn_text(h, "[LOAD]"));
+        h.finish_load();
 
         EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: " + std::string(c.error) + path);
         EXPECT_TRUE(h.ui->in_main_menu);

@@ -180,6 +180,7 @@ TEST(UiPacing, AutosaveClockFollowsAQuickLoad) {
     h.world.hours_elapsed = 40;
     h.ui->last_autosave_hour = 0;
     h.tap(keys::kF9);
+    h.finish_load();
     ASSERT_EQ(h.world.hours_elapsed, 1000);
     EXPECT_EQ(h.ui->last_autosave_hour, 1000);
     h.ui->sim_speed = 1;
@@ -190,6 +191,7 @@ TEST(UiPacing, AutosaveClockFollowsAQuickLoad) {
     // A later autosave clock than the loaded game: saving resumes an interval after the load.
     h.ui->last_autosave_hour = 5000;
     h.tap(keys::kF9);
+    h.finish_load();
     EXPECT_EQ(h.ui->last_autosave_hour, 1000);
     h.ui->paused = false;
     h.ui->sim_speed = 24;

@@ -65,11 +65,11 @@ TEST_F(AliasConsole, DefineRunAndRemove) {
 
 TEST_F(AliasConsole, ListingShowsEveryAliasOnceInTheMapsOrder) {
     t.execute("alias go = \"unrule all\"");
-    t.execute("alias 'two words' = \"probe 'Well' #1\"");
+    t.execute("alias 'Go!' = \"probe 'Well' #1\"");
     t.execute("alias go = max");   // replaced, same reply
     ASSERT_EQ(w.aliases.size(), 2u);
     EXPECT_EQ(w.aliases.at("go"), "max");
-    EXPECT_EQ(w.aliases.at("two words"), "probe 'Well' #1");
+    EXPECT_EQ(w.aliases.at("Go!"), "probe 'Well' #1");
 
     V out = run_line(t, "alias");
     ASSERT_EQ(out.size(), 4u);
@@ -81,7 +81,7 @@ TEST_F(AliasConsole, ListingShowsEveryAliasOnceInTheMapsOrder) {
     EXPECT_EQ(V(out.begin() + 2, out.end()), expected);
     V sorted(out.begin() + 2, out.end());
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (V{"  alias go = \"max\"", "  alias two words = \"probe 'Well' #1\""}));
+    EXPECT_EQ(sorted, (V{"  alias Go! = \"probe 'Well' #1\"", "  alias go = \"max\""}));
 }
 
 // An alias named like a verb takes over only the line that is exactly that word; an alias whose

@@ -195,6 +195,13 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
              EXPECT_EQ(w.locked_temperature_c, -12.7f);
              EXPECT_EQ(w.temperature_c, -12.7f);
          }},
+        // A number beyond what air can be is held to -90 .. 60 degrees (colder and hotter than
+        // Earth's records).
+        {"decree temp 1e38", ok + "Ambient temperature locked at 60 C.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.temperature_c, 60.0f); }},
+        {"decree temp -3.4e38", ok + "Ambient temperature locked at -90 C.", nullptr,
+         [&](const std::string&) { EXPECT_EQ(w.locked_temperature_c, -90.0f); }},
+        {"decree temp -12.7", ok + "Ambient temperature locked at -12 C.", nullptr, nullptr},
         {"decree temp RESET", "[ERR] Invalid temperature number.", nullptr, nullptr},
         {"decree temp 1e39", "[ERR] Invalid temperature number.", nullptr, nullptr},
         {"decree temp nan", "[ERR] Invalid temperature number.", nullptr, nullptr},

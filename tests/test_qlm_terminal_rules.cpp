@@ -257,26 +257,32 @@ TEST_F(RuleConsole, UnruleAllFromInsideARuleEndsTheWalk) {
     EXPECT_FALSE(t.fullscreen);
 }
 
-// A rule armed by a fired command is evaluated later in the same walk.
-TEST_F(RuleConsole, ARuleArmingARuleIsEvaluatedInTheSameHour) {
-    t.execute("when pop > -1 do when pop > -1 do max");
-    EXPECT_EQ(w.rules[0].command, "when pop > -1 do max");
+// A rule armed by a fired command is first evaluated in the next hour, so rules that arm rules
+// add one generation an hour, never a chain within one.
+TEST_F(RuleConsole, ARuleArmedByARuleIsFirstEvaluatedInTheNextHour) {
+    t.execute("when pop > -1 do when pop > -1 do when pop > -1 do max");
+    EXPECT_EQ(w.rules[0].command, "when pop > -1 do when pop > -1 do max");
     EXPECT_EQ(hour(), (V{
-                          "[RULE #1 TRIP: pop > -1] -> when pop > -1 do max",
+                          "[RULE #1 TRIP: pop > -1] -> when pop > -1 do when pop > -1 do max",
                           "[OK] Rule #2 armed: when pop > -1 (Saved to .col).",
-                          "[RULE #2 TRIP: pop > -1] -> max",
                       }));
-    EXPECT_TRUE(t.fullscreen);
     ASSERT_EQ(w.rules.size(), 2u);
-    EXPECT_TRUE(w.rules[1].tripped);
-    // Both latched: the next hour runs nothing and arms nothing.
+    EXPECT_FALSE(w.rules[1].tripped);
+    EXPECT_EQ(hour(), (V{
+                          "[RULE #2 TRIP: pop > -1] -> when pop > -1 do max",
+                          "[OK] Rule #3 armed: when pop > -1 (Saved to .col).",
+                      }));
+    EXPECT_FALSE(t.fullscreen);
+    EXPECT_EQ(hour(), (V{"[RULE #3 TRIP: pop > -1] -> max"}));
+    EXPECT_TRUE(t.fullscreen);
+    // All latched: the next hour runs nothing and arms nothing.
     EXPECT_TRUE(hour().empty());
-    EXPECT_EQ(w.rules.size(), 2u);
+    EXPECT_EQ(w.rules.size(), 3u);
 }
 
 // Removals and armings during the walk: every rule that stood at the start of the hour is
 // evaluated at most once and none is skipped because one before it went; a rule armed on the
-// way is evaluated too; each pause lands on the rule that fired even where numbers repeat.
+// way waits for the next hour; each pause lands on the rule that fired even where numbers repeat.
 TEST_F(RuleConsole, RulesChangingTheListWhileItIsWalked) {
     t.execute("when pop > -1 do unrule 1");                  // #1 removes itself
     t.execute("when pop > -1 do unrule 3");                  // #2 removes #3, not yet evaluated
@@ -293,11 +299,15 @@ TEST_F(RuleConsole, RulesChangingTheListWhileItIsWalked) {
                           "[ERR] Rule #4 automatically disabled due to command execution error.",
                           "[RULE #5 TRIP: pop > -1] -> when pop > -1 do nada",
                           "[OK] Rule #4 armed: when pop > -1 (Saved to .col).",
+                      }));
+    EXPECT_FALSE(t.fullscreen);   // #3 went before its turn
+    EXPECT_FALSE(w.rules.back().tripped);
+    // The next hour evaluates the rule armed on the way; the others stay latched.
+    EXPECT_EQ(hour(), (V{
                           "[RULE #4 TRIP: pop > -1] -> nada",
                           "[ERR] Unknown verb 'nada'. Type 'help' for available commands.",
                           "[ERR] Rule #4 automatically disabled due to command execution error.",
                       }));
-    EXPECT_FALSE(t.fullscreen);   // #3 went before its turn
     EXPECT_EQ(listing(), (V{
                              "ACTIVE REACTIVE RULES:",
                              "  #2 [ENABLED]: when pop > -1.0 do: unrule 3",

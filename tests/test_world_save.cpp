@@ -16,12 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../bench/bench_colonies.h"
 #include "temp_folder.h"
+#include "world_limits.h"
 
 namespace fs = std::filesystem;
 using namespace colony;
@@ -395,15 +397,19 @@ TEST(WorldSaveAtomic, StaleTemporariesOfKilledSavesAreRemovedAndNeverListed) {
     const std::string dead = "." "slot.col.tmp-" + std::to_string(child) + "-7";
     const std::string mine = "." "slot.col.tmp-" + std::to_string(getpid()) + "-1";
     const std::string alive = "." "slot.col.tmp-" + std::to_string(getppid()) + "-2";  // still running
+    // A killed save of another name goes too; one of this process's own (a save of that name
+    // under way) stays.
     const std::string other_target = "." "other.col.tmp-" + std::to_string(child) + "-1";
+    const std::string other_mine = "." "other.col.tmp-" + std::to_string(getpid()) + "-3";
     const std::string not_ours = "." "slot.col.tmp-x-1";
-    for (const std::string& n : {dead, mine, alive, other_target, not_ours}) write_text(dir.file(n), "half a game");
+    for (const std::string& n : {dead, mine, alive, other_target, other_mine, not_ours})
+        write_text(dir.file(n), "half a game");
     write_text(dir.file("slot.col.tmp-1-1.col"), "COLONY_SAVE_V1\nHEADER\t0\t1\n");  // a save named so
     ColonyWorld w;
     EXPECT_EQ(w.list_saves(dir.path.string()).size(), 1u);  // only the save named so
     std::string err;
     ASSERT_TRUE(w.save_to_file(dir.file("slot.col"), &err)) << err;
-    std::vector<std::string> kept = {not_ours, other_target, alive, "slot.col", "slot.col.tmp-1-1.col"};
+    std::vector<std::string> kept = {not_ours, other_mine, alive, "slot.col", "slot.col.tmp-1-1.col"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(folder_names(dir.path), kept);
     std::vector<SaveSlotInfo> list = w.list_saves(dir.path.string());
@@ -484,7 +490,7 @@ TEST(WorldSaveLoad, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
         std::ofstream big(dir.file("big.col"), std::ios::binary);
         big << good;
     }
-    fs::resize_file(dir.path / "big.col", 257ull * 1024 * 1024);
+    fs::resize_file(dir.path / "big.col", save_limits::kMaxSaveBytes + 1);
     const std::string long_name(70000, 'n');
     // The END line's number, where a line put in its place stands; the record lines before it.
     const size_t end_line = static_cast<size_t>(std::count(good.begin(), good.end(), '\n'));
@@ -501,7 +507,7 @@ TEST(WorldSaveLoad, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
         {"missing", "", "Cannot open save file: "},
         {"folder", "", "Save file is not a regular file: "},
         {"pipe", "", "Save file is not a regular file: "},
-        {"big", "", "Save file is too large (more than 256 MB): "},
+        {"big", "", std::string("Save file is too large (more than ") + save_limits::kMaxSaveBytesText + "): "},
         {"empty", "-", "Invalid save header in: "},
         {"nomagic", "COLONY_SAVE_V2\n" + good.substr(good.find('\n') + 1), "Invalid save header in: "},
         {"magiconly", "COLONY_SAVE_V1\n", "Save file has no readable HEADER record: "},
@@ -515,10 +521,13 @@ TEST(WorldSaveLoad, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
          "Save file is incomplete (its end record counts " + records + " records, the file holds " + fewer + "): "},
         {"colonists", with_end_field(good, 3, "31"),
          "Save file is incomplete (its end record counts 31 colonists, the file holds 30): "},
-        {"hugecount", with_end_field(good, 1, "4000000000"), "Save file has too many sites (more than 100000): "},
-        {"hugelines", with_end_field(good, 0, "99999999999"), "Save file has too many lines (more than 2000000): "},
-        {"hugefog", with_end_field(good, 9, "16000001"),
-         "Save file has too many charted tiles (more than 16000000): "},
+        {"hugecount", with_end_field(good, 1, "4000000000"),
+         "Save file has too many sites (more than " + std::to_string(save_limits::max_of(save_limits::Kind::SITE)) + "): "},
+        {"hugelines", with_end_field(good, 0, "99999999999"),
+         "Save file has too many lines (more than " + std::to_string(save_limits::kMaxLines) + "): "},
+        {"hugefog", with_end_field(good, 9, std::to_string(save_limits::max_of(save_limits::Kind::FOG_TILE) + 1)),
+         "Save file has too many charted tiles (more than " +
+             std::to_string(save_limits::max_of(save_limits::Kind::FOG_TILE)) + "): "},
         {"longline", sealed(good.substr(0, good.rfind("END\t")) + "SITE_NAME\t0\t" + long_name + "\n"),
          "Save file has a line too long (line " + std::to_string(end_line) + "): "},
         {"twoheaders", sealed(good.substr(0, good.rfind("END\t")) + good.substr(good.find("HEADER"), good.find('\n', good.find("HEADER")) + 1 - good.find("HEADER"))),
@@ -1200,4 +1209,178 @@ TEST(WorldSaveLoad, ExtremeValuesLoadAndRunHarmlessly) {
     ASSERT_TRUE(w.load_from_file(dir.file("y.col"), &err)) << err;
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites.size(), 4u);
+}
+
+// ---- the limits the writer and the loader share ----
+
+namespace {
+
+// A file of a header, the given records and its END line.
+std::string file_of(const std::string& records) {
+    return sealed("COLONY_SAVE_V1\nHEADER\t0\t187204\t1\t0\t1\t42\t6\t1\n" + records);
+}
+
+}  // namespace
+
+// Land is counted in chunks before any is built: charted tiles spread one to a chunk, or sites
+// spread one to a chunk, cannot make a load build chunks (and take memory and time) without end.
+TEST(WorldSaveLimits, LandBeyondTheChunkLimitsIsRefusedBeforeAChunkIsBuilt) {
+    TempDir dir;
+    auto spread = [](uint64_t n, const std::function<std::string(int, int)>& record) {
+        std::string out;
+        for (uint64_t i = 0; i < n; ++i) out += record(16 * static_cast<int>(i % 500) + 5, 16 * static_cast<int>(i / 500) + 5);
+        return out;
+    };
+    const uint64_t charted = save_limits::kMaxChartedChunks + 1;
+    const uint64_t sited = save_limits::kMaxLoadedChunks + 1;
+    struct Case {
+        std::string name, records, error;
+    };
+    const std::vector<Case> cases = {
+        {"fog", spread(charted, [](int x, int y) { return "FOG\t" + std::to_string(x) + "," + std::to_string(y) + "\n"; }),
+         "Save file charts too much land (more than " + std::to_string(save_limits::kMaxChartedChunks) +
+             " chunks of 16 by 16 tiles): "},
+        {"sites",
+         spread(sited, [](int x, int y) { return "SITE\t0\t0\t0\t" + std::to_string(x) + "\t" + std::to_string(y) + "\n"; }),
+         "Save file has sites on too much land (more than " + std::to_string(save_limits::kMaxLoadedChunks) +
+             " chunks of 16 by 16 tiles): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name + ".col");
+        write_text(path, file_of(c.records));
+        ColonyWorld w;
+        std::string err;
+        EXPECT_FALSE(w.load_from_file(path, &err));
+        EXPECT_EQ(err, c.error + path);
+        EXPECT_TRUE(w.terrain.chunks.empty());
+    }
+}
+
+// The rules' and the aliases' texts together are bounded like the counts: a file past them is
+// refused, one just within loads.
+TEST(WorldSaveLimits, RuleAndAliasTextsTogetherAreBounded) {
+    TempDir dir;
+    const std::string command(60000, 'c');
+    const int over = static_cast<int>(save_limits::kMaxRuleTextBytes / command.size()) + 1;
+    auto records = [&](const char* tag, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += std::string(tag) + (std::string(tag) == "RULE" ? "\t" + std::to_string(i + 1) + "\t1\tpop\t<\t1\t"
+                                                                  : "\tname" + std::to_string(i) + "\t") +
+                   command + "\n";
+        return out;
+    };
+    ColonyWorld w;
+    std::string err;
+    write_text(dir.file("rules.col"), file_of(records("RULE", over)));
+    EXPECT_FALSE(w.load_from_file(dir.file("rules.col"), &err));
+    EXPECT_EQ(err, std::string("Save file has too much rule text (more than ") + save_limits::kMaxRuleTextBytesText +
+                       "): " + dir.file("rules.col"));
+    write_text(dir.file("aliases.col"), file_of(records("ALIAS", over)));
+    EXPECT_FALSE(w.load_from_file(dir.file("aliases.col"), &err));
+    EXPECT_EQ(err, std::string("Save file has too much alias text (more than ") + save_limits::kMaxAliasTextBytesText +
+                       "): " + dir.file("aliases.col"));
+    write_text(dir.file("within.col"), file_of(records("RULE", over - 1) + records("ALIAS", over - 1)));
+    ASSERT_TRUE(w.load_from_file(dir.file("within.col"), &err)) << err;
+    EXPECT_EQ(w.rules.size(), static_cast<size_t>(over - 1));
+    EXPECT_EQ(w.aliases.size(), static_cast<size_t>(over - 1));
+}
+
+// A game past a limit is not written, so it never replaces the last good file with one the
+// loader would refuse; a save name too long for its temporary file is refused by name.
+TEST(WorldSaveLimits, TheWriterRefusesWhatTheLoaderWouldRefuse) {
+    TempDir dir;
+    const std::string path = dir.file("slot.col");
+    write_text(path, "previous game\n");
+    struct Case {
+        std::string name;
+        std::function<void(ColonyWorld&)> make;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"rules", [](ColonyWorld& w) { w.rules.resize(save_limits::max_of(save_limits::Kind::RULE) + 1); },
+         "Colony too large to save (more than " + std::to_string(save_limits::max_of(save_limits::Kind::RULE)) +
+             " rules): "},
+        {"rule text",
+         [](ColonyWorld& w) {
+             w.rules.resize(20);
+             for (PersistentRule& r : w.rules) r.command.assign(60000, 'x');
+         },
+         std::string("Colony too large to save (more than ") + save_limits::kMaxRuleTextBytesText + " of rule text): "},
+        {"alias text",
+         [](ColonyWorld& w) {
+             for (int i = 0; i < 20; ++i) w.aliases["a" + std::to_string(i)].assign(60000, 'x');
+         },
+         std::string("Colony too large to save (more than ") + save_limits::kMaxAliasTextBytesText + " of alias text): "},
+        {"long record",
+         [](ColonyWorld& w) {
+             w.sites.resize(1);
+             w.sites[0].custom_name.assign(save_limits::kMaxLineBytes, 'n');
+         },
+         "Colony too large to save (more than " + std::to_string(save_limits::kMaxLineBytes) + " bytes in one record): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColonyWorld w;
+        c.make(w);
+        std::string err;
+        EXPECT_FALSE(w.save_to_file(path, &err));
+        EXPECT_EQ(err, c.error + path);
+        EXPECT_EQ(read_text(path), "previous game\n");
+    }
+    EXPECT_EQ(folder_names(dir.path), (std::vector<std::string>{"slot.col"}));
+
+    // The longest name whose temporary ("." + name + ".tmp-" + two numbers) still fits 255 bytes.
+    ColonyWorld w;
+    std::string err;
+    const std::string longest = dir.file(std::string(224, 'n') + ".col");
+    EXPECT_TRUE(w.save_to_file(longest, &err)) << err;
+    const std::string too_long = dir.file(std::string(225, 'n') + ".col");
+    EXPECT_FALSE(w.save_to_file(too_long, &err));
+    EXPECT_EQ(err, "Save name too long (at most 228 bytes): " + too_long);
+}
+
+// Names and texts read from a file keep control characters (escape sequences, NUL) off the screen.
+TEST(WorldSaveLimits, ControlCharactersInNamesAreDroppedWhenLoaded) {
+    using namespace std::string_literals;
+    TempDir dir;
+    const std::string path = dir.file("controls.col");
+    write_text(path, file_of("PERSON\t0\tP-\x1b" "0001\t-1\n"
+                             "SCOUT\tSCT\x07-01\t-1\t1\t2\t3\t4\t5\t6\t0\t1\t0\n"
+                             "BENCHMARK\t1\t2\t95\tBM \x1b[2J95m\tridge\n"
+                             "RULE\t1\t1\tp\x01op\t<\t1\tsta\0tus\r\n"s
+                             "ALIAS\tg\x1bo\tmax\x7f\n"));
+    ColonyWorld w;
+    std::string err;
+    ASSERT_TRUE(w.load_from_file(path, &err)) << err;
+    EXPECT_EQ(w.people[0].name, "P-0001");
+    EXPECT_EQ(w.scouts[0].name, "SCT-01");
+    EXPECT_EQ(w.benchmarks[0].label, "BM [2J95m\tridge");
+    EXPECT_EQ(w.rules[0].property, "pop");
+    EXPECT_EQ(w.rules[0].command, "status");
+    EXPECT_EQ(w.aliases.at("go"), "max");
+}
+
+// The save fuzzer starts from the seeds in fuzz/seeds/save/, written by tools/make_save_seeds.cpp
+// with the current writer: every one of them loads (a seed the loader refuses at its first check
+// leaves the fuzzer without a way in), and between them they hold every kind of record.
+TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
+    ColonyWorld w;
+    std::string err;
+    ASSERT_TRUE(w.init(kShippedCatalog, 187204, &err)) << err;
+    std::set<std::string> tags;
+    size_t seeds = 0;
+    for (const auto& e : fs::directory_iterator(COLONY_SOURCE_DIR "/fuzz/seeds/save")) {
+        if (e.path().extension() != ".col") continue;
+        ++seeds;
+        SCOPED_TRACE(e.path().filename().string());
+        EXPECT_TRUE(w.load_from_file(e.path().string(), &err)) << err;
+        for (const std::string& line : read_lines(e.path().string())) tags.insert(line.substr(0, line.find('\t')));
+    }
+    EXPECT_GE(seeds, 4u);
+    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "ROUTE",
+                            "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK", "SITE_NAME", "RULE",
+                            "ALIAS", "END"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
 }

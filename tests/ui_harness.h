@@ -15,6 +15,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app_ui.h"
@@ -147,6 +149,16 @@ struct UiHarness {
 
     void frames(int n, float step = -1.0f) {
         for (int k = 0; k < n; ++k) frame(step);
+    }
+
+    // Frames until the load under way, if any, is adopted or refused: the file is read on the
+    // worker pool, so frames go on meanwhile (a millisecond apart, a minute at most).
+    void finish_load() {
+        for (int k = 0; k < 60000 && load_in_progress(*ui); ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
+        ASSERT_FALSE(load_in_progress(*ui)) << "the load did not end";
     }
 
     // ---- keys ----

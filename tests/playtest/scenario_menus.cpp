@@ -102,10 +102,11 @@ PLAYTEST_SCENARIO(menus, "main menu in both themes, every page, a campaign launc
     shot(s, shots, "the load page with a save");
     s.act([](Run& r) { r.world().start_new_game(colony::GameMode::SANDBOX, 99, 85, true); });
     click_on_text(s, "[LOAD]");
-    s.check("the save loads from the menu", [](Run& r) {
+    // The file is read aside while the menu goes on drawing; a later frame adopts it.
+    s.wait_until("the save loads from the menu", [](Run& r) {
         return !r.ui().in_main_menu && r.world().terrain.seed == 4242u &&
                r.ui().toast_text == "LOADED [first colony.col]";
-    });
+    }, 30.0);
 
     // A colony starved to death, and a retry on its seed.
     s.act([](Run& r) {

@@ -442,10 +442,11 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
             if (!names.empty() && std::fabs(p.y - names[0].y) < 6.0f) best = p;
         return best;
     });
-    s.check("the save loaded from the menu", [](Run& r) {
+    // The file is read aside while the menu goes on drawing; a later frame adopts it.
+    s.wait_until("the save loaded from the menu", [](Run& r) {
         return !r.ui().in_main_menu && r.ui().toast_text == "LOADED [first hour.col]" &&
                r.world().mode == colony::GameMode::CAMPAIGN;
-    });
+    }, 30.0);
     // A load brings the status of every site up to date with one production and physiology step
     // (stores, bodies and the ledger's totals move by that step), so the save written again is
     // compared with the same file loaded into a world of its own and saved, byte for byte; and
