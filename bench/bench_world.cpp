@@ -6,8 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -67,10 +68,19 @@ void BM_ColonyHourMostlyOff(benchmark::State& state) {
 }
 BENCHMARK(BM_ColonyHourMostlyOff)->ArgName("sites")->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The processor time of this thread, in microseconds: what the hours cost whatever else the
+// machine runs meanwhile.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 // The hour's scale in one run: the hours of the colonies of 1,000, 10,000 and 20,000 sites and of
 // the colony of 1,000 with nine sites in ten switched off, timed in turns (so that the machine's
-// load weighs on all alike), and their ratios. Each figure is the fastest of the turns' hours
-// (the least disturbed); the ratios of the median turns are given beside them.
+// load weighs on all alike) in the thread's processor time, and their ratios. Each figure is the
+// fastest of the turns' hours (the least disturbed); the ratios of the median turns are given
+// beside them.
 void BM_HourScaleSummary(benchmark::State& state) {
     struct Colony {
         const char* name;
@@ -89,10 +99,9 @@ void BM_HourScaleSummary(benchmark::State& state) {
     for (auto _ : state) {
         for (int turn = 0; turn < 25; ++turn) {
             for (Colony& c : colonies) {
-                const auto t0 = std::chrono::steady_clock::now();
+                const double t0 = thread_cpu_us();
                 for (int h = 0; h < c.hours_a_turn; ++h) c.w->tick_hour();
-                const auto t1 = std::chrono::steady_clock::now();
-                c.us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / c.hours_a_turn);
+                c.us.push_back((thread_cpu_us() - t0) / c.hours_a_turn);
             }
         }
     }
