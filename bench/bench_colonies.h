@@ -169,7 +169,7 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
 // of a colony off: those sites pause and their routes carry nothing.
 inline void switch_off_most_sites(ColonyWorld& w) {
     for (size_t i = 0; i < w.sites.size(); ++i)
-        if (i % 10 != 0) w.sites[i].breaker_closed = false;
+        if (i % 10 != 0) w.set_breaker(static_cast<int32_t>(i), false);
 }
 
 }  // namespace colony::bench

@@ -184,7 +184,8 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
         if (ImGui::SmallButton("[COMPLETE CONSTRUCTION IMMEDIATELY]")) w.finish_construction(idx);
     }
 
-    ImGui::Checkbox("Breaker Closed", &w.sites[static_cast<size_t>(idx)].breaker_closed);
+    bool closed = w.sites[static_cast<size_t>(idx)].breaker_closed;
+    if (ImGui::Checkbox("Breaker Closed", &closed)) w.set_breaker(idx, closed);
     ImGui::SameLine();
     if (ImGui::Button("[E] Wire Out")) ui.begin_wiring(idx, -1, -1);
 

@@ -31,6 +31,8 @@
 //   world_state.cpp       the sites' hourly state and pin buffers apart from their records, and
 //                         the status words
 //   world_facts.cpp       what the hourly steps read of the catalog's records, worked out once
+//   world_plan.cpp        the hour's plan of the colony's structure, worked out again when the
+//                         structure version moves; breakers and routes switched
 
 #include <array>
 #include <cstdint>
@@ -499,16 +501,127 @@ struct CatalogFacts {
     }
 };
 
+// What one good counts under in the colony-wide ledger (world_tick.cpp): its headings (by its
+// physical tags and its code) and what a unit of it is worth as water and as food.
+struct LedgerGood {
+    static constexpr uint16_t WATER = 1, FOOD = 2, FUEL = 4, STRUCTURAL = 8, TOOLS = 16, TIMBER = 32, STRAW = 64,
+                              FIREWOOD = 128, CHARCOAL = 256;
+    // The colonists eat, drink and burn fuel only from stock sites (the physiology step), so only
+    // what a stock holds counts as food, water and fuel; what a role's pin buffers hold counts as
+    // goods held and by its material, but feeds, waters and warms nobody.
+    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL;
+    uint16_t heads = 0;
+    float water_per_unit = 0.0f;   // the good's water fraction
+    float kcal_per_unit = 0.0f;    // its food energy, 1200 at the least
+};
+
+// What the production step does with a site every hour, by its structure (HourPlan).
+enum class SiteStep : uint8_t {
+    REMOVED = 0,      // decommissioned: its report cleared, nothing else
+    INERT,            // names no catalog record: the report cleared and the local temperature
+    BLUEPRINT,        // not built: construction first
+    SOURCE,           // an environmental source shows itself
+    STOCK,            // a stock spoils
+    ROLE_PAUSED,      // its breaker is open
+    ROLE_UNSTAFFED,   // no crew (its gate is looked at first, every hour)
+    ROLE_CREWED       // works, unless its gate is closed this hour
+};
+
+// What the hourly steps read of the colony's structure: which sites and routes take part in which
+// step and what they need of their records and catalog entries, laid out compactly in index order.
+// Worked out in one pass over the sites and routes (world_plan.cpp), and again only when
+// ColonyWorld::structure_version has moved or the catalog's facts changed: within one hour and
+// from one hour to the next the hours read it instead of the records.
+struct HourPlan {
+    struct Site {
+        SiteStep step = SiteStep::INERT;
+        EndpointKind kind = EndpointKind::ROLE;
+        bool is_role = false;          // names a role of the catalog (removed or not)
+        bool internal = false;         // the role works indoors (its crew feels 7 degrees more)
+        bool wired = false;            // an active route leaves it: its outputs do not spill
+        bool shows_sight = false;
+        uint8_t labour_slot = 7;       // of its crew
+        int32_t catalog_index = 0;
+        int32_t stock_good = -1;       // a stock's good, -1 none
+        float height_drop_c = 0.0f;    // 0.0065 x (elevation - 80): the air's cooling with height
+        float yield_multiplier = 1.0f;
+        float workload = 0.85f;        // the role's workload factor
+        uint32_t crew_at = 0;          // its crew in `crew`
+        uint32_t crew_count = 0;
+    };
+    // Where an arriving consignment goes at a route's target.
+    enum class Target : uint8_t { NOTHING = 0, STOCK, ROLE, CARRIER };
+    // A material route that can work: active, between two built sites with their breakers closed,
+    // neither removed (its target's gate is looked at every hour). What it draws in an hour, and
+    // the speed of what it sends.
+    struct Route {
+        int32_t route = 0;
+        int32_t from = 0;
+        int32_t to = 0;
+        int32_t good = -1;             // of its mode
+        float draw = 0.0f;             // max(rate / 24 x capacity factor x upgrade factor, 0.25)
+        float speed = 0.0f;
+        float efficiency = 0.0f;
+        LinkKind link_kind = LinkKind::MATERIAL;
+        RouteEffect effect = RouteEffect::GOODS;
+        EndpointKind from_kind = EndpointKind::ROLE;
+        bool from_inert = false;       // its source names no catalog record: it draws nothing
+        Target target = Target::NOTHING;
+    };
+    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none.
+    struct Sensor {
+        int32_t site = 0;
+        int32_t reading_route = -1;
+        uint16_t reads = 0;            // CatalogFacts READS_* flags of its role
+    };
+    // The counts the technology milestones read of the colony's structure (world_tech.cpp).
+    struct Milestones {
+        int32_t N = 0, W = 0, P = 0, K = 0, S = 0, R = 0;
+        bool has_aquifer = false, has_woodland = false;
+        float aq_x = 0.0f, aq_y = 0.0f, wood_x = 0.0f, wood_y = 0.0f;
+    };
+
+    // What it was worked out for: ColonyWorld::structure_version (0: nothing yet) and the
+    // catalog's facts.
+    uint64_t version = 0;
+    uint64_t facts_revision = 0;
+    size_t good_count = 0;
+    size_t role_count = 0;
+
+    std::vector<Site> sites;                 // per site
+    std::vector<int32_t> crew;               // every site's crew, in site order
+    std::vector<Route> material_routes;      // in route order
+    std::vector<int32_t> signal_routes;      // active signal routes, in route order
+    std::vector<Sensor> sensors;             // in site order
+    std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
+    std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
+    std::vector<int32_t> water_sites;        // colonists, in site order
+    std::vector<int32_t> fuel_sites;
+    // What the ledger books, in site order over the built sites that are not removed: a role's pin
+    // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
+    // the goods it is brought) as their places in ColonyWorld::pins, and a stock as -1 - its index.
+    std::vector<int32_t> ledger_entries;
+    Milestones milestones;
+    std::vector<float> sight_discs;          // x, y and radius of every site's sight, in site order
+    std::vector<int32_t> sight_alone_sites;  // sites whose sight the fog must reveal on its own
+
+};
+
 // The per-hour indexes and caches of the hourly steps (not saved). They describe one game: a new
 // game and a load clear them all (through reset_game_state).
 struct HourlyCaches {
-    // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their
-    // contents are meaningless between calls.
-    std::vector<uint8_t> site_wired;        // site has an active route out
-    std::vector<int32_t> sensor_reading;    // per site: route index of its last stock reading
-    std::vector<std::vector<int32_t>> spill_candidates;  // per good: accepting stock sites
-    std::vector<uint32_t> spill_cursor;     // per good: first candidate still worth trying
-    std::vector<uint8_t> spill_ready;       // per good: candidate list built this hour
+    // The hour's plan of the colony's structure (world_plan.cpp).
+    HourPlan plan;
+    // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
+    // catalog at every ledger (cheap beside the buffers it books).
+    std::vector<LedgerGood> ledger_goods;
+    // Where the output of unwired sites spills (world_production.cpp): per good, the stock sites of
+    // the plan's spill_stocks that take it, worked out on the first spill of that good under the
+    // plan's version; and per good, for the hour, the first of them still worth trying.
+    std::vector<std::vector<int32_t>> spill_candidates;
+    std::vector<uint8_t> spill_ready;
+    uint64_t spill_version = 0;
+    std::vector<uint32_t> spill_cursor;
 
     // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
     // known, checked again by a single lookup; while none is known, the fog is searched again only
@@ -523,13 +636,6 @@ struct HourlyCaches {
         size_t chunks = 0;
     };
     std::array<FeatureSighting, kTileFeatureCount> feature_sightings{};
-    // Scratch of the technology step: which sites are sources.
-    std::vector<uint8_t> site_is_env;
-    // Scratch of the physiology (world_people.cpp): the stock sites that give food, water and
-    // fuel this hour, in site order.
-    std::vector<int32_t> food_sites;
-    std::vector<int32_t> water_sites;
-    std::vector<int32_t> fuel_sites;
     // The catalog's records as the steps read them (ColonyWorld::catalog_facts).
     CatalogFacts facts;
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
@@ -556,12 +662,12 @@ struct HourlyCaches {
     };
     std::vector<float> sight_discs;
     std::vector<SightPiece> sight_pieces;
+    uint64_t sight_version = 0;      // the plan version whose discs `sight_discs` are
     bool sight_exact = false;
     uint64_t sight_generation = 0;
     uint64_t sight_writes = 0;
-    // Scratch of the sight step, kept for its storage: this hour's discs, the mask they are
-    // merged on, and their union as runs of tiles (row, first, last).
-    std::vector<float> sight_key;
+    // Scratch of the sight step, kept for its storage: the mask the discs are merged on, and their
+    // union as runs of tiles (row, first, last).
     std::vector<uint8_t> sight_mask;
     std::vector<int32_t> sight_runs;
 
@@ -822,11 +928,34 @@ struct ColonyWorld {
     Person* person_by_id(int32_t id);
     const Person* person_by_id(int32_t id) const;
 
+    // -- world_plan.cpp: the colony's structure as the hourly steps read it --
+    // The hour's plan, worked out again when the structure version moved (or the catalog's facts
+    // changed) since it was last worked out. In a build with COLONY_CHECK_PLAN defined (the test
+    // build) a plan still in use is checked against one worked out afresh, and a change of
+    // structure that nobody marked stops the program with the reason.
+    const HourPlan& hour_plan();
+    // Where the plan the hours would use now differs from one worked out afresh from the sites
+    // and routes: the name of the first part that differs, nullptr when none (or when the plan is
+    // due to be worked out again anyway). hour_plan makes this check under COLONY_CHECK_PLAN.
+    const char* stale_plan_part();
+    // Raises the structure version: to be called by whoever changes what the plan reads of the
+    // sites and routes by hand (a site's kind, record, label, build state, breaker, crew,
+    // position, sight, elevation or yield; a route's ends, mode, upgrade, factor or active flag).
+    // The world's own operations call it themselves.
+    void mark_structure_changed() { ++structure_version; }
+    // The player's breaker of a site and the active flag of a route, changed as a structure change.
+    void set_breaker(int32_t site, bool closed);
+    void set_route_active(int32_t route, bool active);
+
     // -- world_facts.cpp: the catalog's records as the hourly steps read them --
     // Worked out again when the catalog was loaded anew or has other record counts since.
     const CatalogFacts& catalog_facts();
 
     // ---- per-hour indexes and caches (not saved) ----
+    // Raised by every change of the colony's structure (mark_structure_changed): sites placed,
+    // removed, built, crewed or switched, routes wired, removed, upgraded or switched, a load and
+    // a new game. The hour's plan is worked out again only when it moved.
+    uint64_t structure_version = 1;
     HourlyCaches caches;
 };
 

@@ -74,6 +74,7 @@ static void assign_to_crew(ColonyWorld& w, int site, Person& p) {
     p.site = site;
     w.sites[site].crew.push_back(p.id);
     w.idle_count -= 1;
+    w.mark_structure_changed();
 }
 
 // Moves a position off the water, unless the role is meant to stand in the river: to the centre of
@@ -368,6 +369,7 @@ bool ColonyWorld::remove_site(int32_t site) {
     s.crew.clear();
     s.breaker_closed = false;
     show_decommissioned(s, state_of(site));
+    mark_structure_changed();
     std::vector<uint8_t> doomed(routes.size(), 0);
     for (size_t r = 0; r < routes.size(); ++r)
         doomed[r] = routes[r].from_site == site || routes[r].to_site == site ? 1 : 0;
@@ -386,6 +388,7 @@ bool ColonyWorld::remove_route(int32_t route) {
 void ColonyWorld::upgrade_route(int32_t route, RoadUpgrade upgrade) {
     if (route < 0 || route >= static_cast<int>(routes.size())) return;
     routes[route].road_upgrade = upgrade;
+    mark_structure_changed();
     push_log(3, routes[route].to_site, "UPGRADED ROUTE #" + std::to_string(route + 1) + " INFRASTRUCTURE.");
 }
 
@@ -422,6 +425,7 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
             const int32_t id = crew.back();
             crew.pop_back();
             release(*this, id);
+            mark_structure_changed();
         }
     } else if (delta > 0) {
         size_t next = 0;
@@ -444,6 +448,7 @@ void ColonyWorld::finish_construction(int32_t site) {
     SiteNode& s = sites[static_cast<size_t>(site)];
     s.built = true;
     s.build_progress = 1.0f;
+    mark_structure_changed();
     update_sites_and_production();
 }
 

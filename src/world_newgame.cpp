@@ -196,6 +196,11 @@ void ColonyWorld::reset_game_state() {
     site_states.clear();
     pins.clear();
     routes.clear();
+    route_states.clear();
+    packet_pool.clear();
+    packet_pool_garbage = 0;
+    route_flows.clear();
+    flow_stride = 0;
     people.clear();
     scouts.clear();
     benchmarks.clear();
@@ -224,6 +229,7 @@ void ColonyWorld::reset_game_state() {
     history_index = 0;
     for (auto& row : history) row.fill(0.0f);
     caches.clear();
+    mark_structure_changed();
 }
 
 void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant) {

@@ -47,26 +47,16 @@ void show_under_construction(const SiteNode& s, SiteState& st) {
 
 namespace {
 
-// ---- 2. The hour's indexes: wired sites and the spill lists ----
-
-// Which sites have an active route out: their outputs are carried away and do not spill.
-void index_wired_sites(ColonyWorld& w) {
-    w.caches.site_wired.assign(w.sites.size(), 0);
-    for (const RouteWire& r : w.routes) {
-        if (r.active && r.from_site >= 0 && static_cast<size_t>(r.from_site) < w.sites.size()) {
-            w.caches.site_wired[static_cast<size_t>(r.from_site)] = 1;
-        }
-    }
-}
+// ---- 2. The spill lists ----
 
 // Where the output of an unwired site spills: per good, the stock sites in index order that
-// would accept it, each list built the first time the hour spills that good, with a cursor past
-// the stocks that can take no more of it this hour. The lists are filtered from the stock sites
-// that hold a good, gathered once for the hour into the last list.
+// would accept it, each list built the first time a spill of that good meets the plan, with a
+// cursor past the stocks that can take no more of it this hour. The lists are filtered from the
+// plan's stock sites that hold a good.
 struct SpillLists {
     ColonyWorld& w;
     const CatalogFacts& facts;
-    std::vector<int32_t>& stock_sites;
+    const std::vector<int32_t>& stock_sites;
 
     // Whether a stock site of the list above would take a spill of good g (ignoring its fill and
     // construction). Removed stocks are never in the list: goods must not vanish into them.
@@ -120,22 +110,17 @@ struct SpillLists {
     }
 };
 
-// The spill lists made empty for the hour, and the stock sites that hold a good gathered.
-SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts) {
+// The spill lists of the plan (made again when the plan was), their cursors at the start.
+SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts, const HourPlan& plan) {
     HourlyCaches& c = w.caches;
     const size_t good_count = w.catalog.goods.size();
-    c.spill_ready.assign(good_count, 0);
-    c.spill_cursor.assign(good_count, 0);
-    if (c.spill_candidates.size() < good_count + 1) c.spill_candidates.resize(good_count + 1);
-    std::vector<int32_t>& stock_sites = c.spill_candidates[good_count];
-    stock_sites.clear();
-    for (size_t k = 0; k < w.sites.size(); ++k) {
-        const SiteNode& s = w.sites[k];
-        if (s.kind == EndpointKind::STOCK && !is_decommissioned(s) && w.stock_good_of(s) >= 0) {
-            stock_sites.push_back(static_cast<int32_t>(k));
-        }
+    if (c.spill_version != plan.version || c.spill_ready.size() != good_count) {
+        c.spill_ready.assign(good_count, 0);
+        c.spill_candidates.resize(good_count);
+        c.spill_version = plan.version;
     }
-    return SpillLists{w, facts, stock_sites};
+    c.spill_cursor.assign(good_count, 0);
+    return SpillLists{w, facts, plan.spill_stocks};
 }
 
 // ---- 3. The phases of a site's hour ----
@@ -159,6 +144,7 @@ bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
         return true;
     }
     s.built = true;
+    w.mark_structure_changed();
     for (PinBuffer& b : w.inputs_of(static_cast<int32_t>(i))) b.amount = 0.2f * b.capacity;
     for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) b.amount = 0.15f * b.capacity;
     w.push_log(3, static_cast<int32_t>(i),
@@ -185,10 +171,11 @@ void keep_stock(ColonyWorld& w, const SiteNode& s, SiteState& st) {
     }
 }
 
-// A role that does not work this hour: its breaker open, its gate closed, or no crew. Returns
-// true (with its status and no efficiency) when so.
-bool stands_still(const SiteNode& s, SiteState& st) {
-    if (!s.breaker_closed) {
+// A role that does not work this hour: its breaker open, its gate closed, or no crew (its step
+// in the plan says which of breaker and crew). Returns true (with its status and no efficiency)
+// when so.
+bool stands_still(SiteStep step, SiteState& st) {
+    if (step == SiteStep::ROLE_PAUSED) {
         st.status.word = SiteWord::PAUSED_MANUAL;
         st.status.report = SiteReport::PAUSED;
         st.efficiency = 0.0f;
@@ -200,7 +187,7 @@ bool stands_still(const SiteNode& s, SiteState& st) {
         st.efficiency = 0.0f;
         return true;
     }
-    if (s.crew.empty()) {
+    if (step == SiteStep::ROLE_UNSTAFFED) {
         st.status.word = SiteWord::UNSTAFFED;
         st.status.report = SiteReport::NO_CREW;
         st.status_code = -2;
@@ -213,12 +200,12 @@ bool stands_still(const SiteNode& s, SiteState& st) {
 // The site's efficiency of the hour: its crew's skill and fatigue against the role's nominal
 // crew, the yield, power and tools delivered this hour, and the cold where it stands (a thermal
 // role warms its own place by 4 degrees first; an indoor role feels no cold).
-void work_out_efficiency(ColonyWorld& w, const SiteNode& s, SiteState& st, const RoleSpec& role,
-                         const CatalogFacts::Role& known) {
-    const float n = static_cast<float>(s.crew.size());
+void work_out_efficiency(const ColonyWorld& w, std::span<const int32_t> crew, float yield, SiteState& st,
+                         const RoleSpec& role, const CatalogFacts::Role& known) {
+    const float n = static_cast<float>(crew.size());
     float skill_sum = 0.0f;
     float tired = 0.0f;
-    for (int32_t id : s.crew) {
+    for (int32_t id : crew) {
         const Person* p = w.person_by_id(id);
         if (p == nullptr || !p->alive) continue;
         skill_sum += p->skill;
@@ -233,8 +220,7 @@ void work_out_efficiency(ColonyWorld& w, const SiteNode& s, SiteState& st, const
 
     float power = st.power_assist > 0.01f ? 1.8f : 1.0f;
     st.efficiency = std::max(1.0f - tired / n, 0.4f) * (0.75f + 0.5f * skill_sum / n) *
-                    (n / static_cast<float>(std::max(role.crew, 1))) * s.yield_multiplier * power *
-                    st.tool_multiplier * cold;
+                    (n / static_cast<float>(std::max(role.crew, 1))) * yield * power * st.tool_multiplier * cold;
 }
 
 // Whether an input pin takes part in supply and use: material pins of the catalog's own.
@@ -335,50 +321,64 @@ void show_working_status(SiteState& st, const RoleSpec& role, float level, bool 
 // A role's hour: unless it stands still, its efficiency, its input supply, the working level
 // they give (efficiency times supply; the efficiency alone without material inputs), the inputs
 // used and the outputs made at that level, and its status.
-void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, const SiteNode& s, SiteState& st,
-               size_t i) {
-    const RoleSpec& role = *w.role_of(s);
-    if (stands_still(s, st)) return;
-    const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
-    work_out_efficiency(w, s, st, role, known);
+void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, const HourPlan& plan, SiteStep step,
+               SiteState& st, size_t i) {
+    if (stands_still(step, st)) return;
+    const HourPlan::Site& e = plan.sites[i];
+    const RoleSpec& role = w.catalog.roles[static_cast<size_t>(e.catalog_index)];
+    const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(e.catalog_index)];
+    const std::span<const int32_t> crew(plan.crew.data() + e.crew_at, e.crew_count);
+    work_out_efficiency(w, crew, e.yield_multiplier, st, role, known);
     const std::span<PinBuffer> inputs = w.inputs_of(static_cast<int32_t>(i));
     const Supply supply = check_inputs(st, inputs, role, facts, known);
     const float level = supply.has_material_inputs ? st.efficiency * supply.ratio : st.efficiency;
     use_inputs(w, inputs, role, facts, known, level);
-    const bool wired = w.caches.site_wired[i] != 0;
-    const bool backed_up = make_outputs(st, w.outputs_of(static_cast<int32_t>(i)), i, role, level, wired, spills);
-    show_working_status(st, role, level, wired, backed_up);
+    const bool backed_up = make_outputs(st, w.outputs_of(static_cast<int32_t>(i)), i, role, level, e.wired, spills);
+    show_working_status(st, role, level, e.wired, backed_up);
+}
+
+// The step of a site that has just been built, from its record: as the plan will work it out
+// from the next hour on.
+SiteStep built_step(const SiteNode& s) {
+    if (s.kind == EndpointKind::ENV) return SiteStep::SOURCE;
+    if (s.kind == EndpointKind::STOCK) return SiteStep::STOCK;
+    if (!s.breaker_closed) return SiteStep::ROLE_PAUSED;
+    return s.crew.empty() ? SiteStep::ROLE_UNSTAFFED : SiteStep::ROLE_CREWED;
 }
 
 }  // namespace
 
 // ---- 4. update_sites_and_production ----
 
-// The hour's indexes first (wired sites, the spill lists); then every site in index order, so
-// that an earlier site's spill is in a stock before a later site looks at it: the report
-// cleared, the local temperature (height and heat delivered this hour), construction, and the
-// hour of its kind (a source only shows itself, a stock spoils, a role works).
+// Every site in index order, so that an earlier site's spill is in a stock before a later site
+// looks at it: the report cleared, the local temperature (height and heat delivered this hour),
+// construction, and the hour of its kind (a source only shows itself, a stock spoils, a role
+// works), each as the plan of the colony's structure says.
 void ColonyWorld::update_sites_and_production() {
-    sync_site_states();
+    const HourPlan& plan = hour_plan();
     const CatalogFacts& facts = catalog_facts();
-    index_wired_sites(*this);
-    SpillLists spills = prepare_spill_lists(*this, facts);
+    SpillLists spills = prepare_spill_lists(*this, facts, plan);
 
     for (size_t i = 0; i < sites.size(); ++i) {
-        SiteNode& s = sites[i];
+        const HourPlan::Site& e = plan.sites[i];
         SiteState& st = site_states[i];
         clear_report(st);
-        if (is_decommissioned(s)) continue;
-        st.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + st.heat_bonus;
-        if (is_inert(s)) continue;
-        if (!s.built && still_building(*this, s, st, i)) continue;
+        if (e.step == SiteStep::REMOVED) continue;
+        st.local_temp_c = temperature_c - e.height_drop_c + st.heat_bonus;
+        SiteStep step = e.step;
+        if (step == SiteStep::INERT) continue;
+        if (step == SiteStep::BLUEPRINT) {
+            SiteNode& s = sites[i];
+            if (still_building(*this, s, st, i)) continue;
+            step = built_step(s);
+        }
 
-        if (s.kind == EndpointKind::ENV) {
+        if (step == SiteStep::SOURCE) {
             st.status.word = SiteWord::NATURAL_SOURCE;
-        } else if (s.kind == EndpointKind::STOCK) {
-            keep_stock(*this, s, st);
+        } else if (step == SiteStep::STOCK) {
+            keep_stock(*this, sites[i], st);
         } else {
-            work_role(*this, facts, spills, s, st, i);
+            work_role(*this, facts, spills, plan, step, st, i);
         }
     }
 }

@@ -650,7 +650,10 @@ bool Loader::person(FieldCursor& c) {
                          !is_decommissioned(w.sites[static_cast<size_t>(p.site)]);
     if (!site_ok) p.site = -1;
     // Crews hold colonists' ids, as the death step and releases look them up.
-    if (p.alive && p.site >= 0) w.sites[static_cast<size_t>(p.site)].crew.push_back(p.id);
+    if (p.alive && p.site >= 0) {
+        w.sites[static_cast<size_t>(p.site)].crew.push_back(p.id);
+        w.mark_structure_changed();
+    }
     w.people.push_back(std::move(p));
     return true;
 }
@@ -667,6 +670,7 @@ bool Loader::site_crew(FieldCursor& c) {
     while (order.size() <= crew.size() && c.i32(member)) order.push_back(member);
     if (!std::is_permutation(order.begin(), order.end(), crew.begin(), crew.end())) return true;
     crew = std::move(order);
+    w.mark_structure_changed();
     return true;
 }
 
@@ -949,6 +953,7 @@ void work_out_site_statuses(ColonyWorld& w) {
         // A site under construction shows how far it has come.
         if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s, w.site_states[i]);
     }
+    w.mark_structure_changed();   // the constructions as the file gave them
     w.harvested_total = harvested;
     w.spoiled_total = spoiled;
     w.log.resize(std::min(w.log.size(), log_lines));  // no "construction complete" that did not happen

@@ -36,11 +36,13 @@ int32_t ColonyWorld::append_site(SiteRecord record) {
     place_pins(pins, record.state, record.inputs, record.outputs);
     sites.push_back(std::move(record.node));
     site_states.push_back(record.state);
+    mark_structure_changed();
     return index;
 }
 
 void ColonyWorld::set_pins(int32_t site, const std::vector<PinBuffer>& inputs, const std::vector<PinBuffer>& outputs) {
     SiteState& st = state_of(site);
+    mark_structure_changed();
     const size_t held = static_cast<size_t>(st.input_count) + st.output_count;
     if (inputs.size() + outputs.size() > held || st.pins_at + held > pins.size()) {
         place_pins(pins, st, inputs, outputs);
@@ -55,6 +57,7 @@ void ColonyWorld::set_pins(int32_t site, const std::vector<PinBuffer>& inputs, c
 
 void ColonyWorld::sync_site_states() {
     if (site_states.size() == sites.size()) return;
+    mark_structure_changed();
     if (site_states.size() > sites.size()) {
         site_states.resize(sites.size());
         return;
@@ -168,6 +171,8 @@ void move_packets(ColonyWorld& w, RouteState& st, uint8_t room) {
 }  // namespace
 
 void ColonyWorld::sync_route_states() {
+    if (route_states.size() == routes.size()) return;
+    mark_structure_changed();
     if (route_states.size() > routes.size()) {
         for (size_t r = routes.size(); r < route_states.size(); ++r) packet_pool_garbage += route_states[r].packet_room;
         route_states.resize(routes.size());
@@ -190,6 +195,7 @@ int32_t ColonyWorld::adopt_route(RouteWire route) {
     route.id = static_cast<int32_t>(routes.size());
     routes.push_back(std::move(route));
     sync_route_states();
+    mark_structure_changed();
     return static_cast<int32_t>(routes.size()) - 1;
 }
 
@@ -210,6 +216,7 @@ void ColonyWorld::erase_routes(const std::vector<uint8_t>& doomed) {
         ++kept;
     }
     if (kept == n) return;
+    mark_structure_changed();
     for (int h = 0; h < kHistoryLength; ++h) {
         float* row = route_flows.data() + static_cast<size_t>(h) * flow_stride;
         size_t k = 0;

@@ -62,6 +62,7 @@ TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     EXPECT_NEAR(t.w.state_of(1).stock, 5.0f - 0.15f, 1e-5);
     // An unbuilt store gives nothing.
     t.w.sites[1].built = false;
+    t.w.mark_structure_changed();
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
     EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);

@@ -56,7 +56,6 @@ TEST_F(WorldProduction, StatusOfSitesThatDoNotWork) {
         fresh.inputs_of(s)[0].amount = 100.0f;
         c.arrange(fresh, s);
         fresh.update_sites_and_production();
-        const SiteNode& n = fresh.sites[s];
         EXPECT_EQ(fresh.status_word(s), c.word) << c.name;
         EXPECT_EQ(fresh.status_text(s), c.text) << c.name;
         EXPECT_EQ(fresh.status_tag(s), c.tag) << c.name;
@@ -152,6 +151,7 @@ TEST_F(WorldProduction, DecommissionedSiteKeepsItsWordAndDoesNothing) {
     w.update_sites_and_production();
     ASSERT_EQ(w.status_word(s), "OPERATIONAL");
     site(s).label = "[DECOMMISSIONED]";
+    w.mark_structure_changed();
     w.state_of(s).status.report = SiteReport::GATED_OFF;   // a text and a tag
     w.state_of(s).status_code = 3;
     float held = w.inputs_of(s)[0].amount;
@@ -288,10 +288,10 @@ TEST_F(WorldProduction, BackedUpOutputAsksForAWireUnlessAnInputStarvedFirst) {
     int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");
     w.state_of(stack).stock = w.state_of(stack).capacity;
     int32_t r = add_route(w, s, stack, make_mode("FIREWO-DIR", good_index(w, "FIREWOOD"), 120.0f));
-    w.routes[r].active = false;
+    w.set_route_active(r, false);
     w.update_sites_and_production();
     EXPECT_EQ(w.status_tag(s), "[! WIRE OUT]");
-    w.routes[r].active = true;
+    w.set_route_active(r, true);
     w.update_sites_and_production();
     EXPECT_EQ(w.status_tag(s), "");
     EXPECT_EQ(w.state_of(s).status_code, -1);

@@ -78,6 +78,7 @@ TEST_F(WorldRoutes, DrawBySourceKind) {
 
     w.outputs_of(feller)[0].amount = 4.0f;
     route(rf).eval.good = -1;
+    w.mark_structure_changed();
     hour();
     EXPECT_FLOAT_EQ(w.outputs_of(feller)[0].amount, 0.0f);
     EXPECT_FLOAT_EQ(w.outputs_of(feller)[0].flow, 4.0f);
@@ -147,12 +148,12 @@ TEST_F(WorldRoutes, StoppedTargetFreezesConsignments) {
     hour();
     ASSERT_EQ(w.packets_of(r).size(), 2u);
     float lead = w.packets_of(r)[0].progress;
-    site(to).breaker_closed = false;
+    w.set_breaker(to, false);
     for (int i = 0; i < 4; ++i) hour();
     EXPECT_EQ(w.packets_of(r).size(), 2u);
     EXPECT_FLOAT_EQ(w.packets_of(r)[0].progress, lead);
     EXPECT_EQ(w.flow_at(r, 0), 0.0f);
-    site(to).breaker_closed = true;
+    w.set_breaker(to, true);
     hour();
     hour();
     hour();
@@ -299,10 +300,11 @@ TEST_F(WorldRoutes, LastStockReadingDecidesAndBlueprintsDoNotSense) {
     int32_t r2 = add_route(w, high, sensor, make_mode("X", -1, 24.0f));
     w.update_signals_and_gates();
     EXPECT_TRUE(w.outputs_of(sensor)[0].signal);
-    route(r2).active = false;  // inactive routes give no reading
+    w.set_route_active(r2, false);  // inactive routes give no reading
     w.update_signals_and_gates();
     EXPECT_FALSE(w.outputs_of(sensor)[0].signal);
     site(sensor).built = false;
+    w.mark_structure_changed();
     w.outputs_of(sensor)[0].signal = true;
     w.update_signals_and_gates();
     EXPECT_TRUE(w.outputs_of(sensor)[0].signal);
@@ -343,16 +345,16 @@ TEST_F(WorldRoutes, SignalFromASiteWithoutOutputsIsItsBreaker) {
     int32_t bin = add_stock(w, "FLOUR_BIN");
     int32_t spring = add_env(w, "AQUIFER");
     int32_t target = add_role(w, "DOUGH_KNEADER");
-    site(bin).breaker_closed = false;
+    w.set_breaker(bin, false);
     add_route(w, spring, target, make_mode("A", -1, 1.0f, 1.0f, LinkKind::SIGNAL));
     int32_t last = add_route(w, bin, target, make_mode("B", -1, 1.0f, 1.0f, LinkKind::COMMAND));
     w.update_signals_and_gates();
     EXPECT_FALSE(w.state_of(target).gate_open);
-    site(bin).breaker_closed = true;
+    w.set_breaker(bin, true);
     w.update_signals_and_gates();
     EXPECT_TRUE(w.state_of(target).gate_open);
-    route(last).active = false;  // an inactive route carries no signal
-    site(bin).breaker_closed = false;
+    w.set_route_active(last, false);  // an inactive route carries no signal
+    w.set_breaker(bin, false);
     w.update_signals_and_gates();
     EXPECT_TRUE(w.state_of(target).gate_open);
 }
@@ -362,7 +364,7 @@ TEST_F(WorldRoutes, FlowIsRecordedAtTheCurrentRingSlot) {
     int32_t to = add_stock(w, "EMPTY_DEPOT");
     int32_t working = add_route(w, from, to, make_mode("X", -1, 240.0f));
     int32_t idle = add_route(w, from, to, make_mode("Y", -1, 240.0f));
-    route(idle).active = false;
+    w.set_route_active(idle, false);
     w.set_flow(idle, 3, 5.0f);
     w.history_index = 3;
     hour();

@@ -989,6 +989,7 @@ std::unique_ptr<ColonyWorld> played_sandbox() {
     for (SiteNode& site : w->sites)
         if (site.crew.size() >= 2) {
             std::reverse(site.crew.begin(), site.crew.end());
+            w->mark_structure_changed();
             break;
         }
     SurveyBenchmark bm;

@@ -73,16 +73,18 @@ void edit_before_hour(ColonyWorld& w, int hour) {
         case 40: w.adjust_site_workers(1, -10); break;
         case 45: w.dispatch_scout(bx + 40.0f, by - 35.0f, false); break;
         case 50:
-            w.sites[2].breaker_closed = false;
+            w.set_breaker(2, false);
             w.upgrade_route(0, RoadUpgrade::PAVED_ROAD);
             break;
         case 55: w.terrain.reveal_circle(bx, by, 60.0f, true); break;
         case 60: w.adjust_site_workers(1, 2); break;
         case 65: w.place_site(find_endpoint(w, EndpointKind::ENV, "WOODLAND"), bx + 31.0f, by + 12.0f, true); break;
-        case 70: w.sites[2].breaker_closed = true; break;
+        case 70: w.set_breaker(2, true); break;
         case 80:
+            // A site moved by hand (no operation moves one): the world is told its structure changed.
             w.sites[4].x += 3.0f;
             w.sites[4].y -= 2.0f;
+            w.mark_structure_changed();
             break;
         case 90: {
             const int32_t s = w.place_site(find_endpoint(w, EndpointKind::STOCK, "CHARCOAL"), bx, by - 2.0f, true);
@@ -92,8 +94,8 @@ void edit_before_hour(ColonyWorld& w, int hour) {
         case 100:
             for (int k = 0; k < 7; ++k) w.dispatch_scout(bx - 20.0f + 9.0f * k, by + 30.0f, false);
             break;
-        case 120: w.routes[2].active = false; break;
-        case 150: w.routes[2].active = true; break;
+        case 120: w.set_route_active(2, false); break;
+        case 150: w.set_route_active(2, true); break;
         case 160: w.remove_site(w.sites.size() > 22 ? 22 : 0); break;
         case 200: w.place_site(find_endpoint(w, EndpointKind::ROLE, "LOOKOUT"), bx - 40.0f, by + 5.0f, true); break;
         default: break;
