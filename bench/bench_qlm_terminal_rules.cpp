@@ -21,7 +21,7 @@ void run_rules(benchmark::State& state, bool holding) {
     auto w = bench::make_grown(48);
     w->tick_hour();
     QLMTerminal t;
-    t.init(w.get(), nullptr);
+    t.init(w.get());
     const size_t n = sizeof kProperties / sizeof kProperties[0];
     const std::string op = holding ? ">" : "<";
     for (int i = 0; i < 200; ++i) {

@@ -16,7 +16,7 @@ namespace {
 void run_status(benchmark::State& state, const std::string& command) {
     auto w = bench::make_grown(48);
     QLMTerminal t;
-    t.init(w.get(), nullptr);
+    t.init(w.get());
     for (auto _ : state) {
         t.clear();
         t.exec_single_command(command);

@@ -47,7 +47,7 @@ std::unique_ptr<ColonyWorld> busy_colony(QLMTerminal& t) {
         t.print("[OK] Route #" + std::to_string(i) + " established [WELL#3 -> CISTERN#4] (Tier 1: EXACT, Eff: 96.0%)",
                 static_cast<QLMColor>(i % 6));
     }
-    t.init(w.get(), nullptr);
+    t.init(w.get());
     return w;
 }
 

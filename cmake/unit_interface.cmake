@@ -1,17 +1,20 @@
-# The control-room interface: every src/app_ui*.cpp and src/ui_*.cpp file (Dear ImGui 1.86 from
-# Debian's libimgui-dev; no window or GL context of its own), its tests and benchmarks.
-if(NOT TARGET PkgConfig::IMGUI)
-  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui stb)
-endif()
-file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app_ui*.cpp ${CMAKE_SOURCE_DIR}/src/ui_*.cpp)
-file(GLOB UI_TESTS RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/tests/test_app_ui*.cpp ${CMAKE_SOURCE_DIR}/tests/test_ui_*.cpp)
-file(GLOB UI_BENCH RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/bench/bench_app_ui*.cpp ${CMAKE_SOURCE_DIR}/bench/bench_ui_*.cpp)
-if(UI_SOURCES)
-  colony_unit(NAME interface LIBRARY interface
-    SOURCES ${UI_SOURCES}
-    TESTS ${UI_TESTS}
-    BENCH ${UI_BENCH}
-    LIBS PkgConfig::IMGUI)
-endif()
+# The control-room interface: the screens (app_ui*), the plot, PNG, probe and start-up helpers
+# (ui_*), drawn with Dear ImGui 1.86 from Debian's libimgui-dev (no window or GL context of its
+# own), its tests and benchmarks.
+# Every source, test and benchmark is listed by name: a new file needs its line here.
+colony_unit(NAME interface LIBRARY interface
+  SOURCES src/app_ui.cpp src/app_ui_actions.cpp src/app_ui_archive.cpp src/app_ui_backdrop.cpp src/app_ui_bands.cpp
+          src/app_ui_bottom_strip.cpp src/app_ui_compendium.cpp src/app_ui_console_face.cpp
+          src/app_ui_extinction.cpp src/app_ui_inspectors.cpp src/app_ui_keys.cpp src/app_ui_map.cpp
+          src/app_ui_menu.cpp src/app_ui_overlay.cpp src/app_ui_pacing.cpp src/app_ui_panel_tabs.cpp
+          src/app_ui_right_panel.cpp src/app_ui_symbols.cpp src/app_ui_tech_tree.cpp src/app_ui_tile_menu.cpp
+          src/ui_plot.cpp src/ui_png.cpp src/ui_probe.cpp src/ui_setup.cpp
+  TESTS tests/test_app_ui_actions.cpp tests/test_app_ui_archive.cpp tests/test_app_ui_bands.cpp tests/test_app_ui_bottom_strip.cpp
+        tests/test_app_ui_compendium.cpp tests/test_app_ui_extinction.cpp tests/test_app_ui_frame.cpp
+        tests/test_app_ui_harness.cpp tests/test_app_ui_inspectors.cpp tests/test_app_ui_keys.cpp
+        tests/test_app_ui_map.cpp tests/test_app_ui_menu.cpp tests/test_app_ui_pacing.cpp
+        tests/test_app_ui_right_panel.cpp tests/test_app_ui_symbols.cpp tests/test_app_ui_tech_tree.cpp
+        tests/test_app_ui_theme.cpp tests/test_app_ui_tile_menu.cpp tests/test_ui_plot.cpp tests/test_ui_png.cpp
+  BENCH bench/bench_app_ui_bands.cpp bench/bench_app_ui_compendium.cpp bench/bench_app_ui_frame.cpp
+        bench/bench_app_ui_map.cpp bench/bench_app_ui_menu.cpp
+  LIBS PkgConfig::IMGUI)

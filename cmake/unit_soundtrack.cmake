@@ -1,7 +1,6 @@
 # The music player, on SDL2_mixer; in the audio library.
-pkg_check_modules(SDL2MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Every source, test and benchmark is listed by name: a new file needs its line here.
 colony_unit(NAME soundtrack LIBRARY audio
   SOURCES src/soundtrack.cpp
   TESTS tests/test_soundtrack.cpp
-  DEPS asset_pack
   LIBS PkgConfig::SDL2MIXER)

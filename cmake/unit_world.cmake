@@ -1,11 +1,13 @@
-# The colony simulation: every src/world*.cpp file, its tests and benchmarks.
-file(GLOB WORLD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/world*.cpp)
-file(GLOB WORLD_TESTS RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/test_world*.cpp)
-file(GLOB WORLD_BENCH RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bench_world*.cpp)
-if(WORLD_SOURCES)
-  colony_unit(NAME world LIBRARY core
-    SOURCES ${WORLD_SOURCES}
-    TESTS ${WORLD_TESTS}
-    BENCH ${WORLD_BENCH}
-    DEPS catalog terrain asset_pack worker_pool)
-endif()
+# The colony simulation: its sources, tests and benchmarks.
+# Every source, test and benchmark is listed by name: a new file needs its line here.
+colony_unit(NAME world LIBRARY core
+  SOURCES src/world.cpp src/world_edit.cpp src/world_facts.cpp src/world_log.cpp src/world_lookup.cpp
+          src/world_newgame.cpp src/world_people.cpp src/world_plan.cpp src/world_production.cpp src/world_routes.cpp
+          src/world_save.cpp src/world_save_load.cpp src/world_scouts.cpp src/world_state.cpp src/world_tech.cpp
+          src/world_tick.cpp
+  TESTS tests/test_world_edit.cpp tests/test_world_log.cpp tests/test_world_lookup.cpp tests/test_world_newgame.cpp
+        tests/test_world_people.cpp tests/test_world_plan.cpp tests/test_world_production.cpp tests/test_world_routes.cpp
+        tests/test_world_sandbox_year.cpp tests/test_world_save.cpp tests/test_world_scouts.cpp
+        tests/test_world_state.cpp tests/test_world_tech.cpp tests/test_world_tick.cpp
+        tests/test_world_year_baseline.cpp
+  BENCH bench/bench_world.cpp bench/bench_world_save.cpp)

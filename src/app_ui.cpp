@@ -13,7 +13,7 @@ namespace colony {
 // ---- construction ----
 
 ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
-    terminal.init(world, this);
+    terminal.init(world, console_face(*this));
     if (world && !world->sites.empty()) {
         centre_camera(world->base_x, world->base_y);
         clear_selection();

@@ -7,6 +7,7 @@
 //   app_ui_actions.cpp      the changes of state several screens share: time, wiring, selection,
 //                           camera, menu and windows, the reset after a new game or load
 //   app_ui_pacing.cpp       pacing of simulated time against real time, autosave
+//   app_ui_console_face.cpp the face the console reaches the interface through
 //   app_ui_keys.cpp         global hotkeys, the map's keyboard and mouse
 //   app_ui_overlay.cpp      the toast and the capture flash
 //   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
@@ -391,6 +392,9 @@ struct ControlRoomUI {
     // ---- app_ui_extinction.cpp ----
     void render_extinction_modal();
 };
+
+// The console's face of this interface (app_ui_console_face.cpp): what its verbs read and change.
+TerminalScreen console_face(ControlRoomUI& ui);
 
 // printf-style text for the interface's labels, kept to 511 bytes and never cut inside a
 // character (app_ui.cpp). Player text only ever goes in through "%s".

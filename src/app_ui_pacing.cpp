@@ -1,4 +1,4 @@
-// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, and the autosave.
+// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, the autosave, speed and pause.
 #include "app_ui.h"
 
 #include <algorithm>

@@ -18,9 +18,9 @@ QLMTerminal::QLMTerminal() {
 
 QLMTerminal::~QLMTerminal() = default;
 
-void QLMTerminal::init(ColonyWorld* w, ControlRoomUI* u) {
+void QLMTerminal::init(ColonyWorld* w, const TerminalScreen& s) {
     world = w;
-    ui = u;
+    screen = s;
 }
 
 void QLMTerminal::print(const std::string& text, QLMColor color) {

@@ -15,8 +15,8 @@
 //   qlm_terminal_rules.cpp      when, unrule and the hourly rule evaluation (tick_hour)
 //   qlm_terminal_decree.cpp     decree directives
 //
-// This header never includes the interface's header: the files that touch the interface's
-// fields (views, view commands, decree) include app_ui.h themselves.
+// The console knows nothing of the interface that draws it but the face the interface hands it
+// (qlm_terminal_screen.h); no console file includes a screen's header.
 
 #include <cstdint>
 #include <deque>
@@ -24,12 +24,13 @@
 #include <string_view>
 #include <vector>
 
+#include "qlm_terminal_screen.h"
+
 struct ImGuiInputTextCallbackData;
 
 namespace colony {
 
 struct ColonyWorld;
-struct ControlRoomUI;
 
 // Colour class of a scrollback line; values outside 1..5 draw as Normal.
 enum class QLMColor : uint8_t { Normal = 0, Command = 1, Success = 2, Telemetry = 3, Error = 4, Header = 5 };
@@ -48,7 +49,7 @@ struct QLMTerminal {
     bool fullscreen = false;
     bool focus_input_requested = false;
     ColonyWorld* world = nullptr;       // not owned; null until init
-    ControlRoomUI* ui = nullptr;        // not owned; null until init
+    TerminalScreen screen;              // the screen the console drives; none until init
     std::deque<QLMLogLine> log;         // oldest first, at most kTerminalLogLines
     char input_buf[kTerminalInputBytes] = {};
     std::vector<std::string> history;   // typed lines, trimmed, before alias expansion; oldest first
@@ -60,7 +61,7 @@ struct QLMTerminal {
     QLMTerminal(const QLMTerminal&) = delete;
     QLMTerminal& operator=(const QLMTerminal&) = delete;
 
-    void init(ColonyWorld* w, ControlRoomUI* u);
+    void init(ColonyWorld* w, const TerminalScreen& s = TerminalScreen{});
 
     // ---- qlm_terminal.cpp: scrollback and execution ----
     void print(const std::string& text, QLMColor color);

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app_ui.h"
 #include "qlm_terminal_format.h"
 #include "text_util.h"
 #include "world.h"
@@ -95,10 +94,10 @@ std::string whole_text(double v) {
 // The colony is no longer lost: the extinction report closes and, with an interface, the clock
 // runs again from the next frame (both in the same step, so the interface never sees one
 // without the other).
-void end_extinction(ColonyWorld& w, ControlRoomUI* ui) {
+void end_extinction(ColonyWorld& w, const TerminalScreen& screen) {
     w.colony_lost = false;
     w.extinction_cause.clear();
-    if (ui) ui->paused = false;
+    if (screen.attached()) screen.set_paused(false);
 }
 
 // Every death forgotten: the casualty count and the deaths by cause back to 0.
@@ -174,7 +173,7 @@ std::string beyond_limit_text(const char* action, save_limits::Kind kind) {
 struct Decree {
     QLMTerminal& t;
     ColonyWorld& w;
-    ControlRoomUI* ui;
+    const TerminalScreen& screen;
     const std::vector<std::string>& args;
     bool has(size_t i) const { return args.size() > i; }
 };
@@ -245,7 +244,7 @@ void god(Decree& d) {
     w.immortal_colonists = !w.immortal_colonists;
     if (w.immortal_colonists) {
         for (Person& p : w.people) revive_whole(p);
-        end_extinction(w, d.ui);
+        end_extinction(w, d.screen);
         clear_death_record(w);
         w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
     }
@@ -278,7 +277,7 @@ void spawn(Decree& d) {
         p.skill = 0.5f;
         w.people.push_back(std::move(p));
     }
-    if (w.colony_lost) end_extinction(w, d.ui);
+    if (w.colony_lost) end_extinction(w, d.screen);
     w.update_people_physiology();
     d.t.print_success("DIRECTIVE RATIFIED: Spawned " + std::to_string(n) + " able colonists into barracks (Pop: " +
                       std::to_string(w.alive_count) + ").");
@@ -292,7 +291,7 @@ void revive(Decree& d) {
         revive_whole(p);
         ++n;
     }
-    end_extinction(w, d.ui);
+    end_extinction(w, d.screen);
     clear_death_record(w);
     w.update_people_physiology();
     d.t.print_success("DIRECTIVE RATIFIED: Revived " + std::to_string(n) +
@@ -384,14 +383,14 @@ void temperature(Decree& d) {
 }
 
 void fog(Decree& d) {
-    if (!d.ui) return;
-    d.ui->fog_of_war = !d.ui->fog_of_war;
+    if (!d.screen.attached()) return;
+    const bool on = d.screen.toggle_fog_of_war();
     d.t.print_success(std::string("DIRECTIVE RATIFIED: Fog of War overlay ") +
-                      (d.ui->fog_of_war ? "ENABLED." : "DISABLED (Full map visible)."));
+                      (on ? "ENABLED." : "DISABLED (Full map visible)."));
 }
 
 void speed(Decree& d) {
-    if (!d.has(1) || !d.ui) {
+    if (!d.has(1) || !d.screen.attached()) {
         d.t.print_error("Usage: decree speed <multiplier>");
         return;
     }
@@ -401,8 +400,7 @@ void speed(Decree& d) {
         return;
     }
     const int32_t v = std::clamp(*s, 1, 2500);
-    d.ui->sim_speed = v;
-    d.ui->paused = false;
+    d.screen.set_speed(v);
     d.t.print_success("DIRECTIVE RATIFIED: Simulation clock acceleration set to " + std::to_string(v) + "x.");
 }
 
@@ -458,7 +456,7 @@ void QLMTerminal::cmd_decree(const std::vector<std::string>& args) {
     for (const Directive& directive : kDirectives) {
         for (const char* w : directive.words) {
             if (!w || word != w) continue;
-            Decree d{*this, *world, ui, args};
+            Decree d{*this, *world, screen, args};
             directive.run(d);
             return;
         }

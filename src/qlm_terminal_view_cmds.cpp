@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app_ui.h"
 #include "terrain.h"
 #include "text_util.h"
+#include "ui_theme.h"
 #include "world.h"
 
 namespace colony {
@@ -64,7 +64,7 @@ Coordinate read_coordinate(std::string_view token) {
 }  // namespace
 
 void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
-    if (ui == nullptr || args.empty()) {
+    if (!screen.attached() || args.empty()) {
         print_error(kCamUsage);
         return;
     }
@@ -72,8 +72,7 @@ void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
     float x = 0.0f, y = 0.0f;
     GridCoords cell;
     if (GridCoords::parse(args[0], x, y, &cell)) {
-        ui->camera_x = x;
-        ui->camera_y = y;
+        screen.set_camera(x, y);
         print_success("Camera centered on Tile " + cell.to_string() + ".");
         return;
     }
@@ -82,8 +81,7 @@ void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
         const int site = world->find_site_by_identifier(args[0]);
         if (site >= 0 && site < static_cast<int>(world->sites.size())) {
             const SiteNode& s = world->sites[size_t(site)];
-            ui->camera_x = s.x;
-            ui->camera_y = s.y;
+            screen.set_camera(s.x, s.y);
             print_success("Camera centered on Site #" + std::to_string(site + 1) + ".");
             return;
         }
@@ -103,7 +101,9 @@ void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
         print_error(kCamUsage);
         return;
     }
-    ui->camera_x = cx.value;
+    float camera_x = 0.0f, camera_y = 0.0f;
+    screen.camera(camera_x, camera_y);
+    screen.set_camera(cx.value, camera_y);
     const Coordinate cy = read_coordinate(args[1]);
     if (!cy.readable) {
         print_error("Target not recognized.");
@@ -113,21 +113,21 @@ void QLMTerminal::cmd_cam(const std::vector<std::string>& args) {
         print_error(kCamUsage);
         return;
     }
-    ui->camera_y = cy.value;
+    screen.set_camera(cx.value, cy.value);
     print_success("Camera centered on coordinates.");
 }
 
 void QLMTerminal::cmd_theme(const std::vector<std::string>& args) {
-    if (ui == nullptr || args.empty()) {
+    if (!screen.attached() || args.empty()) {
         print_error("Usage: theme <vellum | dark>");
         return;
     }
     const std::string word = text::to_lower(args[0]);
     if (word == "vellum" || word == "paper" || word == "1872") {
-        ui->theme = static_cast<int32_t>(UiTheme::Vellum);
+        screen.set_theme(UiTheme::Vellum);
         print_success("Theme set to 1872 Survey Vellum.");
     } else if (word == "dark" || word == "industrial") {
-        ui->theme = static_cast<int32_t>(UiTheme::Dark);
+        screen.set_theme(UiTheme::Dark);
         print_success("Theme set to Dark EWD Ekistics Control Room.");
     } else {
         print_error("Available themes: 'vellum', 'dark'.");
@@ -135,13 +135,13 @@ void QLMTerminal::cmd_theme(const std::vector<std::string>& args) {
 }
 
 void QLMTerminal::cmd_shot(const std::vector<std::string>& args) {
-    if (ui == nullptr) return;
+    if (!screen.attached()) return;
     const std::string kind = args.empty() ? std::string("clean") : args[0];
     if (kind == "map" || kind == "clean") {
-        ui->clean_map_capture_requested = true;
+        screen.request_clean_map_capture();
         print_success("Capturing pristine Clean Map screenshot (F10)...");
     } else {
-        ui->screenshot_requested = true;
+        screen.request_screenshot();
         print_success("Capturing full screen screenshot (F12)...");
     }
 }

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app_ui.h"
 #include "terrain.h"
 #include "ui_keys.h"
 #include "ui_theme.h"
@@ -41,8 +40,9 @@ struct LinePalette {
 };
 
 // The console's colours of the interface's theme; a console with no interface draws dark.
-LinePalette choose_palette(const ControlRoomUI* ui) {
-    return LinePalette{theme_palette(ui != nullptr ? ui->theme : static_cast<int32_t>(UiTheme::Dark)).console};
+LinePalette choose_palette(const TerminalScreen& screen) {
+    const UiTheme theme = screen.attached() ? screen.theme() : UiTheme::Dark;
+    return LinePalette{theme_palette(static_cast<int32_t>(theme)).console};
 }
 
 // ---- 2. scrollback and input row ----
@@ -111,7 +111,7 @@ constexpr float kMaxButtonWidth = 95.0f;
 
 void QLMTerminal::render_docked(float x, float y, float w, float h) {
     if (fullscreen) return;
-    const LinePalette pal = choose_palette(ui);
+    const LinePalette pal = choose_palette(screen);
 
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     ImGui::BeginChild("##QLMDockedBay", ImVec2(w, h), /*border=*/true,
@@ -210,7 +210,7 @@ void draw_syntax_card(const LinePalette& pal) {
 }  // namespace
 
 void QLMTerminal::render_fullscreen(float w, float h) {
-    const LinePalette pal = choose_palette(ui);
+    const LinePalette pal = choose_palette(screen);
 
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Always);

@@ -87,10 +87,6 @@ inline bool equal_ci(std::string_view a, std::string_view b) {
     return true;
 }
 
-inline bool starts_with_ci(std::string_view text, std::string_view prefix) {
-    return prefix.size() <= text.size() && equal_ci(text.substr(0, prefix.size()), prefix);
-}
-
 // ---- 3. leading-number readers ----
 // A number is read from the start of its text: leading white space, an optional sign, then
 // digits up to the first other character, which ends it (the rest is ignored). No digits, or a

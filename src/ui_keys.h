@@ -7,7 +7,6 @@
 namespace colony::keys {
 
 inline constexpr int kSpace = 32;
-inline constexpr int kApostrophe = 39;
 inline constexpr int kSlash = 47;
 inline constexpr int kA = 65;
 inline constexpr int kC = 67;

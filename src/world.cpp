@@ -35,10 +35,6 @@ int32_t whole_percent(float fraction) {
     return static_cast<int32_t>(pct);
 }
 
-const char* game_mode_name(GameMode mode) {
-    return mode == GameMode::CAMPAIGN ? "CAMPAIGN" : "SANDBOX";
-}
-
 // Starts the terrain over on a seed: every tile back in the fog and nothing charted. The chunks of
 // the same seed are rebuilt exactly as they are, so those already built are kept with their fog
 // cleared instead of being built again; another seed drops them all.

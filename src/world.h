@@ -1121,9 +1121,6 @@ T charted_km2(int32_t tiles) {
 // rounding).
 int32_t whole_percent(float fraction);
 
-// "SANDBOX" or "CAMPAIGN".
-const char* game_mode_name(GameMode mode);
-
 // Starts the terrain over on a seed for a new game or a load (world.cpp): every tile back in the
 // fog; chunks already built for the same seed are kept.
 void reseed_terrain(TerrainMap& terrain, uint32_t seed);

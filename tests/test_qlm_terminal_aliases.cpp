@@ -20,7 +20,7 @@ const char* kUsage = "[ERR] Usage: alias <name> = \"<commands>\"";
 struct AliasConsole : ::testing::Test {
     ColonyWorld w;
     QLMTerminal t;
-    void SetUp() override { t.init(&w, nullptr); }
+    void SetUp() override { t.init(&w); }
 };
 
 // Typed lines in, every printed line out (the echo first), in the order typed: each row runs on

@@ -113,7 +113,7 @@ TEST(QLMTerminalCore, Tokenizer) {
 TEST(QLMTerminalCore, WholeLineAliasesExpandOnce) {
     ColonyWorld world;
     QLMTerminal t;
-    t.init(&world, nullptr);
+    t.init(&world);
     world.aliases["go"] = "max";
     world.aliases["loop"] = "loop";
     world.aliases["two"] = "max ; min";

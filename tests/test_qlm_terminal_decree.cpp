@@ -323,7 +323,7 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
     ColonyWorld& w = h.world;
     w.catalog = testing::shipped_catalog();
     QLMTerminal t;
-    t.init(&w, nullptr);   // no interface
+    t.init(&w);   // no interface
     auto stores_now = [&](size_t n) { return [&, n](const std::string&) { EXPECT_EQ(w.sites.size(), n); }; };
     // The reply names the reserve after the ledger, cut toward zero.
     auto reply_is = [&](const std::string& head, const float& reserve, const std::string& unit) {
@@ -411,7 +411,7 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
 TEST(DecreeSurvey, ABaseOffEveryMapChartsNothing) {
     ColonyWorld w;
     QLMTerminal t;
-    t.init(&w, nullptr);
+    t.init(&w);
     for (float x : {std::nanf(""), 1.0e30f, -std::numeric_limits<float>::infinity()}) {
         w.base_x = x;
         EXPECT_EQ(run_line(t, "decree survey")[1],

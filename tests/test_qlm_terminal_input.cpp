@@ -204,7 +204,7 @@ TEST(QLMTerminalInput, CandidatesComeFromVerbsThenSitesInOrder) {
     ColonyWorld w;
     add_named_sites(w, {"Well", "", "Well", "wellhead"});
     w.sites[2].label = "[DECOMMISSIONED]";   // still offered by number and name
-    alone.init(&w, nullptr);
+    alone.init(&w);
     EXPECT_EQ(alone.get_autocomplete_candidates("We"), (std::vector<std::string>{"\"Well\"", "\"Well\""}));
     EXPECT_EQ(alone.get_autocomplete_candidates("#"), (std::vector<std::string>{"#1", "#2", "#3", "#4"}));
     EXPECT_EQ(alone.get_autocomplete_candidates("#3"), std::vector<std::string>{"#3"});

@@ -44,7 +44,7 @@ struct LimitConsole : ::testing::Test {
         add_site(w, EndpointKind::ROLE, "FELLER", 0.0f, 8.0f);
         add_site(w, EndpointKind::ROLE, "LOG_SPLITTER", 4.0f, 9.0f);
         w.populate_colonists(8);
-        t.init(&w, nullptr);
+        t.init(&w);
     }
     std::string reply(const std::string& line) {
         V out = run_line(t, line);
@@ -191,7 +191,7 @@ TEST_F(LimitConsole, WhateverTypedLinesBuildSaveThenLoadGivesBack) {
         game.pins = w.pins;
         game.people = w.people;
         QLMTerminal console;
-        console.init(&game, nullptr);
+        console.init(&game);
         std::vector<std::string> typed;
         for (int n = 0; n < 30; ++n) {
             std::string line;

@@ -20,7 +20,7 @@ TEST(QLMTerminalProbe, PinBuffersOfARoleAndOfASiteWithoutPins) {
     ColonyWorld w;
     testing::load_fixture(w);
     QLMTerminal t;
-    t.init(&w, nullptr);
+    t.init(&w);
     const int stock = add_site(w, EndpointKind::STOCK, "FLOUR_BIN");
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
     SiteNode& s = w.sites[size_t(role)];
@@ -83,7 +83,7 @@ TEST(QLMTerminalProbe, APinLineLongerThan127BytesIsCut) {
     ColonyWorld w;
     testing::load_fixture(w);
     QLMTerminal t;
-    t.init(&w, nullptr);
+    t.init(&w);
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
     PinBuffer& in = w.inputs_of(role)[0];
     in.amount = in.capacity = in.flow = 1e30f;

@@ -30,7 +30,7 @@ struct RouteConsole : ::testing::Test {
         add_site(w, EndpointKind::ROLE, "LOG_SPLITTER", 4.0f, 9.0f);
         w.sites[1].custom_name = "Well";
         w.sites[2].custom_name = "Kettle";
-        t.init(&w, nullptr);
+        t.init(&w);
     }
     // The one reply line of a command (its echo dropped).
     std::string reply(const std::string& line) {

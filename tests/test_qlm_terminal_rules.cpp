@@ -21,7 +21,7 @@ const char* kNotANumber = "[ERR] Threshold value must be a number.";
 struct RuleConsole : ::testing::Test {
     ColonyWorld w;
     QLMTerminal t;
-    void SetUp() override { t.init(&w, nullptr); }
+    void SetUp() override { t.init(&w); }
     // One evaluated hour on an emptied scrollback: what it printed.
     V hour() {
         t.clear();

@@ -25,7 +25,7 @@ struct SiteConsole : ::testing::Test {
         add_site(w, EndpointKind::ROLE, "WELL_WINDLASS", 3.0f, 0.0f);
         add_site(w, EndpointKind::ROLE, "KETTLE_TENDER", 6.0f, 1.0f);
         add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN", 9.0f, 2.0f);
-        t.init(&w, nullptr);
+        t.init(&w);
     }
     std::string reply(const std::string& line) {
         V out = run_line(t, line);

@@ -24,7 +24,7 @@ struct StatusConsole : ::testing::Test {
     QLMTerminal t;
     void SetUp() override {
         testing::load_fixture(w);
-        t.init(&w, nullptr);
+        t.init(&w);
     }
     std::vector<QLMColor> colors() const {
         std::vector<QLMColor> out;

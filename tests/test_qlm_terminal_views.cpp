@@ -210,7 +210,7 @@ TEST(QLMTerminalViews, LinesTakeThePaletteOfTheTheme) {
     const uint8_t colours[] = {0, 1, 2, 3, 4, 5, 9, 255};
     for (const Theme& th : themes) {
         v.h.ui->theme = th.value;
-        v.t.ui = th.has_ui ? v.h.ui.get() : nullptr;
+        v.t.screen = th.has_ui ? console_face(*v.h.ui) : TerminalScreen{};
         for (uint8_t c : colours) {
             SCOPED_TRACE(std::to_string(th.value) + (th.has_ui ? "" : " no ui") + " colour " +
                          std::to_string(int(c)));

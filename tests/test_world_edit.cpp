@@ -7,12 +7,12 @@
 #include <string>
 
 #include "world.h"
-#include "world_tick_fixture.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
 
-using namespace tick_fixture;
+using namespace colony::testing;
 
 bool is_water(TileFeature f) {
     return f == TileFeature::RIVER_CHANNEL || f == TileFeature::RAPIDS || f == TileFeature::SPRING_HEAD ||
@@ -50,9 +50,9 @@ void dry_spot(const ColonyWorld& w, int cx, int cy, float& x, float& y) {
     y = static_cast<float>(ty) + 0.5f;
 }
 
-EndpointRef role_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::ROLE, role(w, code)}; }
-EndpointRef stock_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::STOCK, stock(w, code)}; }
-EndpointRef env_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::ENV, env(w, code)}; }
+EndpointRef role_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::ROLE, role_index(w, code)}; }
+EndpointRef stock_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::STOCK, stock_index(w, code)}; }
+EndpointRef env_ep(const ColonyWorld& w, const char* code) { return {EndpointKind::ENV, env_index(w, code)}; }
 
 bool starts_with_after_stamp(const std::string& text, const std::string& head) {
     const size_t stamp = text.find("] ");
@@ -337,8 +337,8 @@ TEST(WorldEditWire, StartingRoadUpgradeByMediumAndTier) {
         w.mode = c.mode;
         w.init_tech_tree();
         w.current_tier = c.tier;
-        add_site(w, EndpointKind::STOCK, 0, 0, 0);
-        add_site(w, EndpointKind::STOCK, 1, 3, 0);
+        add_bare_site(w, EndpointKind::STOCK, 0, 0, 0);
+        add_bare_site(w, EndpointKind::STOCK, 1, 3, 0);
         ConnectionEval mode;
         mode.medium = c.medium;
         const int r = w.connect_sites(0, 1, mode);
@@ -350,8 +350,8 @@ TEST(WorldEditWire, StartingRoadUpgradeByMediumAndTier) {
     w.mode = GameMode::CAMPAIGN;
     w.init_tech_tree();
     w.tech_nodes[8].unlocked = true;
-    add_site(w, EndpointKind::STOCK, 0, 0, 0);
-    add_site(w, EndpointKind::STOCK, 1, 3, 0);
+    add_bare_site(w, EndpointKind::STOCK, 0, 0, 0);
+    add_bare_site(w, EndpointKind::STOCK, 1, 3, 0);
     ConnectionEval barrow;
     barrow.medium = MediumKind::BARROW;
     EXPECT_EQ(w.routes[w.connect_sites(0, 1, barrow)].road_upgrade, RoadUpgrade::GRADED_BARROW_TRACK);
@@ -362,8 +362,8 @@ TEST(WorldEditRemove, DecommissionFreesCrewAndDropsItsRoutes) {
     load_catalog(w);
     add_people(w, 4);
     w.people[3].child = true;
-    for (int i = 0; i < 5; ++i) add_site(w, EndpointKind::STOCK, 0, static_cast<float>(i), 0);
-    const int hub = add_site(w, EndpointKind::ROLE, role(w, "WATER.WELL.WINDLASS_TURNER"));
+    for (int i = 0; i < 5; ++i) add_bare_site(w, EndpointKind::STOCK, 0, static_cast<float>(i), 0);
+    const int hub = add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.WELL.WINDLASS_TURNER"));
     for (int i : {0, 1, 3}) {
         w.people[i].site = hub;
         w.sites[hub].crew.push_back(i);
@@ -436,8 +436,8 @@ TEST(WorldEditCrew, AdjustWorkers) {
     load_catalog(w);
     add_people(w, 5);
     w.people[0].child = true;
-    const int s = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
-    const int store = add_site(w, EndpointKind::STOCK, 0);
+    const int s = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
+    const int store = add_bare_site(w, EndpointKind::STOCK, 0);
     w.idle_count = 4;
     w.adjust_site_workers(s, 3);
     EXPECT_EQ(w.sites[s].crew, (std::vector<int32_t>{1, 2, 3}));
@@ -500,7 +500,7 @@ TEST(WorldEditCrew, FinishConstructionAndStaffShowAtOnce) {
     w.staff_site(site, 1);
     EXPECT_EQ(s.crew, (std::vector<int32_t>{0}));
     EXPECT_EQ(w.status_word(site), "STARVED / IDLE");   // crewed, but the kettle has no firewood
-    EXPECT_EQ(w.state_of(site).status_code, good(w, "FIREWOOD"));
+    EXPECT_EQ(w.state_of(site).status_code, good_index(w, "FIREWOOD"));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "world.h"
-#include "world_tick_fixture.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
 
-using namespace tick_fixture;
+using namespace colony::testing;
 
 // A world with the small catalog, one idle adult, and (optionally) bread, water and firewood.
 struct PeopleWorld {
@@ -18,10 +18,10 @@ struct PeopleWorld {
     PeopleWorld(float bread, float water, float firewood) {
         load_catalog(w);
         w.temperature_c = 15.0f;
-        if (bread > 0) larder = add_site(w, EndpointKind::STOCK, stock(w, "BREAD_LARDER"), 0, 0, bread);
-        if (water > 0) cistern = add_site(w, EndpointKind::STOCK, stock(w, "POTABLE_WATER_CISTERN"), 0, 0, water);
+        if (bread > 0) larder = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "BREAD_LARDER"), 0, 0, bread);
+        if (water > 0) cistern = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "POTABLE_WATER_CISTERN"), 0, 0, water);
         if (firewood > 0)
-            woodpile = add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, firewood);
+            woodpile = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, firewood);
         add_people(w, 1);
     }
     Person& p() { return w.people[0]; }
@@ -55,7 +55,7 @@ TEST(WorldPeopleMeals, FirstMealAndFirstDrinkOfAnIdleAdult) {
 TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     // Two small water stores: the first gives what it holds, the second the rest.
     PeopleWorld t(0.0f, 0.1f, 0.0f);
-    add_site(t.w, EndpointKind::STOCK, stock(t.w, "POTABLE_WATER_CISTERN"), 0, 0, 5.0f);
+    add_bare_site(t.w, EndpointKind::STOCK, stock_index(t.w, "POTABLE_WATER_CISTERN"), 0, 0, 5.0f);
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
     EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 0.0f);
@@ -163,7 +163,7 @@ TEST(WorldPeopleDeath, EachCauseAndTheCrewItLeaves) {
         ColonyWorld w;
         load_catalog(w);
         w.temperature_c = c.air;
-        const int feller = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
+        const int feller = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
         w.state_of(feller).local_temp_c = c.air;
         add_people(w, 3);
         for (int i : {0, 1, 2}) {
@@ -240,7 +240,7 @@ TEST(WorldPeopleWork, WorkloadWarmthAndSlots) {
         {nullptr, 0.0f, -5.0f, 0.0f, 0.0f, -0.025f, 7},  // ambient +1 and no fuel
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.role ? c.role : "idle") << " power " << c.power << " at " << c.site_temp);
+        SCOPED_TRACE(::testing::Message() << (c.role ? c.role : "idle") << " power " << c.power << " at " << c.site_temp);
         ColonyWorld w;
         load_catalog(w);
         w.temperature_c = c.air;
@@ -248,7 +248,7 @@ TEST(WorldPeopleWork, WorkloadWarmthAndSlots) {
         Person& p = w.people[0];
         p.core_temp_c = 36.0f;
         if (c.role) {
-            const int s = add_site(w, EndpointKind::ROLE, role(w, c.role));
+            const int s = add_bare_site(w, EndpointKind::ROLE, role_index(w, c.role));
             w.state_of(s).power_assist = c.power;
             w.state_of(s).local_temp_c = c.site_temp;
             w.sites[s].crew.push_back(0);

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "world.h"
-#include "world_tick_fixture.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
 
-using namespace tick_fixture;
+using namespace colony::testing;
 
 float party_speed(const ColonyWorld& w, float x, float y) {
     float gx = 0, gy = 0, s = 0;
@@ -31,10 +31,10 @@ TEST(WorldScoutsSight, SitesSeeForOneHour) {
     ColonyWorld w;
     load_catalog(w);
     add_people(w, 1);
-    const int store = add_site(w, EndpointKind::STOCK, 0, 10.5f, 10.5f);
-    const int idle_role = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"), 40.5f, 10.5f);
-    const int crewed = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"), 70.5f, 10.5f);
-    const int removed = add_site(w, EndpointKind::STOCK, 0, 100.5f, 10.5f);
+    const int store = add_bare_site(w, EndpointKind::STOCK, 0, 10.5f, 10.5f);
+    const int idle_role = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"), 40.5f, 10.5f);
+    const int crewed = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"), 70.5f, 10.5f);
+    const int removed = add_bare_site(w, EndpointKind::STOCK, 0, 100.5f, 10.5f);
     w.sites[crewed].crew.push_back(0);
     w.sites[removed].label = std::string(kDecommissionedLabel);
     w.update_fog_and_scouts();
@@ -59,10 +59,10 @@ TEST(WorldScoutsSight, MergedSightEqualsRevealingEachDisc) {
         ColonyWorld plain;
         for (int i = 0; i < 40; ++i) {
             const float x = -20.0f + 2.37f * static_cast<float>(i % 9), y = 5.0f + 1.91f * static_cast<float>(i / 9);
-            const int s = add_site(w, EndpointKind::STOCK, 0, x, y);
+            const int s = add_bare_site(w, EndpointKind::STOCK, 0, x, y);
             w.sites[s].reveal_radius = 0.5f + 0.77f * static_cast<float>(i % 13);
         }
-        if (far > 0.0f) add_site(w, EndpointKind::STOCK, 0, far, -far);
+        if (far > 0.0f) add_bare_site(w, EndpointKind::STOCK, 0, far, -far);
         w.terrain.reveal_circle(-3.0f, 2.0f, 30.0f, true);  // last hour's sight, partly overlapping
         plain.terrain.reveal_circle(-3.0f, 2.0f, 30.0f, true);
         for (int hour = 0; hour < 3; ++hour) {
@@ -260,7 +260,7 @@ TEST(WorldScoutsDispatch, StationLeadAndRedirection) {
     load_catalog(w);
     add_people(w, 3);
     w.people[0].child = true;
-    const int store = add_site(w, EndpointKind::STOCK, 0, 7.0f, 8.0f);
+    const int store = add_bare_site(w, EndpointKind::STOCK, 0, 7.0f, 8.0f);
     EXPECT_EQ(w.dispatch_scout(12.9f, -7.9f, false), 0);
     EXPECT_EQ(w.scouts[0].home_site, store);
     EXPECT_EQ(w.scouts[0].x, 7.0f);
@@ -272,7 +272,7 @@ TEST(WorldScoutsDispatch, StationLeadAndRedirection) {
     EXPECT_EQ(w.log.back().level, 3);
 
     // A crewed lookout is the preferred station; its first crew member leads.
-    const int watch = add_site(w, EndpointKind::ROLE, role(w, "PERIMETER_WORKS.WATCH.RIDGE_LOOKOUT"), 30.0f, 1.0f);
+    const int watch = add_bare_site(w, EndpointKind::ROLE, role_index(w, "PERIMETER_WORKS.WATCH.RIDGE_LOOKOUT"), 30.0f, 1.0f);
     w.sites[watch].is_scout_or_lookout = true;
     w.sites[watch].crew = {2};
     EXPECT_EQ(w.dispatch_scout(0.0f, 0.0f, false), 1);

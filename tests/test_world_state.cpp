@@ -99,14 +99,12 @@ TEST(WorldState, DisplayNameFallsBackToCallsign) {
     }
 }
 
-TEST(WorldState, RoadUpgradeFactorsAndNames) {
+TEST(WorldState, RoadUpgradeFactors) {
     const std::pair<int, float> cases[] = {{0, 1.0f}, {1, 1.35f}, {2, 1.85f}, {3, 2.2f},
                                            {4, 2.0f}, {5, 2.5f},  {6, 1.0f},  {255, 1.0f}};
     for (auto [value, factor] : cases) {
         EXPECT_FLOAT_EQ(road_upgrade_factor(static_cast<RoadUpgrade>(value)), factor) << value;
     }
-    EXPECT_STREQ(game_mode_name(GameMode::SANDBOX), "SANDBOX");
-    EXPECT_STREQ(game_mode_name(GameMode::CAMPAIGN), "CAMPAIGN");
 }
 
 TEST(WorldState, WholePercentCutsWithoutLosingAPoint) {

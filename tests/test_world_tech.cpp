@@ -4,12 +4,12 @@
 #include <string>
 
 #include "world.h"
-#include "world_tick_fixture.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
 
-using namespace tick_fixture;
+using namespace colony::testing;
 
 ColonyWorld* campaign(ColonyWorld& w) {
     load_catalog(w);
@@ -81,9 +81,9 @@ TEST(WorldTechTree, CampaignAndSandboxTrees) {
 TEST(WorldTechMilestones, WaterAndWoodUnlockTierTwoAtHourTwelve) {
     ColonyWorld w;
     campaign(w);
-    add_site(w, EndpointKind::ROLE, role(w, "WATER.WELL.WINDLASS_TURNER"));
-    add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
-    const int blueprint = add_site(w, EndpointKind::ROLE, role(w, "WATER.STERILE.BOIL"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.WELL.WINDLASS_TURNER"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
+    const int blueprint = add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.STERILE.BOIL"));
     w.sites[blueprint].built = false;  // an unbuilt kettle counts nowhere
     w.hours_elapsed = 11;
     w.update_tech_and_commissions();
@@ -116,7 +116,7 @@ TEST(WorldTechMilestones, TierCascadeInOneHour) {
     for (const char* r : {"WATER.STERILE.BOIL", "BARRACKS.SHELTER.DAUB", "POWER.TIMBER_FELL.FELLER",
                           "WATER.WELL.WINDLASS_TURNER", "PERIMETER_WORKS.WATCH.RIDGE_LOOKOUT",
                           "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"})
-        add_site(w, EndpointKind::ROLE, role(w, r));
+        add_bare_site(w, EndpointKind::ROLE, role_index(w, r));
     for (int i = 0; i < 6; ++i) {
         RouteWire r;
         r.from_site = i;
@@ -147,7 +147,7 @@ TEST(WorldTechMilestones, TierCascadeInOneHour) {
     ColonyWorld v;
     campaign(v);
     v.current_tier = 3;
-    for (int i = 0; i < 6; ++i) add_site(v, EndpointKind::ROLE, role(v, "POWER.TIMBER_FELL.FELLER"));
+    for (int i = 0; i < 6; ++i) add_bare_site(v, EndpointKind::ROLE, role_index(v, "POWER.TIMBER_FELL.FELLER"));
     ASSERT_TRUE(chart_feature(v, TileFeature::CLAY_EARTH));
     v.terrain.reset(v.terrain.seed);
     v.update_tech_and_commissions();
@@ -160,8 +160,8 @@ TEST(WorldTechMilestones, TierCascadeInOneHour) {
 TEST(WorldTechMilestones, FuelAndChainedNodes) {
     ColonyWorld w;
     campaign(w);
-    add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
-    add_site(w, EndpointKind::ROLE, role(w, "WATER.STERILE.BOIL"));  // K, and W
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.STERILE.BOIL"));  // K, and W
     w.fuel_reserve = 259.0f;
     w.update_tech_and_commissions();
     EXPECT_FALSE(w.tech_nodes[4].unlocked);
@@ -214,8 +214,8 @@ TEST(WorldTechCommission, StepsMaskAndCompletion) {
                           "STEW_POT_STIRRER, PORTION_LADLER, $POTABLE_WATER_CISTERN"));
 
     // Steps done by the counts alone, with no mask, raise nothing.
-    add_site(w, EndpointKind::ROLE, role(w, "WATER.STERILE.BOIL"));
-    add_site(w, EndpointKind::ROLE, role(w, "BARRACKS.SHELTER.DAUB"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.STERILE.BOIL"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "BARRACKS.SHELTER.DAUB"));
     w.fuel_reserve = 300.0f;
     w.update_tech_and_commissions();
     for (const CommissionStep& s : w.commission_steps) EXPECT_TRUE(s.done);

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "world.h"
-#include "world_tick_fixture.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
 
-using namespace tick_fixture;
+using namespace colony::testing;
 
 TEST(WorldTickWeather, ValuesAtFixedHours) {
     struct Case {
@@ -135,18 +135,18 @@ TEST(WorldTickClock, LostColonyStandsStill) {
 TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     ColonyWorld w;
     load_catalog(w);
-    const int cistern = add_site(w, EndpointKind::STOCK, stock(w, "POTABLE_WATER_CISTERN"), 0, 0, 90.0f);
-    add_site(w, EndpointKind::STOCK, stock(w, "BREAD_LARDER"), 0, 0, 2.0f);
-    add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 30.0f);
-    add_site(w, EndpointKind::STOCK, stock(w, "GRAIN_SILO"), 0, 0, 10.0f);
-    const int unbuilt = add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 500.0f);
+    const int cistern = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "POTABLE_WATER_CISTERN"), 0, 0, 90.0f);
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "BREAD_LARDER"), 0, 0, 2.0f);
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 30.0f);
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "GRAIN_SILO"), 0, 0, 10.0f);
+    const int unbuilt = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 500.0f);
     w.sites[unbuilt].built = false;
-    const int removed = add_site(w, EndpointKind::STOCK, stock(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 700.0f);
+    const int removed = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 700.0f);
     w.sites[removed].label = std::string(kDecommissionedLabel);
-    add_site(w, EndpointKind::ENV, env(w, "WOODLAND"), 0, 0, 999999.0f);
-    const int feller = add_site(w, EndpointKind::ROLE, role(w, "POWER.TIMBER_FELL.FELLER"));
+    add_bare_site(w, EndpointKind::ENV, env_index(w, "WOODLAND"), 0, 0, 999999.0f);
+    const int feller = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
     PinBuffer timber;
-    timber.good = good(w, "TIMBER");
+    timber.good = good_index(w, "TIMBER");
     timber.amount = 12.0f;
     PinBuffer nothing;
     nothing.good = -1;
@@ -154,18 +154,18 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     w.set_pins(feller, {timber, nothing}, {timber});
     // A mill holding grain, bread and boiled water in its buffers: goods held, but nobody eats or
     // drinks from a role's buffers, so none of it is food or water.
-    const int mill = add_site(w, EndpointKind::ROLE, role(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
+    const int mill = add_bare_site(w, EndpointKind::ROLE, role_index(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
     PinBuffer grain;
-    grain.good = good(w, "GRAIN");
+    grain.good = good_index(w, "GRAIN");
     grain.amount = 40.0f;
     PinBuffer bread;
-    bread.good = good(w, "BREAD");
+    bread.good = good_index(w, "BREAD");
     bread.amount = 5.0f;
     PinBuffer water;
-    water.good = good(w, "POTABLE_WATER");
+    water.good = good_index(w, "POTABLE_WATER");
     water.amount = 7.0f;
     PinBuffer firewood;
-    firewood.good = good(w, "FIREWOOD");
+    firewood.good = good_index(w, "FIREWOOD");
     firewood.amount = 3.0f;
     w.set_pins(mill, {grain, firewood}, {bread, water});
     RouteWire r;
@@ -193,7 +193,7 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.
-    w.catalog.goods[good(w, "GRAIN")].kcal_per_unit = 300.0f;
+    w.catalog.goods[good_index(w, "GRAIN")].kcal_per_unit = 300.0f;
     w.update_global_ledger();
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1200.0f);
 }

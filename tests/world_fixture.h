@@ -1,9 +1,10 @@
-// Test support for the world: the small fixture catalog and hand-built sites, colonists and routes.
+// Test support for the world and the console: the small fixture catalog and hand-built sites, colonists and routes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "world.h"
@@ -12,11 +13,18 @@ namespace colony::testing {
 
 inline const char* kWorldFixture = COLONY_SOURCE_DIR "/tests/fixtures/world_colony.tsv";
 
-// A world with the fixture catalog loaded and no game: the clock at its defaults, 10 degrees outside.
-inline void load_fixture(ColonyWorld& w) {
+// The fixture catalog loaded into a fresh world, and nothing else: no game (no sites, people or
+// tree yet), the clock and the weather at the world's defaults.
+inline void load_catalog(ColonyWorld& w) {
     std::string error;
     ASSERT_TRUE(w.catalog.load_from_tsv(kWorldFixture, &error)) << error;
     ASSERT_FALSE(w.catalog.roles.empty());
+}
+
+// A world with the fixture catalog loaded and no game: the clock at its defaults, 10 degrees
+// outside, construction instant.
+inline void load_fixture(ColonyWorld& w) {
+    load_catalog(w);
     w.temperature_c = 10.0f;
     w.instant_build = true;
 }
@@ -31,6 +39,18 @@ inline int32_t good_index(const ColonyWorld& w, const std::string& code) {
     auto it = w.catalog.good_by_code.find(code);
     EXPECT_NE(it, w.catalog.good_by_code.end()) << code;
     return it == w.catalog.good_by_code.end() ? -1 : it->second;
+}
+
+inline int32_t stock_index(const ColonyWorld& w, const std::string& code) {
+    auto it = w.catalog.stock_by_code.find(code);
+    EXPECT_NE(it, w.catalog.stock_by_code.end()) << code;
+    return it == w.catalog.stock_by_code.end() ? -1 : it->second;
+}
+
+inline int32_t env_index(const ColonyWorld& w, const std::string& code) {
+    auto it = w.catalog.env_by_code.find(code);
+    EXPECT_NE(it, w.catalog.env_by_code.end()) << code;
+    return it == w.catalog.env_by_code.end() ? -1 : it->second;
 }
 
 // Appends a built site the way placement lays one out (label, tag, empty pin buffers of the
@@ -78,6 +98,25 @@ inline int32_t add_site(ColonyWorld& w, EndpointKind kind, const std::string& co
     return w.append_site(std::move(record));
 }
 
+// Appends a bare built site by catalog index: its kind, entry, position, label and stock only (no
+// pin buffers, callsign or crew target), as the hourly steps meet a site they were handed
+// without placement. Returns its index.
+inline int32_t add_bare_site(ColonyWorld& w, EndpointKind kind, int32_t catalog_index, float x = 0.0f,
+                             float y = 0.0f, float stock_amount = 0.0f) {
+    SiteRecord record;
+    SiteNode& s = record.node;
+    s.id = static_cast<int32_t>(w.sites.size());
+    s.kind = kind;
+    s.catalog_index = catalog_index;
+    s.x = x;
+    s.y = y;
+    record.state.stock = stock_amount;
+    if (kind == EndpointKind::ROLE) s.label = w.catalog.roles[catalog_index].title;
+    if (kind == EndpointKind::STOCK) s.label = w.catalog.stocks[catalog_index].code;
+    if (kind == EndpointKind::ENV) s.label = "~" + w.catalog.envs[catalog_index].code;
+    return w.append_site(std::move(record));
+}
+
 inline int32_t add_role(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::ROLE, code); }
 inline int32_t add_stock(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::STOCK, code); }
 inline int32_t add_env(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::ENV, code); }
@@ -94,6 +133,19 @@ inline int32_t add_person(ColonyWorld& w, int32_t site = -1) {
 
 inline void crew_site(ColonyWorld& w, int32_t site, int count) {
     for (int i = 0; i < count; ++i) add_person(w, site);
+}
+
+// Appends n idle adults with the record's defaults, named P-0001 and on, counted as idle.
+inline void add_people(ColonyWorld& w, int n) {
+    for (int i = 0; i < n; ++i) {
+        Person p;
+        p.id = static_cast<int32_t>(w.people.size());
+        char name[16];
+        std::snprintf(name, sizeof name, "P-%04d", p.id + 1);
+        p.name = name;
+        w.people.push_back(p);
+        w.idle_count += 1;
+    }
 }
 
 // A mode of the given code, good and daily rate.
