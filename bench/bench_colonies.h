@@ -94,8 +94,8 @@ inline std::unique_ptr<ColonyWorld> make_grown(int clusters) {
 // sites each) laid out, wired, upgraded and crewed as grow_colony lays them out, with the
 // surroundings of every site charted, but built without the production hour and the technology
 // step that every placement runs (which would take minutes at 20,000 sites) and without a log.
-// The colonies of 1,000 to 20,000 sites that the hour's scale is measured on, and the colony of
-// 32,000 sites the loads are measured on, are all made here.
+// The colonies of 1,000 to 20,000 sites that the hour's scale is measured on, and the colonies
+// the loads are measured on, are all made here.
 inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
     auto w = make_sandbox();
     struct Spot {
@@ -158,6 +158,7 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
     w->idle_count = 0;
     for (const Person& p : w->people)
         if (p.alive && !p.child && p.site < 0) ++w->idle_count;
+    w->mark_structure_changed();   // the routes' upgrades were set by hand
     w->dispatch_scout(w->base_x - 28.0f, w->base_y + 18.0f, true);
     w->update_sites_and_production();
     w->update_global_ledger();

@@ -112,6 +112,23 @@ BENCHMARK(BM_LoadGrownColonyIntoRunningGame)->Unit(benchmark::kMillisecond)->Use
 void BM_LoadLargeColonyIntoNewWorld(benchmark::State& state) { load_into_new_world(state, large_colony_file()); }
 BENCHMARK(BM_LoadLargeColonyIntoNewWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The largest of the benchmarks' colonies a save file holds: 11,000 sites, whose charted ground
+// (7,800 chunks around the sites) comes close to the file's limit of charted chunks and of the
+// land its sites stand on; those limits, not the 20,000 sites, bound how large a colony laid
+// out so far apart may be saved.
+const std::string& limit_colony_file() {
+    static const std::string path = [] {
+        const std::string p = temp_save("bench_world_save_limit.col");
+        std::string error;
+        if (!make_colony(11000)->save_to_file(p, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadColonyAtTheLimitIntoNewWorld(benchmark::State& state) { load_into_new_world(state, limit_colony_file()); }
+BENCHMARK(BM_LoadColonyAtTheLimitIntoNewWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 void BM_LoadLargeColonyIntoRunningGame(benchmark::State& state) {
     auto w = std::make_unique<ColonyWorld>();
     w->catalog = grown_colony().catalog;
