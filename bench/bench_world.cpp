@@ -1,10 +1,14 @@
-// Benchmarks of the colony simulation: one game hour of the sandbox and of grown colonies (about
-// 100, 1,000 and 10,000 sites), a new game and a load, warm and cold, and saving.
+// Benchmarks of the colony simulation: one game hour of the sandbox, of grown colonies (about 100,
+// 1,000 and 10,000 sites) and of the colonies by size (1,000 to 20,000 sites, and 1,000 with most
+// of it switched off), the hour's scale in one run, a new game and a load, warm and cold, and saving.
 #include "world.h"
 #include "bench_colonies.h"
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,8 +17,10 @@
 
 using namespace colony;
 using colony::bench::catalog_path;
+using colony::bench::make_colony;
 using colony::bench::make_grown;
 using colony::bench::make_sandbox;
+using colony::bench::switch_off_most_sites;
 
 namespace {
 
@@ -39,6 +45,81 @@ void BM_GrownColonyHour(benchmark::State& state) {
 }
 // 5, 48 and 476 copies: about 100, 1,000 and 10,000 sites.
 BENCHMARK(BM_GrownColonyHour)->Arg(5)->Arg(48)->Arg(476)->Unit(benchmark::kMicrosecond);
+
+// The colonies by size (bench_colonies.h), a day on.
+void BM_ColonyHour(benchmark::State& state) {
+    auto w = make_colony(static_cast<int>(state.range(0)));
+    for (int h = 0; h < 24; ++h) w->tick_hour();
+    for (auto _ : state) w->tick_hour();
+    state.counters["sites"] = static_cast<double>(w->sites.size());
+    state.counters["routes"] = static_cast<double>(w->routes.size());
+    state.counters["people"] = static_cast<double>(w->people.size());
+}
+BENCHMARK(BM_ColonyHour)->ArgName("sites")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+// The colony of 1,000 sites with nine sites in ten switched off.
+void BM_ColonyHourMostlyOff(benchmark::State& state) {
+    auto w = make_colony(static_cast<int>(state.range(0)));
+    switch_off_most_sites(*w);
+    for (int h = 0; h < 24; ++h) w->tick_hour();
+    for (auto _ : state) w->tick_hour();
+    state.counters["sites"] = static_cast<double>(w->sites.size());
+}
+BENCHMARK(BM_ColonyHourMostlyOff)->ArgName("sites")->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The processor time of this thread, in microseconds: what the hours cost whatever else the
+// machine runs meanwhile.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The hour's scale in one run: the hours of the colonies of 1,000, 10,000 and 20,000 sites and of
+// the colony of 1,000 with nine sites in ten switched off, timed in turns (so that the machine's
+// load weighs on all alike) in the thread's processor time, and their ratios. Each figure is the
+// fastest of the turns' hours (the least disturbed); the ratios of the median turns are given
+// beside them.
+void BM_HourScaleSummary(benchmark::State& state) {
+    struct Colony {
+        const char* name;
+        std::unique_ptr<ColonyWorld> w;
+        int hours_a_turn;
+        std::vector<double> us;
+    };
+    std::vector<Colony> colonies;
+    colonies.push_back({"1k", make_colony(1000), 40, {}});
+    colonies.push_back({"10k", make_colony(10000), 4, {}});
+    colonies.push_back({"20k", make_colony(20000), 2, {}});
+    colonies.push_back({"1k_off", make_colony(1000), 40, {}});
+    switch_off_most_sites(*colonies.back().w);
+    for (Colony& c : colonies)
+        for (int h = 0; h < 24; ++h) c.w->tick_hour();
+    for (auto _ : state) {
+        for (int turn = 0; turn < 25; ++turn) {
+            for (Colony& c : colonies) {
+                const double t0 = thread_cpu_us();
+                for (int h = 0; h < c.hours_a_turn; ++h) c.w->tick_hour();
+                c.us.push_back((thread_cpu_us() - t0) / c.hours_a_turn);
+            }
+        }
+    }
+    auto fastest = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    for (const Colony& c : colonies) state.counters[std::string("us_") + c.name] = fastest(c.us);
+    const double one = fastest(colonies[0].us), one_median = median(colonies[0].us);
+    state.counters["ratio_10k_1k"] = fastest(colonies[1].us) / one;
+    state.counters["ratio_20k_1k"] = fastest(colonies[2].us) / one;
+    state.counters["ratio_off_full"] = fastest(colonies[3].us) / one;
+    state.counters["median_ratio_10k_1k"] = median(colonies[1].us) / one_median;
+    state.counters["median_ratio_20k_1k"] = median(colonies[2].us) / one_median;
+    state.counters["median_ratio_off_full"] = median(colonies[3].us) / one_median;
+}
+BENCHMARK(BM_HourScaleSummary)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_NewGame(benchmark::State& state) {
     auto w = make_sandbox();

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace colony;
+using colony::bench::make_colony;
 using colony::bench::make_grown;
 using colony::bench::make_sandbox;
 
@@ -35,62 +36,11 @@ ColonyWorld& grown_colony() {
     return *w;
 }
 
-// A colony of about `sites` sites laid out as the grown colonies are, made without placement's
-// production hours (which would take minutes at this size): copies of the sandbox's sites with
-// their surroundings charted, wired like the sandbox and to the copy before, fully crewed.
-std::unique_ptr<ColonyWorld> make_large(int sites) {
-    auto w = make_sandbox();
-    struct Spot {
-        EndpointRef ep;
-        float dx, dy, stock;
-    };
-    std::vector<Spot> layout;
-    for (const SiteNode& s : w->sites) layout.push_back({{s.kind, s.catalog_index}, s.x - w->base_x, s.y - w->base_y, s.stock});
-    std::vector<std::pair<int, int>> wires;
-    for (const RouteWire& r : w->routes) wires.emplace_back(r.from_site, r.to_site);
-    const int n = static_cast<int>(layout.size());
-    const int clusters = (sites + n - 1) / n;
-    w->sites.clear();
-    w->routes.clear();
-    w->scouts.clear();
-    w->populate_colonists(clusters * n);
-    std::map<std::pair<int, int>, ConnectionEval> modes;
-    size_t next_person = 0;
-    for (int c = 0; c < clusters; ++c) {
-        const float ox = w->base_x + static_cast<float>((c % 7) * 70 - 210);
-        const float oy = w->base_y + static_cast<float>((c / 7) * 50 - 150);
-        for (const Spot& s : layout) {
-            SiteNode site = w->make_site_record(s.ep, ox + s.dx, oy + s.dy, true, {});
-            site.stock = s.stock;
-            w->terrain.reveal_circle(site.x, site.y, site.reveal_radius, true);
-            while (static_cast<int>(site.crew.size()) < site.crew_target && next_person < w->people.size()) {
-                Person& p = w->people[next_person++];
-                if (p.child) continue;
-                p.site = site.id;
-                site.crew.push_back(p.id);
-            }
-            w->sites.push_back(std::move(site));
-        }
-        auto wire = [&](int a, int b, int la, int lb) {
-            auto it = modes.find({la, lb});
-            if (it == modes.end())
-                it = modes.emplace(std::make_pair(la, lb),
-                                   w->catalog.evaluate_connection(layout[la].ep, layout[lb].ep, -1)).first;
-            w->append_route(a, b, it->second);
-        };
-        for (auto [a, b] : wires) wire(c * n + a, c * n + b, a, b);
-        if (c > 0)
-            for (size_t k = 0; k < wires.size() && k < 11; ++k)
-                wire((c - 1) * n + wires[k].first, c * n + wires[k].second, wires[k].first, wires[k].second);
-    }
-    return w;
-}
-
 // The large colony's file, written once for the benchmarks that load it.
 const std::string& large_colony_file() {
     static const std::string path = [] {
         const std::string p = temp_save("bench_world_save_large.col");
-        make_large(10000)->save_to_file(p);
+        make_colony(10000)->save_to_file(p);
         return p;
     }();
     return path;
@@ -184,6 +134,23 @@ BENCHMARK(BM_LoadGrownColonyIntoRunningGame)->Unit(benchmark::kMillisecond)->Use
 
 void BM_LoadLargeColonyIntoNewWorld(benchmark::State& state) { load_into_new_world(state, large_colony_file()); }
 BENCHMARK(BM_LoadLargeColonyIntoNewWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The largest of the benchmarks' colonies a save file holds: 11,000 sites, whose charted ground
+// (7,800 chunks around the sites) comes close to the file's limit of charted chunks and of the
+// land its sites stand on; those limits, not the 20,000 sites, bound how large a colony laid
+// out so far apart may be saved.
+const std::string& limit_colony_file() {
+    static const std::string path = [] {
+        const std::string p = temp_save("bench_world_save_limit.col");
+        std::string error;
+        if (!make_colony(11000)->save_to_file(p, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadColonyAtTheLimitIntoNewWorld(benchmark::State& state) { load_into_new_world(state, limit_colony_file()); }
+BENCHMARK(BM_LoadColonyAtTheLimitIntoNewWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_LoadLargeColonyIntoRunningGame(benchmark::State& state) {
     auto w = std::make_unique<ColonyWorld>();

@@ -147,7 +147,7 @@ void draw_card_title(const std::string& title) {
 
 // ---- 2. unit inspector ----
 
-ImVec4 status_colour(const ThemePalette& pal, const std::string& word) {
+ImVec4 status_colour(const ThemePalette& pal, std::string_view word) {
     if (word.find("STARVED") != std::string::npos || word == "UNSTAFFED") return pal.text_accent;
     if (word.find("BLOCKED") != std::string::npos || word.find("OPEN") != std::string::npos) return pal.text_bad;
     return pal.text_good;
@@ -157,7 +157,8 @@ void draw_identity(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     SiteNode& site = ui.world->sites[static_cast<size_t>(idx)];
     dimmed(ui_printf("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(), site.x,
                   site.y, site.elevation_m, site.yield_multiplier));
-    coloured(status_colour(ui.palette(), site.status_word), "STATE: " + site.status_word);
+    const std::string_view word = ui.world->status_word(idx);
+    coloured(status_colour(ui.palette(), word), "STATE: " + std::string(word));
 
     // The field shows the current name; Enter makes its text the name, so an empty entry gives
     // the site back its callsign.
@@ -183,7 +184,8 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
         if (ImGui::SmallButton("[COMPLETE CONSTRUCTION IMMEDIATELY]")) w.finish_construction(idx);
     }
 
-    ImGui::Checkbox("Breaker Closed", &w.sites[static_cast<size_t>(idx)].breaker_closed);
+    bool closed = w.sites[static_cast<size_t>(idx)].breaker_closed;
+    if (ImGui::Checkbox("Breaker Closed", &closed)) w.set_breaker(idx, closed);
     ImGui::SameLine();
     if (ImGui::Button("[E] Wire Out")) ui.begin_wiring(idx, -1, -1);
 
@@ -209,8 +211,9 @@ void draw_kind_section(ControlRoomUI& ui, int32_t idx) {
         ImGui::Text("Primary Yield: %s", w.catalog.good_code(env->good).c_str());
     } else if (const StockSpec* st = w.stock_of(site)) {
         ImGui::Text("Stockpile: $%s (Host: %s)", st->code.c_str(), st->label.c_str());
-        const float f = fill_of(site.stock, site.capacity);
-        const std::string overlay = text::utf8_cut(ui_printf("%.1f / %.0f (%.0f%%)", site.stock, site.capacity, 100.0f * f), 95);
+        const SiteState& held = w.state_of(idx);
+        const float f = fill_of(held.stock, held.capacity);
+        const std::string overlay = text::utf8_cut(ui_printf("%.1f / %.0f (%.0f%%)", held.stock, held.capacity, 100.0f * f), 95);
         labelled_bar(f, ImVec2(-FLT_MIN, 0.8f * ImGui::GetFrameHeight()), overlay);
     } else if (const RoleSpec* role = w.role_of(site)) {
         draw_role_section(ui, idx, *role);
@@ -244,7 +247,7 @@ void draw_routes(ControlRoomUI& ui, int32_t idx) {
                 ImGui::SameLine();
             }
             ImGui::Text("#%d %s [%s] (%s, %.1f/h)", ri + 1, leaving ? "->" : "<-", other_sign.c_str(),
-                        Catalog::medium_name(r.medium), r.signal_value);
+                        Catalog::medium_name(r.medium), w.route_state_of(ri).signal_value);
             ImGui::PopID();
         }
     }
@@ -334,12 +337,14 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
 
     ImGui::Separator();
     coloured(pal.text_accent, "PRIMARY INPUT PINS (CLICK [Feed] TO WIRE SOURCE):");
-    const size_t pins = std::min(site.inputs.size(), role.inputs.size());
+    const std::span<const PinBuffer> inputs = std::as_const(w).inputs_of(idx);
+    const std::span<const PinBuffer> outputs = std::as_const(w).outputs_of(idx);
+    const size_t pins = std::min(inputs.size(), role.inputs.size());
     bool any = false;
     for (size_t i = 0; i < pins; ++i) {
         const PinSpec& pin = role.inputs[i];
         if (pin.is_synthetic || pin.link_kind != LinkKind::MATERIAL) continue;
-        const PinBuffer& b = site.inputs[i];
+        const PinBuffer& b = inputs[i];
         const std::string& good = w.catalog.good_code(b.good);
         const std::string label =
             !pin.peer_code.empty() && pin.peer_code[0] == '~'
@@ -355,7 +360,7 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
         for (size_t i = 0; i < pins; ++i) {
             const PinSpec& pin = role.inputs[i];
             if (!pin.is_synthetic && pin.link_kind == LinkKind::MATERIAL) continue;
-            const PinBuffer& b = site.inputs[i];
+            const PinBuffer& b = inputs[i];
             const std::string label = ui_printf("%s [%s]: %.1f / %.0f", pin.name.c_str(), w.catalog.good_code(b.good).c_str(),
                                              b.amount, b.capacity);
             draw_input_row(ui, idx, b, text::utf8_cut(label, 95), static_cast<int>(i) + 1000);
@@ -364,8 +369,8 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
     }
 
     coloured(pal.text_accent, "OUTPUT PINS:");
-    for (size_t i = 0; i < site.outputs.size(); ++i) {
-        const PinBuffer& b = site.outputs[i];
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const PinBuffer& b = outputs[i];
         const std::string label =
             text::utf8_cut(ui_printf("OUT [%s]: %.1f / %.0f", w.catalog.good_code(b.good).c_str(), b.amount, b.capacity), 95);
         ImGui::PushID(static_cast<int>(i) + 2000);

@@ -24,6 +24,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terrain.h"
@@ -205,14 +206,15 @@ void render_somatic_tab(ControlRoomUI& ui, float ph) {
 
 void render_silo_row(ControlRoomUI& ui, int32_t site) {
     const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
+    const SiteState& held = std::as_const(*ui.world).state_of(site);
     char line[128];
     std::snprintf(line, sizeof line, "[%s] %.*s: %.0f / %.0f", s.callsign.c_str(), utf8_bytes_of_chars(s.label, 18),
-                  s.label.c_str(), s.stock, s.capacity);
+                  s.label.c_str(), held.stock, held.capacity);
     ImGui::PushID(site);
     if (selectable_row(line, ui.selected_node == site)) select_and_locate_site(ui, site);
     ui_probe::note("silo", site);
     row_tooltip(line);
-    float frac = s.stock / std::max(s.capacity, 1.0f);
+    float frac = held.stock / std::max(held.capacity, 1.0f);
     if (!(frac > 0.0f)) frac = 0.0f;   // also NaN
     ImGui::ProgressBar(std::min(frac, 1.0f), ImVec2(-FLT_MIN, 6.0f), "");
     ImGui::PopID();

@@ -225,10 +225,10 @@ struct WireStyle {
     bool signal;
 };
 
-WireStyle wire_style(const ThemePalette& pal, const RouteWire& route, bool highlighted) {
+WireStyle wire_style(const ThemePalette& pal, const RouteWire& route, const RouteState& state, bool highlighted) {
     const LinkKind k = route.eval.link_kind;
     if (k == LinkKind::SIGNAL || k == LinkKind::COMMAND || route.eval.code == "SIG-GATE") {
-        const uint32_t c = highlighted ? pal.accent : (route.signal_on ? pal.good : pal.bad);
+        const uint32_t c = highlighted ? pal.accent : (state.signal_on ? pal.good : pal.bad);
         return {c, true};
     }
     if (route.eval.code == "FLUE-HT") return {pal.accent, false};
@@ -329,7 +329,9 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
 
     // 4, 5. Colour and stroke.
     const ThemePalette& pal = palette();
-    const WireStyle style = wire_style(pal, route, highlighted);
+    const ColonyWorld& w = *world;
+    const RouteState& state = w.route_state_of(route.id);
+    const WireStyle style = wire_style(pal, route, state, highlighted);
     draw_wire_body(dl, route, style, p0, p1, u, n, len);
 
     // 6. Arrowhead at the target end.
@@ -350,7 +352,7 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
     }
 
     // 8. Goods in transit.
-    for (const RoutePacket& pk : route.packets) {
+    for (const RoutePacket& pk : w.packets_of(route.id)) {
         const float t = std::clamp(pk.progress + pk.speed * hour_progress, 0.0f, 1.0f);
         if (!std::isfinite(t)) continue;
         const ImVec2 q(p0.x + d.x * t, p0.y + d.y * t);
@@ -367,8 +369,8 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
     // 9. Mode label on long wires at close zoom.
     if (len > 64.0f && zoom >= 16.0f) {
         char buf[32];
-        if (route.signal_value > 0.01f) {
-            std::snprintf(buf, sizeof buf, "%s %.1f", route.eval.code.c_str(), double(route.signal_value));
+        if (state.signal_value > 0.01f) {
+            std::snprintf(buf, sizeof buf, "%s %.1f", route.eval.code.c_str(), double(state.signal_value));
         } else {
             std::snprintf(buf, sizeof buf, "%s", route.eval.code.c_str());
         }
@@ -493,7 +495,7 @@ void env_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, fl
     }
 }
 
-void stock_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, float cx, float cy, float R,
+void stock_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteState& site, float cx, float cy, float R,
                  uint32_t B) {
     const ImVec2 c(cx, cy);
     body(dl, c, R, 8, pal.card, B, 1.8f);
@@ -534,8 +536,8 @@ void forest_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, f
     dl->AddTriangleFilled(apex, ImVec2(cx + 0.58f * R, cy + 0.18f * R), ImVec2(cx + 0.58f * R, cy - 0.5f * R), pal.good);
 }
 
-void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, uint8_t process_class, float cx,
-                 float cy, float R, uint32_t B, uint32_t A) {
+void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuffer> outputs, uint8_t process_class,
+                 float cx, float cy, float R, uint32_t B, uint32_t A) {
     const ImVec2 c(cx, cy);
     switch (process_class) {
     case 0: {   // extraction: a pick over a cross
@@ -592,7 +594,7 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, 
         const ImVec2 l(cx - k, cy), rt(cx + k, cy);
         map_draw::disc(dl, l, 2.3f, B);
         map_draw::disc(dl, rt, 2.3f, B);
-        if (site.outputs.empty() || site.outputs.front().signal) {
+        if (outputs.empty() || outputs.front().signal) {
             map_draw::line(dl, l, rt, pal.good, 2.2f);
         } else {
             map_draw::line(dl, l, ImVec2(cx + 0.75f * k, cy - 0.85f * k), pal.bad, 2.2f);
@@ -630,7 +632,7 @@ void ControlRoomUI::render_unit_distinctive_icon(ImDrawList* dl, const SiteNode&
         return;
     }
     if (site.kind == EndpointKind::STOCK) {
-        stock_glyph(dl, pal, site, cx, cy, R, body_color);
+        stock_glyph(dl, pal, world ? world->state_of(site.id) : SiteState{}, cx, cy, R, body_color);
         return;
     }
     // A role, or a site whose record is gone (drawn as a general role).
@@ -643,7 +645,8 @@ void ControlRoomUI::render_unit_distinctive_icon(ImDrawList* dl, const SiteNode&
     } else if (unit == "FOR") {
         forest_glyph(dl, pal, cx, cy, R, body_color, accent_color);
     } else {
-        class_glyph(dl, pal, site, role ? role->process_class : uint8_t(7), cx, cy, R, body_color, accent_color);
+        const std::span<const PinBuffer> outputs = world ? std::as_const(*world).outputs_of(site.id) : std::span<const PinBuffer>();
+        class_glyph(dl, pal, outputs, role ? role->process_class : uint8_t(7), cx, cy, R, body_color, accent_color);
     }
 }
 
@@ -651,9 +654,9 @@ void ControlRoomUI::render_unit_distinctive_icon(ImDrawList* dl, const SiteNode&
 
 namespace {
 
-uint32_t status_color(const ThemePalette& pal, const SiteNode& site) {
-    if (!site.breaker_closed || !site.gate_open) return pal.bad;
-    if (site.status_word.find("STARVED") != std::string::npos || site.status_word == "UNSTAFFED") return pal.accent;
+uint32_t status_color(const ThemePalette& pal, const SiteNode& site, const SiteState& state) {
+    if (!site.breaker_closed || !state.gate_open) return pal.bad;
+    if (state.status.word == SiteWord::STARVED_IDLE || state.status.word == SiteWord::UNSTAFFED) return pal.accent;
     if (site.kind == EndpointKind::ROLE && site.built && !site.crew.empty()) return pal.good;
     return site.built ? pal.ink : pal.info;
 }
@@ -669,7 +672,7 @@ void act_on_status_badge(ControlRoomUI& ui, int32_t site_index) {
     ColonyWorld* world = ui.world;
     if (!world || site_index < 0 || site_index >= static_cast<int32_t>(world->sites.size())) return;
     SiteNode& site = world->sites[static_cast<size_t>(site_index)];
-    const int32_t code = site.status_code;
+    const int32_t code = std::as_const(*world).state_of(site_index).status_code;
     if (code == -4) {   // output not wired: start a wire from here
         ui.begin_wiring(site_index, -1, -1);
     } else if (code == -3) {   // under construction: finish it now
@@ -727,7 +730,8 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     }
 
     // 5, 6. Status colour and highlight.
-    const uint32_t status = status_color(pal, site);
+    const SiteState& state = std::as_const(*world).state_of(site.id);
+    const uint32_t status = status_color(pal, site, state);
     if (highlighted) {
         map_draw::ring(dl, p, R + 4.5f, with_alpha(pal.info, 0.85f), 20, 2.0f);
         if (site.is_scout_or_lookout || selected) {
@@ -741,7 +745,7 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     const RoleSpec* role = site.kind == EndpointKind::ROLE ? world->role_of(site) : nullptr;
 
     // 8. Working arc: sweeps once per game hour, each site offset by its id.
-    if (role && site.built && !site.crew.empty() && site.status_word == "OPERATIONAL") {
+    if (role && site.built && !site.crew.empty() && state.status.word == SiteWord::OPERATIONAL) {
         const float sweep = std::fmod(float(site.id) * 0.19f + hour_progress, 1.0f);
         draw_clockwise_arc(dl, p, R + 2.5f, sweep, with_alpha(pal.good, 0.78f), 18, 2.0f);
     }
@@ -774,16 +778,17 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     }
 
     // 11. Status badge, which answers a click.
-    if (!in_main_menu && !site.status_tag.empty() && zoom >= 13.0f) {
-        const ImVec2 ts = text_size(site.status_tag);
+    const std::string tag = in_main_menu || zoom < 13.0f ? std::string() : world->status_tag(site.id);
+    if (!tag.empty()) {
+        const ImVec2 ts = text_size(tag);
         const ImVec2 b0(p.x - ts.x / 2.0f - 4.0f, p.y - R - ts.y - 11.0f);
         const ImVec2 b1(p.x + ts.x / 2.0f + 4.0f, p.y - R - 9.0f);
-        const uint32_t col = badge_color(pal, site.status_code);
+        const uint32_t col = badge_color(pal, state.status_code);
         const bool badge_hovered = !wiring_mode && (hovered_node == -1 || hovered_node == site.id) &&
                                    mouse.x >= b0.x && mouse.x <= b1.x && mouse.y >= b0.y && mouse.y <= b1.y;
         dl->AddRectFilled(b0, b1, badge_hovered ? col : with_alpha(pal.card, 0.94f), 3.0f);
         dl->AddRect(b0, b1, col, 3.0f, 0, 1.4f);
-        draw_text(dl, ImVec2(b0.x + 4.0f, b0.y + 1.0f), badge_hovered ? pal.paper : col, site.status_tag);
+        draw_text(dl, ImVec2(b0.x + 4.0f, b0.y + 1.0f), badge_hovered ? pal.paper : col, tag);
         if (badge_hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !io.WantCaptureMouse &&
             site.id >= 0 && site.id < n_sites) {
             badge_took_click = true;

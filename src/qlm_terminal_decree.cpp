@@ -149,15 +149,18 @@ bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
 // wanted and the colony already holds as many sites as a save file may hold.
 bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
     const GoodMatch m = match_of(w, commodity);
-    for (SiteNode& s : w.sites) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::STOCK || !eligible(s) || !store_matches(w, s.catalog_index, m)) continue;
-        s.stock = settle(s.stock, amount);
-        hold_at_least(s.capacity, s.stock);
+        SiteState& held = w.state_of(static_cast<int32_t>(i));
+        held.stock = settle(held.stock, amount);
+        hold_at_least(held.capacity, held.stock);
         return true;
     }
-    for (SiteNode& s : w.sites) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::ROLE || !eligible(s)) continue;
-        for (PinBuffer& b : s.outputs) {
+        for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) {
             if (!good_matches(w, b.good, m)) continue;
             b.amount = settle(b.amount, amount);
             hold_at_least(b.capacity, b.amount);
@@ -175,9 +178,9 @@ bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
         // Placement runs the site and technology steps itself, and may move the store off water.
         const int32_t site = w.place_site(ep, w.base_x, w.base_y - 2.0f, true);
         if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return true;
-        SiteNode& s = w.sites[static_cast<size_t>(site)];
-        hold_at_least(s.capacity, fill);
-        s.stock = fill;
+        SiteState& held = w.state_of(site);
+        hold_at_least(held.capacity, fill);
+        held.stock = fill;
         return true;
     }
     return true;
@@ -426,12 +429,14 @@ void speed(Decree& d) {
 }
 
 void clearstock(Decree& d) {
-    for (SiteNode& s : d.w.sites) {
-        if (s.kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : s.inputs) b.amount = 0.0f;
-            for (PinBuffer& b : s.outputs) b.amount = 0.0f;
-        } else if (s.kind == EndpointKind::STOCK) {
-            s.stock = 0.0f;
+    ColonyWorld& w = d.w;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t site = static_cast<int32_t>(i);
+        if (w.sites[i].kind == EndpointKind::ROLE) {
+            for (PinBuffer& b : w.inputs_of(site)) b.amount = 0.0f;
+            for (PinBuffer& b : w.outputs_of(site)) b.amount = 0.0f;
+        } else if (w.sites[i].kind == EndpointKind::STOCK) {
+            w.state_of(site).stock = 0.0f;
         }
     }
     d.w.update_global_ledger();

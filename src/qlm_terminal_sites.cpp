@@ -97,15 +97,11 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
     // The words are compared exactly: "open", "shut" or "close"; anything else toggles. The valve
     // is the site's breaker, which production reads every hour and the save file keeps; the gate
     // beside it belongs to the signal routes, which set it again every hour.
-    SiteNode& s = world->sites[static_cast<size_t>(site)];
+    const bool closed = world->sites[static_cast<size_t>(site)].breaker_closed;
     const std::string word = args.size() >= 2 ? args[1] : std::string();
-    if (word == "open")
-        s.breaker_closed = true;
-    else if (word == "shut" || word == "close")
-        s.breaker_closed = false;
-    else
-        s.breaker_closed = !s.breaker_closed;
-    print_success("Site #" + std::to_string(site + 1) + " gate is now " + (s.breaker_closed ? "OPEN." : "SHUT."));
+    const bool open = word == "open" ? true : (word == "shut" || word == "close") ? false : !closed;
+    world->set_breaker(site, open);
+    print_success("Site #" + std::to_string(site + 1) + " gate is now " + (open ? "OPEN." : "SHUT."));
 }
 
 }  // namespace colony

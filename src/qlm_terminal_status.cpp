@@ -131,6 +131,7 @@ void commodity_report(QLMTerminal& t, const ColonyWorld& w, Commodity c) {
 
 void site_report(QLMTerminal& t, const ColonyWorld& w, size_t index) {
     const SiteNode& s = w.sites[index];
+    const SiteState& st = w.state_of(static_cast<int32_t>(index));
     const GridCoords cell = GridCoords::from_world(s.x, s.y);
     t.print("----- SITE #" + std::to_string(index + 1) + " [" + s.display_name() + "] -----", QLMColor::Header);
     t.print(format_line(kLineBytes, "Designator  : %s (%s) @ Tile %s (tx=%.1f, ty=%.1f)", s.callsign.c_str(),
@@ -138,17 +139,18 @@ void site_report(QLMTerminal& t, const ColonyWorld& w, size_t index) {
             QLMColor::Normal);
     const float built_pct = s.build_progress * 100.0f;
     // The gate reads shut while the valve (the site's breaker) or a signal holds the site.
-    const bool gate_open = s.breaker_closed && s.gate_open;
-    t.print(format_line(kLineBytes, "Status      : %s | Built: %s (%.0f%%) | Gate: %s", s.status_word.c_str(),
+    const bool gate_open = s.breaker_closed && st.gate_open;
+    const std::string word(w.status_word(static_cast<int32_t>(index)));
+    t.print(format_line(kLineBytes, "Status      : %s | Built: %s (%.0f%%) | Gate: %s", word.c_str(),
                         s.built ? "YES" : "NO", double(built_pct), gate_open ? "OPEN" : "SHUT"),
             QLMColor::Telemetry);
-    const float eff_pct = s.efficiency * 100.0f;
+    const float eff_pct = st.efficiency * 100.0f;
     t.print(format_line(kLineBytes, "Yield / Eff : %.2fx / %.0f%% | Crew: %d / %d", double(s.yield_multiplier),
                         double(eff_pct), static_cast<int>(s.crew.size()), s.crew_target),
             QLMColor::Normal);
     // In the unit of the good the store holds (litres of water, pieces of tools).
     if (s.kind == EndpointKind::STOCK)
-        t.print(format_line(kLineBytes, "Storage     : %.1f / %.0f%s", double(s.stock), double(s.capacity),
+        t.print(format_line(kLineBytes, "Storage     : %.1f / %.0f%s", double(st.stock), double(st.capacity),
                             qlm::unit_after(w.catalog, w.stock_good_of(s)).c_str()),
                 QLMColor::Normal);
 }

@@ -28,11 +28,16 @@
 //                         colonists
 //   world_save.cpp        save files: writing, listing, the file's limits and error texts
 //   world_save_load.cpp   save files: loading into a fresh world and restoring its derived state
+//   world_state.cpp       the sites' hourly state and pin buffers apart from their records, and
+//                         the status words
 //   world_facts.cpp       what the hourly steps read of the catalog's records, worked out once
+//   world_plan.cpp        the hour's plan of the colony's structure, worked out again when the
+//                         structure version moves; breakers and routes switched
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -166,7 +171,10 @@ struct PinBuffer {
     bool signal = true;      // the pin's signal state (sensor outputs carry their reading)
 };
 
-// A placed role, stock or environmental source. Its id is its index in ColonyWorld::sites.
+// A placed role, stock or environmental source: what placement and the player set of it. Its id
+// is its index in ColonyWorld::sites. What the hours change of it every hour (its stock, its
+// gate, the hour's delivery effects, efficiency, local temperature, status and output) is its
+// SiteState beside it in ColonyWorld::site_states, and its pin buffers are in ColonyWorld::pins.
 struct SiteNode {
     int32_t id = 0;
     EndpointKind kind = EndpointKind::ROLE;
@@ -182,31 +190,82 @@ struct SiteNode {
     bool built = true;
     float build_progress = 1.0f;
     bool breaker_closed = true;
-    bool gate_open = true;
     float threshold = 0.3f;
     bool invert_signal = false;
     bool is_scout_or_lookout = false;
     float yield_multiplier = 1.0f;
-    float power_assist = 0.0f;     // mechanical work received this hour
-    float heat_bonus = 0.0f;       // degrees of heat received this hour
-    float tool_multiplier = 1.0f;  // 1.35 in an hour in which tools arrived
-    float efficiency = 1.0f;
-    float local_temp_c = 15.0f;
     float reveal_radius = 9.0f;
     int32_t crew_target = 1;
     std::vector<int32_t> crew;     // colonist ids
-    std::vector<PinBuffer> inputs;
-    std::vector<PinBuffer> outputs;
-    float stock = 0.0f;
-    float capacity = 5000.0f;
-    std::string status_word = "NOMINAL";
-    std::string status_text;
-    std::string status_tag;
-    int32_t status_code = -1;      // -1 none, -2 unstaffed, -3 building, -4 output not wired, >= 0 lacking good
-    float output_rate = 0.0f;
 
     // The custom name when set, else the callsign.
     std::string display_name() const;
+};
+
+// The state word of a site's last production hour ("OPERATIONAL", "UNSTAFFED" and so on; the
+// texts are status_word_text's).
+enum class SiteWord : uint8_t {
+    NOMINAL = 0,
+    UNDER_CONSTRUCTION,
+    NATURAL_SOURCE,
+    DEPLETED,
+    PAUSED_MANUAL,
+    GATED_OFF,
+    UNSTAFFED,
+    STARVED_IDLE,
+    THROTTLED,
+    OPERATIONAL,
+    DECOMMISSIONED
+};
+
+// What a site's last production hour reports beside its word: each gives the status text and the
+// bracketed status tag (ColonyWorld::status_text and status_tag put them into words).
+enum class SiteReport : uint8_t {
+    NONE = 0,     // no text, no tag
+    BUILDING,     // "[BUILDING n%]"
+    EMPTY_SILO,   // "[! EMPTY SILO]"
+    PAUSED,       // "[PAUSED]"
+    GATED_OFF,    // "IN-GATE held low by ...", "[GATED OFF]"
+    NO_CREW,      // "0 workers assigned", "[! +1 CREW]"
+    STARVED,      // "Starved of GOOD on PIN", "[! NEEDS: GOOD]"
+    WIRE_OUT      // "[! WIRE OUT]"
+};
+
+// The status of a site's last production hour as codes, and the numbers its texts need.
+struct SiteStatus {
+    SiteWord word = SiteWord::NOMINAL;
+    SiteReport report = SiteReport::NONE;
+    uint16_t pin = 0;        // STARVED: the starved input pin, its position in the role's inputs
+    int32_t percent = 0;     // BUILDING: construction progress in whole percent
+};
+
+// What the hours change of a site every hour, kept apart from its SiteNode in a compact record, one
+// per site in index order (ColonyWorld::site_states), so that the hourly steps sweep little memory.
+// Its pin buffers are ColonyWorld::pins[pins_at ...]: its inputs in pin order, then its outputs.
+struct SiteState {
+    float stock = 0.0f;            // held by a stock site (a source is placed with a nominal 999999)
+    float capacity = 5000.0f;      // of `stock`
+    float efficiency = 1.0f;       // production efficiency of the last production hour
+    float local_temp_c = 15.0f;    // local temperature of the last production hour
+    float output_rate = 0.0f;      // output of the last production hour
+    float power_assist = 0.0f;     // mechanical work received this hour
+    float heat_bonus = 0.0f;       // degrees of heat received this hour
+    float tool_multiplier = 1.0f;  // 1.35 in an hour in which tools arrived
+    int32_t status_code = -1;      // -1 none, -2 unstaffed, -3 building, -4 output not wired, >= 0 lacking good
+    SiteStatus status;
+    bool gate_open = true;         // relay gate, opened every hour and closed by signal routes
+    uint16_t input_count = 0;
+    uint16_t output_count = 0;
+    uint32_t pins_at = 0;
+};
+
+// A site as placement makes it, before it joins the world (ColonyWorld::append_site): its node,
+// its hourly state and its pin buffers.
+struct SiteRecord {
+    SiteNode node;
+    SiteState state;
+    std::vector<PinBuffer> inputs;
+    std::vector<PinBuffer> outputs;
 };
 
 // One consignment travelling along a route.
@@ -218,7 +277,10 @@ struct RoutePacket {
     float speed = 0.0f;      // progress per game hour
 };
 
-// A route from one site to another. Its id is its index in ColonyWorld::routes.
+// A route from one site to another: how it was wired. Its id is its index in ColonyWorld::routes.
+// What the hours change of it (its flow and signal of the hour, what it delivered, the goods on
+// the way and its flow history) is its RouteState beside it in ColonyWorld::route_states, its
+// consignments in ColonyWorld::packet_pool and its flow in the ring ColonyWorld::route_flows.
 struct RouteWire {
     int32_t id = 0;
     int32_t from_site = 0;
@@ -229,15 +291,22 @@ struct RouteWire {
     RouteProfileSummary profile;
     bool active = true;
     float capacity_factor = 1.0f;
-    float signal_value = 0.0f;     // what arrived this hour; 1/0 on signal routes
-    float delivered_total = 0.0f;
-    bool signal_on = true;
-    std::vector<RoutePacket> packets;   // at most kMaxRoutePackets
-    std::array<float, kHistoryLength> flow_history{};
     // The mode's code resolved (route_effect): set when the route is made, or by the first hour
     // that meets a route made otherwise. Whoever changes `eval` of a route sets it back to
     // UNRESOLVED.
     RouteEffect effect = RouteEffect::UNRESOLVED;
+};
+
+// What the hours change of a route, one per route in index order (ColonyWorld::route_states). Its
+// consignments are ColonyWorld::packet_pool[packets_at ...], `packet_count` of them in a place
+// that holds `packet_room`.
+struct RouteState {
+    float signal_value = 0.0f;     // what arrived this hour; 1/0 on signal routes
+    float delivered_total = 0.0f;
+    bool signal_on = true;
+    uint8_t packet_count = 0;      // at most kMaxRoutePackets
+    uint8_t packet_room = 0;
+    uint32_t packets_at = 0;
 };
 
 // One colonist.
@@ -432,16 +501,127 @@ struct CatalogFacts {
     }
 };
 
+// What one good counts under in the colony-wide ledger (world_tick.cpp): its headings (by its
+// physical tags and its code) and what a unit of it is worth as water and as food.
+struct LedgerGood {
+    static constexpr uint16_t WATER = 1, FOOD = 2, FUEL = 4, STRUCTURAL = 8, TOOLS = 16, TIMBER = 32, STRAW = 64,
+                              FIREWOOD = 128, CHARCOAL = 256;
+    // The colonists eat, drink and burn fuel only from stock sites (the physiology step), so only
+    // what a stock holds counts as food, water and fuel; what a role's pin buffers hold counts as
+    // goods held and by its material, but feeds, waters and warms nobody.
+    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL;
+    uint16_t heads = 0;
+    float water_per_unit = 0.0f;   // the good's water fraction
+    float kcal_per_unit = 0.0f;    // its food energy, 1200 at the least
+};
+
+// What the production step does with a site every hour, by its structure (HourPlan).
+enum class SiteStep : uint8_t {
+    REMOVED = 0,      // decommissioned: its report cleared, nothing else
+    INERT,            // names no catalog record: the report cleared and the local temperature
+    BLUEPRINT,        // not built: construction first
+    SOURCE,           // an environmental source shows itself
+    STOCK,            // a stock spoils
+    ROLE_PAUSED,      // its breaker is open
+    ROLE_UNSTAFFED,   // no crew (its gate is looked at first, every hour)
+    ROLE_CREWED       // works, unless its gate is closed this hour
+};
+
+// What the hourly steps read of the colony's structure: which sites and routes take part in which
+// step and what they need of their records and catalog entries, laid out compactly in index order.
+// Worked out in one pass over the sites and routes (world_plan.cpp), and again only when
+// ColonyWorld::structure_version has moved or the catalog's facts changed: within one hour and
+// from one hour to the next the hours read it instead of the records.
+struct HourPlan {
+    struct Site {
+        SiteStep step = SiteStep::INERT;
+        EndpointKind kind = EndpointKind::ROLE;
+        bool is_role = false;          // names a role of the catalog (removed or not)
+        bool internal = false;         // the role works indoors (its crew feels 7 degrees more)
+        bool wired = false;            // an active route leaves it: its outputs do not spill
+        bool shows_sight = false;
+        uint8_t labour_slot = 7;       // of its crew
+        int32_t catalog_index = 0;
+        int32_t stock_good = -1;       // a stock's good, -1 none
+        float height_drop_c = 0.0f;    // 0.0065 x (elevation - 80): the air's cooling with height
+        float yield_multiplier = 1.0f;
+        float workload = 0.85f;        // the role's workload factor
+        uint32_t crew_at = 0;          // its crew in `crew`
+        uint32_t crew_count = 0;
+    };
+    // Where an arriving consignment goes at a route's target.
+    enum class Target : uint8_t { NOTHING = 0, STOCK, ROLE, CARRIER };
+    // A material route that can work: active, between two built sites with their breakers closed,
+    // neither removed (its target's gate is looked at every hour). What it draws in an hour, and
+    // the speed of what it sends.
+    struct Route {
+        int32_t route = 0;
+        int32_t from = 0;
+        int32_t to = 0;
+        int32_t good = -1;             // of its mode
+        float draw = 0.0f;             // max(rate / 24 x capacity factor x upgrade factor, 0.25)
+        float speed = 0.0f;
+        float efficiency = 0.0f;
+        LinkKind link_kind = LinkKind::MATERIAL;
+        RouteEffect effect = RouteEffect::GOODS;
+        EndpointKind from_kind = EndpointKind::ROLE;
+        bool from_inert = false;       // its source names no catalog record: it draws nothing
+        Target target = Target::NOTHING;
+    };
+    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none.
+    struct Sensor {
+        int32_t site = 0;
+        int32_t reading_route = -1;
+        uint16_t reads = 0;            // CatalogFacts READS_* flags of its role
+    };
+    // The counts the technology milestones read of the colony's structure (world_tech.cpp).
+    struct Milestones {
+        int32_t N = 0, W = 0, P = 0, K = 0, S = 0, R = 0;
+        bool has_aquifer = false, has_woodland = false;
+        float aq_x = 0.0f, aq_y = 0.0f, wood_x = 0.0f, wood_y = 0.0f;
+    };
+
+    // What it was worked out for: ColonyWorld::structure_version (0: nothing yet) and the
+    // catalog's facts.
+    uint64_t version = 0;
+    uint64_t facts_revision = 0;
+    size_t good_count = 0;
+    size_t role_count = 0;
+
+    std::vector<Site> sites;                 // per site
+    std::vector<int32_t> crew;               // every site's crew, in site order
+    std::vector<Route> material_routes;      // in route order
+    std::vector<int32_t> signal_routes;      // active signal routes, in route order
+    std::vector<Sensor> sensors;             // in site order
+    std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
+    std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
+    std::vector<int32_t> water_sites;        // colonists, in site order
+    std::vector<int32_t> fuel_sites;
+    // What the ledger books, in site order over the built sites that are not removed: a role's pin
+    // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
+    // the goods it is brought) as their places in ColonyWorld::pins, and a stock as -1 - its index.
+    std::vector<int32_t> ledger_entries;
+    Milestones milestones;
+    std::vector<float> sight_discs;          // x, y and radius of every site's sight, in site order
+    std::vector<int32_t> sight_alone_sites;  // sites whose sight the fog must reveal on its own
+
+};
+
 // The per-hour indexes and caches of the hourly steps (not saved). They describe one game: a new
 // game and a load clear them all (through reset_game_state).
 struct HourlyCaches {
-    // Scratch rebuilt by the hourly steps of world_routes.cpp and world_production.cpp; their
-    // contents are meaningless between calls.
-    std::vector<uint8_t> site_wired;        // site has an active route out
-    std::vector<int32_t> sensor_reading;    // per site: route index of its last stock reading
-    std::vector<std::vector<int32_t>> spill_candidates;  // per good: accepting stock sites
-    std::vector<uint32_t> spill_cursor;     // per good: first candidate still worth trying
-    std::vector<uint8_t> spill_ready;       // per good: candidate list built this hour
+    // The hour's plan of the colony's structure (world_plan.cpp).
+    HourPlan plan;
+    // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
+    // catalog at every ledger (cheap beside the buffers it books).
+    std::vector<LedgerGood> ledger_goods;
+    // Where the output of unwired sites spills (world_production.cpp): per good, the stock sites of
+    // the plan's spill_stocks that take it, worked out on the first spill of that good under the
+    // plan's version; and per good, for the hour, the first of them still worth trying.
+    std::vector<std::vector<int32_t>> spill_candidates;
+    std::vector<uint8_t> spill_ready;
+    uint64_t spill_version = 0;
+    std::vector<uint32_t> spill_cursor;
 
     // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
     // known, checked again by a single lookup; while none is known, the fog is searched again only
@@ -456,13 +636,6 @@ struct HourlyCaches {
         size_t chunks = 0;
     };
     std::array<FeatureSighting, kTileFeatureCount> feature_sightings{};
-    // Scratch of the technology step: which sites are sources.
-    std::vector<uint8_t> site_is_env;
-    // Scratch of the physiology (world_people.cpp): the stock sites that give food, water and
-    // fuel this hour, in site order.
-    std::vector<int32_t> food_sites;
-    std::vector<int32_t> water_sites;
-    std::vector<int32_t> fuel_sites;
     // The catalog's records as the steps read them (ColonyWorld::catalog_facts).
     CatalogFacts facts;
     // Scout journals (world_scouts.cpp): each party's journal tiles as a set for the duplicate
@@ -489,12 +662,12 @@ struct HourlyCaches {
     };
     std::vector<float> sight_discs;
     std::vector<SightPiece> sight_pieces;
+    uint64_t sight_version = 0;      // the plan version whose discs `sight_discs` are
     bool sight_exact = false;
     uint64_t sight_generation = 0;
     uint64_t sight_writes = 0;
-    // Scratch of the sight step, kept for its storage: this hour's discs, the mask they are
-    // merged on, and their union as runs of tiles (row, first, last).
-    std::vector<float> sight_key;
+    // Scratch of the sight step, kept for its storage: the mask the discs are merged on, and their
+    // union as runs of tiles (row, first, last).
     std::vector<uint8_t> sight_mask;
     std::vector<int32_t> sight_runs;
 
@@ -537,7 +710,19 @@ struct ColonyWorld {
     std::string weather_label = "CRISP SURVEY CLEAR";
     std::array<WeatherForecastDay, kForecastDays> forecast{};
     std::vector<SiteNode> sites;
+    // The sites' hourly state, one per site in index order, and their pin buffers, every site's
+    // in one array (world_state.cpp): read and written through state_of, inputs_of and outputs_of.
+    std::vector<SiteState> site_states;
+    std::vector<PinBuffer> pins;
     std::vector<RouteWire> routes;
+    // The routes' hourly state, one per route in index order, their consignments, every route's
+    // in one array, and their flow history: a ring of kHistoryLength rows of `flow_stride` floats,
+    // row h holding every route's flow of the hour written at history index h (world_state.cpp).
+    std::vector<RouteState> route_states;
+    std::vector<RoutePacket> packet_pool;
+    std::vector<float> route_flows;
+    uint32_t flow_stride = 0;
+    uint32_t packet_pool_garbage = 0;   // places of the pool no route holds any more
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
     std::vector<SurveyBenchmark> benchmarks;
@@ -657,8 +842,8 @@ struct ColonyWorld {
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not
     // named, crewed, charted, logged or wired. `nearby_sources` holds the indices of the source
     // sites that may lie within reach of the position (others are ignored), in any order.
-    SiteNode make_site_record(EndpointRef endpoint, float x, float y, bool force,
-                              const std::vector<int32_t>& nearby_sources);
+    SiteRecord make_site_record(EndpointRef endpoint, float x, float y, bool force,
+                                const std::vector<int32_t>& nearby_sources);
     // Appends a route between two existing sites with the given mode and its profile, as wiring
     // makes it, but without the checks, the starting upgrade, the log line and the technology step.
     int32_t append_route(int32_t from, int32_t to, const ConnectionEval& mode);
@@ -675,6 +860,53 @@ struct ColonyWorld {
     // only a construction the production step finishes itself fills them and logs. Does nothing
     // for an index that names no site.
     void finish_construction(int32_t site);
+
+    // -- world_state.cpp: the sites' hourly state and pin buffers, kept apart from their records --
+    // Appends a site with its state and pin buffers (its id must be the number of sites); returns
+    // its index. Every site the world makes joins it so.
+    int32_t append_site(SiteRecord record);
+    // A site's hourly state and pin buffers by index. A site appended to `sites` by hand, without
+    // append_site, has the state's defaults and no pin buffers until given them (set_pins).
+    SiteState& state_of(int32_t site);
+    const SiteState& state_of(int32_t site) const;
+    std::span<PinBuffer> inputs_of(int32_t site);
+    std::span<const PinBuffer> inputs_of(int32_t site) const;
+    std::span<PinBuffer> outputs_of(int32_t site);
+    std::span<const PinBuffer> outputs_of(int32_t site) const;
+    // Gives a site these pin buffers in place of its own.
+    void set_pins(int32_t site, const std::vector<PinBuffer>& inputs, const std::vector<PinBuffer>& outputs);
+    // Every site with its state, and no state without its site: a site appended by hand gets the
+    // defaults. The hourly steps call it first.
+    void sync_site_states();
+    // The texts of a site's status: its word ("OPERATIONAL"), its one-line explanation and its
+    // bracketed tag, put into words from the codes of its state.
+    std::string_view status_word(int32_t site) const;
+    std::string status_text(int32_t site) const;
+    std::string status_tag(int32_t site) const;
+    // A route's hourly state, its consignments in the order they were sent and its flow history.
+    // A route appended to `routes` by hand, without adopt_route, starts with the defaults, no
+    // consignments and a history of zeros.
+    RouteState& route_state_of(int32_t route);
+    const RouteState& route_state_of(int32_t route) const;
+    std::span<RoutePacket> packets_of(int32_t route);
+    std::span<const RoutePacket> packets_of(int32_t route) const;
+    // Puts a consignment last on a route (false, and nothing changes, when it carries the most it can).
+    bool add_packet(int32_t route, const RoutePacket& packet);
+    void set_packets(int32_t route, const std::vector<RoutePacket>& packets);
+    // The flow a route recorded at a history index (0 to kHistoryLength - 1), and all of them.
+    float flow_at(int32_t route, int32_t slot) const;
+    void set_flow(int32_t route, int32_t slot, float flow);
+    std::array<float, kHistoryLength> flow_history_of(int32_t route) const;
+    // Appends a route record as it is, with a fresh hourly state; returns its index (its id).
+    int32_t adopt_route(RouteWire route);
+    // Deletes the routes flagged in `doomed` (one flag per route), keeping the others in order with
+    // their state, goods and history, and numbers them again.
+    void erase_routes(const std::vector<uint8_t>& doomed);
+    // Every route with its state and its column of the flow ring, and no state without its route.
+    void sync_route_states();
+    // The consignments of every route laid side by side again in route order, without the places
+    // no route holds any more.
+    void compact_packet_pool();
 
     // -- world_lookup.cpp: site identity and lookups --
     std::string generate_callsign_for_site(const SiteNode& site) const;
@@ -706,11 +938,34 @@ struct ColonyWorld {
     Person* person_by_id(int32_t id);
     const Person* person_by_id(int32_t id) const;
 
+    // -- world_plan.cpp: the colony's structure as the hourly steps read it --
+    // The hour's plan, worked out again when the structure version moved (or the catalog's facts
+    // changed) since it was last worked out. In a build with COLONY_CHECK_PLAN defined (the test
+    // build) a plan still in use is checked against one worked out afresh, and a change of
+    // structure that nobody marked stops the program with the reason.
+    const HourPlan& hour_plan();
+    // Where the plan the hours would use now differs from one worked out afresh from the sites
+    // and routes: the name of the first part that differs, nullptr when none (or when the plan is
+    // due to be worked out again anyway). hour_plan makes this check under COLONY_CHECK_PLAN.
+    const char* stale_plan_part();
+    // Raises the structure version: to be called by whoever changes what the plan reads of the
+    // sites and routes by hand (a site's kind, record, label, build state, breaker, crew,
+    // position, sight, elevation or yield; a route's ends, mode, upgrade, factor or active flag).
+    // The world's own operations call it themselves.
+    void mark_structure_changed() { ++structure_version; }
+    // The player's breaker of a site and the active flag of a route, changed as a structure change.
+    void set_breaker(int32_t site, bool closed);
+    void set_route_active(int32_t route, bool active);
+
     // -- world_facts.cpp: the catalog's records as the hourly steps read them --
     // Worked out again when the catalog was loaded anew or has other record counts since.
     const CatalogFacts& catalog_facts();
 
     // ---- per-hour indexes and caches (not saved) ----
+    // Raised by every change of the colony's structure (mark_structure_changed): sites placed,
+    // removed, built, crewed or switched, routes wired, removed, upgraded or switched, a load and
+    // a new game. The hour's plan is worked out again only when it moved.
+    uint64_t structure_version = 1;
     HourlyCaches caches;
 };
 
@@ -760,6 +1015,66 @@ inline Person* ColonyWorld::person_by_id(int32_t id) {
     return const_cast<Person*>(static_cast<const ColonyWorld&>(*this).person_by_id(id));
 }
 
+inline SiteState& ColonyWorld::state_of(int32_t site) {
+    if (site_states.size() != sites.size()) sync_site_states();
+    return site_states[static_cast<size_t>(site)];
+}
+
+inline const SiteState& ColonyWorld::state_of(int32_t site) const {
+    static const SiteState kNone{};
+    if (site < 0 || static_cast<size_t>(site) >= site_states.size() || static_cast<size_t>(site) >= sites.size())
+        return kNone;
+    return site_states[static_cast<size_t>(site)];
+}
+
+inline RouteState& ColonyWorld::route_state_of(int32_t route) {
+    if (route_states.size() != routes.size()) sync_route_states();
+    return route_states[static_cast<size_t>(route)];
+}
+
+inline const RouteState& ColonyWorld::route_state_of(int32_t route) const {
+    static const RouteState kNone{};
+    if (route < 0 || static_cast<size_t>(route) >= route_states.size() || static_cast<size_t>(route) >= routes.size())
+        return kNone;
+    return route_states[static_cast<size_t>(route)];
+}
+
+inline std::span<RoutePacket> ColonyWorld::packets_of(int32_t route) {
+    RouteState& st = route_state_of(route);
+    if (st.packet_count == 0) return {};
+    return {packet_pool.data() + st.packets_at, st.packet_count};
+}
+
+inline std::span<const RoutePacket> ColonyWorld::packets_of(int32_t route) const {
+    const RouteState& st = route_state_of(route);
+    if (st.packet_count == 0) return {};
+    return {packet_pool.data() + st.packets_at, st.packet_count};
+}
+
+inline std::span<PinBuffer> ColonyWorld::inputs_of(int32_t site) {
+    SiteState& st = state_of(site);
+    if (st.input_count == 0) return {};
+    return {pins.data() + st.pins_at, st.input_count};
+}
+
+inline std::span<const PinBuffer> ColonyWorld::inputs_of(int32_t site) const {
+    const SiteState& st = state_of(site);
+    if (st.input_count == 0) return {};
+    return {pins.data() + st.pins_at, st.input_count};
+}
+
+inline std::span<PinBuffer> ColonyWorld::outputs_of(int32_t site) {
+    SiteState& st = state_of(site);
+    if (st.output_count == 0) return {};
+    return {pins.data() + st.pins_at + st.input_count, st.output_count};
+}
+
+inline std::span<const PinBuffer> ColonyWorld::outputs_of(int32_t site) const {
+    const SiteState& st = state_of(site);
+    if (st.output_count == 0) return {};
+    return {pins.data() + st.pins_at + st.input_count, st.output_count};
+}
+
 // ---- 4. free helpers of the unit ----
 
 // The second half of a save (world_save.cpp): `bytes` onto the disk as `path`, through a temporary
@@ -786,7 +1101,15 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
 
 // The status of a site under construction: "UNDER CONSTRUCTION", its progress in the tag, code
 // -3, no text and no output (world_production.cpp; a load shows its blueprints so too).
-void show_under_construction(SiteNode& site);
+void show_under_construction(const SiteNode& site, SiteState& state);
+
+// A removed site as every reader shows it from then on (world_edit.cpp): labelled
+// "[DECOMMISSIONED]", the status word "DECOMMISSIONED", no efficiency, and the empty report the
+// production step gives it every hour. remove_site and a load of a removed site both mark it so.
+void show_decommissioned(SiteNode& site, SiteState& state);
+
+// The text of a status word ("OPERATIONAL", "PAUSED (MANUAL)", ...).
+std::string_view status_word_text(SiteWord word);
 
 // The healed body (world_people.cpp): full food and water, the body values of a whole adult,
 // rested, unhurt, free of infection, and no cause of death. Alive, skill, site and the cause in

@@ -74,6 +74,7 @@ static void assign_to_crew(ColonyWorld& w, int site, Person& p) {
     p.site = site;
     w.sites[site].crew.push_back(p.id);
     w.idle_count -= 1;
+    w.mark_structure_changed();
 }
 
 // Moves a position off the water, unless the role is meant to stand in the river: to the centre of
@@ -105,8 +106,8 @@ static void move_off_water(TerrainMap& terrain, const RoleSpec* role, bool is_so
     }
 }
 
-SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, bool force,
-                                       const std::vector<int32_t>& nearby_sources) {
+SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, bool force,
+                                         const std::vector<int32_t>& nearby_sources) {
     const int kind = static_cast<int>(endpoint.kind);
     const int ci = endpoint.index;
     const RoleSpec* role = nullptr;
@@ -115,7 +116,9 @@ SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, b
     const bool is_source = kind == static_cast<int>(EndpointKind::ENV);
 
     // 2. The record.
-    SiteNode s;
+    SiteRecord record;
+    SiteNode& s = record.node;
+    SiteState& st = record.state;
     s.id = static_cast<int32_t>(sites.size());
     s.kind = endpoint.kind;
     s.catalog_index = ci;
@@ -140,23 +143,23 @@ SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, b
         if (s.is_scout_or_lookout) s.reveal_radius = 16.0f + 1.6f * h;
     } else if (kind == static_cast<int>(EndpointKind::STOCK) && ci >= 0 &&
                ci < static_cast<int>(catalog.stocks.size())) {
-        const StockSpec& st = catalog.stocks[ci];
-        s.label = st.code;
-        s.callsign = st.designation + tag_number;
+        const StockSpec& spec = catalog.stocks[ci];
+        s.label = spec.code;
+        s.callsign = spec.designation + tag_number;
         s.crew_target = 0;
-        s.capacity = st.capacity;
-        s.stock = 0.0f;
+        st.capacity = spec.capacity;
+        st.stock = 0.0f;
         s.reveal_radius = 6.5f;
     } else if (is_source && ci >= 0 && ci < static_cast<int>(catalog.envs.size())) {
         const EnvSpec& env = catalog.envs[ci];
         s.label = "~" + env.code;
         s.callsign = env.designation + tag_number;
         s.crew_target = 0;
-        s.capacity = 999999.0f;
-        s.stock = 999999.0f;
+        st.capacity = 999999.0f;
+        st.stock = 999999.0f;
         s.reveal_radius = 5.0f;
     }
-    if (!role) return s;
+    if (!role) return record;
 
     // 4. Yield: ground that suits the role, around it, or a source nearby that feeds it directly.
     s.yield_multiplier = 1.0f;
@@ -199,7 +202,7 @@ SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, b
             b.amount = 0.8f * b.capacity;
         else
             b.amount = s.built ? 0.25f * b.capacity : 0.0f;
-        s.inputs.push_back(b);
+        record.inputs.push_back(b);
     }
     for (const PinSpec& pin : role->outputs) {
         PinBuffer b;
@@ -209,9 +212,9 @@ SiteNode ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y, b
         b.flow = 0.0f;
         b.signal = true;
         b.amount = s.built ? 0.2f * b.capacity : 0.0f;
-        s.outputs.push_back(b);
+        record.outputs.push_back(b);
     }
-    return s;
+    return record;
 }
 
 int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
@@ -229,7 +232,8 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
     std::vector<int32_t> sources;
     for (size_t k = 0; k < sites.size(); ++k)
         if (sites[k].kind == EndpointKind::ENV) sources.push_back(static_cast<int32_t>(k));
-    SiteNode s = make_site_record(endpoint, x, y, force, sources);
+    SiteRecord record = make_site_record(endpoint, x, y, force, sources);
+    SiteNode& s = record.node;
 
     // 7. Name (the site is not in the list yet; its own id is left out of the count).
     if (s.custom_name.empty()) s.custom_name = generate_callsign_for_site(s);
@@ -238,8 +242,7 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
     terrain.reveal_circle(x, y, s.reveal_radius, true);
 
     // 9. Append, then (6) crew it from the idle adults.
-    sites.push_back(std::move(s));
-    const int index = static_cast<int>(sites.size()) - 1;
+    const int index = append_site(std::move(record));
     if (role) {
         SiteNode& site = sites[index];
         for (Person& p : people) {
@@ -311,8 +314,7 @@ int32_t ColonyWorld::append_route(int32_t from, int32_t to, const ConnectionEval
     r.medium = r.eval.medium;
     r.effect = route_effect_of(r.eval);
     r.profile = terrain.analyze_route(a.x, a.y, b.x, b.y, r.medium, kRouteProfileSamples);
-    routes.push_back(std::move(r));
-    return static_cast<int32_t>(routes.size()) - 1;
+    return adopt_route(std::move(r));
 }
 
 int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode) {
@@ -341,10 +343,6 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
 
 namespace {
 
-void renumber_routes(std::vector<RouteWire>& routes) {
-    for (size_t i = 0; i < routes.size(); ++i) routes[i].id = static_cast<int32_t>(i);
-}
-
 // Frees a colonist from its work site; an adult who is alive becomes idle.
 void release(ColonyWorld& w, int32_t person) {
     Person* p = w.person_by_id(person);
@@ -355,30 +353,42 @@ void release(ColonyWorld& w, int32_t person) {
 
 }  // namespace
 
+void show_decommissioned(SiteNode& s, SiteState& st) {
+    s.label = std::string(kDecommissionedLabel);
+    st.status.word = SiteWord::DECOMMISSIONED;
+    st.status.report = SiteReport::NONE;
+    st.status_code = -1;
+    st.efficiency = 0.0f;
+    st.output_rate = 0.0f;
+}
+
 bool ColonyWorld::remove_site(int32_t site) {
     if (site < 0 || site >= static_cast<int>(sites.size())) return false;
     SiteNode& s = sites[site];
     for (int32_t id : s.crew) release(*this, id);
     s.crew.clear();
     s.breaker_closed = false;
-    s.label = std::string(kDecommissionedLabel);
-    routes.erase(std::remove_if(routes.begin(), routes.end(),
-                                [site](const RouteWire& r) { return r.from_site == site || r.to_site == site; }),
-                 routes.end());
-    renumber_routes(routes);
+    show_decommissioned(s, state_of(site));
+    mark_structure_changed();
+    std::vector<uint8_t> doomed(routes.size(), 0);
+    for (size_t r = 0; r < routes.size(); ++r)
+        doomed[r] = routes[r].from_site == site || routes[r].to_site == site ? 1 : 0;
+    erase_routes(doomed);
     return true;
 }
 
 bool ColonyWorld::remove_route(int32_t route) {
     if (route < 0 || route >= static_cast<int>(routes.size())) return false;
-    routes.erase(routes.begin() + route);
-    renumber_routes(routes);
+    std::vector<uint8_t> doomed(routes.size(), 0);
+    doomed[static_cast<size_t>(route)] = 1;
+    erase_routes(doomed);
     return true;
 }
 
 void ColonyWorld::upgrade_route(int32_t route, RoadUpgrade upgrade) {
     if (route < 0 || route >= static_cast<int>(routes.size())) return;
     routes[route].road_upgrade = upgrade;
+    mark_structure_changed();
     push_log(3, routes[route].to_site, "UPGRADED ROUTE #" + std::to_string(route + 1) + " INFRASTRUCTURE.");
 }
 
@@ -415,6 +425,7 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
             const int32_t id = crew.back();
             crew.pop_back();
             release(*this, id);
+            mark_structure_changed();
         }
     } else if (delta > 0) {
         size_t next = 0;
@@ -437,6 +448,7 @@ void ColonyWorld::finish_construction(int32_t site) {
     SiteNode& s = sites[static_cast<size_t>(site)];
     s.built = true;
     s.build_progress = 1.0f;
+    mark_structure_changed();
     update_sites_and_production();
 }
 

@@ -167,7 +167,7 @@ std::optional<float> ColonyWorld::find_property_value(std::string_view name) con
     if (dot == std::string::npos) return std::nullopt;
     int32_t index = find_site_by_identifier(std::string_view(key).substr(0, dot));
     if (index < 0) return std::nullopt;
-    const SiteNode& site = sites[static_cast<size_t>(index)];
+    const SiteState& site = state_of(index);
     std::string_view prop = std::string_view(key).substr(dot + 1);
     if (prop == "water" || prop == "qty" || prop == "stock" || prop == "level") return site.stock;
     if (prop == "wear" || prop == "strain") return 4.2f;
@@ -188,8 +188,9 @@ std::string ColonyWorld::trace_root_cause(int32_t site_index) const {
     int32_t current = site_index;
     for (int step = 1; step <= 6; ++step) {
         const SiteNode& s = sites[static_cast<size_t>(current)];
-        out += "  " + std::to_string(step) + ". [" + s.callsign + "] " + s.label + " -> Status: " + s.status_word;
-        if (!s.status_text.empty()) out += " (" + s.status_text + ")";
+        out += "  " + std::to_string(step) + ". [" + s.callsign + "] " + s.label + " -> Status: ";
+        out += status_word(current);
+        if (const std::string text = status_text(current); !text.empty()) out += " (" + text + ")";
         out += "\n";
 
         if (!s.built) {
@@ -201,14 +202,14 @@ std::string ColonyWorld::trace_root_cause(int32_t site_index) const {
             out += "  => ROOT CAUSE: ZERO CREW ASSIGNED TO [" + s.callsign + "].\n";
             break;
         }
-        if (!s.gate_open) {
+        if (!state_of(current).gate_open) {
             out += "  => ROOT CAUSE: RELAY GATE CLOSED BY SIGNAL AUTOMATION WIRE.\n";
             break;
         }
         const RouteWire* starved = nullptr;
-        for (const RouteWire& r : routes) {
-            if (r.to_site == current && r.signal_value < 0.01f) {
-                starved = &r;
+        for (size_t r = 0; r < routes.size(); ++r) {
+            if (routes[r].to_site == current && route_state_of(static_cast<int32_t>(r)).signal_value < 0.01f) {
+                starved = &routes[r];
                 break;
             }
         }

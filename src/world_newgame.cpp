@@ -193,7 +193,14 @@ bool ColonyWorld::init(const std::string& path, uint32_t seed, std::string* erro
 
 void ColonyWorld::reset_game_state() {
     sites.clear();
+    site_states.clear();
+    pins.clear();
     routes.clear();
+    route_states.clear();
+    packet_pool.clear();
+    packet_pool_garbage = 0;
+    route_flows.clear();
+    flow_stride = 0;
     people.clear();
     scouts.clear();
     benchmarks.clear();
@@ -222,6 +229,7 @@ void ColonyWorld::reset_game_state() {
     history_index = 0;
     for (auto& row : history) row.fill(0.0f);
     caches.clear();
+    mark_structure_changed();
 }
 
 void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colonists, bool instant) {
@@ -350,7 +358,7 @@ void ColonyWorld::setup_landfall_campaign(int32_t colonists) {
     }
     // The stores are filled once all of them stand.
     for (int i = 0; i < 3; ++i)
-        if (store_site[i] >= 0) sites[store_site[i]].stock = stores[i].amount;
+        if (store_site[i] >= 0) state_of(store_site[i]).stock = stores[i].amount;
 }
 
 // ---- 6. The sandbox's prepared colony ----
@@ -443,7 +451,7 @@ void ColonyWorld::setup_starter_colony() {
             py[next] = placed[next] >= 0 ? sites[placed[next]].y : y;
         }
         for (int n = first; n <= batch.last; ++n) {
-            if (specs[n - 1].stock > 0 && placed[n] >= 0) sites[placed[n]].stock = specs[n - 1].stock;
+            if (specs[n - 1].stock > 0 && placed[n] >= 0) state_of(placed[n]).stock = specs[n - 1].stock;
         }
         for (const auto& [a, b] : batch.routes) {
             if (placed[a] >= 0 && placed[b] >= 0) connect_sites(placed[a], placed[b]);

@@ -37,9 +37,10 @@ void revive_whole(Person& p) {
 
 namespace {
 
-// The stock sites that can give one kind of supply, in site order, with a cursor past the
-// ones already emptied in this hour. Stocks only shrink during the step, so an emptied
-// site stays emptied and every colonist's draw starts at the cursor.
+// The stock sites that can give one kind of supply (the plan's built stock sites whose good
+// carries the tag; a removed store feeds nobody, as it counts in no reserve), in site order,
+// with a cursor past the ones already emptied in this hour. Stocks only shrink during the step,
+// so an emptied site stays emptied and every colonist's draw starts at the cursor.
 struct SupplyLine {
     const std::vector<int32_t>& sites;
     size_t first = 0;
@@ -49,7 +50,7 @@ struct SupplyLine {
 float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
     float still = q;
     for (size_t i = line.first; i < line.sites.size(); ++i) {
-        SiteNode& s = w.sites[static_cast<size_t>(line.sites[i])];
+        SiteState& s = w.site_states[static_cast<size_t>(line.sites[i])];
         if (!(s.stock > 0.01f)) {
             if (i == line.first) ++line.first;
             continue;
@@ -69,25 +70,6 @@ float draw_supply(ColonyWorld& w, SupplyLine& line, float q) {
 // declare fatally dry in its first hour; a child's limits are taken in proportion to its size.
 constexpr float kChildBodyWaterScale = 26.0f / 42.0f;
 
-// Supply lines, built once for the hour before anyone draws: built stock sites whose good
-// carries the tag, in site order. A decommissioned store feeds nobody, as it counts in no reserve.
-void build_supply_lines(ColonyWorld& w) {
-    HourlyCaches& c = w.caches;
-    c.food_sites.clear();
-    c.water_sites.clear();
-    c.fuel_sites.clear();
-    for (int i = 0; i < static_cast<int>(w.sites.size()); ++i) {
-        const SiteNode& s = w.sites[i];
-        if (s.kind != EndpointKind::STOCK || !s.built || is_decommissioned(s)) continue;
-        const int good = w.stock_good_of(s);
-        if (good < 0) continue;
-        const uint32_t tags = w.catalog.goods[good].phys_tags;
-        if (tags & PhysTag::EDIBLE_KCAL) c.food_sites.push_back(i);
-        if (tags & PhysTag::POTABLE_HYDRATION) c.water_sites.push_back(i);
-        if (tags & PhysTag::SOLID_FUEL) c.fuel_sites.push_back(i);
-    }
-}
-
 // What a colonist's work makes of its hour: the workload, the temperature around it, its labour
 // slot, and whether it works at a site of the colony.
 struct Workplace {
@@ -100,21 +82,20 @@ struct Workplace {
 // The workplace of a colonist's hour, read from the site as this hour's production left it; a
 // worker at a role gains a little skill. Without a role to work at, the load is the idle 0.85
 // and the ambient 6 degrees above the air.
-Workplace go_to_work(const ColonyWorld& w, const CatalogFacts& facts, Person& p) {
+Workplace go_to_work(const ColonyWorld& w, const HourPlan& plan, Person& p) {
     Workplace at;
     at.ambient = w.temperature_c + 6.0f;
     if (p.site < 0 || p.site >= static_cast<int>(w.sites.size())) return at;
     at.at_site = true;
-    const SiteNode& s = w.sites[p.site];
-    if (const RoleSpec* rp = w.role_of(s)) {
-        const RoleSpec& role = *rp;
-        at.load = role.workload_factor;
-        if (s.power_assist > 0.01f) at.load *= 0.6f;
-        at.ambient = s.local_temp_c;
-        const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
-        if (known.flags & CatalogFacts::INTERNAL) at.ambient += 7.0f;
+    const HourPlan::Site& e = plan.sites[static_cast<size_t>(p.site)];
+    if (e.is_role) {
+        const SiteState& st = w.site_states[static_cast<size_t>(p.site)];
+        at.load = e.workload;
+        if (st.power_assist > 0.01f) at.load *= 0.6f;
+        at.ambient = st.local_temp_c;
+        if (e.internal) at.ambient += 7.0f;
         p.skill = std::min(p.skill + 0.00015f, 1.0f);
-        at.slot = known.labour_slot;
+        at.slot = e.labour_slot;
     }
     return at;
 }
@@ -193,6 +174,7 @@ void die(ColonyWorld& w, Person& p, float size) {
     if (p.site >= 0 && p.site < static_cast<int>(w.sites.size())) {
         std::vector<int32_t>& crew = w.sites[p.site].crew;
         crew.erase(std::remove(crew.begin(), crew.end(), p.id), crew.end());
+        w.mark_structure_changed();
     }
     p.site = -1;
 }
@@ -201,19 +183,18 @@ void die(ColonyWorld& w, Person& p, float size) {
 
 // ---- 3. update_people_physiology ----
 
-// The supply lines first; then every living colonist in order (the order decides who finds
-// the last food): work, then (immortal colonists are made whole instead) the hour's losses,
-// food, water, warmth and survival; the survivors are tallied. Last the colony's counts and its
-// loss.
+// Every living colonist in order (the order decides who finds the last food): work, then
+// (immortal colonists are made whole instead) the hour's losses, food, water, warmth and
+// survival, drawing on the plan's supply lines; the survivors are tallied. Last the colony's
+// counts and its loss.
 void ColonyWorld::update_people_physiology() {
-    build_supply_lines(*this);
-    SupplyLine food{caches.food_sites}, water{caches.water_sites}, fuel{caches.fuel_sites};
-    const CatalogFacts& facts = catalog_facts();
+    const HourPlan& plan = hour_plan();
+    SupplyLine food{plan.food_sites}, water{plan.water_sites}, fuel{plan.fuel_sites};
 
     ColonyTally tally;
     for (Person& p : people) {
         if (!p.alive) continue;
-        const Workplace at = go_to_work(*this, facts, p);
+        const Workplace at = go_to_work(*this, plan, p);
         tally.count_work(p, at.slot, at.at_site);
         if (immortal_colonists) {
             revive_whole(p);

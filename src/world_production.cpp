@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,19 +25,6 @@ bool is_harvest_good_code(const std::string& code) {
            code == "IRON_ORE" || code == "FIELD_STONE" || code == "BRINE";
 }
 
-// Sets a status word, leaving the string alone when it already holds it (most sites keep
-// their word from one hour to the next).
-inline void set_word(std::string& word, std::string_view text) {
-    if (word != text) word.assign(text.data(), text.size());
-}
-
-// The report of a starved input pin, written into the site's texts in place (their storage is
-// kept from hour to hour).
-void report_starved(SiteNode& s, const std::string& code, const std::string& pin_name) {
-    s.status_text.assign("Starved of ").append(code).append(" on ").append(pin_name);
-    s.status_tag.assign("[! NEEDS: ").append(code, 0, 10).append("]");
-}
-
 }  // namespace
 
 // ---- 1. Harvest pins, status words ----
@@ -49,38 +37,26 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
     return is_harvest_good_code(catalog.goods[static_cast<size_t>(pin.good)].code);
 }
 
-void show_under_construction(SiteNode& s) {
-    set_word(s.status_word, "UNDER CONSTRUCTION");
-    char tag[48];
-    std::snprintf(tag, sizeof tag, "[BUILDING %d%%]", whole_percent(s.build_progress));
-    s.status_tag.assign(tag);
-    s.status_text.clear();
-    s.status_code = -3;
-    s.output_rate = 0.0f;
+void show_under_construction(const SiteNode& s, SiteState& st) {
+    st.status.word = SiteWord::UNDER_CONSTRUCTION;
+    st.status.report = SiteReport::BUILDING;
+    st.status.percent = whole_percent(s.build_progress);
+    st.status_code = -3;
+    st.output_rate = 0.0f;
 }
 
 namespace {
 
-// ---- 2. The hour's indexes: wired sites and the spill lists ----
-
-// Which sites have an active route out: their outputs are carried away and do not spill.
-void index_wired_sites(ColonyWorld& w) {
-    w.caches.site_wired.assign(w.sites.size(), 0);
-    for (const RouteWire& r : w.routes) {
-        if (r.active && r.from_site >= 0 && static_cast<size_t>(r.from_site) < w.sites.size()) {
-            w.caches.site_wired[static_cast<size_t>(r.from_site)] = 1;
-        }
-    }
-}
+// ---- 2. The spill lists ----
 
 // Where the output of an unwired site spills: per good, the stock sites in index order that
-// would accept it, each list built the first time the hour spills that good, with a cursor past
-// the stocks that can take no more of it this hour. The lists are filtered from the stock sites
-// that hold a good, gathered once for the hour into the last list.
+// would accept it, each list built the first time a spill of that good meets the plan, with a
+// cursor past the stocks that can take no more of it this hour. The lists are filtered from the
+// plan's stock sites that hold a good.
 struct SpillLists {
     ColonyWorld& w;
     const CatalogFacts& facts;
-    std::vector<int32_t>& stock_sites;
+    const std::vector<int32_t>& stock_sites;
 
     // Whether a stock site of the list above would take a spill of good g (ignoring its fill and
     // construction). Removed stocks are never in the list: goods must not vanish into them.
@@ -113,13 +89,14 @@ struct SpillLists {
         std::vector<int32_t>& list = candidates(good);
         uint32_t& cursor = w.caches.spill_cursor[static_cast<size_t>(good)];
         for (size_t c = cursor; c < list.size(); ++c) {
-            SiteNode& stock = w.sites[static_cast<size_t>(list[c])];
-            if (stock.built && stock.stock < stock.capacity) {
+            const SiteNode& stock = w.sites[static_cast<size_t>(list[c])];
+            SiteState& held = w.site_states[static_cast<size_t>(list[c])];
+            if (stock.built && held.stock < held.capacity) {
                 bool raw_into_potable =
                     (w.catalog.goods[static_cast<size_t>(w.stock_good_of(stock))].phys_tags & kTagPotable) != 0 &&
                     (facts.goods[static_cast<size_t>(good)] & CatalogFacts::RAW_WATER) != 0;
                 float share = raw_into_potable ? 0.45f : 0.6f;
-                stock.stock = std::min(stock.stock + share * made, stock.capacity);
+                held.stock = std::min(held.stock + share * made, held.capacity);
                 made *= 0.4f;
                 break;
             }
@@ -133,94 +110,88 @@ struct SpillLists {
     }
 };
 
-// The spill lists made empty for the hour, and the stock sites that hold a good gathered.
-SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts) {
+// The spill lists of the plan (made again when the plan was), their cursors at the start.
+SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts, const HourPlan& plan) {
     HourlyCaches& c = w.caches;
     const size_t good_count = w.catalog.goods.size();
-    c.spill_ready.assign(good_count, 0);
-    c.spill_cursor.assign(good_count, 0);
-    if (c.spill_candidates.size() < good_count + 1) c.spill_candidates.resize(good_count + 1);
-    std::vector<int32_t>& stock_sites = c.spill_candidates[good_count];
-    stock_sites.clear();
-    for (size_t k = 0; k < w.sites.size(); ++k) {
-        const SiteNode& s = w.sites[k];
-        if (s.kind == EndpointKind::STOCK && !is_decommissioned(s) && w.stock_good_of(s) >= 0) {
-            stock_sites.push_back(static_cast<int32_t>(k));
-        }
+    if (c.spill_version != plan.version || c.spill_ready.size() != good_count) {
+        c.spill_ready.assign(good_count, 0);
+        c.spill_candidates.resize(good_count);
+        c.spill_version = plan.version;
     }
-    return SpillLists{w, facts, stock_sites};
+    c.spill_cursor.assign(good_count, 0);
+    return SpillLists{w, facts, plan.spill_stocks};
 }
 
 // ---- 3. The phases of a site's hour ----
 
 // The report of the last hour cleared; each phase below writes what this hour shows.
-void clear_report(SiteNode& s) {
-    s.output_rate = 0.0f;
-    s.status_text.clear();
-    s.status_tag.clear();
-    s.status_code = -1;
+void clear_report(SiteState& st) {
+    st.output_rate = 0.0f;
+    st.status.report = SiteReport::NONE;
+    st.status_code = -1;
 }
 
 // Construction of an unbuilt site: the crew (and one idle colonist, when there is one) build on
 // it, all at once with instant construction. Returns true while it is still building; a site
 // that completes starts with some stock in its buffers, is logged, and works in this same hour.
-bool still_building(ColonyWorld& w, SiteNode& s, size_t i) {
+bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
     int32_t workers = static_cast<int32_t>(s.crew.size()) + (w.idle_count > 0 ? 1 : 0);
     float step = w.instant_build ? 1.0f : 0.38f * static_cast<float>(std::max(workers, 1));
     s.build_progress = std::min(s.build_progress + step, 1.0f);
     if (s.build_progress < 1.0f) {
-        show_under_construction(s);
+        show_under_construction(s, st);
         return true;
     }
     s.built = true;
-    for (PinBuffer& b : s.inputs) b.amount = 0.2f * b.capacity;
-    for (PinBuffer& b : s.outputs) b.amount = 0.15f * b.capacity;
+    w.mark_structure_changed();
+    for (PinBuffer& b : w.inputs_of(static_cast<int32_t>(i))) b.amount = 0.2f * b.capacity;
+    for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) b.amount = 0.15f * b.capacity;
     w.push_log(3, static_cast<int32_t>(i),
                "CONSTRUCTION COMPLETE: [" + s.callsign + "] " + s.label + " IS NOW OPERATIONAL.");
     return false;
 }
 
 // A stock's hour: it spoils at its record's daily rate, and shows whether anything is left.
-void keep_stock(ColonyWorld& w, SiteNode& s) {
+void keep_stock(ColonyWorld& w, const SiteNode& s, SiteState& st) {
     const StockSpec& spec = *w.stock_of(s);
     float r = spec.spoilage_per_day;
-    if (r > 0.0f && s.stock > 0.0f) {
+    if (r > 0.0f && st.stock > 0.0f) {
         // Never more than the stock holds, however large the catalog's rate.
-        float loss = std::min(r / 24.0f * s.stock, s.stock);
-        s.stock -= loss;
+        float loss = std::min(r / 24.0f * st.stock, st.stock);
+        st.stock -= loss;
         w.spoiled_total += loss;
     }
-    if (s.stock <= 1.0f) {
-        set_word(s.status_word, "DEPLETED");
-        s.status_tag = "[! EMPTY SILO]";
-        s.status_code = w.stock_good_of(s);
+    if (st.stock <= 1.0f) {
+        st.status.word = SiteWord::DEPLETED;
+        st.status.report = SiteReport::EMPTY_SILO;
+        st.status_code = w.stock_good_of(s);
     } else {
-        set_word(s.status_word, "NOMINAL");
+        st.status.word = SiteWord::NOMINAL;
     }
 }
 
-// A role that does not work this hour: its breaker open, its gate closed, or no crew. Returns
-// true (with its status and no efficiency) when so.
-bool stands_still(SiteNode& s) {
-    if (!s.breaker_closed) {
-        set_word(s.status_word, "PAUSED (MANUAL)");
-        s.status_tag = "[PAUSED]";
-        s.efficiency = 0.0f;
+// A role that does not work this hour: its breaker open, its gate closed, or no crew (its step
+// in the plan says which of breaker and crew). Returns true (with its status and no efficiency)
+// when so.
+bool stands_still(SiteStep step, SiteState& st) {
+    if (step == SiteStep::ROLE_PAUSED) {
+        st.status.word = SiteWord::PAUSED_MANUAL;
+        st.status.report = SiteReport::PAUSED;
+        st.efficiency = 0.0f;
         return true;
     }
-    if (!s.gate_open) {
-        set_word(s.status_word, "GATED OFF (SIGNAL)");
-        s.status_text = "IN-GATE held low by upstream comparator/switch";
-        s.status_tag = "[GATED OFF]";
-        s.efficiency = 0.0f;
+    if (!st.gate_open) {
+        st.status.word = SiteWord::GATED_OFF;
+        st.status.report = SiteReport::GATED_OFF;
+        st.efficiency = 0.0f;
         return true;
     }
-    if (s.crew.empty()) {
-        set_word(s.status_word, "UNSTAFFED");
-        s.status_text = "0 workers assigned";
-        s.status_tag = "[! +1 CREW]";
-        s.status_code = -2;
-        s.efficiency = 0.0f;
+    if (step == SiteStep::ROLE_UNSTAFFED) {
+        st.status.word = SiteWord::UNSTAFFED;
+        st.status.report = SiteReport::NO_CREW;
+        st.status_code = -2;
+        st.efficiency = 0.0f;
         return true;
     }
     return false;
@@ -229,27 +200,27 @@ bool stands_still(SiteNode& s) {
 // The site's efficiency of the hour: its crew's skill and fatigue against the role's nominal
 // crew, the yield, power and tools delivered this hour, and the cold where it stands (a thermal
 // role warms its own place by 4 degrees first; an indoor role feels no cold).
-void work_out_efficiency(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts::Role& known) {
-    const float n = static_cast<float>(s.crew.size());
+void work_out_efficiency(const ColonyWorld& w, std::span<const int32_t> crew, float yield, SiteState& st,
+                         const RoleSpec& role, const CatalogFacts::Role& known) {
+    const float n = static_cast<float>(crew.size());
     float skill_sum = 0.0f;
     float tired = 0.0f;
-    for (int32_t id : s.crew) {
+    for (int32_t id : crew) {
         const Person* p = w.person_by_id(id);
         if (p == nullptr || !p->alive) continue;
         skill_sum += p->skill;
         if (p->fatigue_pct > 70.0f) tired += 0.25f;
     }
 
-    if (role.is_thermal) s.local_temp_c += 4.0f;
+    if (role.is_thermal) st.local_temp_c += 4.0f;
     float cold = 1.0f;
-    if (s.local_temp_c < 0.0f && !(known.flags & CatalogFacts::INTERNAL)) {
-        cold = std::max(1.0f + 0.03f * s.local_temp_c, 0.45f);
+    if (st.local_temp_c < 0.0f && !(known.flags & CatalogFacts::INTERNAL)) {
+        cold = std::max(1.0f + 0.03f * st.local_temp_c, 0.45f);
     }
 
-    float power = s.power_assist > 0.01f ? 1.8f : 1.0f;
-    s.efficiency = std::max(1.0f - tired / n, 0.4f) * (0.75f + 0.5f * skill_sum / n) *
-                   (n / static_cast<float>(std::max(role.crew, 1))) * s.yield_multiplier * power *
-                   s.tool_multiplier * cold;
+    float power = st.power_assist > 0.01f ? 1.8f : 1.0f;
+    st.efficiency = std::max(1.0f - tired / n, 0.4f) * (0.75f + 0.5f * skill_sum / n) *
+                    (n / static_cast<float>(std::max(role.crew, 1))) * yield * power * st.tool_multiplier * cold;
 }
 
 // Whether an input pin takes part in supply and use: material pins of the catalog's own.
@@ -266,24 +237,25 @@ struct Supply {
     bool has_material_inputs = false;
 };
 
-Supply check_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts& facts,
+Supply check_inputs(SiteState& st, std::span<PinBuffer> inputs, const RoleSpec& role, const CatalogFacts& facts,
                     const CatalogFacts::Role& known) {
     Supply supply;
-    const size_t in_count = std::min(role.inputs.size(), s.inputs.size());
+    const size_t in_count = std::min(role.inputs.size(), inputs.size());
     for (size_t k = 0; k < in_count; ++k) {
         const PinSpec& pin = role.inputs[k];
         if (!is_material_input(pin)) continue;
-        PinBuffer& b = s.inputs[k];
+        PinBuffer& b = inputs[k];
         supply.has_material_inputs = true;
         if (facts.harvests(known, k)) b.amount = std::max(b.amount, 0.8f * b.capacity);
-        float need = pin.rate / 24.0f * s.efficiency;
+        float need = pin.rate / 24.0f * st.efficiency;
         if (need > 0.001f) {
             float ratio = std::clamp(b.amount / need, 0.0f, 1.0f);
             if (ratio < supply.ratio) {
                 supply.ratio = ratio;
                 if (ratio < 0.15f) {
-                    report_starved(s, w.good_code_of(pin.good), pin.name);
-                    s.status_code = pin.good;
+                    st.status.report = SiteReport::STARVED;
+                    st.status.pin = static_cast<uint16_t>(k);
+                    st.status_code = pin.good;
                 }
             }
         }
@@ -293,13 +265,13 @@ Supply check_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const Cat
 
 // The inputs used at the working level: a harvest pin counts what it took from the land and is
 // kept at 75 %; any other buffer is drawn down.
-void use_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const CatalogFacts& facts,
+void use_inputs(ColonyWorld& w, std::span<PinBuffer> inputs, const RoleSpec& role, const CatalogFacts& facts,
                 const CatalogFacts::Role& known, float level) {
-    const size_t in_count = std::min(role.inputs.size(), s.inputs.size());
+    const size_t in_count = std::min(role.inputs.size(), inputs.size());
     for (size_t k = 0; k < in_count; ++k) {
         const PinSpec& pin = role.inputs[k];
         if (!is_material_input(pin)) continue;
-        PinBuffer& b = s.inputs[k];
+        PinBuffer& b = inputs[k];
         float need = pin.rate / 24.0f * level;
         if (facts.harvests(known, k)) {
             w.harvested_total += need;
@@ -312,18 +284,19 @@ void use_inputs(ColonyWorld& w, SiteNode& s, const RoleSpec& role, const Catalog
 
 // The outputs made at the working level, into their buffers; an unwired site spills into a
 // stock first. Returns whether an output's buffer is backed up (92 % full or more).
-bool make_outputs(SiteNode& s, size_t i, const RoleSpec& role, float level, bool wired, SpillLists& spills) {
+bool make_outputs(SiteState& st, std::span<PinBuffer> outputs, size_t i, const RoleSpec& role, float level, bool wired,
+                  SpillLists& spills) {
     bool backed_up = false;
-    const size_t out_count = std::min(role.outputs.size(), s.outputs.size());
+    const size_t out_count = std::min(role.outputs.size(), outputs.size());
     for (size_t k = 0; k < out_count; ++k) {
         const PinSpec& pin = role.outputs[k];
         if (pin.link_kind != LinkKind::MATERIAL && pin.link_kind != LinkKind::MECH_WORK) continue;
         if (role.is_carrier && pin.name == "OUT-ANY") continue;
-        PinBuffer& b = s.outputs[k];
+        PinBuffer& b = outputs[k];
         float made = pin.rate / 24.0f * level;
         if (!wired && made > 0.001f && spills.w.is_valid_good(pin.good)) made = spills.spill(i, pin.good, made);
         b.amount = std::min(b.amount + made, b.capacity);
-        s.output_rate += made;
+        st.output_rate += made;
         if (b.amount >= 0.92f * b.capacity) backed_up = true;
     }
     return backed_up;
@@ -331,63 +304,81 @@ bool make_outputs(SiteNode& s, size_t i, const RoleSpec& role, float level, bool
 
 // The status of a working role: "[! WIRE OUT]" when its outputs back up with nowhere to go (a
 // starvation report comes first), and its word by the working level.
-void show_working_status(SiteNode& s, const RoleSpec& role, float level, bool wired, bool backed_up) {
-    if (!role.outputs.empty() && !wired && s.status_tag.empty() && backed_up) {
-        s.status_tag = "[! WIRE OUT]";
-        s.status_code = -4;
+void show_working_status(SiteState& st, const RoleSpec& role, float level, bool wired, bool backed_up) {
+    if (!role.outputs.empty() && !wired && st.status.report == SiteReport::NONE && backed_up) {
+        st.status.report = SiteReport::WIRE_OUT;
+        st.status_code = -4;
     }
     if (level < 0.1f) {
-        set_word(s.status_word, "STARVED / IDLE");
+        st.status.word = SiteWord::STARVED_IDLE;
     } else if (level < 0.65f) {
-        set_word(s.status_word, "THROTTLED");
+        st.status.word = SiteWord::THROTTLED;
     } else {
-        set_word(s.status_word, "OPERATIONAL");
+        st.status.word = SiteWord::OPERATIONAL;
     }
 }
 
 // A role's hour: unless it stands still, its efficiency, its input supply, the working level
 // they give (efficiency times supply; the efficiency alone without material inputs), the inputs
 // used and the outputs made at that level, and its status.
-void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, SiteNode& s, size_t i) {
-    const RoleSpec& role = *w.role_of(s);
-    if (stands_still(s)) return;
-    const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(s.catalog_index)];
-    work_out_efficiency(w, s, role, known);
-    const Supply supply = check_inputs(w, s, role, facts, known);
-    const float level = supply.has_material_inputs ? s.efficiency * supply.ratio : s.efficiency;
-    use_inputs(w, s, role, facts, known, level);
-    const bool wired = w.caches.site_wired[i] != 0;
-    const bool backed_up = make_outputs(s, i, role, level, wired, spills);
-    show_working_status(s, role, level, wired, backed_up);
+void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, const HourPlan& plan, SiteStep step,
+               SiteState& st, size_t i) {
+    if (stands_still(step, st)) return;
+    const HourPlan::Site& e = plan.sites[i];
+    const RoleSpec& role = w.catalog.roles[static_cast<size_t>(e.catalog_index)];
+    const CatalogFacts::Role& known = facts.roles[static_cast<size_t>(e.catalog_index)];
+    const std::span<const int32_t> crew(plan.crew.data() + e.crew_at, e.crew_count);
+    work_out_efficiency(w, crew, e.yield_multiplier, st, role, known);
+    const std::span<PinBuffer> inputs = w.inputs_of(static_cast<int32_t>(i));
+    const Supply supply = check_inputs(st, inputs, role, facts, known);
+    const float level = supply.has_material_inputs ? st.efficiency * supply.ratio : st.efficiency;
+    use_inputs(w, inputs, role, facts, known, level);
+    const bool backed_up = make_outputs(st, w.outputs_of(static_cast<int32_t>(i)), i, role, level, e.wired, spills);
+    show_working_status(st, role, level, e.wired, backed_up);
+}
+
+// The step of a site that has just been built, from its record: as the plan will work it out
+// from the next hour on.
+SiteStep built_step(const SiteNode& s) {
+    if (s.kind == EndpointKind::ENV) return SiteStep::SOURCE;
+    if (s.kind == EndpointKind::STOCK) return SiteStep::STOCK;
+    if (!s.breaker_closed) return SiteStep::ROLE_PAUSED;
+    return s.crew.empty() ? SiteStep::ROLE_UNSTAFFED : SiteStep::ROLE_CREWED;
 }
 
 }  // namespace
 
 // ---- 4. update_sites_and_production ----
 
-// The hour's indexes first (wired sites, the spill lists); then every site in index order, so
-// that an earlier site's spill is in a stock before a later site looks at it: the report
-// cleared, the local temperature (height and heat delivered this hour), construction, and the
-// hour of its kind (a source only shows itself, a stock spoils, a role works).
+// Every site in index order, so that an earlier site's spill is in a stock before a later site
+// looks at it: the report cleared, the local temperature (height and heat delivered this hour),
+// construction, and the hour of its kind (a source only shows itself, a stock spoils, a role
+// works), each as the plan of the colony's structure says.
 void ColonyWorld::update_sites_and_production() {
+    const HourPlan& plan = hour_plan();
     const CatalogFacts& facts = catalog_facts();
-    index_wired_sites(*this);
-    SpillLists spills = prepare_spill_lists(*this, facts);
+    SpillLists spills = prepare_spill_lists(*this, facts, plan);
 
     for (size_t i = 0; i < sites.size(); ++i) {
-        SiteNode& s = sites[i];
-        clear_report(s);
-        if (is_decommissioned(s)) continue;
-        s.local_temp_c = temperature_c - 0.0065f * (s.elevation_m - 80.0f) + s.heat_bonus;
-        if (is_inert(s)) continue;
-        if (!s.built && still_building(*this, s, i)) continue;
+        const HourPlan::Site& e = plan.sites[i];
+        SiteState& st = site_states[i];
+        clear_report(st);
+        if (e.step == SiteStep::REMOVED) continue;
+        st.local_temp_c = temperature_c - e.height_drop_c + st.heat_bonus;
+        SiteStep step = e.step;
+        if (step == SiteStep::INERT) continue;
+        if (step == SiteStep::BLUEPRINT) {
+            SiteNode& s = sites[i];
+            if (still_building(*this, s, st, i)) continue;
+            step = built_step(s);
+        }
 
-        if (s.kind == EndpointKind::ENV) {
-            set_word(s.status_word, "NATURAL SOURCE");
-        } else if (s.kind == EndpointKind::STOCK) {
-            keep_stock(*this, s);
+        if (step == SiteStep::SOURCE) {
+            st.status.word = SiteWord::NATURAL_SOURCE;
+        } else if (step == SiteStep::STOCK) {
+            keep_stock(*this, sites[i], st);
         } else {
-            work_role(*this, facts, spills, s, i);
+            work_role(*this, facts, spills, plan, step, st, i);
         }
     }
 }

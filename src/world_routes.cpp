@@ -2,6 +2,8 @@
 #include "world.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 namespace colony {
 
@@ -23,102 +25,117 @@ constexpr float kArrivedProgress = 1.0f;
 
 }  // namespace
 
+// The hour's delivery effects start afresh and every gate opens; then the sensors of the plan
+// take their readings (a stock's fill, or the frost) into their outputs, and every signal route
+// sets the gate of the site it feeds.
 void ColonyWorld::update_signals_and_gates() {
-    // The hour's delivery effects start afresh; gates open unless a signal closes them below.
-    for (SiteNode& s : sites) {
-        s.gate_open = true;
-        s.power_assist = 0.0f;
-        s.heat_bonus = 0.0f;
-        s.tool_multiplier = 1.0f;
+    const HourPlan& plan = hour_plan();
+    for (SiteState& st : site_states) {
+        st.gate_open = true;
+        st.power_assist = 0.0f;
+        st.heat_bonus = 0.0f;
+        st.tool_multiplier = 1.0f;
     }
 
-    // One pass over the routes finds, for each site, the last route in route order that brings it
-    // a stock reading; sensors then read only their own entry.
-    caches.sensor_reading.assign(sites.size(), -1);
-    for (size_t r = 0; r < routes.size(); ++r) {
-        const RouteWire& route = routes[r];
-        if (!route.active || !site_in_range(sites, route.to_site) || !site_in_range(sites, route.from_site)) continue;
-        if (sites[static_cast<size_t>(route.from_site)].kind != EndpointKind::STOCK) continue;
-        caches.sensor_reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
-    }
-
-    const CatalogFacts& facts = catalog_facts();
-    for (size_t i = 0; i < sites.size(); ++i) {
-        SiteNode& s = sites[i];
-        if (!s.built || is_decommissioned(s)) continue;
-        const RoleSpec* role = role_of(s);
-        if (role == nullptr || !role->is_signal) continue;
-        const uint16_t reads = facts.roles[static_cast<size_t>(s.catalog_index)].flags;
-
+    for (const HourPlan::Sensor& sensor : plan.sensors) {
+        const SiteNode& s = sites[static_cast<size_t>(sensor.site)];
         bool value = true;
-        int32_t reading = caches.sensor_reading[i];
-        if (reading >= 0) {
-            const SiteNode& src = sites[static_cast<size_t>(routes[static_cast<size_t>(reading)].from_site)];
+        if (sensor.reading_route >= 0) {
+            const RouteWire& reading = routes[static_cast<size_t>(sensor.reading_route)];
+            const SiteState& src = site_states[static_cast<size_t>(reading.from_site)];
             float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
-            if (reads & CatalogFacts::READS_LOW) {
+            if (sensor.reads & CatalogFacts::READS_LOW) {
                 value = fill <= s.threshold;
             } else {
                 value = fill >= s.threshold;
             }
-        } else if (reads & CatalogFacts::READS_FROST) {
+        } else if (sensor.reads & CatalogFacts::READS_FROST) {
             value = temperature_c <= 2.0f;
         }
         bool out = s.invert_signal ? !value : value;
-        for (PinBuffer& b : s.outputs) b.signal = out;
+        for (PinBuffer& b : outputs_of(sensor.site)) b.signal = out;
     }
 
-    for (RouteWire& route : routes) {
-        route_effect(route);
-        if (!is_signal_route(route)) continue;
+    for (int32_t r : plan.signal_routes) {
+        const RouteWire& route = routes[static_cast<size_t>(r)];
         if (!site_in_range(sites, route.from_site) || !site_in_range(sites, route.to_site)) continue;
         const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
-        bool signal = src.outputs.empty() ? src.breaker_closed : src.outputs.front().signal;
-        route.signal_on = signal;
-        route.signal_value = signal ? 1.0f : 0.0f;
-        sites[static_cast<size_t>(route.to_site)].gate_open = signal;
+        const std::span<const PinBuffer> src_outputs = std::as_const(*this).outputs_of(route.from_site);
+        bool signal = src_outputs.empty() ? src.breaker_closed : src_outputs.front().signal;
+        RouteState& state = route_states[static_cast<size_t>(r)];
+        state.signal_on = signal;
+        state.signal_value = signal ? 1.0f : 0.0f;
+        site_states[static_cast<size_t>(route.to_site)].gate_open = signal;
     }
 }
 
+namespace {
+
+// What a consignment arriving at a route's target does there: fills a stock, gives power, heat
+// or tools, or fills the carrier's first output or the input buffer of its good (else the first).
+void deliver(ColonyWorld& w, const HourPlan::Route& m, SiteState& dst, const RoutePacket& p) {
+    switch (m.target) {
+        case HourPlan::Target::NOTHING: return;
+        case HourPlan::Target::STOCK: dst.stock = std::min(dst.stock + p.amount, dst.capacity); return;
+        default: break;
+    }
+    if (m.effect == RouteEffect::POWER_SHAFT) {
+        dst.power_assist += p.amount;
+    } else if (m.effect == RouteEffect::FLUE_HEAT) {
+        dst.heat_bonus += std::min(2.5f * p.amount, 14.0f);
+    } else if (p.link_kind == LinkKind::MECH_WORK) {
+        dst.power_assist += p.amount;
+    } else if (m.effect == RouteEffect::TOOL_SUPPLY) {
+        dst.tool_multiplier = 1.35f;
+    } else if (m.target == HourPlan::Target::CARRIER) {
+        const std::span<PinBuffer> outputs = w.outputs_of(m.to);
+        if (!outputs.empty()) {
+            PinBuffer& b = outputs.front();
+            b.good = p.good;
+            b.amount = std::min(b.amount + p.amount, b.capacity);
+        }
+    } else if (const std::span<PinBuffer> inputs = w.inputs_of(m.to); !inputs.empty()) {
+        PinBuffer* target = &inputs.front();
+        for (PinBuffer& b : inputs) {
+            if (b.good == p.good) {
+                target = &b;
+                break;
+            }
+        }
+        target->amount = std::min(target->amount + p.amount, target->capacity);
+        target->flow += p.amount;
+    }
+}
+
+}  // namespace
+
+// The hour's flows start at 0 (an inactive route, or one that cannot work, records 0); a signal
+// route records its signal; every material route of the plan whose target's gate is open draws
+// from its source, sends a consignment, moves what it carries and delivers what arrives, in
+// route order, and records what arrived.
 void ColonyWorld::update_routes_and_packets() {
+    const HourPlan& plan = hour_plan();
+    if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
     const size_t slot = history_slot(history_index);
+    float* const flows = route_flows.data() + slot * flow_stride;
+    std::fill(flows, flows + routes.size(), 0.0f);
+    for (RouteState& state : route_states) state.signal_value = 0.0f;
+    for (int32_t r : plan.signal_routes) flows[r] = route_states[static_cast<size_t>(r)].signal_on ? 1.0f : 0.0f;
 
-    for (RouteWire& route : routes) {
-        route.signal_value = 0.0f;
-        if (!route.active) {
-            route.flow_history[slot] = 0.0f;
-            continue;
-        }
-        const RouteEffect effect = route_effect(route);
-        if (is_signal_route(route)) {
-            route.flow_history[slot] = route.signal_on ? 1.0f : 0.0f;
-            continue;
-        }
-
-        // A material route works only between two built, switched-on sites into an open gate.
-        // Removed sites never take part, whatever their breaker says.
-        bool works = site_in_range(sites, route.from_site) && site_in_range(sites, route.to_site);
-        if (works) {
-            const SiteNode& a = sites[static_cast<size_t>(route.from_site)];
-            const SiteNode& b = sites[static_cast<size_t>(route.to_site)];
-            works = a.built && b.built && a.breaker_closed && b.breaker_closed && b.gate_open &&
-                    !is_decommissioned(a) && !is_decommissioned(b);
-        }
-        if (!works) {
-            route.flow_history[slot] = 0.0f;
-            continue;
-        }
-        SiteNode& src = sites[static_cast<size_t>(route.from_site)];
-        SiteNode& dst = sites[static_cast<size_t>(route.to_site)];
+    for (const HourPlan::Route& m : plan.material_routes) {
+        SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
+        if (!dst_state.gate_open) continue;
+        RouteState& state = route_states[static_cast<size_t>(m.route)];
+        SiteState& src_state = site_states[static_cast<size_t>(m.from)];
 
         // Draw.
-        const float up = road_upgrade_factor(route.road_upgrade);
-        float amount = std::max(route.eval.rate / 24.0f * route.capacity_factor * up, 0.25f);
-        int32_t good = route.eval.good;
+        float amount = m.draw;
+        int32_t good = m.good;
         bool drawn = false;
-        if (is_inert(src)) {
+        if (m.from_inert) {
             drawn = false;
-        } else if (src.kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : src.outputs) {
+        } else if (m.from_kind == EndpointKind::ROLE) {
+            for (PinBuffer& b : outputs_of(m.from)) {
                 if (b.amount <= 0.01f) continue;
                 if (good >= 0 && b.good != good && b.good != -1) continue;
                 if (good < 0) good = b.good;
@@ -128,72 +145,53 @@ void ColonyWorld::update_routes_and_packets() {
                 drawn = true;
                 break;
             }
-        } else if (src.kind == EndpointKind::STOCK) {
-            amount = std::min(amount, src.stock);
-            src.stock -= amount;
+        } else if (m.from_kind == EndpointKind::STOCK) {
+            amount = std::min(amount, src_state.stock);
+            src_state.stock -= amount;
             drawn = true;
         } else {
             harvested_total += amount;
             drawn = true;
         }
 
-        // Dispatch.
-        if (drawn && amount > 0.001f && route.packets.size() < kMaxRoutePackets) {
-            RoutePacket p;
-            p.good = good;
-            p.link_kind = route.eval.link_kind;
-            p.amount = amount * route.eval.efficiency;
-            p.progress = 0.0f;
-            float base = std::clamp(80.0f / std::max(route.profile.length_m, 20.0f), 0.2f, 1.5f);
-            p.speed = std::clamp(base * route.profile.speed_factor * up, 0.18f, 1.0f);
-            route.packets.push_back(p);
+        // Dispatch: the new consignment goes last.
+        const bool sent = drawn && amount > 0.001f && state.packet_count < kMaxRoutePackets;
+        RoutePacket fresh;
+        if (sent) {
+            fresh.good = good;
+            fresh.link_kind = m.link_kind;
+            fresh.amount = amount * m.efficiency;
+            fresh.progress = 0.0f;
+            fresh.speed = m.speed;
         }
 
-        // Move and deliver, keeping the order of the consignments still on the way.
-        const RoleSpec* dst_role = role_of(dst);
+        // Move and deliver, keeping the order of the consignments still on the way: those sent
+        // before, then the new one, which joins them only when it does not arrive in this hour.
+        auto arrive = [&](const RoutePacket& p) {
+            state.signal_value += p.amount;
+            state.delivered_total += p.amount;
+            deliver(*this, m, dst_state, p);
+        };
+        RoutePacket* const packets = packet_pool.data() + state.packets_at;
         size_t kept = 0;
-        for (size_t k = 0; k < route.packets.size(); ++k) {
-            RoutePacket p = route.packets[k];
+        for (size_t k = 0; k < state.packet_count; ++k) {
+            RoutePacket p = packets[k];
             p.progress += p.speed;
             if (p.progress < kArrivedProgress) {
-                route.packets[kept++] = p;
+                packets[kept++] = p;
                 continue;
             }
-            route.signal_value += p.amount;
-            route.delivered_total += p.amount;
-            if (dst.kind == EndpointKind::STOCK) {
-                if (stock_of(dst) != nullptr) dst.stock = std::min(dst.stock + p.amount, dst.capacity);
-            } else if (dst_role != nullptr) {
-                if (effect == RouteEffect::POWER_SHAFT) {
-                    dst.power_assist += p.amount;
-                } else if (effect == RouteEffect::FLUE_HEAT) {
-                    dst.heat_bonus += std::min(2.5f * p.amount, 14.0f);
-                } else if (p.link_kind == LinkKind::MECH_WORK) {
-                    dst.power_assist += p.amount;
-                } else if (effect == RouteEffect::TOOL_SUPPLY) {
-                    dst.tool_multiplier = 1.35f;
-                } else if (dst_role->is_carrier) {
-                    if (!dst.outputs.empty()) {
-                        PinBuffer& b = dst.outputs.front();
-                        b.good = p.good;
-                        b.amount = std::min(b.amount + p.amount, b.capacity);
-                    }
-                } else if (!dst.inputs.empty()) {
-                    PinBuffer* target = &dst.inputs.front();
-                    for (PinBuffer& b : dst.inputs) {
-                        if (b.good == p.good) {
-                            target = &b;
-                            break;
-                        }
-                    }
-                    target->amount = std::min(target->amount + p.amount, target->capacity);
-                    target->flow += p.amount;
-                }
-            }
+            arrive(p);
         }
-        route.packets.resize(kept);
-
-        route.flow_history[slot] = route.signal_value;
+        state.packet_count = static_cast<uint8_t>(kept);
+        if (sent) {
+            fresh.progress += fresh.speed;
+            if (fresh.progress < kArrivedProgress)
+                add_packet(m.route, fresh);
+            else
+                arrive(fresh);
+        }
+        flows[m.route] = state.signal_value;
     }
 }
 

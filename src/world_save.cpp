@@ -237,7 +237,11 @@ bool crew_in_people_order(const ColonyWorld& w, const SiteNode& s) {
 }
 
 void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
-    for (const SiteNode& s : w.sites) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
+        const int32_t index = static_cast<int32_t>(i);
+        const std::span<const PinBuffer> inputs = w.inputs_of(index);
+        const std::span<const PinBuffer> outputs = w.outputs_of(index);
         o.tag("SITE");
         o.i(s.id);
         o.i(static_cast<int>(s.kind));
@@ -250,30 +254,30 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
         o.f(s.threshold);
         o.b(s.invert_signal);
         o.i(s.crew_target);
-        o.f(s.stock);
+        o.f(w.state_of(index).stock);
         o.b(is_decommissioned(s));
         o.end();
-        if (!s.inputs.empty()) {
+        if (!inputs.empty()) {
             o.tag("SITE_IN");
             o.i(s.id);
-            for (const PinBuffer& b : s.inputs) o.f(b.amount);
+            for (const PinBuffer& b : inputs) o.f(b.amount);
             o.end();
         }
-        if (!s.outputs.empty()) {
+        if (!outputs.empty()) {
             o.tag("SITE_OUT");
             o.i(s.id);
-            for (const PinBuffer& b : s.outputs) o.f(b.amount);
+            for (const PinBuffer& b : outputs) o.f(b.amount);
             o.end();
         }
         // The goods of the output buffers, when a delivery changed one (a carrier's does).
         const RoleSpec* role = w.role_of(s);
         bool goods_changed = false;
-        for (size_t k = 0; k < s.outputs.size() && !goods_changed; ++k)
-            goods_changed = !role || k >= role->outputs.size() || s.outputs[k].good != role->outputs[k].good;
+        for (size_t k = 0; k < outputs.size() && !goods_changed; ++k)
+            goods_changed = !role || k >= role->outputs.size() || outputs[k].good != role->outputs[k].good;
         if (goods_changed) {
             o.tag("SITE_OUT_GOOD");
             o.i(s.id);
-            for (const PinBuffer& b : s.outputs) o.i(b.good);
+            for (const PinBuffer& b : outputs) o.i(b.good);
             o.end();
         }
     }
@@ -281,21 +285,23 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
 }
 
 void write_routes(const ColonyWorld& w, LineWriter& o, Written& n) {
-    for (const RouteWire& r : w.routes) {
+    for (size_t index = 0; index < w.routes.size(); ++index) {
+        const RouteWire& r = w.routes[index];
+        const std::span<const RoutePacket> packets = w.packets_of(static_cast<int32_t>(index));
         o.tag("ROUTE");
         o.i(r.from_site);
         o.i(r.to_site);
         o.i(static_cast<int>(r.road_upgrade));
         o.b(r.active);
         o.f(r.capacity_factor);
-        o.f(r.delivered_total);
+        o.f(w.route_state_of(static_cast<int32_t>(index)).delivered_total);
         // The mode, so that one the player chose over the best comes back.
         o.word(r.eval.code);
         o.i(r.eval.src_pin);
         o.i(r.eval.dst_pin);
         o.i(r.eval.good);
         o.end();
-        for (const RoutePacket& p : r.packets) {
+        for (const RoutePacket& p : packets) {
             o.tag("PACKET");
             o.i(r.id);
             o.i(p.good);
@@ -305,7 +311,7 @@ void write_routes(const ColonyWorld& w, LineWriter& o, Written& n) {
             o.f(p.speed);
             o.end();
         }
-        n.counts[Kind::PACKET] += r.packets.size();
+        n.counts[Kind::PACKET] += packets.size();
     }
     n.counts[Kind::ROUTE] = w.routes.size();
 }

@@ -470,13 +470,14 @@ bool Loader::fog_line(FieldCursor& c) {
 // An inert stand-in for a site the file names but the loader cannot make: it keeps the ids of
 // the later sites in their places and takes part in no hourly step.
 void Loader::add_placeholder_site() {
-    SiteNode s;
+    SiteRecord record;
+    SiteNode& s = record.node;
     s.id = static_cast<int32_t>(w.sites.size());
     s.catalog_index = -1;
     s.breaker_closed = false;
     s.crew_target = 0;
-    s.label = std::string(kDecommissionedLabel);
-    w.sites.push_back(std::move(s));
+    show_decommissioned(s, record.state);
+    w.append_site(std::move(record));
 }
 
 // Stand-ins for SITE lines the loader could not recognise, up to `n` sites: at most one for each
@@ -531,17 +532,18 @@ bool Loader::site(FieldCursor& c) {
     const EndpointRef ep{static_cast<EndpointKind>(kind), index};
     if (ep.kind == EndpointKind::ROLE) sources.near(x, y, nearby);
     else nearby.clear();
-    SiteNode s = w.make_site_record(ep, x, y, true, nearby);
+    SiteRecord record = w.make_site_record(ep, x, y, true, nearby);
+    SiteNode& s = record.node;
     s.built = built;
     s.build_progress = progress;
     s.breaker_closed = breaker;
     s.threshold = threshold;
     s.invert_signal = invert;
     s.crew_target = crew_target;
-    s.stock = stock;
-    if (decommissioned) s.label = std::string(kDecommissionedLabel);
+    record.state.stock = stock;
+    if (decommissioned) show_decommissioned(s, record.state);
     if (ep.kind == EndpointKind::ENV) sources.add(s.id, x, y);
-    w.sites.push_back(std::move(s));
+    w.append_site(std::move(record));
     return true;
 }
 
@@ -554,8 +556,7 @@ bool Loader::site_index(FieldCursor& c, int32_t& index) {
 bool Loader::site_buffers(FieldCursor& c, bool inputs) {
     int32_t id;
     if (!site_index(c, id)) return true;
-    SiteNode& s = w.sites[static_cast<size_t>(id)];
-    for (PinBuffer& b : inputs ? s.inputs : s.outputs)
+    for (PinBuffer& b : inputs ? w.inputs_of(id) : w.outputs_of(id))
         if (!c.f32_in(b.amount, 0.0f, kAmountLimit)) break;
     return true;
 }
@@ -564,7 +565,7 @@ bool Loader::site_out_goods(FieldCursor& c) {
     int32_t id;
     if (!site_index(c, id)) return true;
     const int32_t goods = static_cast<int32_t>(w.catalog.goods.size());
-    for (PinBuffer& b : w.sites[static_cast<size_t>(id)].outputs) {
+    for (PinBuffer& b : w.outputs_of(id)) {
         int32_t g;
         if (!c.i32(g)) break;
         if (g >= -1 && g < goods) b.good = g;
@@ -592,14 +593,14 @@ bool Loader::route(FieldCursor& c) {
 
     // The route as wiring makes it; its mode is worked out with all the others once every record
     // is in, and its profile after that.
-    RouteWire& r = w.routes.emplace_back();
-    r.id = static_cast<int32_t>(w.routes.size()) - 1;
+    RouteWire r;
     r.from_site = from;
     r.to_site = to;
     r.road_upgrade = static_cast<RoadUpgrade>(has_upgrade && upgrade >= 0 && upgrade <= 255 ? upgrade : 0);
     r.active = active;
     r.capacity_factor = factor;
-    r.delivered_total = delivered;
+    const int32_t index = w.adopt_route(std::move(r));
+    w.route_state_of(index).delivered_total = delivered;
     pending_modes.push_back(std::move(pending));
     return true;
 }
@@ -615,10 +616,8 @@ bool Loader::packet(FieldCursor& c) {
     c.f32_in(p.speed, 0.0f, 1.0f);
     if (route < 0 || static_cast<size_t>(route) >= w.routes.size()) return damaged("goods on a route that does not exist");
     if (!count(Kind::PACKET)) return false;
-    std::vector<RoutePacket>& packets = w.routes[static_cast<size_t>(route)].packets;
-    if (packets.size() >= kMaxRoutePackets) return damaged("more consignments on a route than it carries");
     p.link_kind = static_cast<LinkKind>(kind >= 0 && kind <= static_cast<int>(LinkKind::PERSONNEL) ? kind : 0);
-    packets.push_back(p);
+    if (!w.add_packet(route, p)) return damaged("more consignments on a route than it carries");
     return true;
 }
 
@@ -651,7 +650,10 @@ bool Loader::person(FieldCursor& c) {
                          !is_decommissioned(w.sites[static_cast<size_t>(p.site)]);
     if (!site_ok) p.site = -1;
     // Crews hold colonists' ids, as the death step and releases look them up.
-    if (p.alive && p.site >= 0) w.sites[static_cast<size_t>(p.site)].crew.push_back(p.id);
+    if (p.alive && p.site >= 0) {
+        w.sites[static_cast<size_t>(p.site)].crew.push_back(p.id);
+        w.mark_structure_changed();
+    }
     w.people.push_back(std::move(p));
     return true;
 }
@@ -668,6 +670,7 @@ bool Loader::site_crew(FieldCursor& c) {
     while (order.size() <= crew.size() && c.i32(member)) order.push_back(member);
     if (!std::is_permutation(order.begin(), order.end(), crew.begin(), crew.end())) return true;
     crew = std::move(order);
+    w.mark_structure_changed();
     return true;
 }
 
@@ -922,33 +925,35 @@ void recount_colonists(ColonyWorld& w) {
 // The sites' status words, efficiencies and output rates as the production step works them out,
 // with every stock, buffer, construction and total put back as the file gave it afterwards.
 void work_out_site_statuses(ColonyWorld& w) {
-    std::vector<float> kept;
+    w.sync_site_states();
     std::vector<uint8_t> built;
-    kept.reserve(w.sites.size() * 4);
+    std::vector<float> progress, stock;
     built.reserve(w.sites.size());
-    for (const SiteNode& s : w.sites) {
-        built.push_back(s.built);
-        kept.push_back(s.build_progress);
-        kept.push_back(s.stock);
-        for (const PinBuffer& b : s.inputs) kept.push_back(b.amount);
-        for (const PinBuffer& b : s.outputs) kept.push_back(b.amount);
+    progress.reserve(w.sites.size());
+    stock.reserve(w.sites.size());
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        built.push_back(w.sites[i].built);
+        progress.push_back(w.sites[i].build_progress);
+        stock.push_back(w.site_states[i].stock);
     }
+    std::vector<float> amounts;
+    amounts.reserve(w.pins.size());
+    for (const PinBuffer& b : w.pins) amounts.push_back(b.amount);
     const double harvested = w.harvested_total, spoiled = w.spoiled_total;
     const size_t log_lines = w.log.size();
 
     w.update_sites_and_production();
 
-    size_t k = 0;
+    for (size_t i = 0; i < w.pins.size(); ++i) w.pins[i].amount = amounts[i];
     for (size_t i = 0; i < w.sites.size(); ++i) {
         SiteNode& s = w.sites[i];
         s.built = built[i] != 0;
-        s.build_progress = kept[k++];
-        s.stock = kept[k++];
-        for (PinBuffer& b : s.inputs) b.amount = kept[k++];
-        for (PinBuffer& b : s.outputs) b.amount = kept[k++];
+        s.build_progress = progress[i];
+        w.site_states[i].stock = stock[i];
         // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s);
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s, w.site_states[i]);
     }
+    w.mark_structure_changed();   // the constructions as the file gave them
     w.harvested_total = harvested;
     w.spoiled_total = spoiled;
     w.log.resize(std::min(w.log.size(), log_lines));  // no "construction complete" that did not happen

@@ -71,6 +71,36 @@ HourlyCaches::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
     return ix;
 }
 
+// The run of a row of tiles from bx - reach to bx + reach that a test of distance from a point in
+// tile bx takes in: false when none. The tiles it takes in are contiguous and tile bx is as near
+// the point as any, so both ends are found by halving.
+template <typename Inside>
+bool row_within(const Inside& inside, int bx, int reach, int& lo, int& hi) {
+    if (!inside(bx)) return false;
+    int a = bx - reach, b = bx;   // the first tile inside lies in (a - 1, b]
+    if (inside(a)) {
+        b = a;
+    } else {
+        while (b - a > 1) {
+            const int m = a + (b - a) / 2;
+            (inside(m) ? b : a) = m;
+        }
+    }
+    lo = b;
+    a = bx;
+    b = bx + reach;   // the last tile inside lies in [a, b + 1)
+    if (inside(b)) {
+        a = b;
+    } else {
+        while (b - a > 1) {
+            const int m = a + (b - a) / 2;
+            (inside(m) ? a : b) = m;
+        }
+    }
+    hi = a;
+    return true;
+}
+
 // One site's disc of sight, as TerrainMap::reveal_circle takes it: the tiles whose centres lie
 // within the radius of the point, row by row.
 struct SightDisc {
@@ -131,18 +161,6 @@ void clear_sight_pieces(const std::vector<HourlyCaches::SightPiece>& pieces) {
         for (int i = p.first; i <= p.last; ++i)
             if (v[i] == 2) v[i] = 1;
     }
-}
-
-// Whether a site shows its sight this hour: not removed, and not a role without crew.
-bool shows_sight(const ColonyWorld& w, const SiteNode& s) {
-    if (is_decommissioned(s) || w.is_inert(s)) return false;
-    return !(s.kind == EndpointKind::ROLE && s.crew.empty());
-}
-
-// Points the reveal itself refuses or treats specially keep its own handling.
-bool reveal_handles_alone(const SiteNode& s, float radius) {
-    return !std::isfinite(s.x) || !std::isfinite(s.y) || !(radius > 0.0f) || std::fabs(s.x) > 1.0e6f ||
-           std::fabs(s.y) > 1.0e6f;
 }
 
 // The union of the discs of a key (x, y, radius per disc) as runs of tiles (row, first, last).
@@ -228,48 +246,39 @@ void sight_runs_of(const std::vector<float>& key, std::vector<uint8_t>& mask, st
 }
 
 // Sites' sight for this hour: last hour's sight becomes charted ground, then every site that
-// shows its sight puts the disc of its sight radius in active sight; the fog ends up exactly as
-// if each disc had been revealed in turn after TerrainMap::clear_active_los. What was laid is
-// kept, and while no one else has put tiles into or out of sight (the terrain counts that), an
-// hour whose discs are the same as the last leaves the fog as it is, and one whose discs
-// changed (a site placed, removed, moved, crewed or left) takes only the last hour's pieces out
-// of sight instead of searching every touched chunk.
+// shows its sight (not removed, and not a role without crew: the plan's discs) puts the disc of
+// its sight radius in active sight; the fog ends up exactly as if each disc had been revealed in
+// turn after TerrainMap::clear_active_los. What was laid is kept, and while no one else has put
+// tiles into or out of sight (the terrain counts that), an hour whose discs are the same as the
+// last leaves the fog as it is, and one whose discs changed (a site placed, removed, moved, crewed
+// or left) takes only the last hour's pieces out of sight instead of searching every touched
+// chunk. A site the fog's reveal handles on its own (off every map, or a radius that is no
+// number) is revealed alone, and the next hour starts over.
 void lay_site_sight(ColonyWorld& w) {
     HourlyCaches& c = w.caches;
     TerrainMap& t = w.terrain;
-    std::vector<float>& key = c.sight_key;
-    key.clear();
-    bool alone = false;
-    for (const SiteNode& s : w.sites) {
-        if (!shows_sight(w, s)) continue;
-        const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        if (reveal_handles_alone(s, radius)) {
-            alone = true;
-            continue;
-        }
-        key.push_back(s.x);
-        key.push_back(s.y);
-        key.push_back(radius);
-    }
+    const HourPlan& plan = w.hour_plan();
+    const bool alone = !plan.sight_alone_sites.empty();
 
     const bool exact = c.sight_exact && c.sight_generation == t.generation && c.sight_writes == t.sight_writes;
-    if (exact && !alone && key == c.sight_discs) return;
+    if (exact && !alone && (c.sight_version == plan.version || plan.sight_discs == c.sight_discs)) {
+        c.sight_version = plan.version;
+        return;
+    }
 
     if (exact)
         clear_sight_pieces(c.sight_pieces);
     else
         t.clear_active_los();
     c.sight_pieces.clear();
-    if (alone) {
-        for (const SiteNode& s : w.sites) {
-            if (!shows_sight(w, s)) continue;
-            const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-            if (reveal_handles_alone(s, radius)) t.reveal_circle(s.x, s.y, s.reveal_radius, true);
-        }
+    for (int32_t i : plan.sight_alone_sites) {
+        const SiteNode& s = w.sites[static_cast<size_t>(i)];
+        t.reveal_circle(s.x, s.y, s.reveal_radius, true);
     }
-    sight_runs_of(key, c.sight_mask, c.sight_runs);
+    sight_runs_of(plan.sight_discs, c.sight_mask, c.sight_runs);
     lay_sight_runs(t, c.sight_runs, c.sight_pieces);
-    std::swap(c.sight_discs, key);
+    c.sight_discs = plan.sight_discs;
+    c.sight_version = plan.version;
     // Tiles a reveal put in sight on its own are not among the pieces: next hour starts over.
     c.sight_exact = !alone;
     c.sight_generation = t.generation;
@@ -353,33 +362,35 @@ void ColonyWorld::update_fog_and_scouts() {
             const int R = static_cast<int>(std::ceil(rr));
             const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
             HourlyCaches::JournalIndex& ix = journal_index(*this, i);
-            // Visibility straight from the chunk cache, looking each chunk up once per run of
-            // tiles; a chunk never built reads as fog, as TerrainMap::get_vis does.
-            const TerrainChunk* chunk = nullptr;
-            std::array<uint64_t, 4>* seen = nullptr;
-            int chunk_x = 0, chunk_y = 0;
-            bool have_chunk = false;
+            // Row by row, the tiles whose centres lie within the radius (a contiguous run of each
+            // row, found by the same test a tile at a time would make), in runs of one chunk's
+            // row: visibility straight from the chunk cache, each chunk looked up once per run (a
+            // chunk never built reads as fog, as TerrainMap::get_vis does), and the journal's set
+            // only for tiles still in the fog.
             for (int dy = -R; dy <= R; ++dy) {
                 const int ty = by + dy;
                 const float cy = static_cast<float>(ty) + 0.5f - p.y;
-                for (int dx = -R; dx <= R; ++dx) {
-                    const int tx = bx + dx;
+                auto inside = [&](int tx) {
                     const float cx = static_cast<float>(tx) + 0.5f - p.x;
-                    if (cx * cx + cy * cy > rr * rr) continue;
+                    return !(cx * cx + cy * cy > rr * rr);
+                };
+                int lo = 0, hi = 0;
+                if (!row_within(inside, bx, R, lo, hi)) continue;
+                for (int tx = lo; tx <= hi;) {
                     int kx = 0, ky = 0, lx = 0, ly = 0;
                     TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
-                    if (!have_chunk || kx != chunk_x || ky != chunk_y) {
-                        const uint64_t ck = TerrainMap::chunk_key(kx, ky);
-                        const auto it = terrain.chunks.find(ck);
-                        chunk = it == terrain.chunks.end() ? nullptr : &it->second;
-                        seen = &ix.tiles[ck];
-                        chunk_x = kx;
-                        chunk_y = ky;
-                        have_chunk = true;
+                    const int stop = std::min(hi - tx, TerrainChunk::SIZE - 1 - lx);
+                    const uint64_t key = TerrainMap::chunk_key(kx, ky);
+                    const auto it = terrain.chunks.find(key);
+                    const uint8_t* vis = it == terrain.chunks.end() ? nullptr : it->second.vis[ly];
+                    std::array<uint64_t, 4>* seen = nullptr;
+                    for (int k = 0; k <= stop; ++k) {
+                        if (vis && vis[lx + k] != 0) continue;
+                        if (seen == nullptr) seen = &ix.tiles[key];
+                        if (!mark_tile(*seen, lx + k, ly)) continue;
+                        p.journal_tiles.emplace_back(tx + k, ty);
                     }
-                    if (chunk && chunk->vis[ly][lx] != 0) continue;
-                    if (!mark_tile(*seen, lx, ly)) continue;
-                    p.journal_tiles.emplace_back(tx, ty);
+                    tx += stop + 1;
                 }
             }
             if (!p.journal_tiles.empty()) {

@@ -212,43 +212,23 @@ struct MilestoneCounts {
     float km2 = 0.0f;                     // charted area
 };
 
-// The counts of this hour, taken fresh: the built roles by what they count as, the last aquifer
-// (or river) and woodland source as the commission's markers (near the base while there is
-// none), the routes, and the reserves and charted area the ledger and the fog left.
-MilestoneCounts count_milestones(ColonyWorld& w, const CatalogFacts& facts) {
+// The counts of this hour: the built roles by what they count as, the last aquifer (or river)
+// and woodland source as the commission's markers (near the base while there is none), the
+// routes (the plan's, worked out when the colony's structure last changed), and the reserves and
+// charted area the ledger and the fog left.
+MilestoneCounts count_milestones(ColonyWorld& w) {
+    const HourPlan::Milestones& m = w.hour_plan().milestones;
     MilestoneCounts c;
-    const int nsites = static_cast<int>(w.sites.size());
-    c.aq_x = w.base_x - 5.0f;
-    c.aq_y = w.base_y;
-    c.wood_x = w.base_x - 8.0f;
-    c.wood_y = w.base_y - 4.0f;
-    // Which sites are sources, packed tightly so the route count below need not visit the sites.
-    std::vector<uint8_t>& site_is_env = w.caches.site_is_env;
-    site_is_env.resize(w.sites.size());
-    for (size_t k = 0; k < w.sites.size(); ++k) {
-        const SiteNode& s = w.sites[k];
-        site_is_env[k] = s.kind == EndpointKind::ENV ? 1 : 0;
-        if (is_decommissioned(s)) continue;
-        if (s.kind == EndpointKind::ENV) {
-            if (has(s.label, "AQUIFER") || has(s.label, "RIVER")) {
-                c.aq_x = s.x;
-                c.aq_y = s.y;
-            } else if (has(s.label, "WOOD")) {
-                c.wood_x = s.x;
-                c.wood_y = s.y;
-            }
-        } else if (s.built) {
-            if (!w.role_of(s)) continue;
-            ++c.N;
-            const uint16_t f = facts.roles[static_cast<size_t>(s.catalog_index)].flags;
-            c.W += (f & CatalogFacts::COUNTS_WATER) ? 1 : 0;
-            c.P += (f & CatalogFacts::COUNTS_POWER) ? 1 : 0;
-            c.K += (f & CatalogFacts::COUNTS_KETTLE) ? 1 : 0;
-            c.S += (f & CatalogFacts::COUNTS_SHELTER) ? 1 : 0;
-        }
-    }
-    for (const RouteWire& r : w.routes)
-        if (r.from_site >= 0 && r.from_site < nsites && !site_is_env[static_cast<size_t>(r.from_site)]) ++c.R;
+    c.N = m.N;
+    c.W = m.W;
+    c.P = m.P;
+    c.K = m.K;
+    c.S = m.S;
+    c.R = m.R;
+    c.aq_x = m.has_aquifer ? m.aq_x : w.base_x - 5.0f;
+    c.aq_y = m.has_aquifer ? m.aq_y : w.base_y;
+    c.wood_x = m.has_woodland ? m.wood_x : w.base_x - 8.0f;
+    c.wood_y = m.has_woodland ? m.wood_y : w.base_y - 4.0f;
     c.fuel = w.fuel_reserve;
     c.charcoal = w.charcoal_reserve;
     c.km2 = charted_km2<float>(w.terrain.explored_count);
@@ -396,8 +376,7 @@ void ColonyWorld::refresh_tech_and_commissions() { tech_and_commissions_step(fal
 // is entered (a loaded game).
 void ColonyWorld::tech_and_commissions_step(bool may_unlock) {
     if (tech_nodes.size() < static_cast<size_t>(TechNode::COUNT)) init_tech_tree();
-    const CatalogFacts& facts = catalog_facts();
-    const MilestoneCounts counts = count_milestones(*this, facts);
+    const MilestoneCounts counts = count_milestones(*this);
     advance_nodes(*this, counts, may_unlock);
     set_commission(*this, counts);
     force_masked_steps(*this);

@@ -137,42 +137,70 @@ struct Reserves {
     double stock = 0.0;
 };
 
-// Books an amount of one good into the reserves it belongs to: by its physical tags, and by its
-// code (the flags worked out for it).
-inline void book_good(const ColonyWorld& w, const CatalogFacts& facts, Reserves& r, int good, float amount) {
-    if (good < 0 || good >= static_cast<int>(w.catalog.goods.size())) return;
+void ledger_goods(const ColonyWorld& w, const CatalogFacts& facts, std::vector<LedgerGood>& out) {
+    out.resize(w.catalog.goods.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const GoodSpec& g = w.catalog.goods[i];
+        const uint8_t code = facts.goods[i];
+        LedgerGood& e = out[i];
+        e.heads = 0;
+        if (g.phys_tags & PhysTag::POTABLE_HYDRATION) e.heads |= LedgerGood::WATER;
+        if (g.phys_tags & PhysTag::EDIBLE_KCAL) e.heads |= LedgerGood::FOOD;
+        if (g.phys_tags & PhysTag::SOLID_FUEL) e.heads |= LedgerGood::FUEL;
+        if (g.phys_tags & PhysTag::STRUCTURAL_MASS) e.heads |= LedgerGood::STRUCTURAL;
+        if (g.phys_tags & PhysTag::METAL_TOOL) e.heads |= LedgerGood::TOOLS;
+        if (code & CatalogFacts::TIMBER) e.heads |= LedgerGood::TIMBER;
+        if (code & CatalogFacts::STRAW) e.heads |= LedgerGood::STRAW;
+        if (code & CatalogFacts::FIREWOOD) e.heads |= LedgerGood::FIREWOOD;
+        if (code & CatalogFacts::CHARCOAL) e.heads |= LedgerGood::CHARCOAL;
+        e.water_per_unit = g.water_fraction;
+        e.kcal_per_unit = std::max(g.kcal_per_unit, 1200.0f);
+    }
+}
+
+// Books an amount of one good into the reserves it belongs to, under the headings `heads` allows
+// where it is held. Nothing for a good that is none of the catalog's or an amount not above 0.
+inline void book_good(const std::vector<LedgerGood>& goods, Reserves& r, int good, float amount, uint16_t allowed) {
+    if (static_cast<unsigned>(good) >= goods.size()) return;
     if (!(amount > 0.0f)) return;
-    const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
-    const uint8_t code = facts.goods[static_cast<size_t>(good)];
+    const LedgerGood& g = goods[static_cast<size_t>(good)];
+    const uint16_t h = g.heads & allowed;
     r.stock += amount;
-    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) r.water += amount * g.water_fraction;
-    if (g.phys_tags & PhysTag::EDIBLE_KCAL) r.food += amount * std::max(g.kcal_per_unit, 1200.0f);
-    if (g.phys_tags & PhysTag::SOLID_FUEL) r.fuel += amount;
-    if (g.phys_tags & PhysTag::STRUCTURAL_MASS) r.structural += amount;
-    if (g.phys_tags & PhysTag::METAL_TOOL) r.tools += amount;
-    if (code & CatalogFacts::TIMBER) r.timber += amount;
-    if (code & CatalogFacts::STRAW) r.straw += amount;
-    if (code & CatalogFacts::FIREWOOD) r.firewood += amount;
-    if (code & CatalogFacts::CHARCOAL) r.charcoal += amount;
+    if (h & LedgerGood::WATER) r.water += amount * g.water_per_unit;
+    if (h & LedgerGood::FOOD) r.food += amount * g.kcal_per_unit;
+    if (h & LedgerGood::FUEL) r.fuel += amount;
+    if (h & LedgerGood::STRUCTURAL) r.structural += amount;
+    if (h & LedgerGood::TOOLS) r.tools += amount;
+    if (h & LedgerGood::TIMBER) r.timber += amount;
+    if (h & LedgerGood::STRAW) r.straw += amount;
+    if (h & LedgerGood::FIREWOOD) r.firewood += amount;
+    if (h & LedgerGood::CHARCOAL) r.charcoal += amount;
 }
 
 }  // namespace
 
 void ColonyWorld::update_global_ledger() {
     const CatalogFacts& facts = catalog_facts();
+    const HourPlan& plan = hour_plan();
+    std::vector<LedgerGood>& goods = caches.ledger_goods;
+    ledger_goods(*this, facts, goods);
+    constexpr uint16_t kInBuffers = static_cast<uint16_t>(~LedgerGood::ONLY_IN_STOCKS);
+    constexpr uint16_t kInStocks = 0xffff;
     Reserves r;
-    for (const SiteNode& s : sites) {
-        if (!s.built || is_decommissioned(s)) continue;
-        if (s.kind == EndpointKind::ROLE) {
-            for (const PinBuffer& b : s.inputs) book_good(*this, facts, r, b.good, b.amount);
-            for (const PinBuffer& b : s.outputs) book_good(*this, facts, r, b.good, b.amount);
-        } else if (s.kind == EndpointKind::STOCK) {
-            book_good(*this, facts, r, stock_good_of(s), s.stock);
+    // The built sites that are not removed, in site order: a role's pin buffers that may hold a
+    // good (its inputs, then its outputs), a stock's stock.
+    for (int32_t entry : plan.ledger_entries) {
+        if (entry >= 0) {
+            const PinBuffer& b = pins[static_cast<size_t>(entry)];
+            book_good(goods, r, b.good, b.amount, kInBuffers);
+        } else {
+            const size_t i = static_cast<size_t>(-1 - entry);
+            book_good(goods, r, plan.sites[i].stock_good, site_states[i].stock, kInStocks);
         }
     }
     double transit = 0.0;
-    for (const RouteWire& route : routes)
-        for (const RoutePacket& p : route.packets) transit += p.amount;
+    for (const RouteState& st : route_states)
+        for (uint32_t k = 0; k < st.packet_count; ++k) transit += packet_pool[st.packets_at + k].amount;
 
     water_reserve_l = r.water;
     food_reserve_kcal = r.food;

@@ -168,7 +168,7 @@ TEST(UnitInspector, FinishWireFeedAndDecommission) {
     EXPECT_TRUE(h.ui->wiring_mode);
     EXPECT_EQ(h.ui->wire_source_node, -1);
     EXPECT_EQ(h.ui->wire_feed_target_node, site);
-    EXPECT_EQ(h.ui->wire_target_pin, h.world.sites[site].inputs[0].good);
+    EXPECT_EQ(h.ui->wire_target_pin, h.world.inputs_of(site)[0].good);
     EXPECT_EQ(h.ui->selected_node, -1);
 
     h.ui->wiring_mode = false;

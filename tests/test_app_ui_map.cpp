@@ -413,8 +413,8 @@ TEST(MapCanvas, AStatusBadgeClickActsByItsCodeAndTheMapLeavesTheClick) {
         MapFixture f;
         const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
         SiteNode& s = f.h.world.sites[static_cast<size_t>(a)];
-        s.status_code = c.code;
-        s.status_tag = "CHECK";
+        f.h.world.state_of(a).status_code = c.code;
+        f.h.world.state_of(a).status.report = SiteReport::PAUSED;   // any report shows the badge
         if (c.code == -3) {
             s.built = false;
             s.build_progress = 0.25f;

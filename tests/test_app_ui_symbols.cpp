@@ -90,11 +90,10 @@ struct WireFixture {
         b = h.world.place_site(EndpointRef{EndpointKind::STOCK, 0}, bx, by, true);
         h.world.routes.clear();
         RouteWire r;
-        r.id = 0;
         r.from_site = a;
         r.to_site = b;
-        r.packets.push_back(RoutePacket{0, LinkKind::MATERIAL, 4.0f, 0.9f, 0.5f});
-        h.world.routes.push_back(r);
+        h.world.adopt_route(r);
+        h.world.add_packet(0, RoutePacket{0, LinkKind::MATERIAL, 4.0f, 0.9f, 0.5f});
         h.frame();   // lays the screen out
     }
     ImVec2 at(int32_t site) const {
@@ -136,18 +135,20 @@ TEST(MapSymbols, AShortWireRunsCentreToCentreALongOneStopsShortOfItsSites) {
 
 TEST(MapSymbols, AStockWithNoCapacityDrawsItsFillWithoutDividingByZero) {
     UiHarness h(HarnessGame::Sandbox);
-    SiteNode stock;
-    stock.kind = EndpointKind::STOCK;
-    stock.catalog_index = 0;
-    stock.capacity = 0.0f;
-    stock.stock = 10.0f;
+    int32_t index = -1;
+    for (size_t i = 0; i < h.world.sites.size() && index < 0; ++i)
+        if (h.world.sites[i].kind == EndpointKind::STOCK) index = static_cast<int32_t>(i);
+    ASSERT_GE(index, 0);
+    const SiteNode& stock = h.world.sites[static_cast<size_t>(index)];
+    h.world.state_of(index).capacity = 0.0f;
+    h.world.state_of(index).stock = 10.0f;
     in_frame(h, ImVec2(0, 0), [&](Probe& p) {
         h.ui->render_unit_distinctive_icon(&p.dl, stock, 300.0f, 300.0f, 14.0f, 0xFF000000u, 0xFF0000FFu);
         EXPECT_GT(p.vertices(), 0);
         EXPECT_TRUE(p.all_finite());
     });
     // An unreadable stock draws the body without its fill arc.
-    stock.stock = std::nanf("");
+    h.world.state_of(index).stock = std::nanf("");
     in_frame(h, ImVec2(0, 0), [&](Probe& p) {
         h.ui->render_unit_distinctive_icon(&p.dl, stock, 300.0f, 300.0f, 14.0f, 0xFF000000u, 0xFF0000FFu);
         EXPECT_TRUE(p.all_finite());

@@ -55,8 +55,10 @@ const GoodSpec& good(const ColonyWorld& w, const std::string& code) {
 bool all_finite(const ColonyWorld& w) {
     for (float v : {w.water_reserve_l, w.food_reserve_kcal, w.fuel_reserve, w.timber_reserve, w.tool_reserve})
         if (!std::isfinite(v)) return false;
-    for (const SiteNode& s : w.sites)
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteState& s = w.state_of(static_cast<int32_t>(i));
         if (!std::isfinite(s.stock) || !std::isfinite(s.capacity)) return false;
+    }
     return true;
 }
 
@@ -284,11 +286,12 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
         // Emptied stores, then the supplies.
         {"decree clearstock", ok + "Depleted all central stockpile buffers (stress test mode).", nullptr,
          [&](const std::string&) {
-             for (const SiteNode& s : w.sites) {
-                 if (s.kind == EndpointKind::STOCK) {
-                     EXPECT_EQ(s.stock, 0.0f) << s.label;
+             for (size_t i = 0; i < w.sites.size(); ++i) {
+                 const int32_t site = static_cast<int32_t>(i);
+                 if (w.sites[i].kind == EndpointKind::STOCK) {
+                     EXPECT_EQ(w.state_of(site).stock, 0.0f) << w.sites[i].label;
                  }
-                 for (const PinBuffer& b : s.outputs) EXPECT_EQ(b.amount, 0.0f);
+                 for (const PinBuffer& b : w.outputs_of(site)) EXPECT_EQ(b.amount, 0.0f);
              }
              EXPECT_EQ(w.water_reserve_l, 0.0f);
              EXPECT_EQ(w.food_reserve_kcal, 0.0f);
@@ -334,8 +337,8 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
         const SiteNode& s = w.sites[site];
         EXPECT_EQ(s.kind, EndpointKind::STOCK);
         EXPECT_TRUE(s.built);
-        EXPECT_EQ(s.stock, amount);
-        EXPECT_GE(s.capacity, amount);
+        EXPECT_EQ(w.state_of(site).stock, amount);
+        EXPECT_GE(w.state_of(site).capacity, amount);
         EXPECT_EQ(w.catalog.good_code(w.catalog.stocks[size_t(s.catalog_index)].good), good);
     };
 
@@ -412,21 +415,21 @@ TEST(DecreeStores, WaterGoesToTheDrinkingWaterNotTheRawSump) {
     }
     ASSERT_GE(sump, 0);
     ASSERT_GT(cistern, sump);
-    const float raw = w.sites[size_t(sump)].stock, potable = w.sites[size_t(cistern)].stock;
+    const float raw = w.state_of(sump).stock, potable = w.state_of(cistern).stock;
     const float reserve = w.water_reserve_l;
 
     const V out = run_line(t, "decree stock water 500");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1], "[OK] Stock adjusted: Potable Water = " + std::to_string(static_cast<long long>(w.water_reserve_l)) + " L");
     EXPECT_NEAR(w.water_reserve_l, reserve + 500.0f, 1.0f);
-    EXPECT_EQ(w.sites[size_t(cistern)].stock, potable + 500.0f);
-    EXPECT_EQ(w.sites[size_t(sump)].stock, raw);
+    EXPECT_EQ(w.state_of(cistern).stock, potable + 500.0f);
+    EXPECT_EQ(w.state_of(sump).stock, raw);
 
     // The supplies place new stores for what the sandbox lacks, and placing runs the site step,
     // whose spoilage takes a little from every store.
     run_line(t, "decree supplies");
-    EXPECT_NEAR(w.sites[size_t(cistern)].stock, potable + 5500.0f, 5.0f);
-    EXPECT_LE(w.sites[size_t(sump)].stock, raw);
+    EXPECT_NEAR(w.state_of(cistern).stock, potable + 5500.0f, 5.0f);
+    EXPECT_LE(w.state_of(sump).stock, raw);
     EXPECT_NEAR(w.water_reserve_l, reserve + 5500.0f, 5.0f);
 }
 

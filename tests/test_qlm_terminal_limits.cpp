@@ -95,7 +95,9 @@ TEST_F(LimitConsole, EveryVerbThatAddsRefusesAtTheLoadersLimitAndNamesIt) {
     w.routes.resize(routes);
 
     // Sites: a stock directive that would place a new stockpile.
-    w.sites.assign(max_of(Kind::SITE), SiteNode{});   // no store of water: one would be placed
+    // No store of water: one would be placed.
+    w.sites.assign(max_of(Kind::SITE), SiteNode{});
+    w.site_states.assign(max_of(Kind::SITE), SiteState{});
     EXPECT_EQ(reply("decree stock water 500"),
               "[ERR] Cannot place a new stockpile: a colony holds at most " + std::to_string(max_of(Kind::SITE)) +
                   " sites (a save file with more would not load).");
@@ -185,6 +187,8 @@ TEST_F(LimitConsole, WhateverTypedLinesBuildSaveThenLoadGivesBack) {
         ColonyWorld game;
         game.catalog = w.catalog;
         game.sites = w.sites;
+        game.site_states = w.site_states;
+        game.pins = w.pins;
         game.people = w.people;
         QLMTerminal console;
         console.init(&game);

@@ -24,41 +24,41 @@ TEST(QLMTerminalProbe, PinBuffersOfARoleAndOfASiteWithoutPins) {
     const int stock = add_site(w, EndpointKind::STOCK, "FLOUR_BIN");
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
     SiteNode& s = w.sites[size_t(role)];
-    ASSERT_FALSE(s.inputs.empty());
-    ASSERT_FALSE(s.outputs.empty());
+    ASSERT_FALSE(w.inputs_of(role).empty());
+    ASSERT_FALSE(w.outputs_of(role).empty());
     s.custom_name = "Sifter Row";
-    s.inputs[0].amount = 12.345f;
-    s.inputs[0].capacity = 40.0f;
-    s.inputs[0].flow = 0.0f;
-    s.outputs[0].amount = 7.25f;
-    s.outputs[0].capacity = 72.0f;
+    w.inputs_of(role)[0].amount = 12.345f;
+    w.inputs_of(role)[0].capacity = 40.0f;
+    w.inputs_of(role)[0].flow = 0.0f;
+    w.outputs_of(role)[0].amount = 7.25f;
+    w.outputs_of(role)[0].capacity = 72.0f;
 
     // Amounts in the unit of each pin's good; the flow is the total the routes delivered.
-    ASSERT_EQ(w.catalog.good_code(s.inputs[0].good), "SIFTED_FLOUR");
-    ASSERT_EQ(w.catalog.good_code(s.outputs[0].good), "BREAD");
-    w.catalog.goods[size_t(s.outputs[0].good)].unit = "loaf";
-    s.inputs[0].flow = 96.5f;
+    ASSERT_EQ(w.catalog.good_code(w.inputs_of(role)[0].good), "SIFTED_FLOUR");
+    ASSERT_EQ(w.catalog.good_code(w.outputs_of(role)[0].good), "BREAD");
+    w.catalog.goods[size_t(w.outputs_of(role)[0].good)].unit = "loaf";
+    w.inputs_of(role)[0].flow = 96.5f;
     auto unit_of = [&](int32_t good) {
         return good >= 0 && size_t(good) < w.catalog.goods.size() ? " " + w.catalog.goods[size_t(good)].unit
                                                                    : std::string();
     };
     V expected = {"> probe #2", "PROBING PIN MATRIX: Sifter Row (" + s.callsign + ")",
-                  "  Inputs (" + std::to_string(s.inputs.size()) + "):"};
+                  "  Inputs (" + std::to_string(w.inputs_of(role).size()) + "):"};
     expected.push_back("    [IN-1] Qty: 12.3 / 40.0 kg (Flow total: 96.5 kg)");
-    for (size_t i = 1; i < s.inputs.size(); ++i) {
-        const std::string unit = unit_of(s.inputs[i].good);
+    for (size_t i = 1; i < w.inputs_of(role).size(); ++i) {
+        const std::string unit = unit_of(w.inputs_of(role)[i].good);
         char line[128];
         std::snprintf(line, sizeof line, "    [IN-%d] Qty: %.1f / %.1f%s (Flow total: %.1f%s)", int(i + 1),
-                      double(s.inputs[i].amount), double(s.inputs[i].capacity), unit.c_str(),
-                      double(s.inputs[i].flow), unit.c_str());
+                      double(w.inputs_of(role)[i].amount), double(w.inputs_of(role)[i].capacity), unit.c_str(),
+                      double(w.inputs_of(role)[i].flow), unit.c_str());
         expected.push_back(line);
     }
-    expected.push_back("  Outputs (" + std::to_string(s.outputs.size()) + "):");
+    expected.push_back("  Outputs (" + std::to_string(w.outputs_of(role).size()) + "):");
     expected.push_back("    [OUT-1] Qty: 7.2 / 72.0 loaf");
-    for (size_t i = 1; i < s.outputs.size(); ++i) {
+    for (size_t i = 1; i < w.outputs_of(role).size(); ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f%s", int(i + 1), double(s.outputs[i].amount),
-                      double(s.outputs[i].capacity), unit_of(s.outputs[i].good).c_str());
+        std::snprintf(line, sizeof line, "    [OUT-%d] Qty: %.1f / %.1f%s", int(i + 1), double(w.outputs_of(role)[i].amount),
+                      double(w.outputs_of(role)[i].capacity), unit_of(w.outputs_of(role)[i].good).c_str());
         expected.push_back(line);
     }
     // By number, by its custom name (case ignored, in quotes) and with the short verb.
@@ -96,7 +96,7 @@ TEST(QLMTerminalProbe, APinLineLongerThan127BytesIsCut) {
     QLMTerminal t;
     t.init(&w);
     const int role = add_site(w, EndpointKind::ROLE, "MEAL_SIFTER");
-    PinBuffer& in = w.sites[size_t(role)].inputs[0];
+    PinBuffer& in = w.inputs_of(role)[0];
     in.amount = in.capacity = in.flow = 1e30f;
     char full[512];
     std::snprintf(full, sizeof full, "    [IN-1] Qty: %.1f / %.1f kg (Flow total: %.1f kg)", double(1e30f),
@@ -114,9 +114,9 @@ TEST(QLMTerminalProbe, NoWorldAndTheSandbox) {
     ASSERT_FALSE(h.world.sites.empty());
     const SiteNode& s = h.world.sites[0];
     const V out = run_line(h.ui->terminal, "probe #1");
-    ASSERT_EQ(out.size(), 4 + s.inputs.size() + s.outputs.size());
+    ASSERT_EQ(out.size(), 4 + h.world.inputs_of(0).size() + h.world.outputs_of(0).size());
     EXPECT_EQ(out[1], "PROBING PIN MATRIX: " + s.display_name() + " (" + s.callsign + ")");
-    EXPECT_EQ(out[2], "  Inputs (" + std::to_string(s.inputs.size()) + "):");
+    EXPECT_EQ(out[2], "  Inputs (" + std::to_string(h.world.inputs_of(0).size()) + "):");
 }
 
 }  // namespace

@@ -160,14 +160,14 @@ TEST_F(SiteConsole, ValveOpensShutsAndTogglesTheBreaker) {
     // The shut valve outlasts the hour and holds the kettle idle in it; the status report says so.
     w.tick_hour();
     EXPECT_FALSE(w.sites[1].breaker_closed);
-    EXPECT_EQ(w.sites[1].status_word, "PAUSED (MANUAL)");
-    EXPECT_EQ(w.sites[1].efficiency, 0.0f);
+    EXPECT_EQ(w.status_word(1), "PAUSED (MANUAL)");
+    EXPECT_EQ(w.state_of(1).efficiency, 0.0f);
     const V shut = run_line(t, "status #2");
     ASSERT_GE(shut.size(), 4u);
     EXPECT_EQ(shut[3], "Status      : PAUSED (MANUAL) | Built: YES (100%) | Gate: SHUT");
     EXPECT_EQ(reply("valve #2 open"), "[OK] Site #2 gate is now OPEN.");
     w.tick_hour();
-    EXPECT_NE(w.sites[1].status_word, "PAUSED (MANUAL)");
+    EXPECT_NE(w.status_word(1), "PAUSED (MANUAL)");
 
     w.remove_site(2);
     EXPECT_EQ(reply("valve #3 shut"), "[OK] Site #3 gate is now SHUT.");

@@ -180,21 +180,21 @@ TEST_F(StatusConsole, SiteReports) {
     SiteNode& s = w.sites[size_t(well)];
     s.built = false;
     s.build_progress = 0.38f;
-    s.gate_open = false;
-    s.status_word = "BUILDING";
+    w.state_of(well).gate_open = false;
+    w.state_of(well).status.word = SiteWord::UNDER_CONSTRUCTION;
     s.yield_multiplier = 1.25f;
-    s.efficiency = 0.734f;
+    w.state_of(well).efficiency = 0.734f;
     s.crew = {0};
     s.crew_target = 2;
-    w.sites[size_t(cistern)].stock = 812.25f;
+    w.state_of(cistern).stock = 812.25f;
     // The store's amounts are in its good's own unit.
     w.catalog.goods[size_t(testing::good_index(w, "POTABLE_WATER"))].unit = "l";
-    w.sites[size_t(cistern)].capacity = 5000.0f;
+    w.state_of(cistern).capacity = 5000.0f;
 
     const V well_report = {
         "----- SITE #2 [" + s.callsign + "] -----",
         "Designator  : " + s.callsign + " (" + s.label + ") @ Tile V21 (tx=84.2, ty=76.5)",
-        "Status      : BUILDING | Built: NO (38%) | Gate: SHUT",
+        "Status      : UNDER CONSTRUCTION | Built: NO (38%) | Gate: SHUT",
         "Yield / Eff : 1.25x / 73% | Crew: 1 / 2",
     };
     for (const char* line : {"status #2", "status 2"}) {
@@ -212,10 +212,17 @@ TEST_F(StatusConsole, SiteReports) {
     EXPECT_EQ(colors(), (std::vector<QLMColor>{QLMColor::Command, QLMColor::Header, QLMColor::Normal,
                                                QLMColor::Telemetry, QLMColor::Normal, QLMColor::Normal}));
 
-    // A removed site is reported like any other.
+    // A removed site is reported like any other, and says it is removed: no longer at work, its
+    // breaker open.
     w.remove_site(cistern);
-    EXPECT_EQ(run_line(t, "status #3")[2],
-              "Designator  : " + c.callsign + " ([DECOMMISSIONED]) @ Tile M13 (tx=-5.0, ty=-5.0)");
+    const V removed = run_line(t, "status #3");
+    ASSERT_EQ(removed.size(), 6u);
+    EXPECT_EQ(removed[2], "Designator  : " + c.callsign + " ([DECOMMISSIONED]) @ Tile M13 (tx=-5.0, ty=-5.0)");
+    EXPECT_EQ(removed[3], "Status      : DECOMMISSIONED | Built: YES (100%) | Gate: SHUT");
+    EXPECT_EQ(removed[4], "Yield / Eff : 1.00x / 0% | Crew: 0 / 0");
+    w.remove_site(well);
+    EXPECT_EQ(run_line(t, "status #2")[3], "Status      : DECOMMISSIONED | Built: NO (38%) | Gate: SHUT");
+    EXPECT_EQ(run_line(t, "status #2")[4], "Yield / Eff : 1.25x / 0% | Crew: 0 / 2");
 
     // A formatted line longer than 255 bytes is cut there, before a character it would split.
     std::string label;

@@ -83,20 +83,20 @@ TEST(WorldEditPlace, BlueprintAndBuiltSites) {
     EXPECT_FLOAT_EQ(b.elevation_m, w.terrain.sample_elevation_m(x, y));
 
     // Buffers: the aquifer lift (harvest pin) starts at 80 %, the rest by construction state.
-    ASSERT_EQ(b.inputs.size(), p.inputs.size());
-    ASSERT_FALSE(b.inputs.empty());
-    EXPECT_FLOAT_EQ(b.inputs[0].capacity, 144.0f);  // 48 a day
-    EXPECT_FLOAT_EQ(b.inputs[0].amount, 115.2f);
-    EXPECT_FLOAT_EQ(p.inputs[0].amount, 115.2f);
-    for (size_t i = 1; i < b.inputs.size(); ++i) {
-        EXPECT_FLOAT_EQ(b.inputs[i].capacity, 50.0f);  // rates of 1 to 16 a day give the floor of 50
-        EXPECT_FLOAT_EQ(b.inputs[i].amount, 0.0f);
-        EXPECT_FLOAT_EQ(p.inputs[i].amount, 12.5f);
-        EXPECT_TRUE(p.inputs[i].signal);
+    ASSERT_EQ(w.inputs_of(blue).size(), w.inputs_of(built).size());
+    ASSERT_FALSE(w.inputs_of(blue).empty());
+    EXPECT_FLOAT_EQ(w.inputs_of(blue)[0].capacity, 144.0f);  // 48 a day
+    EXPECT_FLOAT_EQ(w.inputs_of(blue)[0].amount, 115.2f);
+    EXPECT_FLOAT_EQ(w.inputs_of(built)[0].amount, 115.2f);
+    for (size_t i = 1; i < w.inputs_of(blue).size(); ++i) {
+        EXPECT_FLOAT_EQ(w.inputs_of(blue)[i].capacity, 50.0f);  // rates of 1 to 16 a day give the floor of 50
+        EXPECT_FLOAT_EQ(w.inputs_of(blue)[i].amount, 0.0f);
+        EXPECT_FLOAT_EQ(w.inputs_of(built)[i].amount, 12.5f);
+        EXPECT_TRUE(w.inputs_of(built)[i].signal);
     }
-    ASSERT_FALSE(b.outputs.empty());
-    EXPECT_FLOAT_EQ(b.outputs[0].amount, 0.0f);
-    EXPECT_FLOAT_EQ(p.outputs[0].amount, 0.2f * p.outputs[0].capacity);
+    ASSERT_FALSE(w.outputs_of(blue).empty());
+    EXPECT_FLOAT_EQ(w.outputs_of(blue)[0].amount, 0.0f);
+    EXPECT_FLOAT_EQ(w.outputs_of(built)[0].amount, 0.2f * w.outputs_of(built)[0].capacity);
 
     // A blueprint starts at 0.15; each placement's production hour (its own, then the next
     // site's) builds on it with one worker's share.
@@ -136,13 +136,13 @@ TEST(WorldEditPlace, KindsAndSightRadius) {
     EXPECT_EQ(c.label, "POTABLE_WATER_CISTERN");
     EXPECT_EQ(c.crew_target, 0);
     EXPECT_FLOAT_EQ(c.reveal_radius, 6.5f);
-    EXPECT_FLOAT_EQ(c.capacity, w.catalog.stocks[c.catalog_index].capacity);
+    EXPECT_FLOAT_EQ(w.state_of(cistern).capacity, w.catalog.stocks[c.catalog_index].capacity);
     const SiteNode& s = w.sites[spring];
     EXPECT_TRUE(s.built);  // a source is always built
     EXPECT_EQ(s.callsign, "ENV.01#2");
     EXPECT_EQ(s.label, "~AQUIFER");
     EXPECT_EQ(s.custom_name, "~AQUIFER");
-    EXPECT_FLOAT_EQ(s.stock, 999999.0f);
+    EXPECT_FLOAT_EQ(w.state_of(spring).stock, 999999.0f);
     EXPECT_FLOAT_EQ(s.reveal_radius, 5.0f);
     const SiteNode& l = w.sites[watch];
     EXPECT_TRUE(l.is_scout_or_lookout);
@@ -473,34 +473,34 @@ TEST(WorldEditCrew, FinishConstructionAndStaffShowAtOnce) {
     dry_spot(w, 40, 40, x, y);
     const int site = w.place_site(role_ep(w, "WATER.STERILE.BOIL"), x, y, false);
     ASSERT_FALSE(w.sites[site].built);
-    ASSERT_EQ(w.sites[site].status_code, -3);
+    ASSERT_EQ(w.state_of(site).status_code, -3);
     std::vector<float> held;   // a harvest input already stands at 80 %, the others are empty
-    for (const PinBuffer& b : w.sites[site].inputs) held.push_back(b.amount);
-    for (const PinBuffer& b : w.sites[site].outputs) held.push_back(b.amount);
+    for (const PinBuffer& b : w.inputs_of(site)) held.push_back(b.amount);
+    for (const PinBuffer& b : w.outputs_of(site)) held.push_back(b.amount);
     const size_t lines = w.log.size();
 
     w.finish_construction(site);
     const SiteNode& s = w.sites[site];
     EXPECT_TRUE(s.built);
     EXPECT_FLOAT_EQ(s.build_progress, 1.0f);
-    EXPECT_EQ(s.status_word, "UNSTAFFED");
-    EXPECT_EQ(s.status_code, -2);
+    EXPECT_EQ(w.status_word(site), "UNSTAFFED");
+    EXPECT_EQ(w.state_of(site).status_code, -2);
     std::vector<float> now;
-    for (const PinBuffer& b : s.inputs) now.push_back(b.amount);
-    for (const PinBuffer& b : s.outputs) now.push_back(b.amount);
+    for (const PinBuffer& b : w.inputs_of(site)) now.push_back(b.amount);
+    for (const PinBuffer& b : w.outputs_of(site)) now.push_back(b.amount);
     EXPECT_EQ(now, held);
     EXPECT_EQ(w.log.size(), lines);
 
-    w.sites[site].status_tag = "[UNTOUCHED]";   // a production hour would clear it
+    w.state_of(site).status.report = SiteReport::PAUSED;   // a production hour would clear it
     w.finish_construction(-1);
     w.finish_construction(static_cast<int32_t>(w.sites.size()));
-    EXPECT_EQ(s.status_tag, "[UNTOUCHED]");
+    EXPECT_EQ(w.status_tag(site), "[PAUSED]");
 
     add_people(w, 1);
     w.staff_site(site, 1);
     EXPECT_EQ(s.crew, (std::vector<int32_t>{0}));
-    EXPECT_EQ(s.status_word, "STARVED / IDLE");   // crewed, but the kettle has no firewood
-    EXPECT_EQ(s.status_code, good_index(w, "FIREWOOD"));
+    EXPECT_EQ(w.status_word(site), "STARVED / IDLE");   // crewed, but the kettle has no firewood
+    EXPECT_EQ(w.state_of(site).status_code, good_index(w, "FIREWOOD"));
 }
 
 }  // namespace

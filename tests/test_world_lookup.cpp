@@ -4,6 +4,7 @@
 #include <string>
 
 #include "world.h"
+#include "world_fixture.h"
 
 namespace colony {
 namespace {
@@ -186,10 +187,10 @@ TEST_F(WorldLookup, PropertyValues) {
     w.mean_muscle_kg = 27.5f;
     w.mean_body_water_l = 41.5f;
     w.sheltered_pct = 55.5f;
-    w.sites[0].stock = 6.0f;
-    w.sites[1].stock = 7.0f;
-    w.sites[1].efficiency = 0.8f;
-    w.sites[1].output_rate = 2.25f;
+    w.state_of(0).stock = 6.0f;
+    w.state_of(1).stock = 7.0f;
+    w.state_of(1).efficiency = 0.8f;
+    w.state_of(1).output_rate = 2.25f;
 
     struct Case {
         const char* name;
@@ -222,25 +223,24 @@ TEST_F(WorldLookup, PropertyValues) {
 class WorldTrace : public ::testing::Test {
 protected:
     int32_t add(EndpointKind kind, const std::string& callsign, const std::string& label, bool crewed = true) {
-        SiteNode s;
+        SiteRecord r;
+        SiteNode& s = r.node;
         s.id = static_cast<int32_t>(w.sites.size());
         s.kind = kind;
         s.callsign = callsign;
         s.label = label;
-        s.status_word = "OPERATIONAL";
+        r.state.status.word = SiteWord::OPERATIONAL;
         if (crewed && kind == EndpointKind::ROLE) s.crew.push_back(0);
-        w.sites.push_back(s);
-        return s.id;
+        return w.append_site(std::move(r));
     }
     int32_t wire(int32_t from, int32_t to, float carried, const std::string& code = "TIMBER-DIR") {
         RouteWire r;
-        r.id = static_cast<int32_t>(w.routes.size());
         r.from_site = from;
         r.to_site = to;
-        r.signal_value = carried;
         r.eval.code = code;
-        w.routes.push_back(r);
-        return r.id;
+        const int32_t id = w.adopt_route(r);
+        w.route_state_of(id).signal_value = carried;
+        return id;
     }
     ColonyWorld w;
 };
@@ -264,16 +264,19 @@ TEST_F(WorldTrace, FollowsStarvedWiresToTheCause) {
     int32_t bakery = add(EndpointKind::ROLE, "FOO.002#1", "MEAL SIFTER");
     int32_t bin = add(EndpointKind::STOCK, "STK.04#2", "FLOUR_BIN");  // a stock needs no crew
     int32_t mill = add(EndpointKind::ROLE, "FOO.001#3", "QUERN TURNER", false);
-    w.sites[bakery].status_word = "STARVED / IDLE";
-    w.sites[bakery].status_text = "Starved of FLOUR on IN-1";
+    // The bakery starved of the flour on its first input pin, as the production step reports it.
+    ASSERT_TRUE(w.catalog.load_from_tsv(testing::kWorldFixture));
+    w.sites[bakery].catalog_index = testing::role_index(w, "MEAL_SIFTER");
+    w.state_of(bakery).status = {SiteWord::STARVED_IDLE, SiteReport::STARVED, 0, 0};
+    w.state_of(bakery).status_code = testing::good_index(w, "SIFTED_FLOUR");
     wire(mill, bakery, 3.0f);                 // carrying: passed over
     wire(bin, bakery, 0.0f, "FLOUR-DIR");     // the first starved one is followed
     wire(mill, bakery, 0.0f);
     wire(mill, bin, 0.005f, "FLOUR-DIR");
-    w.sites[mill].status_word = "UNSTAFFED";
+    w.state_of(mill).status.word = SiteWord::UNSTAFFED;
     EXPECT_EQ(w.trace_root_cause(bakery),
               "FORENSIC TRACE FOR [FOO.002#1] MEAL SIFTER:\n"
-              "  1. [FOO.002#1] MEAL SIFTER -> Status: STARVED / IDLE (Starved of FLOUR on IN-1)\n"
+              "  1. [FOO.002#1] MEAL SIFTER -> Status: STARVED / IDLE (Starved of SIFTED_FLOUR on IN-1)\n"
               "     via starved wire [FLOUR-DIR] from [STK.04#2]\n"
               "  2. [STK.04#2] FLOUR_BIN -> Status: OPERATIONAL\n"
               "     via starved wire [FLOUR-DIR] from [FOO.001#3]\n"

@@ -231,8 +231,8 @@ TEST(WorldNewGameSandbox, LaysOutThePreparedColony) {
         EXPECT_TRUE(s.built);
         if (layout[i].stock > 0) {
             // Filled when its batch stood; the production hours of later placements let it spoil a little.
-            EXPECT_LE(s.stock, layout[i].stock);
-            EXPECT_GT(s.stock, 0.95f * layout[i].stock);
+            EXPECT_LE(w.state_of(i).stock, layout[i].stock);
+            EXPECT_GT(w.state_of(i).stock, 0.95f * layout[i].stock);
         }
     }
     EXPECT_NE(w.catalog.roles[w.sites[4].catalog_index].unit_code.find("WATER"), std::string::npos);
@@ -372,8 +372,8 @@ TEST(WorldNewGameCampaign, LandsColonistsBesideTheirStores) {
             if (i >= 2) {
                 // The opening production hour spoils at most an hour's share of a store.
                 const float spoil = w.catalog.stocks[s.catalog_index].spoilage_per_day;
-                EXPECT_LE(s.stock, stores[i]);
-                EXPECT_GE(s.stock, stores[i] * (1.0f - spoil / 24.0f) - 0.01f);
+                EXPECT_LE(w.state_of(i).stock, stores[i]);
+                EXPECT_GE(w.state_of(i).stock, stores[i] * (1.0f - spoil / 24.0f) - 0.01f);
             }
         }
         ASSERT_GE(w.log.size(), 2u);

@@ -36,7 +36,7 @@ TEST(WorldPeopleMeals, FirstMealAndFirstDrinkOfAnIdleAdult) {
         if (!first_meal && t.p().nutrition_pct > n) {
             first_meal = hour;
             EXPECT_NEAR(t.p().nutrition_pct, n - 0.357f + 19.8f, 1e-3);
-            EXPECT_NEAR(t.w.sites[t.larder].stock, 100.0f - 0.18f, 1e-4);
+            EXPECT_NEAR(t.w.state_of(t.larder).stock, 100.0f - 0.18f, 1e-4);
         }
         if (!first_drink && t.p().hydration_pct > h) {
             first_drink = hour;
@@ -58,10 +58,11 @@ TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     add_bare_site(t.w, EndpointKind::STOCK, stock_index(t.w, "POTABLE_WATER_CISTERN"), 0, 0, 5.0f);
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
-    EXPECT_FLOAT_EQ(t.w.sites[t.cistern].stock, 0.0f);
-    EXPECT_NEAR(t.w.sites[1].stock, 5.0f - 0.15f, 1e-5);
+    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 0.0f);
+    EXPECT_NEAR(t.w.state_of(1).stock, 5.0f - 0.15f, 1e-5);
     // An unbuilt store gives nothing.
     t.w.sites[1].built = false;
+    t.w.mark_structure_changed();
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
     EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);
@@ -72,7 +73,7 @@ TEST(WorldPeopleMeals, RemovedStoresFeedNobody) {
     t.w.sites[t.cistern].label = std::string(kDecommissionedLabel);
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
-    EXPECT_FLOAT_EQ(t.w.sites[t.cistern].stock, 50.0f);
+    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 50.0f);
     EXPECT_NEAR(t.p().body_water_l, 42.0f - 0.0765f, 1e-5);
 }
 
@@ -163,7 +164,7 @@ TEST(WorldPeopleDeath, EachCauseAndTheCrewItLeaves) {
         load_catalog(w);
         w.temperature_c = c.air;
         const int feller = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
-        w.sites[feller].local_temp_c = c.air;
+        w.state_of(feller).local_temp_c = c.air;
         add_people(w, 3);
         for (int i : {0, 1, 2}) {
             w.people[i].site = feller;
@@ -248,8 +249,8 @@ TEST(WorldPeopleWork, WorkloadWarmthAndSlots) {
         p.core_temp_c = 36.0f;
         if (c.role) {
             const int s = add_bare_site(w, EndpointKind::ROLE, role_index(w, c.role));
-            w.sites[s].power_assist = c.power;
-            w.sites[s].local_temp_c = c.site_temp;
+            w.state_of(s).power_assist = c.power;
+            w.state_of(s).local_temp_c = c.site_temp;
             w.sites[s].crew.push_back(0);
             p.site = s;
         }

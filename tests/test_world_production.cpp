@@ -19,16 +19,16 @@ protected:
 TEST_F(WorldProduction, WorkedExampleHalfCrewHalfSupply) {
     int32_t s = add_role(w, "MEAL_SIFTER");  // nominal crew 4, flour 48 a day in, bread 24 a day out
     crew_site(w, s, 2);
-    site(s).inputs[0].amount = 0.5f;
+    w.inputs_of(s)[0].amount = 0.5f;
     w.update_sites_and_production();
 
-    EXPECT_NEAR(site(s).efficiency, 0.4875f, 1e-5f);
-    EXPECT_NEAR(site(s).output_rate, 0.25f, 1e-4f);  // 1 an hour at level 0.25, nowhere to spill
-    EXPECT_EQ(site(s).status_word, "THROTTLED");
-    EXPECT_EQ(site(s).status_tag, "");
-    EXPECT_EQ(site(s).status_code, -1);
-    EXPECT_NEAR(site(s).inputs[0].amount, 0.0f, 1e-5f);  // used 2 x 0.25 of the 0.5 held
-    EXPECT_FLOAT_EQ(site(s).local_temp_c, 10.0f);
+    EXPECT_NEAR(w.state_of(s).efficiency, 0.4875f, 1e-5f);
+    EXPECT_NEAR(w.state_of(s).output_rate, 0.25f, 1e-4f);  // 1 an hour at level 0.25, nowhere to spill
+    EXPECT_EQ(w.status_word(s), "THROTTLED");
+    EXPECT_EQ(w.status_tag(s), "");
+    EXPECT_EQ(w.state_of(s).status_code, -1);
+    EXPECT_NEAR(w.inputs_of(s)[0].amount, 0.0f, 1e-5f);  // used 2 x 0.25 of the 0.5 held
+    EXPECT_FLOAT_EQ(w.state_of(s).local_temp_c, 10.0f);
 }
 
 TEST_F(WorldProduction, StatusOfSitesThatDoNotWork) {
@@ -43,7 +43,7 @@ TEST_F(WorldProduction, StatusOfSitesThatDoNotWork) {
     const Case cases[] = {
         {"breaker open", [](ColonyWorld& w, int32_t s) { w.sites[s].breaker_closed = false; }, "PAUSED (MANUAL)",
          "", "[PAUSED]", -1},
-        {"gate closed", [](ColonyWorld& w, int32_t s) { w.sites[s].gate_open = false; }, "GATED OFF (SIGNAL)",
+        {"gate closed", [](ColonyWorld& w, int32_t s) { w.state_of(s).gate_open = false; }, "GATED OFF (SIGNAL)",
          "IN-GATE held low by upstream comparator/switch", "[GATED OFF]", -1},
         {"no crew", [](ColonyWorld& w, int32_t s) { w.sites[s].crew.clear(); }, "UNSTAFFED", "0 workers assigned",
          "[! +1 CREW]", -2},
@@ -53,17 +53,16 @@ TEST_F(WorldProduction, StatusOfSitesThatDoNotWork) {
         load_fixture(fresh);
         int32_t s = add_role(fresh, "MEAL_SIFTER");
         crew_site(fresh, s, 4);
-        fresh.sites[s].inputs[0].amount = 100.0f;
+        fresh.inputs_of(s)[0].amount = 100.0f;
         c.arrange(fresh, s);
         fresh.update_sites_and_production();
-        const SiteNode& n = fresh.sites[s];
-        EXPECT_EQ(n.status_word, c.word) << c.name;
-        EXPECT_EQ(n.status_text, c.text) << c.name;
-        EXPECT_EQ(n.status_tag, c.tag) << c.name;
-        EXPECT_EQ(n.status_code, c.code) << c.name;
-        EXPECT_EQ(n.efficiency, 0.0f) << c.name;
-        EXPECT_FLOAT_EQ(n.inputs[0].amount, 100.0f) << c.name;
-        EXPECT_EQ(n.output_rate, 0.0f) << c.name;
+        EXPECT_EQ(fresh.status_word(s), c.word) << c.name;
+        EXPECT_EQ(fresh.status_text(s), c.text) << c.name;
+        EXPECT_EQ(fresh.status_tag(s), c.tag) << c.name;
+        EXPECT_EQ(fresh.state_of(s).status_code, c.code) << c.name;
+        EXPECT_EQ(fresh.state_of(s).efficiency, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(fresh.inputs_of(s)[0].amount, 100.0f) << c.name;
+        EXPECT_EQ(fresh.state_of(s).output_rate, 0.0f) << c.name;
     }
 }
 
@@ -72,17 +71,17 @@ TEST_F(WorldProduction, StockAndSourceStatus) {
     int32_t low = add_stock(w, "SPLIT_FIREWOOD_STACK");
     int32_t goodless = add_stock(w, "EMPTY_DEPOT");
     int32_t spring = add_env(w, "AQUIFER");
-    site(full).stock = 1.5f;
-    site(low).stock = 1.0f;
+    w.state_of(full).stock = 1.5f;
+    w.state_of(low).stock = 1.0f;
     w.update_sites_and_production();
 
-    EXPECT_EQ(site(full).status_word, "NOMINAL");
-    EXPECT_EQ(site(full).status_tag, "");
-    EXPECT_EQ(site(low).status_word, "DEPLETED");
-    EXPECT_EQ(site(low).status_tag, "[! EMPTY SILO]");
-    EXPECT_EQ(site(low).status_code, good_index(w, "FIREWOOD"));
-    EXPECT_EQ(site(goodless).status_code, -1);
-    EXPECT_EQ(site(spring).status_word, "NATURAL SOURCE");
+    EXPECT_EQ(w.status_word(full), "NOMINAL");
+    EXPECT_EQ(w.status_tag(full), "");
+    EXPECT_EQ(w.status_word(low), "DEPLETED");
+    EXPECT_EQ(w.status_tag(low), "[! EMPTY SILO]");
+    EXPECT_EQ(w.state_of(low).status_code, good_index(w, "FIREWOOD"));
+    EXPECT_EQ(w.state_of(goodless).status_code, -1);
+    EXPECT_EQ(w.status_word(spring), "NATURAL SOURCE");
 }
 
 TEST_F(WorldProduction, InstantBuildCompletesFillsLogsAndProducesInItsFirstHour) {
@@ -96,11 +95,11 @@ TEST_F(WorldProduction, InstantBuildCompletesFillsLogsAndProducesInItsFirstHour)
     EXPECT_TRUE(n.built);
     EXPECT_FLOAT_EQ(n.build_progress, 1.0f);
     // Inputs filled to 20 % (flour buffer 144 -> 28.8, then an hour's use), outputs to 15 % plus the hour's make.
-    EXPECT_NEAR(n.inputs[0].amount, 0.2f * 144.0f - 2.0f * n.efficiency, 1e-3f);
-    EXPECT_NEAR(n.inputs[1].amount, 0.2f * n.inputs[1].capacity, 1e-4f);
-    EXPECT_GT(n.output_rate, 0.0f);
-    EXPECT_NEAR(n.outputs[0].amount, 0.15f * n.outputs[0].capacity + n.output_rate, 1e-3f);
-    EXPECT_EQ(n.status_word, "OPERATIONAL");
+    EXPECT_NEAR(w.inputs_of(s)[0].amount, 0.2f * 144.0f - 2.0f * w.state_of(s).efficiency, 1e-3f);
+    EXPECT_NEAR(w.inputs_of(s)[1].amount, 0.2f * w.inputs_of(s)[1].capacity, 1e-4f);
+    EXPECT_GT(w.state_of(s).output_rate, 0.0f);
+    EXPECT_NEAR(w.outputs_of(s)[0].amount, 0.15f * w.outputs_of(s)[0].capacity + w.state_of(s).output_rate, 1e-3f);
+    EXPECT_EQ(w.status_word(s), "OPERATIONAL");
     ASSERT_EQ(w.log.size(), 1u);
     EXPECT_EQ(w.log[0].level, 3);
     EXPECT_EQ(w.log[0].site, s);
@@ -120,15 +119,15 @@ TEST_F(WorldProduction, BlueprintBuildsByWorkersAndShowsWholePercentages) {
 
     w.update_sites_and_production();
     EXPECT_TRUE(site(quick).built);
-    EXPECT_EQ(site(slow).status_word, "UNDER CONSTRUCTION");
-    EXPECT_EQ(site(slow).status_tag, "[BUILDING 53%]");
-    EXPECT_EQ(site(slow).status_code, -3);
+    EXPECT_EQ(w.status_word(slow), "UNDER CONSTRUCTION");
+    EXPECT_EQ(w.status_tag(slow), "[BUILDING 53%]");
+    EXPECT_EQ(w.state_of(slow).status_code, -3);
     w.update_sites_and_production();
-    EXPECT_EQ(site(slow).status_tag, "[BUILDING 91%]");
+    EXPECT_EQ(w.status_tag(slow), "[BUILDING 91%]");
     EXPECT_NE(w.trace_root_cause(slow).find("BLUEPRINT UNDER CONSTRUCTION (91%)."), std::string::npos);
     w.update_sites_and_production();
     EXPECT_TRUE(site(slow).built);
-    EXPECT_EQ(site(slow).status_word, "UNSTAFFED");
+    EXPECT_EQ(w.status_word(slow), "UNSTAFFED");
 
     // An idle colonist anywhere in the colony lends a hand: two workers take two hours.
     ColonyWorld two;
@@ -140,7 +139,7 @@ TEST_F(WorldProduction, BlueprintBuildsByWorkersAndShowsWholePercentages) {
     crew_site(two, b, 1);
     two.idle_count = 5;
     two.update_sites_and_production();
-    EXPECT_EQ(two.sites[b].status_tag, "[BUILDING 91%]");
+    EXPECT_EQ(two.status_tag(b), "[BUILDING 91%]");
     two.update_sites_and_production();
     EXPECT_TRUE(two.sites[b].built);
 }
@@ -148,52 +147,52 @@ TEST_F(WorldProduction, BlueprintBuildsByWorkersAndShowsWholePercentages) {
 TEST_F(WorldProduction, DecommissionedSiteKeepsItsWordAndDoesNothing) {
     int32_t s = add_role(w, "MEAL_SIFTER");
     crew_site(w, s, 4);
-    site(s).inputs[0].amount = 50.0f;
+    w.inputs_of(s)[0].amount = 50.0f;
     w.update_sites_and_production();
-    ASSERT_EQ(site(s).status_word, "OPERATIONAL");
+    ASSERT_EQ(w.status_word(s), "OPERATIONAL");
     site(s).label = "[DECOMMISSIONED]";
-    site(s).status_tag = "[X]";
-    site(s).status_text = "old";
-    site(s).status_code = 3;
-    float held = site(s).inputs[0].amount;
+    w.mark_structure_changed();
+    w.state_of(s).status.report = SiteReport::GATED_OFF;   // a text and a tag
+    w.state_of(s).status_code = 3;
+    float held = w.inputs_of(s)[0].amount;
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_word, "OPERATIONAL");
-    EXPECT_EQ(site(s).status_text, "");
-    EXPECT_EQ(site(s).status_tag, "");
-    EXPECT_EQ(site(s).status_code, -1);
-    EXPECT_EQ(site(s).output_rate, 0.0f);
-    EXPECT_EQ(site(s).inputs[0].amount, held);
+    EXPECT_EQ(w.status_word(s), "OPERATIONAL");
+    EXPECT_EQ(w.status_text(s), "");
+    EXPECT_EQ(w.status_tag(s), "");
+    EXPECT_EQ(w.state_of(s).status_code, -1);
+    EXPECT_EQ(w.state_of(s).output_rate, 0.0f);
+    EXPECT_EQ(w.inputs_of(s)[0].amount, held);
 }
 
 TEST_F(WorldProduction, SpoilageTakesItsShareAndNeverMoreThanTheStock) {
     int32_t rack = add_stock(w, "BAKED_BREAD_RACK");     // 0.24 a day: 1 % an hour
     int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");  // no spoilage
-    site(rack).stock = 1000.0f;
-    site(stack).stock = 1000.0f;
+    w.state_of(rack).stock = 1000.0f;
+    w.state_of(stack).stock = 1000.0f;
     w.update_sites_and_production();
-    EXPECT_NEAR(site(rack).stock, 990.0f, 1e-3f);
+    EXPECT_NEAR(w.state_of(rack).stock, 990.0f, 1e-3f);
     EXPECT_NEAR(w.spoiled_total, 10.0, 1e-3);
-    EXPECT_FLOAT_EQ(site(stack).stock, 1000.0f);
+    EXPECT_FLOAT_EQ(w.state_of(stack).stock, 1000.0f);
 
     // A rate above 24 a day would take more than the stock holds in one hour.
     w.catalog.stocks[static_cast<size_t>(site(rack).catalog_index)].spoilage_per_day = 96.0f;
     w.spoiled_total = 0.0;
     w.update_sites_and_production();
-    EXPECT_EQ(site(rack).stock, 0.0f);
+    EXPECT_EQ(w.state_of(rack).stock, 0.0f);
     EXPECT_NEAR(w.spoiled_total, 990.0, 1e-3);
-    EXPECT_EQ(site(rack).status_word, "DEPLETED");
+    EXPECT_EQ(w.status_word(rack), "DEPLETED");
 }
 
 TEST_F(WorldProduction, EmptyInputStarvesTheRole) {
     int32_t s = add_role(w, "MEAL_SIFTER");
     crew_site(w, s, 4);
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_word, "STARVED / IDLE");
-    EXPECT_EQ(site(s).status_text, "Starved of SIFTED_FLOUR on IN-1");
-    EXPECT_EQ(site(s).status_tag, "[! NEEDS: SIFTED_FLO]");
-    EXPECT_EQ(site(s).status_code, good_index(w, "SIFTED_FLOUR"));
-    EXPECT_EQ(site(s).output_rate, 0.0f);
-    EXPECT_GT(site(s).efficiency, 0.9f);  // the efficiency itself is unaffected
+    EXPECT_EQ(w.status_word(s), "STARVED / IDLE");
+    EXPECT_EQ(w.status_text(s), "Starved of SIFTED_FLOUR on IN-1");
+    EXPECT_EQ(w.status_tag(s), "[! NEEDS: SIFTED_FLO]");
+    EXPECT_EQ(w.state_of(s).status_code, good_index(w, "SIFTED_FLOUR"));
+    EXPECT_EQ(w.state_of(s).output_rate, 0.0f);
+    EXPECT_GT(w.state_of(s).efficiency, 0.9f);  // the efficiency itself is unaffected
 }
 
 TEST_F(WorldProduction, EnvironmentHarvestNeverEmpties) {
@@ -201,13 +200,13 @@ TEST_F(WorldProduction, EnvironmentHarvestNeverEmpties) {
     crew_site(w, s, 2);
     const RoleSpec& role = w.catalog.roles[static_cast<size_t>(site(s).catalog_index)];
     ASSERT_TRUE(is_env_harvest_pin(w.catalog, role, role.inputs[0]));
-    float cap = site(s).inputs[0].capacity;
+    float cap = w.inputs_of(s)[0].capacity;
     for (int hour = 0; hour < 3; ++hour) {
         double before = w.harvested_total;
         w.update_sites_and_production();
-        EXPECT_EQ(site(s).status_word, "OPERATIONAL");
-        EXPECT_GE(site(s).inputs[0].amount, 0.75f * cap);
-        EXPECT_NEAR(w.harvested_total - before, 5.0 * site(s).efficiency, 1e-4);
+        EXPECT_EQ(w.status_word(s), "OPERATIONAL");
+        EXPECT_GE(w.inputs_of(s)[0].amount, 0.75f * cap);
+        EXPECT_NEAR(w.harvested_total - before, 5.0 * w.state_of(s).efficiency, 1e-4);
     }
 }
 
@@ -245,24 +244,24 @@ TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
     int32_t second = add_stock(w, "SPLIT_FIREWOOD_STACK");
     int32_t s = add_role(w, "LOG_SPLITTER");  // firewood 120 a day out
     crew_site(w, s, 1);
-    site(s).inputs[0].amount = 100.0f;
+    w.inputs_of(s)[0].amount = 100.0f;
     w.idle_count = 0;
     w.update_sites_and_production();
 
-    float made = 5.0f * site(s).efficiency;
-    EXPECT_NEAR(site(first).stock, 0.6f * made, 1e-4f);
-    EXPECT_EQ(site(second).stock, 0.0f);
-    EXPECT_EQ(site(removed).stock, 0.0f);
-    EXPECT_EQ(site(goodless).stock, 0.0f);
-    EXPECT_EQ(site(blueprint).stock, 0.0f);
-    EXPECT_NEAR(site(s).outputs[0].amount, 0.4f * made, 1e-4f);
-    EXPECT_NEAR(site(s).output_rate, 0.4f * made, 1e-4f);
+    float made = 5.0f * w.state_of(s).efficiency;
+    EXPECT_NEAR(w.state_of(first).stock, 0.6f * made, 1e-4f);
+    EXPECT_EQ(w.state_of(second).stock, 0.0f);
+    EXPECT_EQ(w.state_of(removed).stock, 0.0f);
+    EXPECT_EQ(w.state_of(goodless).stock, 0.0f);
+    EXPECT_EQ(w.state_of(blueprint).stock, 0.0f);
+    EXPECT_NEAR(w.outputs_of(s)[0].amount, 0.4f * made, 1e-4f);
+    EXPECT_NEAR(w.state_of(s).output_rate, 0.4f * made, 1e-4f);
 
     // A full stock is passed over for the next one.
-    site(first).stock = site(first).capacity;
+    w.state_of(first).stock = w.state_of(first).capacity;
     w.update_sites_and_production();
-    EXPECT_FLOAT_EQ(site(first).stock, site(first).capacity);
-    EXPECT_GT(site(second).stock, 0.0f);
+    EXPECT_FLOAT_EQ(w.state_of(first).stock, w.state_of(first).capacity);
+    EXPECT_GT(w.state_of(second).stock, 0.0f);
 }
 
 TEST_F(WorldProduction, RawWaterIntoPotableStockTakesLess) {
@@ -270,38 +269,38 @@ TEST_F(WorldProduction, RawWaterIntoPotableStockTakesLess) {
     int32_t s = add_role(w, "WELL_WINDLASS");  // raw water 96 a day out, harvested in
     crew_site(w, s, 2);
     w.update_sites_and_production();
-    float made = 4.0f * site(s).efficiency;
-    EXPECT_NEAR(site(cistern).stock, 0.45f * made, 1e-4f);
-    EXPECT_NEAR(site(s).output_rate, 0.4f * made, 1e-4f);
+    float made = 4.0f * w.state_of(s).efficiency;
+    EXPECT_NEAR(w.state_of(cistern).stock, 0.45f * made, 1e-4f);
+    EXPECT_NEAR(w.state_of(s).output_rate, 0.4f * made, 1e-4f);
 }
 
 TEST_F(WorldProduction, BackedUpOutputAsksForAWireUnlessAnInputStarvedFirst) {
     int32_t s = add_role(w, "LOG_SPLITTER");
     crew_site(w, s, 1);
-    site(s).inputs[0].amount = 300.0f;
-    site(s).outputs[0].amount = 0.92f * site(s).outputs[0].capacity;
+    w.inputs_of(s)[0].amount = 300.0f;
+    w.outputs_of(s)[0].amount = 0.92f * w.outputs_of(s)[0].capacity;
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_tag, "[! WIRE OUT]");
-    EXPECT_EQ(site(s).status_code, -4);
-    EXPECT_EQ(site(s).status_word, "OPERATIONAL");
+    EXPECT_EQ(w.status_tag(s), "[! WIRE OUT]");
+    EXPECT_EQ(w.state_of(s).status_code, -4);
+    EXPECT_EQ(w.status_word(s), "OPERATIONAL");
 
     // An inactive route out is no route; an active one clears the tag.
     int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");
-    site(stack).stock = site(stack).capacity;
+    w.state_of(stack).stock = w.state_of(stack).capacity;
     int32_t r = add_route(w, s, stack, make_mode("FIREWO-DIR", good_index(w, "FIREWOOD"), 120.0f));
-    w.routes[r].active = false;
+    w.set_route_active(r, false);
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_tag, "[! WIRE OUT]");
-    w.routes[r].active = true;
+    EXPECT_EQ(w.status_tag(s), "[! WIRE OUT]");
+    w.set_route_active(r, true);
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_tag, "");
-    EXPECT_EQ(site(s).status_code, -1);
+    EXPECT_EQ(w.status_tag(s), "");
+    EXPECT_EQ(w.state_of(s).status_code, -1);
 
     // Starvation wins over the wire tag.
     w.routes.clear();
-    site(s).inputs[0].amount = 0.0f;
+    w.inputs_of(s)[0].amount = 0.0f;
     w.update_sites_and_production();
-    EXPECT_EQ(site(s).status_tag, "[! NEEDS: TIMBER]");
+    EXPECT_EQ(w.status_tag(s), "[! NEEDS: TIMBER]");
 }
 
 TEST_F(WorldProduction, CrewSizeFatigueAndDeliveredEffects) {
@@ -328,10 +327,10 @@ TEST_F(WorldProduction, CrewSizeFatigueAndDeliveredEffects) {
         int32_t s = add_role(fresh, "DOUGH_KNEADER");
         crew_site(fresh, s, c.crew);
         for (Person& p : fresh.people) p.fatigue_pct = c.fatigue;
-        fresh.sites[s].power_assist = c.power;
-        fresh.sites[s].tool_multiplier = c.tools;
+        fresh.state_of(s).power_assist = c.power;
+        fresh.state_of(s).tool_multiplier = c.tools;
         fresh.update_sites_and_production();
-        EXPECT_NEAR(fresh.sites[s].efficiency, c.expected, 1e-4f) << c.name;
+        EXPECT_NEAR(fresh.state_of(s).efficiency, c.expected, 1e-4f) << c.name;
     }
 
     // Crew entries naming nobody, or the dead, still count as crew but add no skill.
@@ -340,7 +339,7 @@ TEST_F(WorldProduction, CrewSizeFatigueAndDeliveredEffects) {
     w.people[0].alive = false;
     site(s).crew.push_back(999);
     w.update_sites_and_production();
-    EXPECT_NEAR(site(s).efficiency, 2.0f * 0.75f, 1e-5f);
+    EXPECT_NEAR(w.state_of(s).efficiency, 2.0f * 0.75f, 1e-5f);
 }
 
 TEST_F(WorldProduction, ColdSlowsOutdoorWork) {
@@ -365,17 +364,17 @@ TEST_F(WorldProduction, ColdSlowsOutdoorWork) {
         int32_t s = add_role(fresh, c.role);
         crew_site(fresh, s, fresh.catalog.roles[static_cast<size_t>(fresh.sites[s].catalog_index)].crew);
         fresh.update_sites_and_production();
-        EXPECT_NEAR(fresh.sites[s].efficiency, 0.975f * c.expected_factor, 1e-4f) << c.role << " " << c.air;
-        EXPECT_NEAR(fresh.sites[s].local_temp_c, c.local, 1e-4f) << c.role;
+        EXPECT_NEAR(fresh.state_of(s).efficiency, 0.975f * c.expected_factor, 1e-4f) << c.role << " " << c.air;
+        EXPECT_NEAR(fresh.state_of(s).local_temp_c, c.local, 1e-4f) << c.role;
     }
 }
 
 TEST_F(WorldProduction, LocalTemperatureFollowsElevationAndHeat) {
     int32_t s = add_stock(w, "FLOUR_BIN");
     site(s).elevation_m = 180.0f;
-    site(s).heat_bonus = 3.0f;
+    w.state_of(s).heat_bonus = 3.0f;
     w.update_sites_and_production();
-    EXPECT_NEAR(site(s).local_temp_c, 10.0f - 0.65f + 3.0f, 1e-4f);
+    EXPECT_NEAR(w.state_of(s).local_temp_c, 10.0f - 0.65f + 3.0f, 1e-4f);
 }
 
 TEST_F(WorldProduction, SitesNamingNoCatalogRecordAreInert) {
@@ -386,17 +385,18 @@ TEST_F(WorldProduction, SitesNamingNoCatalogRecordAreInert) {
     int32_t stock = add_stock(w, "SPLIT_FIREWOOD_STACK");
     for (auto [kind, index] : bad) {
         for (bool built : {true, false}) {
-            SiteNode s;
+            SiteRecord r;
+            SiteNode& s = r.node;
             s.id = static_cast<int32_t>(w.sites.size());
             s.kind = kind;
             s.catalog_index = index;
             s.built = built;
             s.build_progress = built ? 1.0f : 0.15f;
-            s.stock = 50.0f;
-            s.outputs.push_back(PinBuffer{0, 0, 10.0f, 50.0f, 0.0f, true});
-            w.sites.push_back(s);
+            r.state.stock = 50.0f;
+            r.outputs.push_back(PinBuffer{0, 0, 10.0f, 50.0f, 0.0f, true});
+            const int32_t id = w.append_site(std::move(r));
             w.sites.back().crew.push_back(add_person(w));
-            add_route(w, s.id, stock, make_mode("X", -1, 240.0f));
+            add_route(w, id, stock, make_mode("X", -1, 240.0f));
         }
     }
     for (int hour = 0; hour < 3; ++hour) {
@@ -406,14 +406,14 @@ TEST_F(WorldProduction, SitesNamingNoCatalogRecordAreInert) {
     }
     for (size_t i = 1; i < w.sites.size(); ++i) {
         EXPECT_EQ(w.sites[i].built, i % 2 == 1) << i;
-        EXPECT_FLOAT_EQ(w.sites[i].stock, 50.0f) << i;
-        EXPECT_FLOAT_EQ(w.sites[i].outputs[0].amount, 10.0f) << i;
-        EXPECT_EQ(w.sites[i].output_rate, 0.0f) << i;
+        EXPECT_FLOAT_EQ(w.state_of(i).stock, 50.0f) << i;
+        EXPECT_FLOAT_EQ(w.outputs_of(i)[0].amount, 10.0f) << i;
+        EXPECT_EQ(w.state_of(i).output_rate, 0.0f) << i;
     }
-    EXPECT_EQ(site(stock).stock, 0.0f);
+    EXPECT_EQ(w.state_of(stock).stock, 0.0f);
     EXPECT_EQ(w.harvested_total, 0.0);
     EXPECT_TRUE(w.log.empty());
-    for (const RouteWire& r : w.routes) EXPECT_TRUE(r.packets.empty());
+    for (size_t r = 0; r < w.routes.size(); ++r) EXPECT_TRUE(w.packets_of(static_cast<int32_t>(r)).empty());
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ TEST_F(WorldRoutes, DrawPerHourFollowsRateCapacityAndUpgrade) {
         load_fixture(fresh);
         int32_t from = add_stock(fresh, "FLOUR_BIN");
         int32_t to = add_stock(fresh, "EMPTY_DEPOT");
-        fresh.sites[from].stock = 100.0f;
+        fresh.state_of(from).stock = 100.0f;
         int32_t r = add_route(fresh, from, to, make_mode("SIFTED-DIR", 0, c.rate));
         fresh.routes[r].capacity_factor = c.capacity_factor;
         fresh.routes[r].road_upgrade = c.upgrade;
         fresh.update_signals_and_gates();
         fresh.update_routes_and_packets();
-        EXPECT_NEAR(fresh.sites[from].stock, 100.0f - c.drawn, 1e-4f) << c.rate << " x" << c.capacity_factor;
-        EXPECT_NEAR(fresh.sites[to].stock, c.drawn, 1e-4f);  // 40 m: arrives within the hour
+        EXPECT_NEAR(fresh.state_of(from).stock, 100.0f - c.drawn, 1e-4f) << c.rate << " x" << c.capacity_factor;
+        EXPECT_NEAR(fresh.state_of(to).stock, c.drawn, 1e-4f);  // 40 m: arrives within the hour
     }
 }
 
@@ -61,27 +61,28 @@ TEST_F(WorldRoutes, DrawBySourceKind) {
     int32_t sink1 = add_stock(w, "EMPTY_DEPOT");
     int32_t sink2 = add_stock(w, "EMPTY_DEPOT");
     int32_t sink3 = add_stock(w, "EMPTY_DEPOT");
-    site(bin).stock = 3.0f;
-    site(feller).outputs[0].amount = 0.005f;  // too little to draw
+    w.state_of(bin).stock = 3.0f;
+    w.outputs_of(feller)[0].amount = 0.005f;  // too little to draw
     int32_t timber = good_index(w, "TIMBER");
-    ASSERT_EQ(site(feller).outputs[0].good, timber);
+    ASSERT_EQ(w.outputs_of(feller)[0].good, timber);
     add_route(w, bin, sink1, make_mode("A", -1, 240.0f));
     add_route(w, spring, sink2, make_mode("B", -1, 240.0f));
     int32_t rf = add_route(w, feller, sink3, make_mode("C", timber, 240.0f));
     hour();
-    EXPECT_FLOAT_EQ(site(bin).stock, 0.0f);
-    EXPECT_FLOAT_EQ(site(sink1).stock, 3.0f);
-    EXPECT_FLOAT_EQ(site(sink2).stock, 10.0f);
+    EXPECT_FLOAT_EQ(w.state_of(bin).stock, 0.0f);
+    EXPECT_FLOAT_EQ(w.state_of(sink1).stock, 3.0f);
+    EXPECT_FLOAT_EQ(w.state_of(sink2).stock, 10.0f);
     EXPECT_NEAR(w.harvested_total, 10.0, 1e-6);
-    EXPECT_TRUE(route(rf).packets.empty());
-    EXPECT_EQ(site(sink3).stock, 0.0f);
+    EXPECT_TRUE(w.packets_of(rf).empty());
+    EXPECT_EQ(w.state_of(sink3).stock, 0.0f);
 
-    site(feller).outputs[0].amount = 4.0f;
+    w.outputs_of(feller)[0].amount = 4.0f;
     route(rf).eval.good = -1;
+    w.mark_structure_changed();
     hour();
-    EXPECT_FLOAT_EQ(site(feller).outputs[0].amount, 0.0f);
-    EXPECT_FLOAT_EQ(site(feller).outputs[0].flow, 4.0f);
-    EXPECT_FLOAT_EQ(site(sink3).stock, 4.0f);
+    EXPECT_FLOAT_EQ(w.outputs_of(feller)[0].amount, 0.0f);
+    EXPECT_FLOAT_EQ(w.outputs_of(feller)[0].flow, 4.0f);
+    EXPECT_FLOAT_EQ(w.state_of(sink3).stock, 4.0f);
 }
 
 TEST_F(WorldRoutes, ConsignmentSpeedByLengthProfileAndUpgrade) {
@@ -108,24 +109,24 @@ TEST_F(WorldRoutes, ConsignmentSpeedByLengthProfileAndUpgrade) {
         fresh.routes[r].road_upgrade = c.upgrade;
         fresh.update_signals_and_gates();
         fresh.update_routes_and_packets();
-        const RouteWire& rw = fresh.routes[r];
+        const std::span<const RoutePacket> packets = std::as_const(fresh).packets_of(r);
         if (c.hours == 1) {
-            EXPECT_TRUE(rw.packets.empty()) << c.length_m;
-            EXPECT_GT(rw.delivered_total, 0.0f);
+            EXPECT_TRUE(packets.empty()) << c.length_m;
+            EXPECT_GT(fresh.route_state_of(r).delivered_total, 0.0f);
             continue;
         }
-        ASSERT_EQ(rw.packets.size(), 1u) << c.length_m;
-        EXPECT_NEAR(rw.packets[0].speed, c.speed, 1e-5f) << c.length_m;
+        ASSERT_EQ(packets.size(), 1u) << c.length_m;
+        EXPECT_NEAR(packets[0].speed, c.speed, 1e-5f) << c.length_m;
         // The first consignment arrives in hour c.hours, not before.
-        float first = rw.packets[0].amount;
+        float first = packets[0].amount;
         int arrived_in = 1;
-        while (fresh.routes[r].delivered_total < first * 0.5f && arrived_in < 20) {
+        while (fresh.route_state_of(r).delivered_total < first * 0.5f && arrived_in < 20) {
             fresh.update_signals_and_gates();
             fresh.update_routes_and_packets();
             ++arrived_in;
         }
         EXPECT_EQ(arrived_in, c.hours) << c.length_m << " " << c.speed_factor;
-        EXPECT_FLOAT_EQ(fresh.routes[r].signal_value, first);
+        EXPECT_FLOAT_EQ(fresh.route_state_of(r).signal_value, first);
     }
 }
 
@@ -134,9 +135,9 @@ TEST_F(WorldRoutes, ModeEfficiencyLosesTheRestOnTheWay) {
     int32_t to = add_stock(w, "EMPTY_DEPOT");
     int32_t r = add_route(w, from, to, make_mode("AUX-PASS", -1, 240.0f, 0.65f));
     hour();
-    EXPECT_NEAR(site(to).stock, 6.5f, 1e-5f);
-    EXPECT_NEAR(route(r).delivered_total, 6.5f, 1e-5f);
-    EXPECT_NEAR(route(r).flow_history[0], 6.5f, 1e-5f);
+    EXPECT_NEAR(w.state_of(to).stock, 6.5f, 1e-5f);
+    EXPECT_NEAR(w.route_state_of(r).delivered_total, 6.5f, 1e-5f);
+    EXPECT_NEAR(w.flow_at(r, 0), 6.5f, 1e-5f);
 }
 
 TEST_F(WorldRoutes, StoppedTargetFreezesConsignments) {
@@ -145,19 +146,19 @@ TEST_F(WorldRoutes, StoppedTargetFreezesConsignments) {
     int32_t r = add_route(w, from, to, make_mode("X", -1, 24.0f), 400.0f);
     hour();
     hour();
-    ASSERT_EQ(route(r).packets.size(), 2u);
-    float lead = route(r).packets[0].progress;
-    site(to).breaker_closed = false;
+    ASSERT_EQ(w.packets_of(r).size(), 2u);
+    float lead = w.packets_of(r)[0].progress;
+    w.set_breaker(to, false);
     for (int i = 0; i < 4; ++i) hour();
-    EXPECT_EQ(route(r).packets.size(), 2u);
-    EXPECT_FLOAT_EQ(route(r).packets[0].progress, lead);
-    EXPECT_EQ(route(r).flow_history[0], 0.0f);
-    site(to).breaker_closed = true;
+    EXPECT_EQ(w.packets_of(r).size(), 2u);
+    EXPECT_FLOAT_EQ(w.packets_of(r)[0].progress, lead);
+    EXPECT_EQ(w.flow_at(r, 0), 0.0f);
+    w.set_breaker(to, true);
     hour();
     hour();
     hour();
-    EXPECT_EQ(route(r).packets.size(), 4u);  // the lead one arrived, two more set out
-    EXPECT_GT(site(to).stock, 0.0f);
+    EXPECT_EQ(w.packets_of(r).size(), 4u);  // the lead one arrived, two more set out
+    EXPECT_GT(w.state_of(to).stock, 0.0f);
 
     // Unbuilt ends, a closed gate and removed sites stop a route the same way.
     const std::pair<const char*, void (*)(ColonyWorld&, int32_t, int32_t)> stops[] = {
@@ -172,29 +173,30 @@ TEST_F(WorldRoutes, StoppedTargetFreezesConsignments) {
         load_fixture(fresh);
         int32_t a = add_stock(fresh, "FLOUR_BIN");
         int32_t b = add_stock(fresh, "EMPTY_DEPOT");
-        fresh.sites[a].stock = 100.0f;
+        fresh.state_of(a).stock = 100.0f;
         add_route(fresh, a, b, make_mode("X", -1, 240.0f));
         stop(fresh, a, b);
         fresh.update_signals_and_gates();
         fresh.update_routes_and_packets();
-        EXPECT_FLOAT_EQ(fresh.sites[a].stock, 100.0f) << name;
-        EXPECT_FLOAT_EQ(fresh.sites[b].stock, 0.0f) << name;
+        EXPECT_FLOAT_EQ(fresh.state_of(a).stock, 100.0f) << name;
+        EXPECT_FLOAT_EQ(fresh.state_of(b).stock, 0.0f) << name;
     }
 }
 
 TEST_F(WorldRoutes, AtMostTwentyFourConsignments) {
     int32_t from = add_stock(w, "FLOUR_BIN");
     int32_t to = add_stock(w, "EMPTY_DEPOT");
-    site(from).stock = 1000.0f;
+    w.state_of(from).stock = 1000.0f;
     int32_t r = add_route(w, from, to, make_mode("X", -1, 24.0f), 5000.0f, 0.25f);  // 0.18 an hour
     for (int i = 0; i < 5; ++i) hour();
-    ASSERT_EQ(route(r).packets.size(), 5u);
-    route(r).packets.resize(24, route(r).packets.back());
-    for (RoutePacket& p : route(r).packets) p.progress = 0.0f;
-    float before = site(from).stock;
+    ASSERT_EQ(w.packets_of(r).size(), 5u);
+    std::vector<RoutePacket> full(24, w.packets_of(r).back());
+    for (RoutePacket& p : full) p.progress = 0.0f;
+    w.set_packets(r, full);
+    float before = w.state_of(from).stock;
     hour();
-    EXPECT_EQ(route(r).packets.size(), 24u);
-    EXPECT_FLOAT_EQ(site(from).stock, before - 1.0f);  // drawn, but not sent
+    EXPECT_EQ(w.packets_of(r).size(), 24u);
+    EXPECT_FLOAT_EQ(w.state_of(from).stock, before - 1.0f);  // drawn, but not sent
 }
 
 TEST_F(WorldRoutes, DeliveryIntoRolesByModeAndKind) {
@@ -216,36 +218,36 @@ TEST_F(WorldRoutes, DeliveryIntoRolesByModeAndKind) {
     int32_t to_clamp = add_route(w, spring, clamp, make_mode("BREAD-DIR", bread, 24.0f));
     hour();
 
-    EXPECT_FLOAT_EQ(site(sifter).power_assist, 3.0f);
-    EXPECT_FLOAT_EQ(site(sifter).heat_bonus, 16.5f);
-    EXPECT_FLOAT_EQ(site(sifter).tool_multiplier, 1.35f);
-    EXPECT_FLOAT_EQ(site(sifter).inputs[0].amount, 2.0f);
-    EXPECT_FLOAT_EQ(site(sifter).inputs[0].flow, 2.0f);
-    EXPECT_EQ(site(carrier).outputs[0].good, bread);
-    EXPECT_FLOAT_EQ(site(carrier).outputs[0].amount, 1.0f);
+    EXPECT_FLOAT_EQ(w.state_of(sifter).power_assist, 3.0f);
+    EXPECT_FLOAT_EQ(w.state_of(sifter).heat_bonus, 16.5f);
+    EXPECT_FLOAT_EQ(w.state_of(sifter).tool_multiplier, 1.35f);
+    EXPECT_FLOAT_EQ(w.inputs_of(sifter)[0].amount, 2.0f);
+    EXPECT_FLOAT_EQ(w.inputs_of(sifter)[0].flow, 2.0f);
+    EXPECT_EQ(w.outputs_of(carrier)[0].good, bread);
+    EXPECT_FLOAT_EQ(w.outputs_of(carrier)[0].amount, 1.0f);
     // No buffer of that good: the first input buffer takes it.
-    EXPECT_FLOAT_EQ(site(clamp).inputs[0].amount, 1.0f);
-    EXPECT_FLOAT_EQ(route(to_clamp).signal_value, 1.0f);
+    EXPECT_FLOAT_EQ(w.inputs_of(clamp)[0].amount, 1.0f);
+    EXPECT_FLOAT_EQ(w.route_state_of(to_clamp).signal_value, 1.0f);
 
     // The next signal step clears the hour's effects.
     w.update_signals_and_gates();
-    EXPECT_EQ(site(sifter).power_assist, 0.0f);
-    EXPECT_EQ(site(sifter).heat_bonus, 0.0f);
-    EXPECT_EQ(site(sifter).tool_multiplier, 1.0f);
+    EXPECT_EQ(w.state_of(sifter).power_assist, 0.0f);
+    EXPECT_EQ(w.state_of(sifter).heat_bonus, 0.0f);
+    EXPECT_EQ(w.state_of(sifter).tool_multiplier, 1.0f);
 }
 
 TEST_F(WorldRoutes, DeliveryIsCutAtCapacityButStillCounted) {
     int32_t spring = add_env(w, "AQUIFER");
     int32_t tank = add_stock(w, "EMPTY_DEPOT");
     int32_t other = add_env(w, "WOODLAND");
-    site(tank).stock = site(tank).capacity - 4.0f;
+    w.state_of(tank).stock = w.state_of(tank).capacity - 4.0f;
     int32_t r1 = add_route(w, spring, tank, make_mode("X", -1, 240.0f));
     int32_t r2 = add_route(w, spring, other, make_mode("X", -1, 240.0f));
     hour();
-    EXPECT_FLOAT_EQ(site(tank).stock, site(tank).capacity);
-    EXPECT_FLOAT_EQ(route(r1).delivered_total, 10.0f);
-    EXPECT_FLOAT_EQ(site(other).stock, 999999.0f);  // a source receives nothing
-    EXPECT_FLOAT_EQ(route(r2).delivered_total, 10.0f);
+    EXPECT_FLOAT_EQ(w.state_of(tank).stock, w.state_of(tank).capacity);
+    EXPECT_FLOAT_EQ(w.route_state_of(r1).delivered_total, 10.0f);
+    EXPECT_FLOAT_EQ(w.state_of(other).stock, 999999.0f);  // a source receives nothing
+    EXPECT_FLOAT_EQ(w.route_state_of(r2).delivered_total, 10.0f);
 }
 
 TEST_F(WorldRoutes, SensorsReadStocksOrTheWeather) {
@@ -276,13 +278,13 @@ TEST_F(WorldRoutes, SensorsReadStocksOrTheWeather) {
         load_fixture(fresh);
         fresh.temperature_c = c.air;
         int32_t cistern = add_stock(fresh, "POTABLE_WATER_CISTERN");
-        fresh.sites[cistern].stock = 0.2f * fresh.sites[cistern].capacity;
+        fresh.state_of(cistern).stock = 0.2f * fresh.state_of(cistern).capacity;
         int32_t sensor = add_role(fresh, c.role);
         fresh.sites[sensor].invert_signal = c.invert;
-        ASSERT_FALSE(fresh.sites[sensor].outputs.empty());
+        ASSERT_FALSE(fresh.outputs_of(sensor).empty());
         if (c.wired_to_stock) add_route(fresh, cistern, sensor, make_mode("POTABL-DIR", 1, 24.0f));
         fresh.update_signals_and_gates();
-        for (const PinBuffer& b : fresh.sites[sensor].outputs) {
+        for (const PinBuffer& b : fresh.outputs_of(sensor)) {
             EXPECT_EQ(b.signal, c.on) << c.role << " invert " << c.invert << " at " << c.air;
         }
     }
@@ -291,49 +293,50 @@ TEST_F(WorldRoutes, SensorsReadStocksOrTheWeather) {
 TEST_F(WorldRoutes, LastStockReadingDecidesAndBlueprintsDoNotSense) {
     int32_t low = add_stock(w, "POTABLE_WATER_CISTERN");
     int32_t high = add_stock(w, "POTABLE_WATER_CISTERN");
-    site(low).stock = 100.0f;
-    site(high).stock = 4000.0f;
+    w.state_of(low).stock = 100.0f;
+    w.state_of(high).stock = 4000.0f;
     int32_t sensor = add_role(w, "LEVEL_COMPARATOR");
     add_route(w, low, sensor, make_mode("X", -1, 24.0f));
     int32_t r2 = add_route(w, high, sensor, make_mode("X", -1, 24.0f));
     w.update_signals_and_gates();
-    EXPECT_TRUE(site(sensor).outputs[0].signal);
-    route(r2).active = false;  // inactive routes give no reading
+    EXPECT_TRUE(w.outputs_of(sensor)[0].signal);
+    w.set_route_active(r2, false);  // inactive routes give no reading
     w.update_signals_and_gates();
-    EXPECT_FALSE(site(sensor).outputs[0].signal);
+    EXPECT_FALSE(w.outputs_of(sensor)[0].signal);
     site(sensor).built = false;
-    site(sensor).outputs[0].signal = true;
+    w.mark_structure_changed();
+    w.outputs_of(sensor)[0].signal = true;
     w.update_signals_and_gates();
-    EXPECT_TRUE(site(sensor).outputs[0].signal);
+    EXPECT_TRUE(w.outputs_of(sensor)[0].signal);
 }
 
 TEST_F(WorldRoutes, SignalRoutesDriveGates) {
     int32_t cistern = add_stock(w, "POTABLE_WATER_CISTERN");
-    site(cistern).stock = 0.2f * site(cistern).capacity;
+    w.state_of(cistern).stock = 0.2f * w.state_of(cistern).capacity;
     int32_t sensor = add_role(w, "LEVEL_COMPARATOR");  // reads 20 % against 0.3: off
     int32_t kneader = add_role(w, "DOUGH_KNEADER");
     crew_site(w, kneader, 1);
     add_route(w, cistern, sensor, make_mode("X", -1, 24.0f));
     int32_t sig = add_route(w, sensor, kneader, make_mode("SIG-GATE", -1, 24.0f));
     w.update_signals_and_gates();
-    EXPECT_FALSE(site(kneader).gate_open);
-    EXPECT_FALSE(route(sig).signal_on);
-    EXPECT_EQ(route(sig).signal_value, 0.0f);
+    EXPECT_FALSE(w.state_of(kneader).gate_open);
+    EXPECT_FALSE(w.route_state_of(sig).signal_on);
+    EXPECT_EQ(w.route_state_of(sig).signal_value, 0.0f);
     w.update_routes_and_packets();
-    EXPECT_TRUE(route(sig).packets.empty());
-    EXPECT_EQ(route(sig).flow_history[0], 0.0f);
+    EXPECT_TRUE(w.packets_of(sig).empty());
+    EXPECT_EQ(w.flow_at(sig, 0), 0.0f);
     w.update_sites_and_production();
-    EXPECT_EQ(site(kneader).status_word, "GATED OFF (SIGNAL)");
+    EXPECT_EQ(w.status_word(kneader), "GATED OFF (SIGNAL)");
     EXPECT_NE(w.trace_root_cause(kneader).find("RELAY GATE CLOSED BY SIGNAL AUTOMATION WIRE."), std::string::npos);
 
-    site(cistern).stock = 0.5f * site(cistern).capacity;
+    w.state_of(cistern).stock = 0.5f * w.state_of(cistern).capacity;
     w.history_index = 7;
     w.update_signals_and_gates();
-    EXPECT_TRUE(site(kneader).gate_open);
-    EXPECT_EQ(route(sig).signal_value, 1.0f);
+    EXPECT_TRUE(w.state_of(kneader).gate_open);
+    EXPECT_EQ(w.route_state_of(sig).signal_value, 1.0f);
     w.update_routes_and_packets();
-    EXPECT_EQ(route(sig).signal_value, 0.0f);
-    EXPECT_EQ(route(sig).flow_history[7], 1.0f);
+    EXPECT_EQ(w.route_state_of(sig).signal_value, 0.0f);
+    EXPECT_EQ(w.flow_at(sig, 7), 1.0f);
 }
 
 TEST_F(WorldRoutes, SignalFromASiteWithoutOutputsIsItsBreaker) {
@@ -342,18 +345,18 @@ TEST_F(WorldRoutes, SignalFromASiteWithoutOutputsIsItsBreaker) {
     int32_t bin = add_stock(w, "FLOUR_BIN");
     int32_t spring = add_env(w, "AQUIFER");
     int32_t target = add_role(w, "DOUGH_KNEADER");
-    site(bin).breaker_closed = false;
+    w.set_breaker(bin, false);
     add_route(w, spring, target, make_mode("A", -1, 1.0f, 1.0f, LinkKind::SIGNAL));
     int32_t last = add_route(w, bin, target, make_mode("B", -1, 1.0f, 1.0f, LinkKind::COMMAND));
     w.update_signals_and_gates();
-    EXPECT_FALSE(site(target).gate_open);
-    site(bin).breaker_closed = true;
+    EXPECT_FALSE(w.state_of(target).gate_open);
+    w.set_breaker(bin, true);
     w.update_signals_and_gates();
-    EXPECT_TRUE(site(target).gate_open);
-    route(last).active = false;  // an inactive route carries no signal
-    site(bin).breaker_closed = false;
+    EXPECT_TRUE(w.state_of(target).gate_open);
+    w.set_route_active(last, false);  // an inactive route carries no signal
+    w.set_breaker(bin, false);
     w.update_signals_and_gates();
-    EXPECT_TRUE(site(target).gate_open);
+    EXPECT_TRUE(w.state_of(target).gate_open);
 }
 
 TEST_F(WorldRoutes, FlowIsRecordedAtTheCurrentRingSlot) {
@@ -361,14 +364,14 @@ TEST_F(WorldRoutes, FlowIsRecordedAtTheCurrentRingSlot) {
     int32_t to = add_stock(w, "EMPTY_DEPOT");
     int32_t working = add_route(w, from, to, make_mode("X", -1, 240.0f));
     int32_t idle = add_route(w, from, to, make_mode("Y", -1, 240.0f));
-    route(idle).active = false;
-    route(idle).flow_history[3] = 5.0f;
+    w.set_route_active(idle, false);
+    w.set_flow(idle, 3, 5.0f);
     w.history_index = 3;
     hour();
-    EXPECT_FLOAT_EQ(route(working).flow_history[3], 10.0f);
-    EXPECT_EQ(route(working).flow_history[2], 0.0f);
-    EXPECT_EQ(route(idle).flow_history[3], 0.0f);
-    EXPECT_TRUE(route(idle).packets.empty());
+    EXPECT_FLOAT_EQ(w.flow_at(working, 3), 10.0f);
+    EXPECT_EQ(w.flow_at(working, 2), 0.0f);
+    EXPECT_EQ(w.flow_at(idle, 3), 0.0f);
+    EXPECT_TRUE(w.packets_of(idle).empty());
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ void fill_hand_made_world(ColonyWorld& w) {
         w.tech_nodes.push_back(n);
     }
 
-    SiteNode role;
+    SiteRecord role_record;
+    SiteNode& role = role_record.node;
     role.id = 0;
     role.kind = EndpointKind::ROLE;
     role.catalog_index = 1;
@@ -136,9 +137,10 @@ void fill_hand_made_world(ColonyWorld& w) {
     in1.amount = 12.5f;
     in2.amount = 0.45f;
     out1.amount = 3.0f;
-    role.inputs = {in1, in2};
-    role.outputs = {out1};
-    SiteNode stock;
+    role_record.inputs = {in1, in2};
+    role_record.outputs = {out1};
+    SiteRecord stock_record;
+    SiteNode& stock = stock_record.node;
     stock.id = 1;
     stock.kind = EndpointKind::STOCK;
     stock.catalog_index = 0;
@@ -148,8 +150,9 @@ void fill_hand_made_world(ColonyWorld& w) {
     stock.build_progress = 0.15f;
     stock.invert_signal = true;
     stock.crew_target = 0;
-    stock.stock = 1800.0f;
-    SiteNode removed;
+    stock_record.state.stock = 1800.0f;
+    SiteRecord removed_record;
+    SiteNode& removed = removed_record.node;
     removed.id = 2;
     removed.kind = EndpointKind::ENV;
     removed.catalog_index = 1;
@@ -157,10 +160,12 @@ void fill_hand_made_world(ColonyWorld& w) {
     removed.y = 8.0f;
     removed.breaker_closed = false;
     removed.crew_target = 0;
-    removed.stock = 999999.0f;
+    removed_record.state.stock = 999999.0f;
     removed.label = std::string(kDecommissionedLabel);
     removed.custom_name = "Old Spring";
-    w.sites = {role, stock, removed};
+    w.append_site(std::move(role_record));
+    w.append_site(std::move(stock_record));
+    w.append_site(std::move(removed_record));
 
     RouteWire r;
     r.id = 0;
@@ -169,14 +174,14 @@ void fill_hand_made_world(ColonyWorld& w) {
     r.road_upgrade = RoadUpgrade::MASONRY_FLUME;
     r.active = false;
     r.capacity_factor = 1.5f;
-    r.delivered_total = 1234.5f;
     RoutePacket goods;
     goods.good = 3;
     goods.amount = 2.5f;
     goods.progress = 0.25f;
     goods.speed = 0.5f;
-    r.packets = {goods};
-    w.routes = {r};
+    w.adopt_route(r);
+    w.route_state_of(0).delivered_total = 1234.5f;
+    w.set_packets(0, {goods});
 
     Person a;
     a.id = 0;
@@ -866,8 +871,8 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     // Loading builds nothing: the blueprint stands as the file left it, and says so.
     EXPECT_FALSE(role.built);
     EXPECT_FLOAT_EQ(role.build_progress, 0.4f);
-    EXPECT_EQ(role.status_word, "UNDER CONSTRUCTION");
-    EXPECT_EQ(role.status_tag, "[BUILDING 40%]");
+    EXPECT_EQ(w.status_word(0), "UNDER CONSTRUCTION");
+    EXPECT_EQ(w.status_tag(0), "[BUILDING 40%]");
 
     // Sites that name no catalog record stay as inert removed placeholders, so ids keep lining up.
     for (int i : {1, 2}) {
@@ -878,18 +883,18 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     EXPECT_EQ(w.people[1].site, -1);
     EXPECT_EQ(w.sites[3].custom_name, "  Main   Cistern ");
     EXPECT_EQ(w.sites[3].kind, EndpointKind::STOCK);
-    EXPECT_EQ(w.sites[3].stock, 321.0f);  // nothing spoiled or drawn while loading
+    EXPECT_EQ(w.state_of(3).stock, 321.0f);  // nothing spoiled or drawn while loading
     // A removed site comes back removed, without crew and without routes; its buffers hold what
     // the file gave them (buffers beyond the numbers keep their amounts, numbers beyond the buffers
     // are ignored).
     const SiteNode& removed = w.sites[4];
     EXPECT_TRUE(is_decommissioned(removed));
-    ASSERT_GE(removed.inputs.size(), 2u);
-    EXPECT_FLOAT_EQ(removed.inputs[0].amount, 7.5f);
-    EXPECT_FLOAT_EQ(removed.inputs[1].amount, 0.25f * removed.inputs[1].capacity);
-    ASSERT_FALSE(removed.outputs.empty());
-    EXPECT_FLOAT_EQ(removed.outputs[0].amount, 2.5f);
-    for (size_t i = 1; i < removed.outputs.size(); ++i) EXPECT_FLOAT_EQ(removed.outputs[i].amount, 99.0f);
+    ASSERT_GE(w.inputs_of(4).size(), 2u);
+    EXPECT_FLOAT_EQ(w.inputs_of(4)[0].amount, 7.5f);
+    EXPECT_FLOAT_EQ(w.inputs_of(4)[1].amount, 0.25f * w.inputs_of(4)[1].capacity);
+    ASSERT_FALSE(w.outputs_of(4).empty());
+    EXPECT_FLOAT_EQ(w.outputs_of(4)[0].amount, 2.5f);
+    for (size_t i = 1; i < w.outputs_of(4).size(); ++i) EXPECT_FLOAT_EQ(w.outputs_of(4)[i].amount, 99.0f);
     EXPECT_EQ(w.people[2].site, -1);
     for (const RouteWire& r : w.routes) {
         EXPECT_NE(r.from_site, 4);
@@ -901,7 +906,7 @@ TEST(WorldSaveLoad, SitesRoutesAndCrewsComeBack) {
     EXPECT_EQ(w.routes[r03].road_upgrade, RoadUpgrade::GRADED_BARROW_TRACK);
     EXPECT_FALSE(w.routes[r03].active);
     EXPECT_FLOAT_EQ(w.routes[r03].capacity_factor, 0.5f);
-    EXPECT_FLOAT_EQ(w.routes[r03].delivered_total, 812.5f);
+    EXPECT_FLOAT_EQ(w.route_state_of(r03).delivered_total, 812.5f);
     const int r30 = find_route(w, 3, 0);
     ASSERT_GE(r30, 0);
     EXPECT_TRUE(w.routes[r30].active);
@@ -949,7 +954,7 @@ TEST(WorldSaveLoad, CrewsFollowTheFilesColonistIds) {
     for (int h = 0; h < 3; ++h) w.tick_hour();
     EXPECT_EQ(w.sites[0].crew, std::vector<int32_t>{6});
     EXPECT_EQ(w.people[1].site, 0);
-    EXPECT_NE(w.sites[0].status_code, -2);  // staffed by the survivor
+    EXPECT_NE(w.state_of(0).status_code, -2);  // staffed by the survivor
 
     w.adjust_site_workers(0, -1);
     EXPECT_TRUE(w.sites[0].crew.empty());
@@ -984,6 +989,7 @@ std::unique_ptr<ColonyWorld> played_sandbox() {
     for (SiteNode& site : w->sites)
         if (site.crew.size() >= 2) {
             std::reverse(site.crew.begin(), site.crew.end());
+            w->mark_structure_changed();
             break;
         }
     SurveyBenchmark bm;
@@ -1012,8 +1018,8 @@ std::unique_ptr<ColonyWorld> starving_campaign() {
     std::string err;
     EXPECT_TRUE(w->init(kShippedCatalog, 187204, &err)) << err;
     w->start_new_game(GameMode::CAMPAIGN, 91, 12, false);
-    for (SiteNode& site : w->sites)
-        if (site.kind == EndpointKind::STOCK) site.stock = 0.0f;
+    for (size_t i = 0; i < w->sites.size(); ++i)
+        if (w->sites[i].kind == EndpointKind::STOCK) w->state_of(static_cast<int32_t>(i)).stock = 0.0f;
     return w;
 }
 
@@ -1100,6 +1106,40 @@ TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
             EXPECT_FALSE(a->colony_lost);
         }
     }
+}
+
+// A removed site says so wherever it is read: its status word is "DECOMMISSIONED" and its
+// efficiency 0 at once, in every later hour, and in a game loaded from a file that holds it.
+TEST(WorldSaveRoundTrip, ARemovedSiteShowsItselfDecommissionedAndStaysSo) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    int32_t working = -1;
+    for (size_t i = 0; i < a.sites.size() && working < 0; ++i)
+        if (a.sites[i].kind == EndpointKind::ROLE && a.status_word(i) == "OPERATIONAL" &&
+            a.state_of(i).efficiency > 0.5f)
+            working = static_cast<int32_t>(i);
+    ASSERT_GE(working, 0) << "the sandbox has a working role";
+    ASSERT_TRUE(a.remove_site(working));
+    auto expect_removed = [working](const ColonyWorld& w, const char* when) {
+        EXPECT_EQ(w.sites[static_cast<size_t>(working)].label, "[DECOMMISSIONED]") << when;
+        EXPECT_EQ(w.status_word(working), "DECOMMISSIONED") << when;
+        EXPECT_EQ(w.state_of(working).efficiency, 0.0f) << when;
+        EXPECT_EQ(w.status_tag(working), "") << when;
+        EXPECT_EQ(w.state_of(working).status_code, -1) << when;
+        EXPECT_EQ(w.state_of(working).output_rate, 0.0f) << when;
+    };
+    expect_removed(a, "when removed");
+    a.tick_hour();
+    expect_removed(a, "an hour later");
+
+    TempDir dir;
+    const std::string path = dir.file("removed.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    ASSERT_GT(b->sites.size(), static_cast<size_t>(working));
+    expect_removed(*b, "loaded");
 }
 
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {

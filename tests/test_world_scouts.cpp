@@ -44,6 +44,7 @@ TEST(WorldScoutsSight, SitesSeeForOneHour) {
     EXPECT_EQ(w.terrain.get_vis(100, 10), 0);
     // Next hour the store is gone from the map: what it saw stays charted, no longer in sight.
     w.sites[store].label = std::string(kDecommissionedLabel);
+    w.mark_structure_changed();
     w.update_fog_and_scouts();
     EXPECT_EQ(w.terrain.get_vis(10, 10), 1);
     EXPECT_EQ(w.terrain.get_vis(70, 10), 2);
@@ -78,6 +79,7 @@ TEST(WorldScoutsSight, MergedSightEqualsRevealingEachDisc) {
             if (hour == 0) {  // the next hour's discs differ a little, the third hour's not
                 w.sites[3].x += 0.4f;
                 w.sites[7].reveal_radius = 11.2f;
+                w.mark_structure_changed();
             }
         }
     }

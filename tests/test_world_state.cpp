@@ -56,14 +56,15 @@ TEST(WorldState, RecordDefaults) {
     EXPECT_EQ(p.death_cause, DeathCause::NONE);
 
     SiteNode s;
-    EXPECT_EQ(s.status_word, "NOMINAL");
-    EXPECT_EQ(s.status_code, -1);
-    EXPECT_FLOAT_EQ(s.capacity, 5000.0f);
+    const SiteState st;
+    EXPECT_EQ(status_word_text(st.status.word), "NOMINAL");
+    EXPECT_EQ(st.status_code, -1);
+    EXPECT_FLOAT_EQ(st.capacity, 5000.0f);
     EXPECT_FLOAT_EQ(s.elevation_m, 80.0f);
-    EXPECT_TRUE(s.built && s.breaker_closed && s.gate_open);
+    EXPECT_TRUE(s.built && s.breaker_closed && st.gate_open);
 
     RouteWire r;
-    EXPECT_TRUE(r.active && r.signal_on);
+    EXPECT_TRUE(r.active && RouteState{}.signal_on);
     EXPECT_FLOAT_EQ(r.capacity_factor, 1.0f);
     EXPECT_FLOAT_EQ(r.profile.mean_cost, 1.0f);
     EXPECT_FLOAT_EQ(r.profile.speed_factor, 1.0f);

@@ -151,27 +151,45 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     PinBuffer nothing;
     nothing.good = -1;
     nothing.amount = 50.0f;
-    w.sites[feller].inputs = {timber, nothing};
-    w.sites[feller].outputs = {timber};
+    w.set_pins(feller, {timber, nothing}, {timber});
+    // A mill holding grain, bread and boiled water in its buffers: goods held, but nobody eats or
+    // drinks from a role's buffers, so none of it is food or water.
+    const int mill = add_bare_site(w, EndpointKind::ROLE, role_index(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
+    PinBuffer grain;
+    grain.good = good_index(w, "GRAIN");
+    grain.amount = 40.0f;
+    PinBuffer bread;
+    bread.good = good_index(w, "BREAD");
+    bread.amount = 5.0f;
+    PinBuffer water;
+    water.good = good_index(w, "POTABLE_WATER");
+    water.amount = 7.0f;
+    PinBuffer firewood;
+    firewood.good = good_index(w, "FIREWOOD");
+    firewood.amount = 3.0f;
+    w.set_pins(mill, {grain, firewood}, {bread, water});
     RouteWire r;
     r.from_site = cistern;
     r.to_site = feller;
-    r.packets.resize(2);
-    r.packets[0].amount = 1.5f;
-    r.packets[1].amount = 2.0f;
     r.active = false;
-    w.routes.push_back(r);
+    const int32_t route = w.adopt_route(r);
+    RoutePacket first, second;
+    first.amount = 1.5f;
+    second.amount = 2.0f;
+    w.set_packets(route, {first, second});
 
     w.update_global_ledger();
+    // Water, food and fuel are what the stocks hold, from which the colonists drink, eat and burn.
     EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
+    // Held goods count wherever they are held: stocks and the roles' buffers.
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 3.0f);
     EXPECT_FLOAT_EQ(w.timber_reserve, 24.0f);
-    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 24.0f);        // firewood and timber are solid fuel
-    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f);  // and structural mass
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
-    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.

@@ -10,7 +10,10 @@
 // computed value, however slightly, fails here; a change that means to change behaviour records
 // the digests again and says why. The grown colony is the benchmarks' (bench/bench_colonies.h).
 // The save digests were recorded again when the save file gained its final record of counts and
-// exact float writing; the world digests, and so the simulation, stayed as they were.
+// exact float writing; the world digests, and so the simulation, stayed as they were. The world
+// digests were recorded again when the reserves of food, water and fuel came to count only the
+// stocks the colonists draw on, and a removed site came to show itself decommissioned (its status
+// word and no efficiency); the save digests stayed as they were.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -70,27 +73,29 @@ void edit_before_hour(ColonyWorld& w, int hour) {
         case 40: w.adjust_site_workers(1, -10); break;
         case 45: w.dispatch_scout(bx + 40.0f, by - 35.0f, false); break;
         case 50:
-            w.sites[2].breaker_closed = false;
+            w.set_breaker(2, false);
             w.upgrade_route(0, RoadUpgrade::PAVED_ROAD);
             break;
         case 55: w.terrain.reveal_circle(bx, by, 60.0f, true); break;
         case 60: w.adjust_site_workers(1, 2); break;
         case 65: w.place_site(find_endpoint(w, EndpointKind::ENV, "WOODLAND"), bx + 31.0f, by + 12.0f, true); break;
-        case 70: w.sites[2].breaker_closed = true; break;
+        case 70: w.set_breaker(2, true); break;
         case 80:
+            // A site moved by hand (no operation moves one): the world is told its structure changed.
             w.sites[4].x += 3.0f;
             w.sites[4].y -= 2.0f;
+            w.mark_structure_changed();
             break;
         case 90: {
             const int32_t s = w.place_site(find_endpoint(w, EndpointKind::STOCK, "CHARCOAL"), bx, by - 2.0f, true);
-            if (s >= 0) w.sites[static_cast<size_t>(s)].stock = 400.0f;
+            if (s >= 0) w.state_of(s).stock = 400.0f;
             break;
         }
         case 100:
             for (int k = 0; k < 7; ++k) w.dispatch_scout(bx - 20.0f + 9.0f * k, by + 30.0f, false);
             break;
-        case 120: w.routes[2].active = false; break;
-        case 150: w.routes[2].active = true; break;
+        case 120: w.set_route_active(2, false); break;
+        case 150: w.set_route_active(2, true); break;
         case 160: w.remove_site(w.sites.size() > 22 ? 22 : 0); break;
         case 200: w.place_site(find_endpoint(w, EndpointKind::ROLE, "LOOKOUT"), bx - 40.0f, by + 5.0f, true); break;
         default: break;
@@ -155,8 +160,8 @@ TEST(WorldYearBaseline, SandboxYear) {
     const RunDigests got = run(*w, kYear, at, false);
     EXPECT_EQ(w->alive_count, 85);
     expect_digests(got, at,
-                   {0xdc48c45d5da41332ull, 0xd0d7fbd0d224404eull, 0xdf1eb61a62f8a522ull, 0xabb745cb6555d224ull,
-                    0xfc83871ca1f176c0ull},
+                   {0x64e8db669790f19dull, 0xcc4cb5d13aa3f636ull, 0x3c7ee6fe9d0dfc47ull, 0x5232deb088f5ef0bull,
+                    0x847d1eb23a999826ull},
                    0xa72447420ff43c03ull, 581);
 }
 
@@ -168,8 +173,8 @@ TEST(WorldYearBaseline, GrownColonyYear) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0x7cac793bb5e9b6bcull, 0xd2f1de95b0a22cb7ull, 0x980390a1d00337e1ull, 0x4d6bee709f14d79aull,
-                    0xa5e31f2de86c429full},
+                   {0x3cd1439250f6c4b3ull, 0xc194847c0a80ef2dull, 0xd35f5b7cd8c98a9bull, 0xcd9dbeaaaa7a1590ull,
+                    0x8f98e6319f22fc9cull},
                    0x8e8838028c74e75dull, 1943);
 }
 
@@ -178,11 +183,11 @@ TEST(WorldYearBaseline, EditedSandboxMonth) {
     const std::vector<int> at = {6, 13, 21, 31, 41, 46, 51, 56, 61, 66, 71, 81, 91, 101, 121, 151, 161, 201, 720};
     const RunDigests got = run(*w, 720, at, true);
     expect_digests(got, at,
-                   {0xa5aec4ff22bfc4ceull, 0xc06470a82de7c08bull, 0xe071a9bff2fe3daeull, 0xdbec6318d1d7a55cull,
-                    0x3f98a9b9e56eea1bull, 0xfdbbb076128bef87ull, 0x2bcf5fc2455f957eull, 0xdce4279b92a14cdeull,
-                    0xea02897eb4b5adafull, 0x4750412780ac9850ull, 0x2ced2f9a695b4374ull, 0x28d4d8576ba03e9bull,
-                    0x04306bff6884b0feull, 0xe50cce22579ee5d3ull, 0x22576a56af098dd8ull, 0x6c35a6892f7e41b1ull,
-                    0xca77187f67655489ull, 0x5152183b9c8a1e07ull, 0xfde5967c70aa0b2bull},
+                   {0x6457f1638ab4d4d8ull, 0xfb802fdd8f096c07ull, 0xf8d9bd13305ec9e4ull, 0x6c10c9185275eefaull,
+                    0x62862fb34bf23fa4ull, 0x044dc4ef4d67614cull, 0x435789a7f5f51b1cull, 0x686700ea6675faa5ull,
+                    0x5a428f15305ae53aull, 0x5ba30636e06243b6ull, 0x09aeb19bb6e44da7ull, 0x784f4cda7ff98226ull,
+                    0xc8c50a3c8144c83cull, 0x43b0e83314dcf042ull, 0xc9e1fd530f4e768dull, 0x2702f05bf96e7b68ull,
+                    0x6faebcfe346d0dffull, 0x87420733e3f3f66cull, 0xcd91eca1f9ddc7f2ull},
                    0xcc673b3262975133ull, 402);
 }
 
@@ -208,8 +213,8 @@ TEST(WorldYearBaseline, DISABLED_GrownColony48Year) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0xf5ded64f4107f6f6ull, 0x7fdfa01e3d5c7e05ull, 0xccea03cf7d861093ull, 0x5c0105ef53e89844ull,
-                    0x874e25e553618f9bull},
+                   {0xbdc171faf892a2cfull, 0x1c82ddd48c1a7c2full, 0xfb8d4a4929f9ccfeull, 0x6ded9e65441fa3aaull,
+                    0x726d474ba047a45dull},
                    0xaa02858e9b94ea4cull, 8943);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ struct Digest {
     }
 };
 
-inline void digest_pins(Digest& d, const std::vector<PinBuffer>& pins) {
+inline void digest_pins(Digest& d, std::span<const PinBuffer> pins) {
     d.pod(pins.size());
     for (const PinBuffer& b : pins) {
         d.pod(b.pin_index);
@@ -50,7 +51,11 @@ inline void digest_pins(Digest& d, const std::vector<PinBuffer>& pins) {
     }
 }
 
-inline void digest_site(Digest& d, const SiteNode& s) {
+// A site's record, its hourly state and its pin buffers, in the order of the fields of a site,
+// the status as the words and texts it shows.
+inline void digest_site(Digest& d, const ColonyWorld& w, int32_t i) {
+    const SiteNode& s = w.sites[static_cast<size_t>(i)];
+    const SiteState& st = w.state_of(i);
     d.pod(s.id);
     d.pod(s.kind);
     d.pod(s.catalog_index);
@@ -65,32 +70,35 @@ inline void digest_site(Digest& d, const SiteNode& s) {
     d.pod(s.built);
     d.pod(s.build_progress);
     d.pod(s.breaker_closed);
-    d.pod(s.gate_open);
+    d.pod(st.gate_open);
     d.pod(s.threshold);
     d.pod(s.invert_signal);
     d.pod(s.is_scout_or_lookout);
     d.pod(s.yield_multiplier);
-    d.pod(s.power_assist);
-    d.pod(s.heat_bonus);
-    d.pod(s.tool_multiplier);
-    d.pod(s.efficiency);
-    d.pod(s.local_temp_c);
+    d.pod(st.power_assist);
+    d.pod(st.heat_bonus);
+    d.pod(st.tool_multiplier);
+    d.pod(st.efficiency);
+    d.pod(st.local_temp_c);
     d.pod(s.reveal_radius);
     d.pod(s.crew_target);
     d.pod(s.crew.size());
     for (int32_t c : s.crew) d.pod(c);
-    digest_pins(d, s.inputs);
-    digest_pins(d, s.outputs);
-    d.pod(s.stock);
-    d.pod(s.capacity);
-    d.text(s.status_word);
-    d.text(s.status_text);
-    d.text(s.status_tag);
-    d.pod(s.status_code);
-    d.pod(s.output_rate);
+    digest_pins(d, w.inputs_of(i));
+    digest_pins(d, w.outputs_of(i));
+    d.pod(st.stock);
+    d.pod(st.capacity);
+    d.text(w.status_word(i));
+    d.text(w.status_text(i));
+    d.text(w.status_tag(i));
+    d.pod(st.status_code);
+    d.pod(st.output_rate);
 }
 
-inline void digest_route(Digest& d, const RouteWire& r) {
+// A route's record, its hourly state, its consignments and its flow history.
+inline void digest_route(Digest& d, const ColonyWorld& w, int32_t index) {
+    const RouteWire& r = w.routes[static_cast<size_t>(index)];
+    const RouteState& st = w.route_state_of(index);
     d.pod(r.id);
     d.pod(r.from_site);
     d.pod(r.to_site);
@@ -116,18 +124,19 @@ inline void digest_route(Digest& d, const RouteWire& r) {
     d.pod(r.profile.mean_cost);
     d.pod(r.active);
     d.pod(r.capacity_factor);
-    d.pod(r.signal_value);
-    d.pod(r.delivered_total);
-    d.pod(r.signal_on);
-    d.pod(r.packets.size());
-    for (const RoutePacket& p : r.packets) {
+    d.pod(st.signal_value);
+    d.pod(st.delivered_total);
+    d.pod(st.signal_on);
+    const std::span<const RoutePacket> packets = w.packets_of(index);
+    d.pod(packets.size());
+    for (const RoutePacket& p : packets) {
         d.pod(p.good);
         d.pod(p.link_kind);
         d.pod(p.amount);
         d.pod(p.progress);
         d.pod(p.speed);
     }
-    for (float v : r.flow_history) d.pod(v);
+    for (float v : w.flow_history_of(index)) d.pod(v);
 }
 
 inline void digest_person(Digest& d, const Person& p) {
@@ -251,9 +260,9 @@ inline uint64_t world_digest(const ColonyWorld& w) {
         d.text(f.label ? f.label : "");
     }
     d.pod(w.sites.size());
-    for (const SiteNode& s : w.sites) digest_site(d, s);
+    for (size_t i = 0; i < w.sites.size(); ++i) digest_site(d, w, static_cast<int32_t>(i));
     d.pod(w.routes.size());
-    for (const RouteWire& r : w.routes) digest_route(d, r);
+    for (size_t r = 0; r < w.routes.size(); ++r) digest_route(d, w, static_cast<int32_t>(r));
     d.pod(w.people.size());
     for (const Person& p : w.people) digest_person(d, p);
     d.pod(w.scouts.size());

@@ -57,7 +57,9 @@ inline int32_t env_index(const ColonyWorld& w, const std::string& code) {
 // placement's capacities), without placement's side effects. Returns its index.
 inline int32_t add_site(ColonyWorld& w, EndpointKind kind, const std::string& code, float x = 0.0f,
                         float y = 0.0f) {
-    SiteNode s;
+    SiteRecord record;
+    SiteNode& s = record.node;
+    SiteState& st = record.state;
     s.id = static_cast<int32_t>(w.sites.size());
     s.kind = kind;
     s.x = x;
@@ -71,30 +73,29 @@ inline int32_t add_site(ColonyWorld& w, EndpointKind kind, const std::string& co
         s.unit_index = r.unit_index;
         s.crew_target = r.crew;
         for (const PinSpec& p : r.inputs) {
-            s.inputs.push_back(PinBuffer{p.index, p.good, 0.0f, std::max(3.0f * p.rate, 50.0f), 0.0f, true});
+            record.inputs.push_back(PinBuffer{p.index, p.good, 0.0f, std::max(3.0f * p.rate, 50.0f), 0.0f, true});
         }
         for (const PinSpec& p : r.outputs) {
-            s.outputs.push_back(PinBuffer{p.index, p.good, 0.0f, std::max(3.0f * p.rate, 50.0f), 0.0f, true});
+            record.outputs.push_back(PinBuffer{p.index, p.good, 0.0f, std::max(3.0f * p.rate, 50.0f), 0.0f, true});
         }
     } else if (kind == EndpointKind::STOCK) {
         s.catalog_index = w.catalog.stock_by_code.at(code);
-        const StockSpec& st = w.catalog.stocks[static_cast<size_t>(s.catalog_index)];
-        s.label = st.code;
-        s.callsign = st.designation + tag_suffix;
+        const StockSpec& spec = w.catalog.stocks[static_cast<size_t>(s.catalog_index)];
+        s.label = spec.code;
+        s.callsign = spec.designation + tag_suffix;
         s.crew_target = 0;
-        s.capacity = st.capacity;
-        s.stock = 0.0f;
+        st.capacity = spec.capacity;
+        st.stock = 0.0f;
     } else {
         s.catalog_index = w.catalog.env_by_code.at(code);
         const EnvSpec& e = w.catalog.envs[static_cast<size_t>(s.catalog_index)];
         s.label = "~" + e.code;
         s.callsign = e.designation + tag_suffix;
         s.crew_target = 0;
-        s.capacity = 999999.0f;
-        s.stock = 999999.0f;
+        st.capacity = 999999.0f;
+        st.stock = 999999.0f;
     }
-    w.sites.push_back(s);
-    return s.id;
+    return w.append_site(std::move(record));
 }
 
 // Appends a bare built site by catalog index: its kind, entry, position, label and stock only (no
@@ -102,18 +103,18 @@ inline int32_t add_site(ColonyWorld& w, EndpointKind kind, const std::string& co
 // without placement. Returns its index.
 inline int32_t add_bare_site(ColonyWorld& w, EndpointKind kind, int32_t catalog_index, float x = 0.0f,
                              float y = 0.0f, float stock_amount = 0.0f) {
-    SiteNode s;
+    SiteRecord record;
+    SiteNode& s = record.node;
     s.id = static_cast<int32_t>(w.sites.size());
     s.kind = kind;
     s.catalog_index = catalog_index;
     s.x = x;
     s.y = y;
-    s.stock = stock_amount;
+    record.state.stock = stock_amount;
     if (kind == EndpointKind::ROLE) s.label = w.catalog.roles[catalog_index].title;
     if (kind == EndpointKind::STOCK) s.label = w.catalog.stocks[catalog_index].code;
     if (kind == EndpointKind::ENV) s.label = "~" + w.catalog.envs[catalog_index].code;
-    w.sites.push_back(s);
-    return s.id;
+    return w.append_site(std::move(record));
 }
 
 inline int32_t add_role(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::ROLE, code); }
@@ -171,8 +172,7 @@ inline int32_t add_route(ColonyWorld& w, int32_t from, int32_t to, const Connect
     r.medium = ev.medium;
     r.profile.length_m = length_m;
     r.profile.speed_factor = speed_factor;
-    w.routes.push_back(r);
-    return r.id;
+    return w.adopt_route(r);
 }
 
 }  // namespace colony::testing

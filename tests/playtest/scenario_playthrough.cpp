@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playtest.h"
@@ -382,7 +383,8 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
         const std::string typed = "probe #" + std::to_string(g.placed + 1);
         const colony::SiteNode& site = r.world().sites[size_t(g.placed)];
         bool fed = false;
-        for (const colony::PinBuffer& b : site.inputs) fed = fed || b.amount > 0.0f || b.flow > 0.0f;
+        for (const colony::PinBuffer& b : std::as_const(r.world()).inputs_of(g.placed))
+            fed = fed || b.amount > 0.0f || b.flow > 0.0f;
         return reply_has(r, typed, "PROBING PIN MATRIX: " + site.display_name()) && reply_has(r, typed, "    [IN-1] Qty: ") && fed;
     });
     s.act([](Run& r) { r.check(choose_console_pair(r.world()), "two sites the console can wire exist"); });
