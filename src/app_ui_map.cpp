@@ -89,9 +89,27 @@ float mesh_opacity(float zoom) {
     return 0.32f;
 }
 
-// Fog and veil fills of one tile row, gathered into runs of neighbouring tiles. Their edges sit
-// on whole pixels, so neighbouring runs and rows meet with neither a gap nor a doubled seam (a
-// doubled seam would show through the translucent veil as a faint grid).
+float whole_px(float v) { return std::floor(v + 0.5f); }
+
+// The screen edges of a chunk's tile columns and rows on whole pixels. Every fill that follows
+// tile boundaries (fog, veil, the uncharted block) takes its edges from here, from the boundary's
+// map coordinate, so two fills meeting at a boundary meet on the same pixel whichever chunk draws
+// them: neither a gap of paper nor a doubled seam (which would show through the translucent veil).
+struct TileEdges {
+    float x[kChunk + 1];
+    float y[kChunk + 1];
+};
+
+TileEdges tile_edges(const Projection& p, int32_t cx, int32_t cy) {
+    TileEdges e;
+    for (int i = 0; i <= kChunk; ++i) {
+        e.x[i] = whole_px(p.sx(float(kChunk * cx + i)));
+        e.y[i] = whole_px(p.sy(float(kChunk * cy + i)));
+    }
+    return e;
+}
+
+// Fog and veil fills of one tile row, gathered into runs of neighbouring tiles.
 struct RowFills {
     struct Run {
         float x0, x1;
@@ -122,13 +140,12 @@ struct RowFills {
     }
 };
 
-float whole_px(float v) { return std::floor(v + 0.5f); }
-
 void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
     ControlRoomUI& ui = c.ui;
     const float z = c.proj.zoom;
     const float ox = c.proj.sx(float(kChunk * ch.cx));
     const float oy = c.proj.sy(float(kChunk * ch.cy));
+    const TileEdges edge = tile_edges(c.proj, ch.cx, ch.cy);
     const bool mesh = z >= 6.5f && ui.show_tile_mesh;
     const float mesh_k = mesh_opacity(z);
     const bool hatch = z >= 8.0f;
@@ -156,7 +173,7 @@ void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
             }
             const uint8_t v = c.show_all ? 2 : ch.vis[r][col];
             if (v == 0) {
-                fills.add(1, whole_px(x), whole_px(x + z));
+                fills.add(1, edge.x[col], edge.x[col + 1]);
                 if (((r + col) & 1) == 0 && hatch) fills.hatch[fills.hatches++] = x;
                 continue;
             }
@@ -177,12 +194,12 @@ void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
                                                       y + 0.5f * z, z, f);
             }
             if (v == 1 && !c.capture) {
-                fills.add(2, whole_px(x), whole_px(x + z));
+                fills.add(2, edge.x[col], edge.x[col + 1]);
             } else {
                 fills.open = 0;
             }
         }
-        fills.flush(c, whole_px(y), whole_px(y + z), z);
+        fills.flush(c, edge.y[r], edge.y[r + 1], z);
     }
 }
 
@@ -235,7 +252,8 @@ void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
     const float top = c.proj.sy(float(kChunk * ch.cy));
     const float right = left + float(kChunk) * z;
     const float bottom = top + float(kChunk) * z;
-    c.dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), c.pal.fog_fill);
+    const TileEdges edge = tile_edges(c.proj, ch.cx, ch.cy);
+    c.dl->AddRectFilled(ImVec2(edge.x[0], edge.y[0]), ImVec2(edge.x[kChunk], edge.y[kChunk]), c.pal.fog_fill);
     const float s = std::max(2.0f * z, 18.0f);
     for (float x = left; x < right; x += s) {
         map_draw::line(c.dl, ImVec2(x, top), ImVec2(std::min(x + 0.6f * s, right), std::min(top + 0.6f * s, bottom)),
