@@ -12,6 +12,7 @@
 //   app_ui_overlay.cpp      the toast and the capture flash
 //   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
 //   app_ui_map.cpp          the map canvas: terrain, contours, grid, fog, selection, wiring clicks
+//   app_ui_map_chunks.cpp   the map's chunks built on the worker pool and adopted by a later frame
 //   app_ui_symbols.cpp      map symbols: tile features, wires, sites, scouts and benchmarks
 //   app_ui_tile_menu.cpp    the tile context menu
 //   app_ui_inspectors.cpp   the unit and scout inspectors
@@ -78,6 +79,36 @@ struct PendingLoad {
 
     bool active() const { return result != nullptr; }
 };
+
+// Terrain chunks the map meets before anything built them, built on the worker pool while the
+// frames go on and adopted by a later frame (app_ui_map_chunks.cpp). Until then the map draws an
+// uncharted block there (all it would show under the fog), or nothing while it shows all ground.
+struct MapChunkBuilds {
+    // Chunks of one landscape built aside; written by the job, read once it is ready.
+    struct Batch {
+        uint32_t seed = 0;
+        uint64_t generation = 0;   // the terrain's (TerrainMap::generation) when the batch began
+        std::vector<TerrainChunk> chunks;
+    };
+    static constexpr size_t kBatchLimit = 1024;   // chunks in one batch
+
+    // Off (the default, and headless): a frame builds the chunks it meets itself, as it always did.
+    // The shell turns it on for the game.
+    bool in_background = false;
+    BackgroundJob job;
+    std::shared_ptr<Batch> batch;   // the batch under way; null when none
+    std::vector<uint64_t> wanted;   // chunks this frame met that are not built (chunk keys)
+    int64_t adopted = 0;            // chunks adopted so far
+
+    bool busy() const { return batch != nullptr; }
+};
+
+// Adopts the chunks of a finished batch into the terrain (those the terrain has meanwhile built
+// itself, and a batch of another terrain, are dropped); returns how many.
+size_t adopt_built_chunks(MapChunkBuilds& builds, TerrainMap& terrain);
+// Starts a batch of the chunks wanted this frame, nearest the point (cx, cy) in tiles first,
+// unless a batch is under way; the wanted list is emptied either way.
+void queue_chunk_builds(MapChunkBuilds& builds, const TerrainMap& terrain, float cx, float cy);
 
 // Zoom limits of the map, pixels per tile.
 inline constexpr float kMinZoom = 4.5f;
@@ -223,6 +254,9 @@ struct ControlRoomUI {
     };
     BackdropSamples backdrop_samples;
 
+    // ---- the map's chunks built off the frame (app_ui_map_chunks.cpp) ----
+    MapChunkBuilds chunk_builds;
+
     // ---- keys (app_ui_keys.cpp) ----
     // Escape was used this frame by the global keys (to leave the full-screen console), so the
     // map's keys do not also act on it.
@@ -246,8 +280,8 @@ struct ControlRoomUI {
     void update_and_render(float dt, int32_t width, int32_t height);
     void show_toast(const std::string& text, float seconds);
     // Whether the next frames would differ from this one without any new input: simulated time
-    // runs, the main menu's map drifts, a timer (toast, flash, locate ring) runs, a load is under
-    // way, a key or button is held, a text field blinks, or the shell has a request to act on.
+    // runs, the main menu's map drifts, a timer (toast, flash, locate ring) runs, a load or a
+    // chunk build is under way, a key or button is held, a text field blinks, or the shell has a request to act on.
     // When false the shell may rest until an event.
     bool wants_frames() const;
     void compute_layout(int32_t width, int32_t height);

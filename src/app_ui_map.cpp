@@ -5,7 +5,7 @@
 // Sections:
 //   1. the view, projection and text helpers
 //   2. indices that outlived their records
-//   3. terrain: tiles, contours, uncharted blocks
+//   3. terrain: tiles, contours, uncharted blocks, chunks not built yet
 //   4. survey grid: the cell grid up close, the graticule from afar
 //   5. target callout, transect guides, locate marker
 //   6. wiring preview
@@ -246,13 +246,15 @@ void draw_chunk_contours(Canvas& c, const TerrainChunk& ch) {
     }
 }
 
-void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
+// Chunk (cx, cy) under the fog, never charted: it needs nothing of the chunk but its place, so it
+// is drawn the same before the chunk is built.
+void draw_uncharted_block(Canvas& c, int32_t cx, int32_t cy) {
     const float z = c.proj.zoom;
-    const float left = c.proj.sx(float(kChunk * ch.cx));
-    const float top = c.proj.sy(float(kChunk * ch.cy));
+    const float left = c.proj.sx(float(kChunk * cx));
+    const float top = c.proj.sy(float(kChunk * cy));
     const float right = left + float(kChunk) * z;
     const float bottom = top + float(kChunk) * z;
-    const TileEdges edge = tile_edges(c.proj, ch.cx, ch.cy);
+    const TileEdges edge = tile_edges(c.proj, cx, cy);
     c.dl->AddRectFilled(ImVec2(edge.x[0], edge.y[0]), ImVec2(edge.x[kChunk], edge.y[kChunk]), c.pal.fog_fill);
     const float s = std::max(2.0f * z, 18.0f);
     for (float x = left; x < right; x += s) {
@@ -260,7 +262,7 @@ void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
                       c.pal.fog_hatch, 1.0f);
     }
     if (z >= 7.0f && z < 12.0f) {
-        const GridCoords g = GridCoords::from_world(float(kChunk * ch.cx + 8), float(kChunk * ch.cy + 8));
+        const GridCoords g = GridCoords::from_world(float(kChunk * cx + 8), float(kChunk * cy + 8));
         char buf[64];
         std::snprintf(buf, sizeof buf, "UNCHARTED %s", g.to_string().c_str());
         draw_text_centred(c.dl, ImVec2((left + right) * 0.5f, (top + bottom) * 0.5f), with_alpha(c.pal.ink_muted, 0.4f),
@@ -268,38 +270,64 @@ void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
     }
 }
 
-// Whether a chunk's screen square lies wholly more than `margin` pixels beyond the view.
-bool chunk_beyond(const Canvas& c, const TerrainChunk& ch, float margin) {
-    const float left = c.proj.sx(float(kChunk * ch.cx));
-    const float top = c.proj.sy(float(kChunk * ch.cy));
+// Whether chunk (cx, cy)'s screen square lies wholly more than `margin` pixels beyond the view.
+bool chunk_beyond(const Canvas& c, int32_t cx, int32_t cy, float margin) {
+    const float left = c.proj.sx(float(kChunk * cx));
+    const float top = c.proj.sy(float(kChunk * cy));
     const float size = float(kChunk) * c.proj.zoom;
     return left + size < c.v.x0 - margin || left > c.v.x1 + margin || top + size < c.v.y0 - margin ||
            top > c.v.y1 + margin;
 }
 
+// The chunks of the range not built yet, built now (side by side on the worker pool's threads).
+void build_missing_in_frame(TerrainMap& terrain, int cx0, int cy0, int cx1, int cy1) {
+    std::vector<uint64_t> keys;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const uint64_t key = TerrainMap::chunk_key(cx, cy);
+            if (terrain.chunks.find(key) == terrain.chunks.end()) keys.push_back(key);
+        }
+    }
+    if (!keys.empty()) terrain.build_missing_chunks(keys);
+}
+
 // Every chunk overlapping the view plus one chunk of margin, rows north to south, each west to
-// east; a chunk not cached yet is built on the way.
+// east. A chunk not built yet is built in the frame, or (the game's way) queued to the worker
+// pool and drawn as its uncharted block (nothing while every tile shows) until a later frame
+// adopts it; a clean-map capture builds what it shows at once.
 void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
-    TerrainMap& terrain = c.ui.world->terrain;
+    ControlRoomUI& ui = c.ui;
+    TerrainMap& terrain = ui.world->terrain;
+    MapChunkBuilds& builds = ui.chunk_builds;
+    adopt_built_chunks(builds, terrain);
     const int cx0 = floor_int(double(wx0) / kChunk) - 1;
     const int cx1 = floor_int(double(wx1) / kChunk) + 1;
     const int cy0 = floor_int(double(wy0) / kChunk) - 1;
     const int cy1 = floor_int(double(wy1) / kChunk) + 1;
     // A view wider than any zoom the map allows could give (an unreadable camera) draws paper only.
     if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return;
+    if (!builds.in_background || c.capture) build_missing_in_frame(terrain, cx0, cy0, cx1, cy1);
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
-            const TerrainChunk& ch = terrain.get_chunk(cx, cy);
-            if (!(ch.touched || c.show_all)) {
-                draw_uncharted_block(c, ch);
+            const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
+            const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            if (!ch) {
+                builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
+                if (!c.show_all) draw_uncharted_block(c, cx, cy);   // plain paper while every tile shows
+                continue;
+            }
+            if (!(ch->touched || c.show_all)) {
+                draw_uncharted_block(c, cx, cy);
                 continue;
             }
             // Tiles, hachures and labels of a chunk this far out cannot reach the view.
-            if (chunk_beyond(c, ch, 40.0f)) continue;
-            draw_chunk_tiles(c, ch);
-            if (c.ui.show_contours) draw_chunk_contours(c, ch);
+            if (chunk_beyond(c, cx, cy, 40.0f)) continue;
+            draw_chunk_tiles(c, *ch);
+            if (ui.show_contours) draw_chunk_contours(c, *ch);
         }
     }
+    const ImVec2 centre = ui.screen_to_world((c.v.x0 + c.v.x1) * 0.5f, (c.v.y0 + c.v.y1) * 0.5f);
+    queue_chunk_builds(builds, terrain, centre.x, centre.y);
 }
 
 // ---- 4. survey grid ----

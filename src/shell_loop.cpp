@@ -414,6 +414,9 @@ int run_shell(const ShellScript* script) {
     const bool ready = world.init(catalog_path(VFS::instance().mounted), kDefaultTerrainSeed, &error);
     if (!ready) std::fprintf(stderr, "[Linux] ColonyWorld init failed: %s\n", error.c_str());
     ControlRoomUI ui(&world);
+    // The map's chunks are built on the worker pool in the game (and in a run like it); a script
+    // that checks pictures has every chunk drawn built in its frame.
+    ui.chunk_builds.in_background = !script || script->like_the_game;
 
     Shell shell;
     shell.window = window;
