@@ -28,7 +28,7 @@ bool ControlRoomUI::wants_frames() const {
     if (!world) return false;
     if (in_main_menu || (!paused && !world->colony_lost)) return true;
     if (toast_timer > 0.0f || flash_timer > 0.0f || locate_pulse_timer > 0.0f) return true;
-    if (pending_load.active() || chunk_builds.busy()) return true;
+    if (pending_load.active() || chunk_builds.busy() || map_layers.standing_in > 0) return true;
     if (screenshot_requested || clean_map_capture_requested || fullscreen_toggle_requested || quit_requested) return true;
     if (ImGui::GetCurrentContext() == nullptr) return false;
     const ImGuiIO& io = ImGui::GetIO();

@@ -13,6 +13,7 @@
 //   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
 //   app_ui_map.cpp          the map canvas: terrain, contours, grid, fog, selection, wiring clicks
 //   app_ui_map_chunks.cpp   the map's chunks built on the worker pool and adopted by a later frame
+//   map_layers.cpp          the map's still layers kept as textures (map_layers.h)
 //   app_ui_symbols.cpp      map symbols: tile features, wires, sites, scouts and benchmarks
 //   app_ui_tile_menu.cpp    the tile context menu
 //   app_ui_inspectors.cpp   the unit and scout inspectors
@@ -35,6 +36,7 @@
 
 #include <imgui.h>
 
+#include "map_layers.h"
 #include "qlm_terminal.h"
 #include "soundtrack.h"
 #include "ui_theme.h"
@@ -254,8 +256,13 @@ struct ControlRoomUI {
     };
     BackdropSamples backdrop_samples;
 
-    // ---- the map's chunks built off the frame (app_ui_map_chunks.cpp) ----
+    // ---- the map's chunks built off the frame (app_ui_map_chunks.cpp) and their pictures ----
     MapChunkBuilds chunk_builds;
+    // The shell lends the textures; without them (headless) the map draws straight into the frame.
+    LayerTextureSeam layer_seam;
+    LayerCache map_layers;   // the terrain's chunks, cell = chunk key
+    // The map's view the previous frame drew (camera x, y, zoom, map centre x, y).
+    float map_layer_view[5] = {};
 
     // ---- keys (app_ui_keys.cpp) ----
     // Escape was used this frame by the global keys (to leave the full-screen console), so the
@@ -281,7 +288,7 @@ struct ControlRoomUI {
     void show_toast(const std::string& text, float seconds);
     // Whether the next frames would differ from this one without any new input: simulated time
     // runs, the main menu's map drifts, a timer (toast, flash, locate ring) runs, a load or a
-    // chunk build is under way, a key or button is held, a text field blinks, or the shell has a request to act on.
+    // chunk build is under way, a cached picture stands in for its redraw, a key or button is held, a text field blinks, or the shell has a request to act on.
     // When false the shell may rest until an event.
     bool wants_frames() const;
     void compute_layout(int32_t width, int32_t height);
@@ -387,6 +394,9 @@ struct ControlRoomUI {
 
     // ---- app_ui_map.cpp ----
     void render_map_canvas();
+    // Gives every texture of the map's layers back and stops using the seam (the shell, before its
+    // GL context goes).
+    void release_layer_textures();
 
     // ---- app_ui_symbols.cpp ----
     void render_cartographic_feature_symbol(ImDrawList* dl, TileFeature feature, float cx, float cy, float size,

@@ -29,6 +29,7 @@
 #include "asset_pack.h"
 #include "frame_pacing.h"
 #include "screenshot.h"
+#include "shell_layers.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -417,6 +418,8 @@ int run_shell(const ShellScript* script) {
     // The map's chunks are built on the worker pool in the game (and in a run like it); a script
     // that checks pictures has every chunk drawn built in its frame.
     ui.chunk_builds.in_background = !script || script->like_the_game;
+    // The map's still layers kept on the graphics card.
+    ui.layer_seam = gl_layer_seam();
 
     Shell shell;
     shell.window = window;
@@ -426,6 +429,9 @@ int run_shell(const ShellScript* script) {
     shell.frame.ui = &ui;
     shell.frame.world_ready = ready;
     run_frame_loop(shell, ui, geometry, entered);
+
+    ui.release_layer_textures();
+    shut_down_gl_layer_seam();
 
     stop_interface_library_and_window(window);
     return 0;
