@@ -11,6 +11,7 @@
 
 #include "app_ui.h"
 #include "bench_colonies.h"
+#include "bench_layer_seam.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
@@ -95,8 +96,9 @@ struct UiBench {
 
 // speed: game hours per half second; dt: the frame's step (at speed 2500, 0.1 s asks for 625
 // hours and the cap runs 96); autosave: every 24 hours as in a fresh game (then once a frame).
-void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, bool autosave) {
+void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, bool autosave, bool cached = false) {
     UiBench b(clusters);
+    if (cached) b.ui->layer_seam = layer_seam_without_gpu();
     b.ui->sim_speed = speed;
     if (autosave) b.ui->autosave_interval_hours = 24;
     for (int k = 0; k < 3; ++k) b.frame(dt);   // first frames build fonts, chunks and caches
@@ -108,6 +110,7 @@ void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, 
         if (b.world->colony_lost || b.ui->paused) {
             state.PauseTiming();
             b.reset_world();
+            if (cached) b.ui->layer_seam = layer_seam_without_gpu();
             b.ui->sim_speed = speed;
             if (autosave) b.ui->autosave_interval_hours = 24;
             state.ResumeTiming();
@@ -146,12 +149,17 @@ void BM_UiFrame_Sandbox_Speed1(benchmark::State& s) { run_frames(s, 0, 1, 1.0f /
 void BM_UiFrame_Sandbox_Speed2500(benchmark::State& s) { run_frames(s, 0, 2500, 0.1f, false); }
 void BM_UiFrame_Grown48_Speed1(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, false); }
 void BM_UiFrame_Grown48_Speed2500(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, false); }
+// The map's still layers through the cache, as the game draws them (textures that cost nothing).
+void BM_UiFrame_Grown48_Speed1_Cached(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, false, true); }
+void BM_UiFrame_Grown48_Speed2500_Cached(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, false, true); }
 void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, true); }
 
 BENCHMARK(BM_UiFrame_Sandbox_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Sandbox_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed1_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHourAutosave)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "app_ui.h"
 #include "headless_ui.h"
 #include "bench_colonies.h"
+#include "bench_layer_seam.h"
 #include "ui_setup.h"
 #include "ui_keys.h"
 #include "ui_theme.h"
@@ -71,21 +72,29 @@ void report(benchmark::State& state, const MapBench& b) {
     state.counters["chunks"] = static_cast<double>(b.world->terrain.chunks.size());
 }
 
-// Every overlay on (the defaults), the camera on the base, the chunks in view already built.
+// Every overlay on (the defaults), the camera on the base, the chunks in view already built;
+// drawn straight into the frame (cached 0, as headless), or through the layer cache as the game
+// draws it (cached 1; the interface's side of it, with textures that cost nothing).
 void BM_MapCanvasGrownColony(benchmark::State& state) {
     MapBench b;
     b.look_at_base(static_cast<float>(state.range(0)) / 10.0f);
     b.ui->fog_of_war = state.range(1) != 0;
+    if (state.range(2) != 0) b.ui->layer_seam = colony::bench::layer_seam_without_gpu();
     b.frame();   // builds the chunks in view
+    b.frame();   // and their pictures
     for (auto _ : state) b.frame();
     report(state, b);
 }
 BENCHMARK(BM_MapCanvasGrownColony)
-    ->ArgNames({"zoom_x10", "fog"})
-    ->Args({260, 1})
-    ->Args({45, 1})
-    ->Args({760, 1})
-    ->Args({45, 0})
+    ->ArgNames({"zoom_x10", "fog", "cached"})
+    ->Args({260, 1, 0})
+    ->Args({260, 1, 1})
+    ->Args({45, 1, 0})
+    ->Args({45, 1, 1})
+    ->Args({760, 1, 0})
+    ->Args({760, 1, 1})
+    ->Args({45, 0, 0})
+    ->Args({45, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The first frame over ground no frame has visited: every chunk in view is built on the way
