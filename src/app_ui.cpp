@@ -21,14 +21,18 @@ ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
     }
 }
 
-// A load under way reads this world's catalog: it ends before the world can go.
-ControlRoomUI::~ControlRoomUI() { pending_load.job.wait(); }
+// Saves under way are written to the end before the interface goes (quitting never leaves a file
+// half written), and a load under way reads this world's catalog: it ends before the world can go.
+ControlRoomUI::~ControlRoomUI() {
+    wait_for_saves(*this);
+    pending_load.job.wait();
+}
 
 bool ControlRoomUI::wants_frames() const {
     if (!world) return false;
     if (in_main_menu || (!paused && !world->colony_lost)) return true;
     if (toast_timer > 0.0f || flash_timer > 0.0f || locate_pulse_timer > 0.0f) return true;
-    if (pending_load.active() || chunk_builds.busy() || map_layers.standing_in > 0) return true;
+    if (pending_load.active() || !pending_saves.empty() || chunk_builds.busy() || map_layers.standing_in > 0) return true;
     if (screenshot_requested || clean_map_capture_requested || fullscreen_toggle_requested || quit_requested) return true;
     if (ImGui::GetCurrentContext() == nullptr) return false;
     const ImGuiIO& io = ImGui::GetIO();
@@ -136,6 +140,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     soundtrack.update(dt, in_main_menu);
     toast_timer = std::max(toast_timer - dt, 0.0f);
     locate_pulse_timer = std::max(locate_pulse_timer - dt, 0.0f);
+    autosave_cooldown_s = std::max(autosave_cooldown_s - dt, 0.0f);
 
     handle_global_hotkeys();
 
@@ -143,6 +148,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
         render_map_canvas();
         return;
     }
+    report_finished_saves(*this, dt);
     adopt_finished_load(*this);
 
     if (in_main_menu) {
