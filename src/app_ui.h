@@ -318,8 +318,9 @@ struct ControlRoomUI {
     void show_toast(const std::string& text, float seconds);
     // Whether the next frames would differ from this one without any new input: simulated time
     // runs, the main menu's map drifts, a timer (toast, flash, locate ring) runs, a load, a save
-    // or a chunk build is under way, a cached picture stands in for its redraw, a key or button is held, a text field blinks, or the shell has a request to act on.
-    // When false the shell may rest until an event.
+    // or a chunk build is under way, a cached picture stands in for its redraw, a key or button
+    // is held, a text field blinks, or the shell has a request to act on. When false the shell
+    // may rest until an event.
     bool wants_frames() const;
     void compute_layout(int32_t width, int32_t height);
     ImVec2 world_to_screen(float x, float y) const;
