@@ -13,6 +13,7 @@
 
 #include "app_ui.h"
 #include "bench_colonies.h"
+#include "bench_layer_seam.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
@@ -124,9 +125,12 @@ void ready_for_autosave(UiBench& b) {
 }
 
 // speed: game hours per half second; dt: the frame's step (at speed 2500, 0.1 s asks for 625
-// hours and the cap runs 96).
-void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, Autosave autosave) {
+// hours and the cap runs 96); cached: the map's still layers through the layer cache, as the game
+// draws them (textures that cost nothing).
+void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, Autosave autosave,
+                bool cached = false) {
     UiBench b(clusters);
+    if (cached) b.ui->layer_seam = layer_seam_without_gpu();
     b.ui->sim_speed = speed;
     prepare_autosave(b, autosave);
     for (int k = 0; k < 3; ++k) b.frame(dt);   // first frames build fonts, chunks and caches
@@ -147,6 +151,7 @@ void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, 
             state.PauseTiming();
             finish_saves_on_workers(b);
             b.reset_world();
+            if (cached) b.ui->layer_seam = layer_seam_without_gpu();
             b.ui->sim_speed = speed;
             prepare_autosave(b, autosave);
             state.ResumeTiming();
@@ -194,11 +199,15 @@ void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 
 void BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame(benchmark::State& s) {
     run_frames(s, 48, 2500, 0.1f, Autosave::EveryFrame);
 }
+void BM_UiFrame_Grown48_Speed1_Cached(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, Autosave::Off, true); }
+void BM_UiFrame_Grown48_Speed2500_Cached(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, Autosave::Off, true); }
 
 BENCHMARK(BM_UiFrame_Sandbox_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Sandbox_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed1_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "app_ui.h"
 #include "headless_ui.h"
 #include "bench_colonies.h"
+#include "bench_layer_seam.h"
 #include "ui_setup.h"
 #include "ui_keys.h"
 #include "ui_theme.h"
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -69,35 +72,91 @@ void report(benchmark::State& state, const MapBench& b) {
     state.counters["chunks"] = static_cast<double>(b.world->terrain.chunks.size());
 }
 
-// Every overlay on (the defaults), the camera on the base, the chunks in view already built.
+// Every overlay on (the defaults), the camera on the base, the chunks in view already built;
+// drawn straight into the frame (cached 0, as headless), or through the layer cache as the game
+// draws it (cached 1; the interface's side of it, with textures that cost nothing).
 void BM_MapCanvasGrownColony(benchmark::State& state) {
     MapBench b;
     b.look_at_base(static_cast<float>(state.range(0)) / 10.0f);
     b.ui->fog_of_war = state.range(1) != 0;
+    if (state.range(2) != 0) b.ui->layer_seam = colony::bench::layer_seam_without_gpu();
     b.frame();   // builds the chunks in view
+    b.frame();   // and their pictures
     for (auto _ : state) b.frame();
     report(state, b);
 }
 BENCHMARK(BM_MapCanvasGrownColony)
-    ->ArgNames({"zoom_x10", "fog"})
-    ->Args({260, 1})
-    ->Args({45, 1})
-    ->Args({760, 1})
-    ->Args({45, 0})
+    ->ArgNames({"zoom_x10", "fog", "cached"})
+    ->Args({260, 1, 0})
+    ->Args({260, 1, 1})
+    ->Args({45, 1, 0})
+    ->Args({45, 1, 1})
+    ->Args({760, 1, 0})
+    ->Args({760, 1, 1})
+    ->Args({45, 0, 0})
+    ->Args({45, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The first frame over ground no frame has visited: every chunk in view is built on the way.
+// The first frame over ground no frame has visited: every chunk in view is built on the way
+// (background 0), or queued to the worker pool as the game does and drawn uncharted until a later
+// frame adopts it (background 1; the batch of the previous iteration is let finish untimed).
 void BM_MapCanvasFirstFrameOverNewGround(benchmark::State& state) {
     MapBench b;
     b.look_at_base(static_cast<float>(state.range(0)) / 10.0f);
+    b.ui->chunk_builds.in_background = state.range(1) != 0;
     float x = b.world->base_x;
     for (auto _ : state) {
         x += 4000.0f;   // far beyond everything built so far
         b.ui->camera_x = x;
         b.frame();
+        state.PauseTiming();
+        b.ui->chunk_builds.job.wait();
+        state.ResumeTiming();
     }
     report(state, b);
 }
-BENCHMARK(BM_MapCanvasFirstFrameOverNewGround)->ArgNames({"zoom_x10"})->Arg(45)->Arg(260)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapCanvasFirstFrameOverNewGround)
+    ->ArgNames({"zoom_x10", "background"})
+    ->Args({45, 0})
+    ->Args({45, 1})
+    ->Args({260, 0})
+    ->Args({260, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A pan across the whole charted map and beyond (twice its width, from a chunk row of it), at
+// 24 pixels a frame, with chunks built on the worker pool: the longest frame of the pan is the
+// figure ("max_ms"), beside the mean.
+void BM_MapCanvasPanAcrossTheChartedMap(benchmark::State& state) {
+    MapBench b;
+    const float zoom = static_cast<float>(state.range(0)) / 10.0f;
+    b.look_at_base(zoom);
+    b.ui->chunk_builds.in_background = true;
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const auto& [key, ch] : b.world->terrain.chunks) {
+        if (!ch.touched) continue;
+        x0 = std::min(x0, 16.0f * float(ch.cx));
+        x1 = std::max(x1, 16.0f * float(ch.cx + 1));
+    }
+    const float span = x1 - x0;
+    b.frame();   // the library's first frame (its font atlas) is no frame of the pan
+    double longest_ms = 0.0, total_ms = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (float x = x0 - 0.5f * span; x <= x1 + 0.5f * span; x += 24.0f / zoom) {
+            b.ui->camera_x = x;
+            const auto t0 = std::chrono::steady_clock::now();
+            b.frame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            longest_ms = std::max(longest_ms, ms);
+            total_ms += ms;
+            ++frames;
+        }
+    }
+    state.counters["max_ms"] = longest_ms;
+    state.counters["mean_ms"] = frames > 0 ? total_ms / double(frames) : 0.0;
+    state.counters["frames"] = double(frames);
+    report(state, b);
+}
+BENCHMARK(BM_MapCanvasPanAcrossTheChartedMap)->ArgNames({"zoom_x10"})->Arg(45)->Arg(260)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 # The shell without its entry point, shared by the game and the driver.
 colony_unit(NAME shell LIBRARY program
-  SOURCES src/shell_loop.cpp src/screenshot.cpp
+  SOURCES src/shell_loop.cpp src/shell_layers.cpp src/screenshot.cpp
   LIBS PkgConfig::GLFW3 OpenGL::GL PkgConfig::IMGUI)
 colony_unit(NAME program LIBRARY program SOURCES src/main_linux.cpp)
 

@@ -28,6 +28,25 @@ ControlRoomUI::~ControlRoomUI() {
     pending_load.job.wait();
 }
 
+bool ControlRoomUI::wants_frames() const {
+    if (!world) return false;
+    if (in_main_menu || (!paused && !world->colony_lost)) return true;
+    if (toast_timer > 0.0f || flash_timer > 0.0f || locate_pulse_timer > 0.0f) return true;
+    if (pending_load.active() || !pending_saves.empty() || chunk_builds.busy() || map_layers.standing_in > 0) return true;
+    if (screenshot_requested || clean_map_capture_requested || fullscreen_toggle_requested || quit_requested) return true;
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.WantTextInput) return true;
+    // A held key pans the map and a held button drags it, with no new event until it is let go.
+    for (bool down : io.MouseDown) {
+        if (down) return true;
+    }
+    for (bool down : io.KeysDown) {
+        if (down) return true;
+    }
+    return false;
+}
+
 void ControlRoomUI::show_toast(const std::string& text, float seconds) {
     toast_text = text;
     toast_timer = seconds;

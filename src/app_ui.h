@@ -13,6 +13,8 @@
 //   app_ui_overlay.cpp      the toast and the capture flash
 //   ui_theme.cpp            the theme palette, the base style and the library's colours per theme
 //   app_ui_map.cpp          the map canvas: terrain, contours, grid, fog, selection, wiring clicks
+//   app_ui_map_chunks.cpp   the map's chunks built on the worker pool and adopted by a later frame
+//   map_layers.cpp          the map's still layers kept as textures (map_layers.h)
 //   app_ui_symbols.cpp      map symbols: tile features, wires, sites, scouts and benchmarks
 //   app_ui_tile_menu.cpp    the tile context menu
 //   app_ui_inspectors.cpp   the unit and scout inspectors
@@ -35,6 +37,7 @@
 
 #include <imgui.h>
 
+#include "map_layers.h"
 #include "qlm_terminal.h"
 #include "soundtrack.h"
 #include "ui_theme.h"
@@ -79,6 +82,36 @@ struct PendingLoad {
 
     bool active() const { return result != nullptr; }
 };
+
+// Terrain chunks the map meets before anything built them, built on the worker pool while the
+// frames go on and adopted by a later frame (app_ui_map_chunks.cpp). Until then the map draws an
+// uncharted block there (all it would show under the fog), or nothing while it shows all ground.
+struct MapChunkBuilds {
+    // Chunks of one landscape built aside; written by the job, read once it is ready.
+    struct Batch {
+        uint32_t seed = 0;
+        uint64_t generation = 0;   // the terrain's (TerrainMap::generation) when the batch began
+        std::vector<TerrainChunk> chunks;
+    };
+    static constexpr size_t kBatchLimit = 1024;   // chunks in one batch
+
+    // Off (the default, and headless): a frame builds the chunks it meets itself, as it always did.
+    // The shell turns it on for the game.
+    bool in_background = false;
+    BackgroundJob job;
+    std::shared_ptr<Batch> batch;   // the batch under way; null when none
+    std::vector<uint64_t> wanted;   // chunks this frame met that are not built (chunk keys)
+    int64_t adopted = 0;            // chunks adopted so far
+
+    bool busy() const { return batch != nullptr; }
+};
+
+// Adopts the chunks of a finished batch into the terrain (those the terrain has meanwhile built
+// itself, and a batch of another terrain, are dropped); returns how many.
+size_t adopt_built_chunks(MapChunkBuilds& builds, TerrainMap& terrain);
+// Starts a batch of the chunks wanted this frame, nearest the point (cx, cy) in tiles first,
+// unless a batch is under way; the wanted list is emptied either way.
+void queue_chunk_builds(MapChunkBuilds& builds, const TerrainMap& terrain, float cx, float cy);
 
 // A save being written on the worker pool (app_ui_saves.cpp): the frame puts the file's bytes into
 // the save's own buffer, a job writes them (temporary file, sync, rename) after any save asked for
@@ -253,6 +286,14 @@ struct ControlRoomUI {
     };
     BackdropSamples backdrop_samples;
 
+    // ---- the map's chunks built off the frame (app_ui_map_chunks.cpp) and their pictures ----
+    MapChunkBuilds chunk_builds;
+    // The shell lends the textures; without them (headless) the map draws straight into the frame.
+    LayerTextureSeam layer_seam;
+    LayerCache map_layers;   // the terrain's chunks, cell = chunk key
+    // The map's view the previous frame drew (camera x, y, zoom, map centre x, y).
+    float map_layer_view[5] = {};
+
     // ---- keys (app_ui_keys.cpp) ----
     // Escape was used this frame by the global keys (to leave the full-screen console), so the
     // map's keys do not also act on it.
@@ -275,6 +316,12 @@ struct ControlRoomUI {
     // ---- app_ui.cpp ----
     void update_and_render(float dt, int32_t width, int32_t height);
     void show_toast(const std::string& text, float seconds);
+    // Whether the next frames would differ from this one without any new input: simulated time
+    // runs, the main menu's map drifts, a timer (toast, flash, locate ring) runs, a load, a save
+    // or a chunk build is under way, a cached picture stands in for its redraw, a key or button
+    // is held, a text field blinks, or the shell has a request to act on. When false the shell
+    // may rest until an event.
+    bool wants_frames() const;
     void compute_layout(int32_t width, int32_t height);
     ImVec2 world_to_screen(float x, float y) const;
     ImVec2 screen_to_world(float sx, float sy) const;
@@ -378,6 +425,9 @@ struct ControlRoomUI {
 
     // ---- app_ui_map.cpp ----
     void render_map_canvas();
+    // Gives every texture of the map's layers back and stops using the seam (the shell, before its
+    // GL context goes).
+    void release_layer_textures();
 
     // ---- app_ui_symbols.cpp ----
     void render_cartographic_feature_symbol(ImDrawList* dl, TileFeature feature, float cx, float cy, float size,

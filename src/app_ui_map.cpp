@@ -5,7 +5,8 @@
 // Sections:
 //   1. the view, projection and text helpers
 //   2. indices that outlived their records
-//   3. terrain: tiles, contours, uncharted blocks
+//   3. terrain: tiles, contours, uncharted blocks, chunks not built yet, each chunk drawn through
+//      the layer cache
 //   4. survey grid: the cell grid up close, the graticule from afar
 //   5. target callout, transect guides, locate marker
 //   6. wiring preview
@@ -89,9 +90,27 @@ float mesh_opacity(float zoom) {
     return 0.32f;
 }
 
-// Fog and veil fills of one tile row, gathered into runs of neighbouring tiles. Their edges sit
-// on whole pixels, so neighbouring runs and rows meet with neither a gap nor a doubled seam (a
-// doubled seam would show through the translucent veil as a faint grid).
+float whole_px(float v) { return std::floor(v + 0.5f); }
+
+// The screen edges of a chunk's tile columns and rows on whole pixels. Every fill that follows
+// tile boundaries (fog, veil, the uncharted block) takes its edges from here, from the boundary's
+// map coordinate, so two fills meeting at a boundary meet on the same pixel whichever chunk draws
+// them: neither a gap of paper nor a doubled seam (which would show through the translucent veil).
+struct TileEdges {
+    float x[kChunk + 1];
+    float y[kChunk + 1];
+};
+
+TileEdges tile_edges(const Projection& p, int32_t cx, int32_t cy) {
+    TileEdges e;
+    for (int i = 0; i <= kChunk; ++i) {
+        e.x[i] = whole_px(p.sx(float(kChunk * cx + i)));
+        e.y[i] = whole_px(p.sy(float(kChunk * cy + i)));
+    }
+    return e;
+}
+
+// Fog and veil fills of one tile row, gathered into runs of neighbouring tiles.
 struct RowFills {
     struct Run {
         float x0, x1;
@@ -122,41 +141,44 @@ struct RowFills {
     }
 };
 
-float whole_px(float v) { return std::floor(v + 0.5f); }
-
-void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
+// The tiles of a drawn chunk; with `cull`, only those not more than 20 px beyond the view (a
+// chunk drawn into its cached picture draws all of them: the view moves over the picture).
+void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch, bool cull) {
     ControlRoomUI& ui = c.ui;
     const float z = c.proj.zoom;
     const float ox = c.proj.sx(float(kChunk * ch.cx));
     const float oy = c.proj.sy(float(kChunk * ch.cy));
+    const TileEdges edge = tile_edges(c.proj, ch.cx, ch.cy);
     const bool mesh = z >= 6.5f && ui.show_tile_mesh;
     const float mesh_k = mesh_opacity(z);
     const bool hatch = z >= 8.0f;
     // Which features carry a symbol under the overlay switches.
     bool symbol[256] = {};
     for (int f = 1; f < 256; ++f) symbol[f] = f <= 3 ? ui.show_hydrography : ui.show_biome_symbols;
-    // The tiles of the chunk not more than 20 px beyond the view.
-    const auto first = [z](float origin, float edge) {
-        return std::clamp(static_cast<int>(std::floor((edge - 20.0f - origin) / z)), 0, kChunk);
+    // The tiles of the chunk not more than `margin` beyond the view.
+    const float margin = cull ? 20.0f : 1.0e9f;
+    const auto first = [z, margin](float origin, float edge) {
+        return std::clamp(static_cast<int>(std::floor(std::max((edge - margin - origin) / z, -1.0f))), 0, kChunk);
     };
-    const auto last = [z](float origin, float edge) {
-        return std::clamp(static_cast<int>(std::floor((edge + 20.0f - origin) / z)) + 1, 0, kChunk);
+    const auto last = [z, margin](float origin, float edge) {
+        return std::clamp(static_cast<int>(std::floor(std::min((edge + margin - origin) / z, float(kChunk)))) + 1, 0,
+                          kChunk);
     };
     const int c0 = first(ox, c.v.x0), c1 = last(ox, c.v.x1);
     const int r0 = first(oy, c.v.y0), r1 = last(oy, c.v.y1);
     RowFills fills;
     for (int r = r0; r < r1; ++r) {
         const float y = oy + float(r) * z;
-        if (y + z < c.v.y0 - 20.0f || y > c.v.y1 + 20.0f) continue;
+        if (y + z < c.v.y0 - margin || y > c.v.y1 + margin) continue;
         for (int col = c0; col < c1; ++col) {
             const float x = ox + float(col) * z;
-            if (x + z < c.v.x0 - 20.0f || x > c.v.x1 + 20.0f) {
+            if (x + z < c.v.x0 - margin || x > c.v.x1 + margin) {
                 fills.open = 0;
                 continue;
             }
             const uint8_t v = c.show_all ? 2 : ch.vis[r][col];
             if (v == 0) {
-                fills.add(1, whole_px(x), whole_px(x + z));
+                fills.add(1, edge.x[col], edge.x[col + 1]);
                 if (((r + col) & 1) == 0 && hatch) fills.hatch[fills.hatches++] = x;
                 continue;
             }
@@ -177,12 +199,12 @@ void draw_chunk_tiles(Canvas& c, const TerrainChunk& ch) {
                                                       y + 0.5f * z, z, f);
             }
             if (v == 1 && !c.capture) {
-                fills.add(2, whole_px(x), whole_px(x + z));
+                fills.add(2, edge.x[col], edge.x[col + 1]);
             } else {
                 fills.open = 0;
             }
         }
-        fills.flush(c, whole_px(y), whole_px(y + z), z);
+        fills.flush(c, edge.y[r], edge.y[r + 1], z);
     }
 }
 
@@ -229,20 +251,23 @@ void draw_chunk_contours(Canvas& c, const TerrainChunk& ch) {
     }
 }
 
-void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
+// Chunk (cx, cy) under the fog, never charted: it needs nothing of the chunk but its place, so it
+// is drawn the same before the chunk is built.
+void draw_uncharted_block(Canvas& c, int32_t cx, int32_t cy) {
     const float z = c.proj.zoom;
-    const float left = c.proj.sx(float(kChunk * ch.cx));
-    const float top = c.proj.sy(float(kChunk * ch.cy));
+    const float left = c.proj.sx(float(kChunk * cx));
+    const float top = c.proj.sy(float(kChunk * cy));
     const float right = left + float(kChunk) * z;
     const float bottom = top + float(kChunk) * z;
-    c.dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), c.pal.fog_fill);
+    const TileEdges edge = tile_edges(c.proj, cx, cy);
+    c.dl->AddRectFilled(ImVec2(edge.x[0], edge.y[0]), ImVec2(edge.x[kChunk], edge.y[kChunk]), c.pal.fog_fill);
     const float s = std::max(2.0f * z, 18.0f);
     for (float x = left; x < right; x += s) {
         map_draw::line(c.dl, ImVec2(x, top), ImVec2(std::min(x + 0.6f * s, right), std::min(top + 0.6f * s, bottom)),
                       c.pal.fog_hatch, 1.0f);
     }
     if (z >= 7.0f && z < 12.0f) {
-        const GridCoords g = GridCoords::from_world(float(kChunk * ch.cx + 8), float(kChunk * ch.cy + 8));
+        const GridCoords g = GridCoords::from_world(float(kChunk * cx + 8), float(kChunk * cy + 8));
         char buf[64];
         std::snprintf(buf, sizeof buf, "UNCHARTED %s", g.to_string().c_str());
         draw_text_centred(c.dl, ImVec2((left + right) * 0.5f, (top + bottom) * 0.5f), with_alpha(c.pal.ink_muted, 0.4f),
@@ -250,38 +275,121 @@ void draw_uncharted_block(Canvas& c, const TerrainChunk& ch) {
     }
 }
 
-// Whether a chunk's screen square lies wholly more than `margin` pixels beyond the view.
-bool chunk_beyond(const Canvas& c, const TerrainChunk& ch, float margin) {
-    const float left = c.proj.sx(float(kChunk * ch.cx));
-    const float top = c.proj.sy(float(kChunk * ch.cy));
+// Whether chunk (cx, cy)'s screen square lies wholly more than `margin` pixels beyond the view.
+bool chunk_beyond(const Canvas& c, int32_t cx, int32_t cy, float margin) {
+    const float left = c.proj.sx(float(kChunk * cx));
+    const float top = c.proj.sy(float(kChunk * cy));
     const float size = float(kChunk) * c.proj.zoom;
     return left + size < c.v.x0 - margin || left > c.v.x1 + margin || top + size < c.v.y0 - margin ||
            top > c.v.y1 + margin;
 }
 
+// One chunk as the map shows it: its tiles and contours when it is drawn tile by tile (charted,
+// or every tile shown), else the uncharted block (nothing for a chunk not built yet while every
+// tile shows). `ch` is null for a chunk not built yet.
+void paint_chunk(Canvas& c, const TerrainChunk* ch, int32_t cx, int32_t cy, bool cull) {
+    if (!ch) {
+        if (!c.show_all) draw_uncharted_block(c, cx, cy);
+        return;
+    }
+    if (!(ch->touched || c.show_all)) {
+        draw_uncharted_block(c, cx, cy);
+        return;
+    }
+    draw_chunk_tiles(c, *ch, cull);
+    if (c.ui.show_contours) draw_chunk_contours(c, *ch);
+}
+
+// A digest of everything a chunk's picture shows besides its place and zoom: how it is drawn
+// (uncharted, tile by tile, not built), the theme, the font, and for a chunk drawn tile by tile
+// the landscape, the overlays and its fog.
+uint64_t chunk_content(const Canvas& c, const TerrainChunk* ch, uint32_t seed) {
+    ContentDigest d;
+    const uint8_t how = !ch ? (c.show_all ? 0 : 1) : (ch->touched || c.show_all) ? 2 : 1;
+    d.add(how);
+    d.add(c.ui.theme);
+    d.add(ImGui::GetFont());
+    d.add(ImGui::GetFontSize());
+    if (how != 2) return d.value;
+    const ControlRoomUI& ui = c.ui;
+    const uint8_t flags[] = {uint8_t(ui.show_tile_mesh), uint8_t(ui.show_hydrography), uint8_t(ui.show_biome_symbols),
+                             uint8_t(ui.show_contours), uint8_t(ui.show_hachures), uint8_t(c.show_all),
+                             uint8_t(c.capture)};
+    d.bytes(flags, sizeof flags);
+    d.add(seed);
+    if (!c.show_all) d.bytes(ch->vis, sizeof ch->vis);
+    return d.value;
+}
+
+// The chunk's picture through the layer cache; false when the seam failed (then it is drawn
+// straight into the frame).
+bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const TerrainChunk* ch, int32_t cx, int32_t cy, uint32_t seed) {
+    ControlRoomUI& ui = c.ui;
+    LayerWant want;
+    want.cell = TerrainMap::chunk_key(cx, cy);
+    want.content = chunk_content(c, ch, seed);
+    want.zoom = c.proj.zoom;
+    want.origin_x = c.proj.sx(float(kChunk * cx));
+    want.origin_y = c.proj.sy(float(kChunk * cy));
+    // What a chunk draws reaches at most a contour label's half width beyond its square.
+    const float reach = 16.0f + 2.0f * ImGui::GetFontSize();
+    const float size = float(kChunk) * c.proj.zoom;
+    const ImVec4 bounds(want.origin_x - reach, want.origin_y - reach, want.origin_x + size + reach,
+                        want.origin_y + size + reach);
+    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, [&](ImDrawList* list) {
+        Canvas painter = c;
+        painter.dl = list;
+        paint_chunk(painter, ch, cx, cy, false);
+    });
+}
+
+// The chunks of the range not built yet, built now (side by side on the worker pool's threads).
+void build_missing_in_frame(TerrainMap& terrain, int cx0, int cy0, int cx1, int cy1) {
+    std::vector<uint64_t> keys;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const uint64_t key = TerrainMap::chunk_key(cx, cy);
+            if (terrain.chunks.find(key) == terrain.chunks.end()) keys.push_back(key);
+        }
+    }
+    if (!keys.empty()) terrain.build_missing_chunks(keys);
+}
+
 // Every chunk overlapping the view plus one chunk of margin, rows north to south, each west to
-// east; a chunk not cached yet is built on the way.
+// east. A chunk not built yet is built in the frame, or (the game's way) queued to the worker
+// pool and drawn as its uncharted block (nothing while every tile shows) until a later frame
+// adopts it; a clean-map capture builds what it shows at once.
 void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
-    TerrainMap& terrain = c.ui.world->terrain;
+    ControlRoomUI& ui = c.ui;
+    TerrainMap& terrain = ui.world->terrain;
+    MapChunkBuilds& builds = ui.chunk_builds;
+    adopt_built_chunks(builds, terrain);
     const int cx0 = floor_int(double(wx0) / kChunk) - 1;
     const int cx1 = floor_int(double(wx1) / kChunk) + 1;
     const int cy0 = floor_int(double(wy0) / kChunk) - 1;
     const int cy1 = floor_int(double(wy1) / kChunk) + 1;
     // A view wider than any zoom the map allows could give (an unreadable camera) draws paper only.
     if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return;
+    if (!builds.in_background || c.capture) build_missing_in_frame(terrain, cx0, cy0, cx1, cy1);
+    const bool cached = ui.layer_seam.available();
+    LayerBlending blend;
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
-            const TerrainChunk& ch = terrain.get_chunk(cx, cy);
-            if (!(ch.touched || c.show_all)) {
-                draw_uncharted_block(c, ch);
-                continue;
-            }
-            // Tiles, hachures and labels of a chunk this far out cannot reach the view.
-            if (chunk_beyond(c, ch, 40.0f)) continue;
-            draw_chunk_tiles(c, ch);
-            if (c.ui.show_contours) draw_chunk_contours(c, ch);
+            const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
+            const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            if (!ch) builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
+            const bool tiles = ch && (ch->touched || c.show_all);
+            // Tiles, hachures and labels of a chunk this far out cannot reach the view (nor, in
+            // the cache, anything of it).
+            if ((tiles || cached) && chunk_beyond(c, cx, cy, 40.0f)) continue;
+            if (cached && draw_cached_chunk(c, blend, ch, cx, cy, terrain.seed)) continue;
+            blend.plain(c.dl);
+            paint_chunk(c, ch, cx, cy, true);
         }
     }
+    blend.plain(c.dl);
+    const ImVec2 centre = ui.screen_to_world((c.v.x0 + c.v.x1) * 0.5f, (c.v.y0 + c.v.y1) * 0.5f);
+    queue_chunk_builds(builds, terrain, centre.x, centre.y);
 }
 
 // ---- 4. survey grid ----
@@ -674,6 +782,11 @@ void handle_map_clicks(ControlRoomUI& ui) {
 
 // ---- 8. render_map_canvas ----
 
+void ControlRoomUI::release_layer_textures() {
+    map_layers.release(layer_seam);
+    layer_seam = LayerTextureSeam{};
+}
+
 void ControlRoomUI::render_map_canvas() {
     if (!world) return;
     badge_took_click = false;
@@ -698,8 +811,14 @@ void ControlRoomUI::render_map_canvas() {
     const ImVec2 w1 = screen_to_world(v.x1, v.y1);
     dl->PushClipRect(ImVec2(v.x0, v.y0), ImVec2(v.x1, v.y1), true);
 
-    // 2, 3. Terrain and the survey grid.
+    // 2, 3. Terrain (through the layer cache when the shell lends textures) and the survey grid.
+    // A frame that is captured shows every picture redrawn, none standing in.
+    const float view[5] = {camera_x, camera_y, zoom, map_center_x, map_center_y};
+    const bool exact = capturing_clean_map || screenshot_requested;
+    map_layers.begin_frame(std::equal(view, view + 5, map_layer_view), exact);
+    std::copy(view, view + 5, map_layer_view);
     draw_terrain(c, w0.x, w0.y, w1.x, w1.y);
+    map_layers.end_frame(layer_seam);
     if (show_survey_grid) {
         if (zoom >= 12.0f) {
             draw_cell_grid(c, w0.x, w0.y, w1.x, w1.y);

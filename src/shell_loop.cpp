@@ -5,8 +5,10 @@
 //   1. the windowing library's error messages, the catalog's path
 //   2. the window: full screen on the primary monitor and back to the remembered geometry
 //   3. one frame: begin, render, the clean-map capture, the interface screenshot
-//   4. key taps shorter than a frame, and the stop signals
-//   5. run_shell: start-up, the frame loop, shutdown
+//   4. key taps shorter than a frame, input seen, and the stop signals
+//   5. pacing and resting: sleeping where the display has no vertical sync, waiting for events
+//      while nothing moves
+//   6. run_shell: start-up, the frame loop, shutdown
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <imgui.h>
@@ -24,7 +27,9 @@
 
 #include "app_ui.h"
 #include "asset_pack.h"
+#include "frame_pacing.h"
 #include "screenshot.h"
+#include "shell_layers.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -149,7 +154,7 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.update_and_render(0.0f, width, height);
 }
 
-// ---- 4. key taps shorter than a frame, and the stop signals ----
+// ---- 4. key taps shorter than a frame, input seen, and the stop signals ----
 
 // The interface library keeps only whether a key is down, sampled once a frame. When a frame is
 // slow, GLFW can deliver a key's press and its release in the same poll, and such a tap would
@@ -163,7 +168,32 @@ struct KeyTapLatch {
 
 KeyTapLatch g_key_taps;
 
+// Input events seen so far (keys, characters, the mouse, focus, the window's size and exposure):
+// a still game draws again after any of them.
+int64_t g_input_events = 0;
+
+void count_input_2i(GLFWwindow*, int, int) { ++g_input_events; }
+void count_input_2d(GLFWwindow*, double, double) { ++g_input_events; }
+void count_input_1i(GLFWwindow*, int) { ++g_input_events; }
+void count_input_char(GLFWwindow*, unsigned int) { ++g_input_events; }
+void count_input_3i(GLFWwindow*, int, int, int) { ++g_input_events; }
+void count_input_0(GLFWwindow*) { ++g_input_events; }
+
+// Installed before the platform backend, which keeps them and calls them from its own callbacks.
+void install_input_counters(GLFWwindow* window) {
+    glfwSetCursorPosCallback(window, count_input_2d);
+    glfwSetMouseButtonCallback(window, count_input_3i);
+    glfwSetScrollCallback(window, count_input_2d);
+    glfwSetCharCallback(window, count_input_char);
+    glfwSetWindowFocusCallback(window, count_input_1i);
+    glfwSetCursorEnterCallback(window, count_input_1i);
+    glfwSetWindowIconifyCallback(window, count_input_1i);
+    glfwSetFramebufferSizeCallback(window, count_input_2i);
+    glfwSetWindowRefreshCallback(window, count_input_0);
+}
+
 void key_callback_with_tap_latch(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    ++g_input_events;
     if (key >= 0 && key <= GLFW_KEY_LAST) {
         auto& held = g_key_taps.held_releases;
         if (action == GLFW_PRESS) {
@@ -192,15 +222,83 @@ void install_stop_signals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-// Hands over the releases held back in the last poll, then polls the window's events.
-void poll_events(GLFWwindow* window) {
+// Hands over the releases held back in the last poll, then polls the window's events (or, with
+// a wait, waits for one at most that long).
+void poll_events(GLFWwindow* window, double wait_s = 0.0) {
     for (const auto& e : g_key_taps.held_releases) ImGui_ImplGlfw_KeyCallback(window, e[0], e[1], e[2], e[3]);
     g_key_taps.held_releases.clear();
     g_key_taps.pressed_this_poll.fill(false);
-    glfwPollEvents();
+    if (wait_s > 0.0) {
+        glfwWaitEventsTimeout(wait_s);
+    } else {
+        glfwPollEvents();
+    }
 }
 
-// ---- 5. start-up, frame loop, shutdown ----
+// ---- 5. pacing and resting ----
+
+// Frames begin a refresh period apart at most (the monitor's rate, 60 when unknown); the
+// interface rests while nothing moves. Scripted runs draw every frame at once unless they ask to
+// run like the game.
+struct Pacing {
+    bool on = false;
+    FramePacer pacer;
+    int frames_since_input = 0;
+    int64_t events_seen = 0;
+
+    void note_input() {
+        if (g_input_events != events_seen) {
+            events_seen = g_input_events;
+            frames_since_input = 0;
+        }
+    }
+    RestFacts facts(GLFWwindow* window, const ControlRoomUI& ui) const {
+        RestFacts f;
+        f.iconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0;
+        f.focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0;
+        f.interface_moving = ui.wants_frames();
+        f.frames_since_input = frames_since_input;
+        return f;
+    }
+};
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// While the game rests: waits for events, waking every kRestWakeSeconds to keep the music going
+// (and to give a script its turn), until an input or a change of state asks for frames again or
+// the run is to end. The time rested is the music's alone: the next frame's step counts from the
+// last wake.
+void rest_while_still(Shell& shell, ControlRoomUI& ui, Pacing& pacing, Clock::time_point& previous,
+                      Clock::time_point loop_start) {
+    while (!glfwWindowShouldClose(shell.window) && !g_stop_signal) {
+        pacing.note_input();
+        if (!should_rest(pacing.facts(shell.window, ui))) return;
+        poll_events(shell.window, kRestWakeSeconds);
+        const Clock::time_point now = Clock::now();
+        ui.soundtrack.update(std::min(std::chrono::duration<float>(now - previous).count(), 0.1f), ui.in_main_menu);
+        previous = now;
+        if (shell.script && shell.script->while_resting) {
+            shell.frame.seconds = seconds_since(loop_start);
+            shell.script->while_resting(shell.frame);
+        }
+    }
+}
+
+// After a swap: sleeps to the next period where the swap did not wait for the display.
+void pace_after_swap(Pacing& pacing, Clock::time_point loop_start) {
+    ++pacing.frames_since_input;
+    const double wait = pacing.pacer.wait_after_swap(seconds_since(loop_start));
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+int refresh_rate(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode ? mode->refreshRate : 0;
+}
+
+// ---- 6. start-up, frame loop, shutdown ----
 
 // The library's context, look, font and backends on the window.
 void start_interface_library(GLFWwindow* window) {
@@ -212,6 +310,7 @@ void start_interface_library(GLFWwindow* window) {
     const float scale = style_scale_for_content_scale(xs, ys);
     apply_base_style(scale);
     load_interface_font(scale);
+    install_input_counters(window);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // The backend's own key callback, behind the latch for taps shorter than a frame.
     glfwSetKeyCallback(window, key_callback_with_tap_latch);
@@ -230,8 +329,14 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
     const Clock::time_point loop_start = Clock::now();
     Clock::time_point previous = loop_start;
     bool quit = false;
+    Pacing pacing;
+    pacing.on = !shell.script || shell.script->like_the_game;
     while (!glfwWindowShouldClose(shell.window) && !quit && !g_stop_signal) {
         poll_events(shell.window);
+        if (pacing.on && shell.frame.frames_drawn > 0) {
+            rest_while_still(shell, ui, pacing, previous, loop_start);
+            if (glfwWindowShouldClose(shell.window) || g_stop_signal) break;
+        }
         const Clock::time_point now = Clock::now();
         float dt = std::chrono::duration<float>(now - previous).count();
         int width = 0, height = 0;
@@ -259,6 +364,10 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
         }
         glfwSwapBuffers(shell.window);
         previous = now;
+        if (pacing.on) {
+            pacing.pacer.set_refresh(refresh_rate(shell.window));
+            pace_after_swap(pacing, loop_start);
+        }
 
         ++shell.frame.frames_drawn;
         if (shell.frame.startup_seconds < 0.0) {
@@ -306,6 +415,11 @@ int run_shell(const ShellScript* script) {
     const bool ready = world.init(catalog_path(VFS::instance().mounted), kDefaultTerrainSeed, &error);
     if (!ready) std::fprintf(stderr, "[Linux] ColonyWorld init failed: %s\n", error.c_str());
     ControlRoomUI ui(&world);
+    // The map's chunks are built on the worker pool in the game (and in a run like it); a script
+    // that checks pictures has every chunk drawn built in its frame.
+    ui.chunk_builds.in_background = !script || script->like_the_game;
+    // The map's still layers kept on the graphics card.
+    ui.layer_seam = gl_layer_seam();
 
     Shell shell;
     shell.window = window;
@@ -315,6 +429,9 @@ int run_shell(const ShellScript* script) {
     shell.frame.ui = &ui;
     shell.frame.world_ready = ready;
     run_frame_loop(shell, ui, geometry, entered);
+
+    ui.release_layer_textures();
+    shut_down_gl_layer_seam();
 
     stop_interface_library_and_window(window);
     return 0;

@@ -39,6 +39,12 @@ struct ShellScript {
     // When above 0, every frame moves the interface, the library and ShellFrame::seconds on by
     // exactly this step instead of the clock's reading, so a run draws the same pictures each time.
     float fixed_step_s = 0.0f;
+    // Paces frames to the display and rests while nothing moves, as the game does (the window
+    // benchmark); other scripts draw every frame as fast as they can.
+    bool like_the_game = false;
+    // While the game rests, called at each wake (about every 0.1 s) instead of the frame hooks;
+    // it may change the interface (unpause, quit) to end the rest.
+    std::function<void(ShellFrame&)> while_resting;
 };
 
 // Runs the game: start-up, the frame loop, shutdown. Returns the process's exit code: 1 when

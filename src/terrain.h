@@ -148,6 +148,13 @@ struct TerrainMap {
     // get_chunk calls that follow find them; nothing is charted. Throws std::bad_alloc when
     // memory runs out (the chunks it placed are gone again).
     void build_missing_chunks(const std::vector<uint64_t>& keys);
+    // Chunks built away from the cache. build_chunk_alone reads nothing but its arguments (it
+    // samples through a terrain of its own), so a worker may run it while the frame thread uses
+    // and changes this terrain; the chunk is exactly the one get_chunk would build. adopt_chunk
+    // (on the thread that owns the terrain) puts such a chunk into the cache unless the cache
+    // already holds one there, whose fog then stays as it is; true when adopted.
+    static TerrainChunk build_chunk_alone(uint32_t seed, int cx, int cy);
+    bool adopt_chunk(TerrainChunk&& chunk);
 
     // Fog of war.
     uint8_t get_vis(int tx, int ty) const;

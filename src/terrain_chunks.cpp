@@ -81,6 +81,21 @@ void TerrainMap::build_missing_chunks(const std::vector<uint64_t>& keys) {
     }
 }
 
+TerrainChunk TerrainMap::build_chunk_alone(uint32_t seed, int cx, int cy) {
+    const TerrainMap sampler(seed);
+    TerrainChunk chunk;
+    chunk.cx = cx;
+    chunk.cy = cy;
+    sampler.build_chunk(chunk);
+    return chunk;
+}
+
+bool TerrainMap::adopt_chunk(TerrainChunk&& chunk) {
+    const auto [it, inserted] = chunks.try_emplace(chunk_key(chunk.cx, chunk.cy));
+    if (inserted) it->second = std::move(chunk);
+    return inserted;
+}
+
 // ---- Building ----
 
 void TerrainMap::build_chunk(TerrainChunk& chunk) const {

@@ -376,6 +376,81 @@ TEST(MapCanvas, VisitsTheChunksInViewAndOneChunkOfMarginOnly) {
     }
 }
 
+// ---- the fog's edges ----
+
+// Where a never-charted chunk meets a partly charted one, the uncharted block and the charted
+// chunk's fog meet on the same pixel with the boundary on a half pixel: no column (or row) of
+// paper shows between them. Pixels are sampled at their centres, each fill covering [min, max)
+// as the rasteriser does.
+TEST(MapCanvas, NoPaperSeamWhereAnUnchartedBlockMeetsAPartlyChartedChunk) {
+    UiHarness h(HarnessGame::Sandbox);
+    ControlRoomUI& ui = *h.ui;
+    ui.paused = true;
+    ui.fog_of_war = true;
+    constexpr float kZoom = 32.0f;
+    // The uncharted chunk (300, -200) west of and north of partly charted ones, far from the
+    // colony: the charted chunks have one tile charted in the middle, fog on every other tile.
+    TerrainMap& terrain = h.world.terrain;
+    const int ax = 300, ay = -200;
+    const auto chart_one = [&terrain](int cx, int cy) {
+        terrain.get_chunk(cx, cy);
+        TerrainChunk& ch = terrain.chunks.at(TerrainMap::chunk_key(cx, cy));
+        ch.touched = 1;
+        ch.vis[8][8] = 1;
+    };
+    terrain.get_chunk(ax, ay);
+    chart_one(ax + 1, ay);
+    chart_one(ax, ay + 1);
+    const uint32_t fog = ui.palette().fog_fill;
+
+    struct Axis {
+        const char* what;
+        bool columns;   // the boundary is vertical: a column of pixels would show
+    };
+    for (const Axis axis : {Axis{"column", true}, Axis{"row", false}}) {
+        SCOPED_TRACE(axis.what);
+        // The boundary's map coordinate on the axis, and the camera put so it lands on a half pixel.
+        const float boundary = axis.columns ? float(16 * (ax + 1)) : float(16 * (ay + 1));
+        ui.zoom = kZoom;
+        h.frame();   // the layout as the frames lay it out
+        const float centre = axis.columns ? ui.map_center_x : ui.map_center_y;
+        const float target = std::floor(centre) + 0.5f;
+        float cam = boundary - (target - centre) / kZoom;
+        // Steps of the float's spacing until the boundary lands on the half pixel exactly.
+        for (int i = 0; i < 64 && (boundary - cam) * kZoom + centre != target; ++i) {
+            cam = std::nextafter(cam, (boundary - cam) * kZoom + centre > target ? boundary + 1.0f : boundary - 1.0f);
+        }
+        ASSERT_EQ((boundary - cam) * kZoom + centre, target);
+        // The other axis looks at the middle of the pair's fourth tile row (or column).
+        const float across = axis.columns ? float(16 * ay + 4) + 0.5f : float(16 * ax + 4) + 0.5f;
+        ui.camera_x = axis.columns ? cam : across;
+        ui.camera_y = axis.columns ? across : cam;
+        h.frame();
+
+        // The fog's fills crossing the line of pixel centres through the middle of that tile.
+        const ImDrawList* dl = ImGui::GetBackgroundDrawList();
+        const float line = std::floor(axis.columns ? ui.map_center_y : ui.map_center_x) + 0.5f;
+        std::vector<std::pair<float, float>> spans;
+        for (int i = 0; i + 2 < dl->IdxBuffer.Size; i += 3) {
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            bool all_fog = true;
+            for (int k = 0; k < 3; ++k) {
+                const ImDrawVert& v = dl->VtxBuffer[dl->IdxBuffer[i + k]];
+                all_fog = all_fog && v.col == fog;
+                lo[0] = std::min(lo[0], v.pos.x), hi[0] = std::max(hi[0], v.pos.x);
+                lo[1] = std::min(lo[1], v.pos.y), hi[1] = std::max(hi[1], v.pos.y);
+            }
+            const int along = axis.columns ? 0 : 1;
+            if (all_fog && lo[1 - along] <= line && line < hi[1 - along]) spans.emplace_back(lo[along], hi[along]);
+        }
+        // Every pixel within two tiles of the boundary is fog on both sides of it.
+        for (float p = target - 2.0f * kZoom; p < target + 2.0f * kZoom; p += 1.0f) {
+            const bool covered = std::any_of(spans.begin(), spans.end(), [p](const auto& s) { return s.first <= p && p < s.second; });
+            EXPECT_TRUE(covered) << "paper at pixel " << p - 0.5f << ", the boundary at " << target;
+        }
+    }
+}
+
 // ---- stale indices ----
 
 TEST(MapCanvas, IndicesBeyondTheListsAreDroppedBeforeAnythingReadsThem) {

@@ -91,6 +91,33 @@ TEST(TerrainChunks, ChunksChartedTogetherMatchChunksBuiltAlone) {
     }
 }
 
+// A chunk built on another thread through build_chunk_alone is the one the cache builds; adopting
+// it never replaces a chunk the cache holds, whose fog stays.
+TEST(TerrainChunks, AChunkBuiltAloneIsTheCachesAndAdoptionKeepsTheFog) {
+    TerrainMap map(187204u);
+    TerrainChunk built = TerrainMap::build_chunk_alone(187204u, 7, -3);
+    const TerrainChunk& ref = map.get_chunk(7, -3);
+    EXPECT_EQ(std::memcmp(built.corner_elev, ref.corner_elev, sizeof ref.corner_elev), 0);
+    EXPECT_EQ(std::memcmp(built.moisture, ref.moisture, sizeof ref.moisture), 0);
+    EXPECT_EQ(std::memcmp(built.feature, ref.feature, sizeof ref.feature), 0);
+    EXPECT_EQ(std::memcmp(built.vis, ref.vis, sizeof ref.vis), 0);
+    EXPECT_EQ(built.touched, ref.touched);
+    ASSERT_EQ(built.contours.size(), ref.contours.size());
+    for (size_t i = 0; i < ref.contours.size(); ++i) {
+        EXPECT_EQ(built.contours[i].x0, ref.contours[i].x0);
+        EXPECT_EQ(built.contours[i].y1, ref.contours[i].y1);
+        EXPECT_EQ(built.contours[i].level_m, ref.contours[i].level_m);
+    }
+
+    map.reveal_circle(16.0f * 7 + 8.0f, 16.0f * -3 + 8.0f, 3.0f, false);
+    const TerrainChunk before = map.get_chunk(7, -3);
+    ASSERT_EQ(before.touched, 1);
+    EXPECT_FALSE(map.adopt_chunk(std::move(built)));
+    EXPECT_EQ(std::memcmp(map.get_chunk(7, -3).vis, before.vis, sizeof before.vis), 0);
+    EXPECT_TRUE(map.adopt_chunk(TerrainMap::build_chunk_alone(187204u, 8, -3)));
+    EXPECT_EQ(map.chunks.size(), 2u);
+}
+
 TEST(TerrainChunks, ReferencesSurviveGrowthUntilReset) {
     TerrainMap map;
     TerrainChunk& first = map.get_chunk(0, 0);

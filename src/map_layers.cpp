@@ -1,0 +1,227 @@
+// The map's still layers kept as textures: the cache's decisions (fresh, moved, scaled, redrawn), the redraw budget, evictions, and the copy of a cell's picture into the frame.
+#include "map_layers.h"
+
+// Sections:
+//   1. digests
+//   2. states and placement
+//   3. frames, evictions, release
+//   4. drawing a cell: the scratch list, its texture, the quad
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace colony {
+
+// ---- 1. digests ----
+
+void ContentDigest::bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = value;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    value = h;
+}
+
+// ---- 2. states and placement ----
+
+namespace {
+
+// How far a value lies from the nearest whole number.
+float off_whole(float v) { return std::fabs(v - std::round(v)); }
+
+}  // namespace
+
+LayerState LayerCache::state_of(const LayerWant& want) const {
+    const auto it = entries.find(want.cell);
+    if (it == entries.end()) return LayerState::Missing;
+    const LayerEntry& e = it->second;
+    if (e.content != want.content) return LayerState::Stale;
+    if (e.zoom != want.zoom) return LayerState::Rescaled;
+    if (off_whole(want.origin_x - e.origin_x) > kExactPixels || off_whole(want.origin_y - e.origin_y) > kExactPixels)
+        return LayerState::Shifted;
+    return LayerState::Fresh;
+}
+
+bool LayerCache::redraw_now(LayerState state) const {
+    switch (state) {
+        case LayerState::Fresh: return false;
+        case LayerState::Shifted:
+        case LayerState::Rescaled: return exact || (settled && (budget > 0 || !budget_used));
+        case LayerState::Stale:
+        case LayerState::Missing: return true;
+    }
+    return true;
+}
+
+LayerQuad LayerCache::place(const LayerEntry& e, const LayerWant& want) {
+    const float k = want.zoom / e.zoom;
+    float dx = want.origin_x - e.origin_x * k;
+    float dy = want.origin_y - e.origin_y * k;
+    if (k == 1.0f) {
+        // Moved by whole pixels (to within kExactPixels): copied exactly.
+        if (off_whole(dx) <= kExactPixels) dx = std::round(dx);
+        if (off_whole(dy) <= kExactPixels) dy = std::round(dy);
+    }
+    LayerQuad q;
+    q.min = ImVec2(e.tex_x * k + dx, e.tex_y * k + dy);
+    q.max = ImVec2(q.min.x + float(e.w) * k, q.min.y + float(e.h) * k);
+    return q;
+}
+
+// ---- 3. frames, evictions, release ----
+
+LayerCache::~LayerCache() {
+    if (scratch) IM_DELETE(scratch);
+}
+
+void LayerCache::begin_frame(bool view_settled, bool exact_frame) {
+    ++frame;
+    settled = view_settled;
+    exact = exact_frame;
+    budget = kRedrawVertices;
+    budget_used = false;
+    redrawn = 0;
+    copied = 0;
+    standing_in = 0;
+}
+
+namespace {
+
+size_t texture_bytes(const LayerEntry& e) { return size_t(e.w) * size_t(e.h) * 4; }
+
+}  // namespace
+
+void LayerCache::forget(uint64_t cell, const LayerTextureSeam& seam) {
+    const auto it = entries.find(cell);
+    if (it == entries.end()) return;
+    if (it->second.texture && seam.destroy) seam.destroy(seam.context, it->second.texture);
+    if (it->second.texture) bytes -= std::min(bytes, texture_bytes(it->second));
+    entries.erase(it);
+}
+
+void LayerCache::end_frame(const LayerTextureSeam& seam) {
+    std::vector<uint64_t> idle;
+    for (const auto& [cell, e] : entries) {
+        if (frame - e.last_used > kIdleFrames) idle.push_back(cell);
+    }
+    for (uint64_t cell : idle) forget(cell, seam);
+    if (bytes <= kByteLimit) return;
+    // Past the limit: the pictures drawn longest ago go first, never one of this frame.
+    std::vector<std::pair<int64_t, uint64_t>> by_age;
+    for (const auto& [cell, e] : entries) {
+        if (e.last_used < frame && e.texture) by_age.emplace_back(e.last_used, cell);
+    }
+    std::sort(by_age.begin(), by_age.end());
+    for (const auto& [age, cell] : by_age) {
+        if (bytes <= kByteLimit) break;
+        forget(cell, seam);
+    }
+}
+
+void LayerCache::release(const LayerTextureSeam& seam) {
+    for (auto& [cell, e] : entries) {
+        if (e.texture && seam.destroy) seam.destroy(seam.context, e.texture);
+    }
+    entries.clear();
+    bytes = 0;
+}
+
+// ---- 4. drawing a cell ----
+
+void LayerBlending::textures(ImDrawList* dl, const LayerTextureSeam& seam) {
+    if (on) return;
+    dl->AddCallback(seam.premultiplied_blending, nullptr);
+    on = true;
+}
+
+void LayerBlending::plain(ImDrawList* dl) {
+    if (!on) return;
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    on = false;
+}
+
+namespace layer_detail {
+
+ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 bounds) {
+    if (!cache.scratch) cache.scratch = IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData());
+    ImDrawList& s = *cache.scratch;
+    s._ResetForNewFrame();
+    // Drawn as the frame's own lists draw (anti-aliasing, long lists split by vertex offset).
+    s.Flags = frame_list->Flags | ImDrawListFlags_AllowVtxOffset;
+    s.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    s.PushClipRect(ImVec2(bounds.x, bounds.y), ImVec2(bounds.z, bounds.w), false);
+    return s;
+}
+
+bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const LayerWant& want, LayerState state,
+                    ImVec4 bounds) {
+    ImDrawList& s = *cache.scratch;
+    s._PopUnusedDrawCmd();
+    // The texture covers what was drawn, in whole pixels, within the bounds.
+    float x0 = bounds.z, y0 = bounds.w, x1 = bounds.x, y1 = bounds.y;
+    for (const ImDrawVert& v : s.VtxBuffer) {
+        x0 = std::min(x0, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+        x1 = std::max(x1, v.pos.x);
+        y1 = std::max(y1, v.pos.y);
+    }
+    x0 = std::floor(std::max(x0, bounds.x));
+    y0 = std::floor(std::max(y0, bounds.y));
+    x1 = std::ceil(std::min(x1, bounds.z));
+    y1 = std::ceil(std::min(y1, bounds.w));
+    const int32_t w = x1 > x0 ? int32_t(x1 - x0) : 0;
+    const int32_t h = y1 > y0 ? int32_t(y1 - y0) : 0;
+
+    auto [it, inserted] = cache.entries.try_emplace(want.cell);
+    LayerEntry& e = it->second;
+    const bool shape_kept = !inserted && e.texture && e.w == w && e.h == h;
+    if (!shape_kept && e.texture) {
+        seam.destroy(seam.context, e.texture);
+        cache.bytes -= std::min(cache.bytes, size_t(e.w) * size_t(e.h) * 4);
+        e.texture = nullptr;
+    }
+    e.content = want.content;
+    e.zoom = want.zoom;
+    e.origin_x = want.origin_x;
+    e.origin_y = want.origin_y;
+    e.tex_x = x0;
+    e.tex_y = y0;
+    e.w = w;
+    e.h = h;
+    e.last_used = cache.frame;
+    ++cache.redrawn;
+    if (state == LayerState::Shifted || state == LayerState::Rescaled) {
+        cache.budget -= s.VtxBuffer.Size;
+        cache.budget_used = true;
+    }
+    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing to show
+    if (!e.texture) {
+        e.texture = seam.create(seam.context, w, h);
+        if (e.texture) cache.bytes += size_t(w) * size_t(h) * 4;
+    }
+    if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0))) {
+        cache.forget(want.cell, seam);
+        return false;
+    }
+    return true;
+}
+
+void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
+                LayerEntry& entry, const LayerWant& want) {
+    entry.last_used = cache.frame;
+    if (!entry.texture) return;
+    const LayerQuad q = LayerCache::place(entry, want);
+    blend.textures(dl, seam);
+    // Textures drawn into keep their rows bottom up.
+    dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+}
+
+}  // namespace layer_detail
+
+}  // namespace colony

@@ -1,0 +1,185 @@
+// The map's still layers kept as textures: the seam through which the shell lends them (GL), and the cache that decides per cell whether its picture is fresh, drawn moved or scaled for now, or redrawn.
+#pragma once
+
+// Sections:
+//   1. LayerTextureSeam: textures and drawing into them, lent by the shell
+//   2. what a frame wants of a cell, and how the cached picture stands against it
+//   3. LayerCache: the pictures, the redraw budget, evictions
+//   4. drawing one cell through the cache
+//
+// The layers that change only when their ground, its fog, the zoom or the theme change (terrain,
+// contours, water, biome marks, fog) are drawn once per cell (a chunk of the map) into a
+// texture and copied into each frame as one textured quad. The decisions are plain code, tested
+// without a GL context; without a seam (headless, or no framebuffers) the screens draw straight
+// into the frame as they always did.
+
+#include <imgui.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace colony {
+
+// ---- 1. LayerTextureSeam ----
+
+// What the shell lends the interface to keep pictures on the graphics card. Every function runs
+// on the frame thread while the frame is being built.
+struct LayerTextureSeam {
+    void* context = nullptr;
+    // A texture of w by h pixels; null when none can be made.
+    ImTextureID (*create)(void* context, int32_t w, int32_t h) = nullptr;
+    void (*destroy)(void* context, ImTextureID texture) = nullptr;
+    // Clears the texture (w by h) to transparent and draws the list into it: the texture's top-left
+    // pixel covers the point `origin` of the list. The texture then holds colours premultiplied by
+    // their alpha. False when nothing could be drawn.
+    bool (*draw_into)(void* context, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list,
+                      ImVec2 origin) = nullptr;
+    // Put into the frame's draw list before textures drawn by draw_into: they then blend as
+    // premultiplied colours (ImDrawCallback_ResetRenderState ends it).
+    ImDrawCallback premultiplied_blending = nullptr;
+
+    bool available() const { return create && destroy && draw_into && premultiplied_blending; }
+};
+
+// ---- 2. wants and states ----
+
+// What one frame wants of a cell of a layer.
+struct LayerWant {
+    uint64_t cell = 0;      // which cell of which layer
+    uint64_t content = 0;   // a digest of everything its picture shows but its place and scale
+    float zoom = 1.0f;      // screen pixels per map unit
+    float origin_x = 0.0f;  // the cell's origin on the screen this frame
+    float origin_y = 0.0f;
+};
+
+// How a cell's cached picture stands against what the frame wants.
+enum class LayerState : uint8_t {
+    Fresh,     // drawn as it is, on whole pixels
+    Shifted,   // right but for a fraction of a pixel: drawn there, filtered, until redrawn
+    Rescaled,  // made at another zoom: drawn scaled until redrawn
+    Stale,     // what it shows changed (fog, theme, overlays, the terrain): redrawn at once
+    Missing,   // never drawn: drawn at once
+};
+
+// One cell's picture.
+struct LayerEntry {
+    uint64_t content = 0;
+    ImTextureID texture = nullptr;   // null: the cell draws nothing (or its texture failed)
+    int32_t w = 0, h = 0;            // texture pixels
+    float zoom = 1.0f;               // the zoom it was drawn at
+    float origin_x = 0.0f;           // the cell's origin on the screen then
+    float origin_y = 0.0f;
+    float tex_x = 0.0f;              // the texture's top-left on the screen then (whole pixels)
+    float tex_y = 0.0f;
+    int64_t last_used = 0;           // the cache's frame that last drew it
+};
+
+// Where a picture lands this frame: the quad's corners.
+struct LayerQuad {
+    ImVec2 min, max;
+};
+
+// A digest of the values a picture depends on (64-bit FNV-1a over their bytes).
+struct ContentDigest {
+    uint64_t value = 1469598103934665603ull;
+    void bytes(const void* data, size_t size);
+    template <typename T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+// ---- 3. LayerCache ----
+
+struct LayerCache {
+    // Pictures are copied exactly when the fraction of a pixel they are off lies below this.
+    static constexpr float kExactPixels = 1.0f / 256.0f;
+    // Vertices a frame may spend redrawing shifted and rescaled cells (at least one cell is redrawn
+    // when there are any); missing and stale cells are always drawn at once.
+    static constexpr int64_t kRedrawVertices = 60000;
+    // Texture bytes kept; past it the pictures drawn longest ago go first.
+    static constexpr size_t kByteLimit = size_t(192) << 20;
+    // Pictures not drawn for this many frames are let go.
+    static constexpr int64_t kIdleFrames = 900;
+
+    std::unordered_map<uint64_t, LayerEntry> entries;
+    int64_t frame = 0;
+    bool settled = false;            // the view is as it was in the previous frame
+    bool exact = false;              // this frame is captured: every picture is redrawn, none stands in
+    int64_t budget = 0;              // redraw vertices left this frame
+    bool budget_used = false;        // a shifted or rescaled cell was redrawn this frame
+    size_t bytes = 0;                // texture bytes held
+    ImDrawList* scratch = nullptr;   // the list a cell is drawn into before it goes to its texture
+    // Counters of this frame (tests and benchmarks read them).
+    int32_t redrawn = 0;             // cells drawn into their textures
+    int32_t copied = 0;              // cells drawn from their textures
+    int32_t standing_in = 0;         // of those, drawn moved or scaled until they are redrawn
+
+    LayerCache() = default;
+    LayerCache(const LayerCache&) = delete;
+    LayerCache& operator=(const LayerCache&) = delete;
+    ~LayerCache();   // frees the scratch list; the textures must be gone (release) by then
+
+    // A new frame; `settled` when the view (camera, zoom) is the previous frame's; `exact` when
+    // it is captured (no picture then stands in for its redraw, whatever the budget).
+    void begin_frame(bool view_settled, bool exact_frame = false);
+    LayerState state_of(const LayerWant& want) const;
+    // Whether a cell in that state is redrawn this frame (else its old picture stands in).
+    bool redraw_now(LayerState state) const;
+    // Where the cell's picture lands this frame; snapped to whole pixels when it is off by less
+    // than kExactPixels at the zoom it was drawn at.
+    static LayerQuad place(const LayerEntry& entry, const LayerWant& want);
+    // Lets go of pictures not drawn for kIdleFrames and, past kByteLimit, of those drawn longest
+    // ago (never one drawn this frame).
+    void end_frame(const LayerTextureSeam& seam);
+    // Every texture given back.
+    void release(const LayerTextureSeam& seam);
+    void forget(uint64_t cell, const LayerTextureSeam& seam);
+};
+
+// ---- 4. drawing one cell through the cache ----
+
+// Whether the frame's list blends premultiplied colours at its end (between textures).
+struct LayerBlending {
+    bool on = false;
+    void textures(ImDrawList* dl, const LayerTextureSeam& seam);   // before a texture
+    void plain(ImDrawList* dl);                                    // before anything else
+};
+
+// The picture of one cell drawn into `dl`: the cached one when it stands, else `paint` draws the
+// cell into the cache's scratch list (in screen coordinates of this frame, clipped to `bounds`),
+// which goes into the cell's texture first. Returns false when the seam failed and nothing was
+// drawn (the caller then draws the cell straight into the frame).
+template <typename Paint>
+bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
+                     const LayerWant& want, ImVec4 bounds, const Paint& paint);
+
+// The parts of draw_layer_cell that are not templates (map_layers.cpp).
+namespace layer_detail {
+ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 bounds);
+// The scratch list into the cell's texture; the entry stored. False when the seam failed.
+bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const LayerWant& want, LayerState state,
+                    ImVec4 bounds);
+void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
+                LayerEntry& entry, const LayerWant& want);
+}  // namespace layer_detail
+
+template <typename Paint>
+bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
+                     const LayerWant& want, ImVec4 bounds, const Paint& paint) {
+    const LayerState state = cache.state_of(want);
+    if (!cache.redraw_now(state)) {
+        layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
+        ++cache.copied;
+        if (state != LayerState::Fresh) ++cache.standing_in;
+        return true;
+    }
+    ImDrawList& scratch = layer_detail::begin_scratch(cache, dl, bounds);
+    paint(&scratch);
+    if (!layer_detail::commit_scratch(cache, seam, want, state, bounds)) return false;
+    layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
+    return true;
+}
+
+}  // namespace colony
