@@ -330,7 +330,7 @@ TEST(UiKeys, GameKeysStopOnlyWhileATextFieldIsActive) {
     h.ui->autosave_interval_hours = 0;
     WidgetFrames w{h};
 
-    // After a button click the game keys still work (keyboard navigation does not claim them).
+    // After a button click the game keys still work (the library does not claim the keyboard).
     w.button = true;
     w.frame();
     h.io().MousePos = ImVec2(100.0f, 345.0f);
@@ -377,6 +377,39 @@ TEST(UiKeys, GameKeysStopOnlyWhileATextFieldIsActive) {
     EXPECT_FALSE(h.ui->terminal.fullscreen);
     EXPECT_EQ(h.ui->selected_node, 0);
     EXPECT_FALSE(h.ui->in_main_menu);
+}
+
+// The arrow keys pan the map and Space pauses, whatever button was clicked last: the library's
+// keyboard navigation (arrows move a focus between buttons, Space presses the focused one) would
+// have Space change the speed instead, and light a second speed button.
+TEST(UiKeys, ArrowsAndSpaceAfterABandButtonClickNeverPressAButton) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    testing::ProbeScope probe;
+    h.frames(2);
+    for (const char* button : {"pause", "+1H", "1x", "4x", "24x", "168x", "wire", "tech", "save_load", "compendium"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(testing::click_item(h, probe, button));
+        h.ui->close_everything_on_map();
+        h.ui->set_speed(4);
+        h.io().MousePos = ImVec2(-1.0f, -1.0f);
+        h.frame();
+        for (int key : {keys::kLeft, keys::kSpace, keys::kRight, keys::kSpace, keys::kUp, keys::kSpace, keys::kDown,
+                        keys::kSpace}) {
+            h.tap(key);
+            if (key == keys::kSpace) {
+                EXPECT_EQ(h.ui->sim_speed, 4);
+            } else {
+                // No button holds a focus a key could show or press.
+                EXPECT_TRUE(GImGui->NavDisableHighlight || GImGui->NavId == 0);
+            }
+        }
+        EXPECT_FALSE(h.ui->paused) << "four presses of Space leave the game running";
+        h.tap(keys::kSpace);
+        EXPECT_TRUE(h.ui->paused);
+        EXPECT_EQ(h.ui->sim_speed, 4);
+        EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_save_load || h.ui->show_compendium || h.ui->wiring_mode);
+    }
 }
 
 // ---- the map's mouse ----
