@@ -120,13 +120,25 @@ const HistoryPlotSpec& spark_history_plot() { return kSparkPlot; }
 
 void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, float w, float h) {
     plot::Series series[4];
+    std::array<float, kHistoryLength> samples[4];
     const int n = std::clamp(spec.line_count, 0, 4);
     for (int k = 0; k < n; ++k) {
         series[k].label = spec.lines[k].label;
-        series[k].values = ui.world->history[static_cast<size_t>(spec.lines[k].row)].data();
-        series[k].count = kHistoryLength;
+        series[k].count = history_in_time_order(*ui.world, spec.lines[k].row, samples[k]);
+        series[k].values = samples[k].data();
     }
     plot::line_plot(spec.title, ImVec2(w, h), spec.y_label, series, n, ui.theme);
+}
+
+int history_in_time_order(const ColonyWorld& world, HistorySeries row, std::array<float, kHistoryLength>& out) {
+    const auto& ring = world.history[static_cast<size_t>(row)];
+    const int newest = std::clamp(world.history_index, 0, kHistoryLength - 1);
+    const int count = std::clamp(world.hours_elapsed + 1, 2, kHistoryLength);
+    for (int k = 0; k < count; ++k) {
+        const int slot = ((newest - (count - 1) + k) % kHistoryLength + kHistoryLength) % kHistoryLength;
+        out[static_cast<size_t>(k)] = ring[static_cast<size_t>(slot)];
+    }
+    return count;
 }
 
 float newest_history_sample(const ColonyWorld& world, HistorySeries row) {

@@ -92,6 +92,47 @@ TEST(UiRightPanel, EveryTabDrawsOnEmptyFreshAndStrickenColonies) {
     }
 }
 
+// The history rows are rings; the plots draw them oldest to newest, and in the first week only
+// the hours recorded so far. Each case writes the hour itself into the slot of every hour up to
+// `hours` (the start's sample at slot 0 and in the rest of the ring), so the samples in time
+// order must rise by one from the oldest to the newest.
+TEST(UiRightPanel, HistoryPlotsRunOldestToNewest) {
+    struct Case {
+        int32_t hours;
+        int expected_count;
+        float oldest;
+    };
+    const Case cases[] = {{0, 2, 0.0f}, {1, 2, 0.0f}, {5, 6, 0.0f}, {166, 167, 0.0f}, {167, 168, 0.0f},
+                          {168, 168, 1.0f}, {200, 168, 33.0f}, {1000, 168, 833.0f}};
+    UiHarness h;
+    ProbeScope probe;
+    PlotScope plots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        auto& ring = h.world.history[static_cast<size_t>(HistorySeries::ALIVE)];
+        ring.fill(0.0f);
+        for (int32_t hour = 0; hour <= c.hours; ++hour) ring[static_cast<size_t>(hour % kHistoryLength)] = float(hour);
+        h.world.hours_elapsed = c.hours;
+        h.world.history_index = c.hours % kHistoryLength;
+        std::array<float, kHistoryLength> out{};
+        const int n = history_in_time_order(h.world, HistorySeries::ALIVE, out);
+        ASSERT_EQ(n, c.expected_count);
+        EXPECT_EQ(out[0], c.oldest);
+        EXPECT_EQ(out[size_t(n - 1)], float(c.hours));
+        for (int k = 1; k < n; ++k) EXPECT_LE(out[size_t(k - 1)], out[size_t(k)]) << "a cliff at " << k;
+
+        // The Somatic tab and the ledger's spark line draw as many samples.
+        plots.rec.plots.clear();
+        open_tab(h, probe, "Somatic");
+        const std::vector<plot::PlotInfo> drawn = plots.titled(panel_history_plots()[0].title);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().sample_count, c.expected_count);
+        const std::vector<plot::PlotInfo> spark = plots.titled("##ColonySpark");
+        ASSERT_FALSE(spark.empty());
+        EXPECT_EQ(spark.back().sample_count, c.expected_count);
+    }
+}
+
 TEST(UiRightPanel, PlotsAreFlatAfterANewGameAndSizedForTheDisplay) {
     UiHarness h;
     ProbeScope probe;
