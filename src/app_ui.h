@@ -300,9 +300,11 @@ struct ControlRoomUI {
     // The theme every screen draws with from the next frame on.
     void set_theme(UiTheme theme);
 
-    // The camera's centre, in tiles; locate_on_map also rings the point for 6 seconds.
+    // The camera's centre, in tiles: what the lists' and the expedition view's locate clicks do.
     void centre_camera(float x, float y);
-    void locate_on_map(float x, float y);
+    // The commission tracker's LOCATE: the camera centred and the point ringed "BUILD / WIRE
+    // HERE" for 6 seconds.
+    void locate_with_ring(float x, float y);
 
     // The main menu and its pages, the game's windows and the tile menu.
     void open_main_menu();    // on its first page

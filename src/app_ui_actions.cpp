@@ -127,7 +127,7 @@ void ControlRoomUI::centre_camera(float x, float y) {
     camera_y = y;
 }
 
-void ControlRoomUI::locate_on_map(float x, float y) {
+void ControlRoomUI::locate_with_ring(float x, float y) {
     centre_camera(x, y);
     locate_marker_pos = ImVec2(x, y);
     locate_pulse_timer = 6.0f;

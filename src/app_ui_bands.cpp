@@ -187,7 +187,7 @@ void render_next_goal(ControlRoomUI& ui) {
                            band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
         if (next->has_target) {
             ImGui::SameLine(0.0f, 6.0f);
-            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(next->target_x, next->target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_with_ring(next->target_x, next->target_y);
             ui_probe::note("tracker_locate");
         }
     } else {
@@ -205,7 +205,7 @@ void render_goal_list(ControlRoomUI& ui) {
         const CommissionStep& s = w.commission_steps[i];
         ImGui::PushID(static_cast<int>(i));
         if (!s.done && s.has_target) {
-            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(s.target_x, s.target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_with_ring(s.target_x, s.target_y);
             ui_probe::note("goal_locate", static_cast<int>(i));
             ImGui::SameLine(0.0f, 6.0f);
         }

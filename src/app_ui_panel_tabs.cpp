@@ -161,7 +161,7 @@ void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
     if (!site_still_stands(*ui.world, site)) return;
     ui.select_site(site);
     const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
-    ui.locate_on_map(s.x, s.y);
+    ui.centre_camera(s.x, s.y);
 }
 
 // The plot width of a tab: the content width less 4, at least 120.
@@ -442,7 +442,7 @@ void render_scout_row(ControlRoomUI& ui, int32_t i) {
     ImGui::PushID(i);
     if (selectable_row(line, ui.selected_scout == i)) {
         ui.select_only_scout(i);
-        ui.locate_on_map(sc.x, sc.y);
+        ui.centre_camera(sc.x, sc.y);
     }
     ui_probe::note("scout", i);
     row_tooltip(line);

@@ -231,8 +231,8 @@ TEST(UiRightPanel, ExpeditionViewDispatchesAndLocatesParties) {
     EXPECT_FLOAT_EQ(h.ui->camera_x, 33.0f);
     EXPECT_FLOAT_EQ(h.ui->camera_y, -21.0f);
     EXPECT_EQ(h.ui->selected_scout, 0);
-    EXPECT_FLOAT_EQ(h.ui->locate_marker_pos.x, 33.0f);
-    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 6.0f);
+    // Only the camera moves: the "BUILD / WIRE HERE" ring is the commission tracker's.
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 }
 
 TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
@@ -253,7 +253,8 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     EXPECT_EQ(h.ui->selected_node, silo);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.sites[static_cast<size_t>(silo)].x);
     EXPECT_FLOAT_EQ(h.ui->camera_y, h.world.sites[static_cast<size_t>(silo)].y);
-    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 6.0f);
+    // The lists only centre the camera; the "BUILD / WIRE HERE" ring is the commission tracker's.
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 
     // A scout party.
     open_tab(h, probe, "Scouts & Crew");
@@ -265,6 +266,7 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     EXPECT_EQ(h.ui->selected_node, -1);
     EXPECT_EQ(h.ui->selected_wire, -1);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.scouts[0].x);
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 
     // Log entries: one naming a standing site, one naming none, one naming a removed site.
     h.world.log.clear();
@@ -279,6 +281,7 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     ASSERT_TRUE(click_item(h, probe, "log:0"));
     EXPECT_EQ(h.ui->selected_node, 4);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.sites[4].x);
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
     for (int entry : {1, 2, 3}) {
         h.ui->selected_node = -1;
         h.ui->camera_x = 0.5f;
