@@ -316,6 +316,9 @@ struct ControlRoomUI {
     void toggle_compendium();
     void show_save_load_window(bool shown);
     void show_compendium_window(bool shown);
+    // The compendium opened on the role lexicon with that unit's roles alone (no search); a
+    // code the lexicon's unit filter does not list shows every unit's.
+    void browse_unit_roles(const std::string& unit_code);
     void close_windows();     // the technology tree, the archive and the compendium
     void close_tile_menu();
     // The map's callout of the tile the tile menu was opened on (its grid reference).
@@ -408,6 +411,10 @@ void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t co
 
 // Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
 std::string wrap_text_to_width(const std::string& text, float width);
+
+// The role lexicon's unit filter entry of a unit code, matched exactly; 0 (every unit) for a code
+// it does not list (app_ui_compendium.cpp).
+int32_t role_unit_filter_of(std::string_view unit_code);
 
 // ---- games started, saved and loaded from the menu, the archive and the extinction report ----
 // (app_ui_archive.cpp and app_ui_menu.cpp)

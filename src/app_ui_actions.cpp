@@ -161,6 +161,13 @@ void ControlRoomUI::show_save_load_window(bool shown) { show_save_load = shown; 
 
 void ControlRoomUI::show_compendium_window(bool shown) { show_compendium = shown; }
 
+void ControlRoomUI::browse_unit_roles(const std::string& unit_code) {
+    show_compendium = true;
+    compendium_tab = static_cast<int32_t>(CompendiumTab::RoleLexicon);
+    role_unit_filter = role_unit_filter_of(unit_code);
+    role_search[0] = '\0';
+}
+
 void ControlRoomUI::close_windows() {
     show_tech_tree = false;
     show_save_load = false;

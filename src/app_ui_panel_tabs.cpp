@@ -279,7 +279,7 @@ void render_unit_button(ControlRoomUI& ui, size_t u, int32_t sites_on_map, float
     ImGui::PushID(static_cast<int>(u));
     // The label is drawn as it is; the ID is the unit's position.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.show_compendium_window(true);
+    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.browse_unit_roles(unit.code);
     ui_probe::note("unit", static_cast<int>(u));
     {
         const ImVec2 ts = ImGui::CalcTextSize(label);

@@ -298,8 +298,27 @@ TEST(UiRightPanel, UnitMatrixOpensTheCompendiumAndDispatchFansOut) {
     ProbeScope probe;
     open_tab(h, probe, "Labor & Units");
     ASSERT_TRUE(probe.has("unit:23"));
-    ASSERT_TRUE(click_item(h, probe, "unit:0"));
-    EXPECT_TRUE(h.ui->show_compendium);
+    // Each unit's button opens the role lexicon filtered to that unit, whatever page, filter or
+    // search the compendium was left on.
+    const Catalog& cat = h.world.catalog;
+    for (size_t u = 0; u < cat.units.size(); ++u) {
+        SCOPED_TRACE(cat.units[u].code);
+        h.ui->show_compendium = false;
+        h.ui->compendium_tab = static_cast<int32_t>(CompendiumTab::Buses);
+        h.ui->role_unit_filter = int32_t((u + 5) % 24) + 1;
+        std::snprintf(h.ui->role_search, sizeof h.ui->role_search, "%s", "pump");
+        h.frame();
+        ASSERT_TRUE(click_item(h, probe, "unit:" + std::to_string(u)));
+        EXPECT_TRUE(h.ui->show_compendium);
+        EXPECT_EQ(h.ui->compendium_tab, static_cast<int32_t>(CompendiumTab::RoleLexicon));
+        EXPECT_STREQ(h.ui->role_search, "");
+        int matches = 0;
+        for (const RoleSpec& r : cat.roles) matches += r.unit_code == cat.units[u].code ? 1 : 0;
+        EXPECT_GT(matches, 0);
+        h.frames(2);
+        EXPECT_TRUE(testing::screen_has_text("MATCHED: " + std::to_string(matches) + " / " +
+                                             std::to_string(cat.roles.size()) + " ROLES"));
+    }
     h.ui->show_compendium = false;
 
     open_tab(h, probe, "Scouts & Crew");
