@@ -409,6 +409,10 @@ std::string ui_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2))
 void draw_dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color, float thickness, float dash, float gap);
 void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t color, float thickness, int32_t count);
 
+// A number as the bands and the ledger print it: `decimals` decimals, never wider than `limit`
+// (beyond it ">" or "<" and the limit; no number "--") (app_ui_bands.cpp).
+std::string band_number(double v, int decimals, double limit);
+
 // Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
 std::string wrap_text_to_width(const std::string& text, float width);
 
