@@ -19,6 +19,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -565,15 +566,27 @@ void render_log_tab(ControlRoomUI& ui) {
 
 // ---- 8. the tab bar ----
 
+namespace {
+
+struct SideTab {
+    const char* label;
+    int which;
+};
+constexpr SideTab kSideTabs[] = {{"Somatic", 0},   {"Resources", 1},     {"Labor & Units", 2},
+                                 {"Pathology", 3}, {"Scouts & Crew", 4}, {"Log", 5}};
+
+}  // namespace
+
+float side_tabs_width() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float w = 0.0f;
+    for (const SideTab& tab : kSideTabs) w += ImGui::CalcTextSize(tab.label).x + 2.0f * style.FramePadding.x;
+    return w + float(std::size(kSideTabs) - 1) * style.ItemInnerSpacing.x;
+}
+
 void render_colony_side_tabs(ControlRoomUI& ui, float plot_h) {
     if (!ImGui::BeginTabBar("##ColonySideTabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
-    struct Tab {
-        const char* label;
-        int which;
-    };
-    static constexpr Tab kTabs[] = {{"Somatic", 0},       {"Resources", 1},     {"Labor & Units", 2},
-                                    {"Pathology", 3},     {"Scouts & Crew", 4}, {"Log", 5}};
-    for (const Tab& tab : kTabs) {
+    for (const SideTab& tab : kSideTabs) {
         const bool open = ImGui::BeginTabItem(tab.label);
         if (ui_probe::installed()) ui_probe::note((std::string("tab:") + tab.label).c_str());
         if (!open) continue;

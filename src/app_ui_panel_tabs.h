@@ -55,6 +55,10 @@ bool site_still_stands(const ColonyWorld& world, int32_t site);
 // The plot height shared by the tabs for a header area of height `hh`.
 float panel_plot_height(const ControlRoomUI& ui, float hh);
 
+// The width the six tabs take side by side in the current font (so that none hides behind the
+// tab bar's scroll arrows).
+float side_tabs_width();
+
 // The tab bar "##ColonySideTabs" with its six tabs; `plot_h` is the shared plot height.
 void render_colony_side_tabs(ControlRoomUI& ui, float plot_h);
 
