@@ -1,12 +1,14 @@
-// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500, and of a frame holding an autosave.
+// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500, and of frames that start an autosave (written on a worker).
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_ui.h"
@@ -93,33 +95,73 @@ struct UiBench {
     }
 };
 
+// How a benchmark's frames autosave: never; as in the game (every 24 game hours, at least 30 real
+// seconds apart, so at speed 2500 once in 300 frames of 0.1 s); or in every frame (the real-time
+// minimum lifted and the previous save written before each frame, outside the timing): the frame
+// that starts an autosave, which fills the save's buffer and hands it to a worker to write.
+enum class Autosave { Off, AsInGame, EveryFrame };
+
+void prepare_autosave(UiBench& b, Autosave autosave) {
+    b.ui->autosave_interval_hours = autosave == Autosave::Off ? 0 : 24;
+}
+
+// The saves under way written by the pool's workers and reported (not waited for with
+// wait_for_saves, which writes a save no worker has taken up yet on this thread, so that no save
+// file is ever synced on the frame's thread, as strace -f -e trace=fsync shows).
+void finish_saves_on_workers(UiBench& b) {
+    report_finished_saves(*b.ui, 0.0f);
+    while (save_in_progress(*b.ui)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        report_finished_saves(*b.ui, 0.0f);
+    }
+}
+
+// Before a frame that should start an autosave: the save before it written and reported, the
+// real-time minimum over.
+void ready_for_autosave(UiBench& b) {
+    finish_saves_on_workers(b);
+    b.ui->autosave_cooldown_s = 0.0f;
+}
+
 // speed: game hours per half second; dt: the frame's step (at speed 2500, 0.1 s asks for 625
-// hours and the cap runs 96); autosave: every 24 hours as in a fresh game (then once a frame).
-void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, bool autosave) {
+// hours and the cap runs 96).
+void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, Autosave autosave) {
     UiBench b(clusters);
     b.ui->sim_speed = speed;
-    if (autosave) b.ui->autosave_interval_hours = 24;
+    prepare_autosave(b, autosave);
     for (int k = 0; k < 3; ++k) b.frame(dt);   // first frames build fonts, chunks and caches
     int64_t hours = 0;
+    int64_t saves = 0;
     for (auto _ : state) {
+        if (autosave == Autosave::EveryFrame) {
+            state.PauseTiming();
+            ready_for_autosave(b);
+            state.ResumeTiming();
+        }
         const int32_t before = b.world->hours_elapsed;
+        const int32_t saved_before = b.ui->last_autosave_hour;
         b.frame(dt);
         hours += b.world->hours_elapsed - before;
+        saves += b.ui->last_autosave_hour != saved_before ? 1 : 0;
         if (b.world->colony_lost || b.ui->paused) {
             state.PauseTiming();
+            finish_saves_on_workers(b);
             b.reset_world();
             b.ui->sim_speed = speed;
-            if (autosave) b.ui->autosave_interval_hours = 24;
+            prepare_autosave(b, autosave);
             state.ResumeTiming();
         }
     }
+    finish_saves_on_workers(b);
     state.counters["hours_per_frame"] = benchmark::Counter(double(hours) / double(state.iterations()));
+    state.counters["autosaves_per_frame"] = benchmark::Counter(double(saves) / double(state.iterations()));
     state.counters["sites"] = double(b.world->sites.size());
 }
 
 // A frame that runs exactly one game hour on the grown colony, with or without the autosave that
-// hour brings (the autosave clock is set one interval back before each frame): the difference
-// is the autosave's cost inside a frame.
+// hour brings (the autosave clock is set one interval back before each frame, the real-time
+// minimum lifted and the save before written): the difference is the autosave's cost inside a
+// frame.
 void run_hour_frames(benchmark::State& state, bool autosave) {
     UiBench b(48);
     b.ui->sim_speed = 1;
@@ -128,6 +170,7 @@ void run_hour_frames(benchmark::State& state, bool autosave) {
     int64_t saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        ready_for_autosave(b);
         b.ui->hour_accumulator = 0.5f;   // this frame's step tops it up past one hour
         b.ui->last_autosave_hour = b.world->hours_elapsed + 1 - 24;
         const int32_t before = b.ui->last_autosave_hour;
@@ -135,6 +178,7 @@ void run_hour_frames(benchmark::State& state, bool autosave) {
         b.frame(1.0f / 60.0f);
         saves += b.ui->last_autosave_hour != before ? 1 : 0;
     }
+    finish_saves_on_workers(b);
     state.counters["autosaves_per_frame"] = benchmark::Counter(double(saves) / double(state.iterations()));
     state.counters["sites"] = double(b.world->sites.size());
 }
@@ -142,17 +186,21 @@ void run_hour_frames(benchmark::State& state, bool autosave) {
 void BM_UiFrame_Grown48_OneHour(benchmark::State& s) { run_hour_frames(s, false); }
 void BM_UiFrame_Grown48_OneHourAutosave(benchmark::State& s) { run_hour_frames(s, true); }
 
-void BM_UiFrame_Sandbox_Speed1(benchmark::State& s) { run_frames(s, 0, 1, 1.0f / 60.0f, false); }
-void BM_UiFrame_Sandbox_Speed2500(benchmark::State& s) { run_frames(s, 0, 2500, 0.1f, false); }
-void BM_UiFrame_Grown48_Speed1(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, false); }
-void BM_UiFrame_Grown48_Speed2500(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, false); }
-void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, true); }
+void BM_UiFrame_Sandbox_Speed1(benchmark::State& s) { run_frames(s, 0, 1, 1.0f / 60.0f, Autosave::Off); }
+void BM_UiFrame_Sandbox_Speed2500(benchmark::State& s) { run_frames(s, 0, 2500, 0.1f, Autosave::Off); }
+void BM_UiFrame_Grown48_Speed1(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, Autosave::Off); }
+void BM_UiFrame_Grown48_Speed2500(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, Autosave::Off); }
+void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, Autosave::AsInGame); }
+void BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame(benchmark::State& s) {
+    run_frames(s, 48, 2500, 0.1f, Autosave::EveryFrame);
+}
 
 BENCHMARK(BM_UiFrame_Sandbox_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Sandbox_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHourAutosave)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// Benchmarks of save files: saving a grown colony, loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory).
+// Benchmarks of save files: saving a grown colony (and the two halves of its save), loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory).
 #include "world.h"
 #include "world_limits.h"
 #include "bench_colonies.h"
@@ -105,6 +105,29 @@ void BM_SaveGrownColony(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_SaveGrownColony)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of that save: the bytes made from the world (what a frame does before a worker
+// writes them) and the bytes written to the disk (the worker's part, synced).
+void BM_SaveGrownColonyBytes(benchmark::State& state) {
+    ColonyWorld& w = grown_colony();
+    std::string text;
+    const std::string path = temp_save("bench_world_save_grown_bytes.col");
+    w.write_save_text(path, text);   // the buffer is reused from one save to the next, as in a game
+    for (auto _ : state)
+        if (!w.write_save_text(path, text)) state.SkipWithError("too large to save");
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SaveGrownColonyBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveGrownColonyWrite(benchmark::State& state) {
+    std::string text;
+    const std::string path = temp_save("bench_world_save_grown_write.col");
+    grown_colony().write_save_text(path, text);
+    for (auto _ : state)
+        if (!write_save_file(path, text)) state.SkipWithError("write failed");
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SaveGrownColonyWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loads a file into a new world holding only the catalog: every terrain chunk the charted area
 // needs is built; `chunks` counts them.

@@ -7,7 +7,7 @@ colony_unit(NAME interface LIBRARY interface
           src/app_ui_bottom_strip.cpp src/app_ui_compendium.cpp src/app_ui_console_face.cpp
           src/app_ui_extinction.cpp src/app_ui_inspectors.cpp src/app_ui_keys.cpp src/app_ui_map.cpp
           src/app_ui_menu.cpp src/app_ui_overlay.cpp src/app_ui_pacing.cpp src/app_ui_panel_tabs.cpp
-          src/app_ui_right_panel.cpp src/app_ui_symbols.cpp src/app_ui_tech_tree.cpp src/app_ui_tile_menu.cpp
+          src/app_ui_right_panel.cpp src/app_ui_saves.cpp src/app_ui_symbols.cpp src/app_ui_tech_tree.cpp src/app_ui_tile_menu.cpp
           src/ui_plot.cpp src/ui_png.cpp src/ui_probe.cpp src/ui_setup.cpp
   TESTS tests/test_app_ui_actions.cpp tests/test_app_ui_archive.cpp tests/test_app_ui_bands.cpp tests/test_app_ui_bottom_strip.cpp
         tests/test_app_ui_compendium.cpp tests/test_app_ui_extinction.cpp tests/test_app_ui_frame.cpp

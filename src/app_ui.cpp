@@ -23,8 +23,12 @@ ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
     }
 }
 
-// A load under way reads this world's catalog: it ends before the world can go.
-ControlRoomUI::~ControlRoomUI() { pending_load.job.wait(); }
+// Saves under way are written to the end before the interface goes (quitting never leaves a file
+// half written), and a load under way reads this world's catalog: it ends before the world can go.
+ControlRoomUI::~ControlRoomUI() {
+    wait_for_saves(*this);
+    pending_load.job.wait();
+}
 
 void ControlRoomUI::show_toast(const std::string& text, float seconds) {
     toast_text = text;
@@ -124,6 +128,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     soundtrack.update(dt, in_main_menu);
     toast_timer = std::max(toast_timer - dt, 0.0f);
     locate_pulse_timer = std::max(locate_pulse_timer - dt, 0.0f);
+    autosave_cooldown_s = std::max(autosave_cooldown_s - dt, 0.0f);
 
     handle_global_hotkeys();
 
@@ -131,6 +136,7 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
         render_map_canvas();
         return;
     }
+    report_finished_saves(*this, dt);
     adopt_finished_load(*this);
 
     if (in_main_menu) {

@@ -7,6 +7,7 @@
 //   app_ui_actions.cpp      the changes of state several screens share: time, wiring, selection,
 //                           camera, menu and windows, the reset after a new game or load
 //   app_ui_pacing.cpp       pacing of simulated time against real time, autosave
+//   app_ui_saves.cpp        saves written on the worker pool, and their reports
 //   app_ui_console_face.cpp the face the console reaches the interface through
 //   app_ui_keys.cpp         global hotkeys, the map's keyboard and mouse
 //   app_ui_overlay.cpp      the toast and the capture flash
@@ -78,6 +79,30 @@ struct PendingLoad {
 
     bool active() const { return result != nullptr; }
 };
+
+// A save being written on the worker pool (app_ui_saves.cpp): the frame puts the file's bytes into
+// the save's own buffer, a job writes them (temporary file, sync, rename) after any save asked for
+// before it, and a later frame reports how it went.
+struct PendingSave {
+    struct Write {
+        std::string path;
+        std::string text;   // the file's bytes, filled before the job starts; the job only reads them
+        bool ok = false;    // written by the job, read once it is ready
+        std::string error;
+    };
+    BackgroundJob job;
+    std::shared_ptr<Write> write;
+    std::string file_name;        // named by the "SAVING" line
+    std::string success_toast;
+    bool autosave = false;
+    float seconds_under_way = 0.0f;   // real time since it was asked for
+};
+
+// Autosaves: at least this much real time between the starts of two (at high speeds the interval
+// in game hours comes round every frame), s.
+inline constexpr float kAutosaveMinRealSeconds = 30.0f;
+// Saves written at once, and waiting behind them: one being written and one behind it.
+inline constexpr size_t kMaxPendingSaves = 2;
 
 // Zoom limits of the map, pixels per tile.
 inline constexpr float kMinZoom = 4.5f;
@@ -204,6 +229,11 @@ struct ControlRoomUI {
 
     // ---- a load under way (app_ui_archive.cpp) ----
     PendingLoad pending_load;
+
+    // ---- saves being written (app_ui_saves.cpp) ----
+    std::vector<PendingSave> pending_saves;   // in the order asked for, at most kMaxPendingSaves
+    std::string spare_save_text;              // the buffer of a save written, reused by the next
+    float autosave_cooldown_s = 0.0f;         // real seconds before another autosave may start
 
     // ---- screen state that lasts between frames (owned by the screen's file) ----
     // app_ui_archive.cpp: the save list, re-read about once a second while a list shows.
@@ -434,14 +464,33 @@ std::string save_path_for_name(std::string_view typed);
 // read again about once a second while a screen shows it, at once when a screen starts showing it,
 // and at once after the interface saved, loaded or overwrote a file (cached_saves_age below 0).
 const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui);
-// Saves the running game to `path`; toasts `success_text` or "SAVE FAILED: " and the world's error.
+// Saves the running game to `path` from the archive, the menu or F5 (begin_save_from_interface);
+// `success_text` is toasted once the file is written, else "SAVE FAILED: " and the reason.
 bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text);
+// Every save of the interface starts here (app_ui_saves.cpp): the frame puts the game's bytes into
+// the save's own buffer and the worker pool writes them, after any save asked for before; a later
+// frame toasts `success_toast` (kAutosaveToastSeconds for an autosave) or the reason it failed
+// ("SAVE FAILED: ", or "AUTOSAVE FAILED: "), and the previous file stays whole when it fails.
+// Refused with a toast while a load is under way or kMaxPendingSaves saves are. Where the pool has
+// no worker the file is written before this returns and reported at once. False when no save
+// started.
+bool begin_save_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_toast,
+                               bool autosave);
+// Called once a frame with the frame's time: reports the saves that have been written, in order,
+// and shows "SAVING [name] ..." while a save of the player's takes long.
+void report_finished_saves(ControlRoomUI& ui, float dt);
+// Whether a save has been asked for and not yet reported.
+bool save_in_progress(const ControlRoomUI& ui);
+// Blocks until every save under way is on the disk (they are reported by the next frame): before
+// the interface goes, so that quitting never leaves a file half written.
+void wait_for_saves(const ControlRoomUI& ui);
 // Starts loading `path` from the archive or the main menu (begin_load_from_interface); once it is
 // adopted the game shows (menu and archive closed) and the toast names `file_name`.
 bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name);
-// Every load of the interface starts here: the file is read into a fresh world on the worker pool
-// while the running game goes on drawing, paused, under the line "LOADING [name] ...". A load or a
-// save asked for meanwhile is refused with a toast. False when the load could not start.
+// Every load of the interface starts here: the file is read into a fresh world on the worker pool,
+// once the saves asked for before it are written, while the running game goes on drawing, paused,
+// under the line "LOADING [name] ...". A load or a save asked for meanwhile is refused with a
+// toast. False when the load could not start.
 bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name,
                                const std::string& success_toast, bool leaves_menus);
 // Called once a frame: when the load under way is done, swaps the loaded world in (every
@@ -452,6 +501,9 @@ bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const
 bool adopt_finished_load(ControlRoomUI& ui);
 // Whether a load has started and not been adopted yet.
 bool load_in_progress(const ControlRoomUI& ui);
+// Why a save or a second load is refused while a load is under way ("a load is under way ([name]);
+// wait for it to finish").
+std::string load_under_way_text(const ControlRoomUI& ui);
 // Starts a new game and resets the interface for it: selections, wiring, tile menu and scout
 // cleared, camera on the base, autosave clock from the new game's hour, running and unpaused.
 void start_game_from_interface(ControlRoomUI& ui, GameMode mode, uint32_t seed, int32_t colonists, bool instant);

@@ -3,7 +3,7 @@
 // Sections:
 //   1. safe save names
 //   2. the cached save list
-//   3. saving and loading from the interface: loads read aside and adopted when done
+//   3. loading from the interface: loads read aside and adopted when done (saves: app_ui_saves.cpp)
 //   4. the archive window
 #include "app_ui.h"
 
@@ -79,14 +79,13 @@ const std::vector<SaveSlotInfo>& shown_save_list(ControlRoomUI& ui) {
     return ui.cached_saves;
 }
 
-// ---- 3. saving and loading from the interface ----
+// ---- 3. loading from the interface ----
 
-namespace {
-
-// The toast of a save or load asked for while a load is under way.
-std::string busy_text(const ControlRoomUI& ui) {
+std::string load_under_way_text(const ControlRoomUI& ui) {
     return "a load is under way ([" + ui.pending_load.file_name + "]); wait for it to finish";
 }
+
+namespace {
 
 // The "LOADING" line, shown for as long as the load is under way; a toast of something else shown
 // meanwhile (a refused save) keeps its time first.
@@ -96,19 +95,6 @@ void show_loading_line(ControlRoomUI& ui, bool at_start) {
 }
 
 }  // namespace
-
-bool save_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& success_text) {
-    if (!ui.world) return false;
-    if (load_in_progress(ui)) {
-        ui.show_toast("SAVE FAILED: " + busy_text(ui), kToastSeconds);
-        return false;
-    }
-    std::string error;
-    const bool ok = ui.world->save_to_file(path, &error);
-    ui.show_toast(ok ? success_text : "SAVE FAILED: " + error, kToastSeconds);
-    ui.cached_saves_age = -1.0f;
-    return ok;
-}
 
 bool load_game_from_interface(ControlRoomUI& ui, const std::string& path, const std::string& file_name) {
     return begin_load_from_interface(ui, path, file_name, "LOADED [" + file_name + "]", true);
@@ -120,7 +106,7 @@ bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const
                                const std::string& success_toast, bool leaves_menus) {
     if (!ui.world) return false;
     if (load_in_progress(ui)) {
-        ui.show_toast("LOAD FAILED: " + busy_text(ui), kToastSeconds);
+        ui.show_toast("LOAD FAILED: " + load_under_way_text(ui), kToastSeconds);
         return false;
     }
     PendingLoad& pending = ui.pending_load;
@@ -131,12 +117,15 @@ bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const
     pending.leaves_menus = leaves_menus;
     // The game to be is made here with the directives' settings as they stand now; the job copies
     // the running game's catalog into it (nothing changes a catalog while a game runs) and reads
-    // the file, writing nothing but its result.
+    // the file, writing nothing but its result. It reads once the saves asked for before it are
+    // on the disk, so a quick load just after a quick save loads the game just saved.
     std::shared_ptr<PendingLoad::Result> result = pending.result;
     result->world = std::make_unique<ColonyWorld>();
     result->world->keep_directive_settings_of(*ui.world);
     const Catalog* catalog = &ui.world->catalog;
-    pending.job = start_background_job([result, catalog, path] {
+    const BackgroundJob saves_before = ui.pending_saves.empty() ? BackgroundJob{} : ui.pending_saves.back().job;
+    pending.job = start_background_job([result, catalog, path, saves_before] {
+        saves_before.wait();
         try {
             result->world->catalog = *catalog;
             if (!result->world->load_staged(path, nullptr, &result->error)) result->world.reset();

@@ -1,4 +1,4 @@
-// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, the autosave, speed and pause.
+// Pacing of simulated time against real time: the hour accumulator, the per-frame caps, a lost colony, when an autosave starts, speed and pause.
 #include "app_ui.h"
 
 #include <algorithm>
@@ -57,16 +57,19 @@ void ControlRoomUI::run_paced_time(float dt) {
     hour_progress = std::clamp(2.0f * hour_accumulator, 0.0f, 1.0f);
 }
 
-// Saves to the autosave file once the world's clock has gone a whole interval past the last
-// autosave. The clock of the last autosave moves first, so a failed save (which shows nothing)
-// is tried again one interval later rather than every hour.
+// Starts an autosave once the world's clock has gone a whole interval past the last autosave, at
+// least kAutosaveMinRealSeconds of real time after the previous one started and with no other save
+// being written; until then the interval stays met and a later hour starts it. The save is written
+// on the worker pool: its toast shows once the file is on the disk, and a failure is toasted too
+// ("AUTOSAVE FAILED: " and the reason), the previous file left whole. The clock of the last
+// autosave moves when the save starts, so a failed one is tried again one interval later.
 void ControlRoomUI::try_autosave() {
     if (autosave_interval_hours <= 0) return;
     if (world->hours_elapsed - last_autosave_hour < autosave_interval_hours) return;
+    if (autosave_cooldown_s > 0.0f || save_in_progress(*this)) return;
     last_autosave_hour = world->hours_elapsed;
-    if (world->save_to_file(kAutosavePath, nullptr)) {
-        show_toast(std::string("AUTOSAVED TO [") + kAutosavePath + "]", kAutosaveToastSeconds);
-    }
+    autosave_cooldown_s = kAutosaveMinRealSeconds;
+    begin_save_from_interface(*this, kAutosavePath, std::string("AUTOSAVED TO [") + kAutosavePath + "]", true);
 }
 
 }  // namespace colony

@@ -627,7 +627,13 @@ struct ColonyWorld {
     bool is_road_upgrade_unlocked(RoadUpgrade upgrade) const;
 
     // -- world_save.cpp: save files --
+    // A save in one call: write_save_text into a buffer kept for the next save, then
+    // write_save_file (main thread only: the buffer is shared).
     bool save_to_file(const std::string& path, std::string* error = nullptr) const;
+    // The first half of a save: the file's bytes for this game into `text` (emptied first, its
+    // memory reused), held to the limits the loader keeps; false, with the reason and `path`,
+    // when the loader would refuse the file. Reads the world and nothing else.
+    bool write_save_text(const std::string& path, std::string& text, std::string* error = nullptr) const;
     bool load_from_file(const std::string& path, std::string* error = nullptr);
     // Reads a save file into this world, a fresh one that holds the catalog (and the directives'
     // settings a load keeps, keep_directive_settings_of) and no game; it is a game only when the
@@ -751,6 +757,19 @@ inline Person* ColonyWorld::person_by_id(int32_t id) {
 }
 
 // ---- 4. free helpers of the unit ----
+
+// The second half of a save (world_save.cpp): `bytes` onto the disk as `path`, through a temporary
+// file beside it that is synced and then renamed over it, the folder synced after; the temporaries
+// that killed saves left in the folder are removed first. A failure leaves the previous file as it
+// was and gives "Cannot open file for writing: ", "Cannot write save file: " or "Cannot replace
+// save file: " and the path. It touches no world, so it may run on a worker while the game goes
+// on; one save of a given path at a time.
+bool write_save_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// For tests: called by write_save_file on its own thread once the temporary file is whole and
+// synced, just before it is renamed over the target (null, the default: nothing is called).
+using SaveRenameProbe = void (*)(const std::string& temporary_path);
+void set_save_rename_probe(SaveRenameProbe probe);
 
 // Whether a removed site (it stays in ColonyWorld::sites with this label). The label's length
 // settles nearly every site without looking at its characters.

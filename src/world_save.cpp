@@ -1,11 +1,12 @@
-// Save files: writing a game to a ".col" text file durably, and listing the saves of a folder.
+// Save files: a game into the bytes of a ".col" text file, those bytes onto the disk durably (on any thread), and listing the saves of a folder.
 //
 // Sections:
 //   1. Number and text formatting for the writer
 //   2. The records, in the order of the file
-//   3. save_to_file: the records into a kept buffer, held to the limits the loader keeps, a
-//      temporary file beside the target, synced, renamed over it, the folder synced; the
-//      temporaries that killed saves of any name left in the folder removed
+//   3. Saving in two halves: write_save_text (the records into a buffer, held to the limits the
+//      loader keeps; reads the world) and write_save_file (a temporary file beside the target,
+//      synced, renamed over it, the folder synced; the temporaries that killed saves of any name
+//      left in the folder removed; touches no world, so it runs on a worker); save_to_file, both
 //   4. list_saves: one summary line per save file of a folder
 // Loading lives in world_save_load.cpp; the limits and the field reader in world_save_format.h.
 #include "world.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -46,17 +48,20 @@ struct LineWriter {
     size_t line_start = 0;     // where the line being written began
     size_t longest_line = 0;   // bytes, without its line feed
 
+    // Each field is put together with its TAB in a small buffer and appended at once: a grown
+    // colony's file has hundreds of thousands of fields, and a call per field was most of its cost.
     void tag(const char* t) { out += t; }
+    void raw(const char* begin, const char* end) { out.append(begin, end); }
     void i(long long v) {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
         out.append(buf, r.ptr);
     }
     void u(unsigned long long v) {
         char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
         out.append(buf, r.ptr);
     }
     // A float field. A value that is not finite (which no loaded game can reach) is written as
@@ -64,15 +69,15 @@ struct LineWriter {
     void f(float v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
         out.append(buf, r.ptr);
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
         char buf[48];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
-        out += '\t';
+        buf[0] = '\t';
+        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
         out.append(buf, r.ptr);
     }
     // A charted tile: x "," y.
@@ -176,18 +181,44 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
+    // The fog is most of a grown colony's file: each line of 64 tiles is put together on the
+    // stack (a row's y written once) and appended at once.
     constexpr int N = TerrainChunk::SIZE;
-    uint64_t i = 0;
+    constexpr size_t kTilesPerLine = 64;
+    constexpr size_t kIntChars = 11;   // "-2147483648"
+    char line[3 + kTilesPerLine * (2 + 2 * kIntChars)];
+    char* p = line;
+    size_t in_line = 0;
     for (const TerrainChunk* c : chunks)
-        for (int r = 0; r < N; ++r)
+        for (int r = 0; r < N; ++r) {
+            char y[kIntChars];
+            const char* y_end = std::to_chars(y, y + sizeof y,
+                                              static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr;
+            const size_t y_size = static_cast<size_t>(y_end - y);
             for (int col = 0; col < N; ++col) {
                 if (c->vis[r][col] == 0) continue;
-                if (i % 64 == 0) o.tag("FOG");
-                o.tile(static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col)),
-                       static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r)));
-                ++i;
-                if (i % 64 == 0 || i == count) o.end();
+                if (in_line == 0) {
+                    std::memcpy(p, "FOG", 3);
+                    p += 3;
+                }
+                *p++ = '\t';
+                p = std::to_chars(p, p + kIntChars,
+                                  static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col))).ptr;
+                *p++ = ',';
+                std::memcpy(p, y, y_size);
+                p += y_size;
+                if (++in_line == kTilesPerLine) {
+                    o.raw(line, p);
+                    o.end();
+                    p = line;
+                    in_line = 0;
+                }
             }
+        }
+    if (in_line > 0) {
+        o.raw(line, p);
+        o.end();
+    }
     n.counts[Kind::FOG_TILE] = count;
 }
 
@@ -428,16 +459,12 @@ std::string beyond_limits(const LineWriter& o, const Written& n) {
     return {};
 }
 
-// The buffers of the writer, kept from one save to the next so that an autosave writes into
-// memory already at hand instead of faulting in a fresh megabyte or more (main thread only).
-struct SaveBuffers {
-    std::string text;
-    std::vector<const TerrainChunk*> chunks;
-};
-
-SaveBuffers& save_buffers() {
-    static SaveBuffers buffers;
-    return buffers;
+// The buffer of save_to_file, kept from one save to the next so that a save writes into memory
+// already at hand instead of faulting in a fresh megabyte or more (main thread only; a save
+// written aside fills a buffer of its own through write_save_text).
+std::string& kept_save_text() {
+    static std::string text;
+    return text;
 }
 
 // ---- 3. Writing the file ----
@@ -498,6 +525,10 @@ void sync_folder(const std::string& dir) {
     ::close(fd);
 }
 
+// The serial numbers of this process's temporary files, and the test's probe before a rename.
+std::atomic<unsigned> g_temporary_serial{0};
+std::atomic<SaveRenameProbe> g_rename_probe{nullptr};
+
 int fsync_retrying(int fd) {
     int r;
     do {
@@ -508,16 +539,15 @@ int fsync_retrying(int fd) {
 
 }  // namespace
 
-bool ColonyWorld::save_to_file(const std::string& path, std::string* error) const {
-    namespace fs = std::filesystem;
-    SaveBuffers& buf = save_buffers();
-    buf.text.clear();
-    LineWriter o{buf.text};
+bool ColonyWorld::write_save_text(const std::string& path, std::string& text, std::string* error) const {
+    text.clear();
+    std::vector<const TerrainChunk*> chunks;
+    LineWriter o{text};
     Written n;
     o.tag(kSaveMagic);
     o.end();
     write_header(*this, o);
-    write_fog(*this, buf.chunks, o, n);
+    write_fog(*this, chunks, o, n);
     write_sites(*this, o, n);
     write_routes(*this, o, n);
     write_people(*this, o, n);
@@ -528,9 +558,21 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = why + path;
         return false;
     }
+    return true;
+}
 
+bool ColonyWorld::save_to_file(const std::string& path, std::string* error) const {
+    std::string& text = kept_save_text();
+    return write_save_text(path, text, error) && write_save_file(path, text, error);
+}
+
+void set_save_rename_probe(SaveRenameProbe probe) { g_rename_probe.store(probe, std::memory_order_release); }
+
+bool write_save_file(const std::string& path, std::string_view bytes, std::string* error) {
+    namespace fs = std::filesystem;
     // The game goes to a temporary file beside the target, which replaces the target only once
-    // every byte is on the disk, so a failed save or a power cut leaves the previous file whole.
+    // every byte is on the disk, so a failed save, a kill or a power cut leaves the previous file
+    // whole.
     const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -541,12 +583,12 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         return false;
     }
     remove_stale_temporaries(dir, name);
-    static unsigned serial = 0;
     std::string tmp_path;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()), ++serial);
+        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()),
+                      g_temporary_serial.fetch_add(1, std::memory_order_relaxed) + 1);
         tmp_path = (fs::path(dir) / ("." + name + suffix)).string();
         fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
@@ -555,13 +597,14 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
         if (error) *error = "Cannot open file for writing: " + path;
         return false;
     }
-    const bool written = text::write_all(fd, buf.text.data(), buf.text.size()) && fsync_retrying(fd) == 0;
+    const bool written = text::write_all(fd, bytes.data(), bytes.size()) && fsync_retrying(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(tmp_path.c_str());
         if (error) *error = "Cannot write save file: " + path;
         return false;
     }
+    if (const SaveRenameProbe probe = g_rename_probe.load(std::memory_order_acquire)) probe(tmp_path);
     if (std::rename(tmp_path.c_str(), path.c_str()) != 0) {
         ::unlink(tmp_path.c_str());
         if (error) *error = "Cannot replace save file: " + path;

@@ -20,6 +20,7 @@ namespace colony {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BusyPool;
 using testing::click_drawn_text;
 using testing::find_screen_texts;
 using testing::HarnessGame;
@@ -79,6 +80,7 @@ TEST(ColonyArchive, HostileNamesWriteOnlyInsideSavesUnderTheirSafeName) {
         SCOPED_TRACE(typed);
         std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", typed);
         ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+        h.finish_saves();
         const std::string path = save_path_for_name(typed);
         EXPECT_EQ(h.ui->toast_text, "SAVED COLONY TO [" + path + "]");
         EXPECT_FLOAT_EQ(h.ui->toast_timer, kToastSeconds);
@@ -95,6 +97,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "alpha");
     h.ui->show_save_load = true;
     ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+    h.finish_saves();
     ASSERT_TRUE(fs::exists("saves/alpha.col"));
 
     // The game moves on and is written over the same file.
@@ -103,6 +106,7 @@ TEST(ColonyArchive, OverwriteAndLoadRoundTrip) {
     const size_t sites = h.world.sites.size();
     const size_t routes = h.world.routes.size();
     ASSERT_TRUE(click_drawn_text(h, "[OVERWRITE]"));
+    h.finish_saves();
     EXPECT_EQ(h.ui->toast_text, "OVERWROTE [alpha.col]");
 
     // Another game replaces it; the overwritten file brings the colony back.
@@ -156,7 +160,8 @@ TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
     fs::remove_all("saves");
     std::ofstream("saves") << "a plain file where the folder should be";
     ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
-    EXPECT_EQ(h.ui->toast_text.rfind("SAVE FAILED: ", 0), 0u) << h.ui->toast_text;
+    h.finish_saves();
+    EXPECT_EQ(h.ui->toast_text, "SAVE FAILED: Cannot open file for writing: saves/colony_save_1.col");
     EXPECT_TRUE(fs::is_regular_file("saves"));
     h.frame();
     EXPECT_TRUE(screen_has_text("No .col save files found yet."));
@@ -175,27 +180,6 @@ TEST(ColonyArchive, WindowIsCentredOnFirstShowAndClosesWithItsButton) {
     h.click((1920.0f + 600.0f) / 2.0f - 12.0f, title[0].centre().y);
     EXPECT_FALSE(h.ui->show_save_load);
 }
-
-// Holds every worker of the pool busy until released (or destroyed), so that a load started
-// meanwhile waits in the queue and the frames in between see it under way.
-struct BusyPool {
-    std::atomic<bool> released{false};
-    std::vector<BackgroundJob> jobs;
-    BusyPool() {
-        std::atomic<size_t> started{0};
-        for (size_t i = 0; i < WorkerPool::instance().worker_count(); ++i)
-            jobs.push_back(start_background_job([this, &started] {
-                started.fetch_add(1);
-                while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }));
-        while (started.load() < jobs.size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void release() {
-        released = true;
-        for (const BackgroundJob& j : jobs) j.wait();
-    }
-    ~BusyPool() { release(); }
-};
 
 // F9, the archive and the menu all load through one start and one adoption: the file is read on
 // the worker pool while the game goes on drawing, paused, under a "LOADING" line; meanwhile a
@@ -254,6 +238,67 @@ TEST(ColonyArchive, LoadsAreReadAsideAndAdoptedByALaterFrame) {
     EXPECT_EQ(h.world.sites.size(), sites);
     EXPECT_EQ(h.world.hours_elapsed, saved_hour + 5);
     EXPECT_EQ(h.ui->selected_node, 3);
+}
+
+// Saves are written on the worker pool one after another, in the order asked for; one more may
+// wait behind the one being written and a third is refused; a slow one shows its line; a load
+// asked for meanwhile reads once they are on the disk, so F9 after F5 loads the game just saved.
+TEST(ColonyArchive, SavesAreWrittenAsideInOrderAndALoadWaitsForThem) {
+    if (WorkerPool::instance().worker_count() == 0) GTEST_SKIP() << "no worker threads: saves are written at once";
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    int32_t second_hour = 0;
+    {
+        BusyPool busy;
+        h.tap(keys::kF5);
+        for (int k = 0; k < 3; ++k) h.world.tick_hour();
+        second_hour = h.world.hours_elapsed;
+        h.tap(keys::kF5);
+        ASSERT_EQ(h.ui->pending_saves.size(), 2u);
+        EXPECT_FALSE(fs::exists(kQuickSavePath));
+        h.ui->show_save_load = true;
+        ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
+        EXPECT_EQ(h.ui->toast_text, "SAVE FAILED: saves of [quicksave.col] and [quicksave.col] are still being "
+                                    "written; wait for them to finish");
+        h.frames(static_cast<int>(kToastSeconds / h.dt) + 2);
+        EXPECT_EQ(h.ui->toast_text, "SAVING [quicksave.col] ...");
+        EXPECT_TRUE(screen_has_text("SAVING [quicksave.col] ..."));
+        h.world.tick_hour();
+        h.tap(keys::kF9);
+        ASSERT_TRUE(load_in_progress(*h.ui));
+        h.frames(3);
+        EXPECT_FALSE(fs::exists("saves/colony_save_1.col"));
+    }
+    h.finish_load();
+    EXPECT_FALSE(save_in_progress(*h.ui));
+    EXPECT_EQ(h.ui->toast_text, "QUICK LOADED FROM [saves/quicksave.col]");
+    EXPECT_EQ(h.world.hours_elapsed, second_hour);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator("saves")) names.insert(e.path().filename());
+    EXPECT_EQ(names, std::set<std::string>{"quicksave.col"});
+}
+
+// Leaving the game (EXIT, the window closed, a stop signal: the interface then goes) waits for the
+// save being written, so the file on the disk is whole and the same as a save made at once.
+TEST(ColonyArchive, LeavingTheGameWaitsForTheSaveBeingWritten) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    ASSERT_TRUE(h.world.save_to_file("saves/at once.col"));
+    {
+        BusyPool busy;
+        h.tap(keys::kF5);
+        if (WorkerPool::instance().worker_count() > 0) {
+            EXPECT_TRUE(save_in_progress(*h.ui));
+        }
+        h.ui.reset();
+        const auto bytes = [](const char* path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(bytes(kQuickSavePath), bytes("saves/at once.col"));
+    }
 }
 
 }  // namespace

@@ -176,13 +176,15 @@ TEST(UiKeys, QuickSaveAndLoadWithTheirToasts) {
     EXPECT_EQ(h.ui->toast_text, "LOAD FAILED: Cannot open save file: saves/quicksave.col");
     EXPECT_NEAR(h.ui->toast_timer, kToastSeconds, 1e-4f);
 
-    // A held F5 saves once.
+    // A held F5 saves once; the file is written on the worker pool and its toast shows once it is.
     h.key_down(keys::kF5);
     h.frame();
+    h.finish_saves();
     EXPECT_EQ(h.ui->toast_text, "QUICK SAVED TO [saves/quicksave.col]");
     ASSERT_TRUE(std::filesystem::exists(kQuickSavePath));
     h.ui->toast_text.clear();
     h.frames(40);
+    EXPECT_FALSE(save_in_progress(*h.ui));
     EXPECT_TRUE(h.ui->toast_text.empty());
     h.key_up(keys::kF5);
     h.frame();

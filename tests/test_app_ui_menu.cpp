@@ -239,11 +239,12 @@ TEST(MainMenu, TheSaveListIsCachedAndFollowsSavesMadeElsewhereWithinASecond) {
     h.frames(65);
     EXPECT_TRUE(screen_has_text("[quicksave.col]"));
 
-    // A save from the page itself is listed in the very next frame.
+    // A save from the page itself is listed in the frame after it is written.
     h.ui->game_started = true;
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "menu slot");
     h.frame();
     ASSERT_TRUE(click_drawn_text(h, "[SAVE NOW]"));
+    h.finish_saves();
     EXPECT_EQ(h.ui->toast_text, "SAVED TO [saves/menu slot.col]");
     EXPECT_TRUE(std::filesystem::exists("saves/menu slot.col"));
     h.frame();
@@ -253,6 +254,7 @@ TEST(MainMenu, TheSaveListIsCachedAndFollowsSavesMadeElsewhereWithinASecond) {
     std::snprintf(h.ui->save_name, sizeof h.ui->save_name, "%s", "../../etc/x");
     h.frame();
     ASSERT_TRUE(click_drawn_text(h, "[SAVE NOW]"));
+    h.finish_saves();
     EXPECT_EQ(h.ui->toast_text, "SAVED TO [saves/_._etc_x.col]");
     EXPECT_TRUE(std::filesystem::exists("saves/_._etc_x.col"));
 }

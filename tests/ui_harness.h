@@ -9,12 +9,14 @@
 //   5. text on screen: where the last frame drew a text, clicks by the words shown
 //   6. frames with a step of the test's own
 //   7. items noted by the screens (ui_probe): a probe per test, clicks by item name
+//   8. the worker pool held busy, so that work started meanwhile waits in its queue
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +37,7 @@
 #include "ui_probe.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
+#include "worker_pool.h"
 #include "world.h"
 
 namespace colony::testing {
@@ -159,6 +162,18 @@ struct UiHarness {
             frame();
         }
         ASSERT_FALSE(load_in_progress(*ui)) << "the load did not end";
+    }
+
+    // Waits until every save under way is on the disk and reports them, as the next frame would,
+    // without running a frame (so no game hour passes) and leaving the writing to the pool's
+    // workers (a millisecond apart, a minute at most).
+    void finish_saves() {
+        report_finished_saves(*ui, 0.0f);
+        for (int k = 0; k < 60000 && save_in_progress(*ui); ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            report_finished_saves(*ui, 0.0f);
+        }
+        ASSERT_FALSE(save_in_progress(*ui)) << "a save did not end";
     }
 
     // ---- keys ----
@@ -315,5 +330,30 @@ inline bool click_item(UiHarness& h, const ProbeScope& scope, const std::string&
     h.click(c.x, c.y, button);
     return true;
 }
+
+// ---- 8. the worker pool held busy ----
+
+// Holds every worker of the pool busy until released (or destroyed), so that a load or a save
+// started meanwhile waits in the queue and the frames in between see it under way.
+struct BusyPool {
+    std::atomic<bool> released{false};
+    std::vector<BackgroundJob> jobs;
+    BusyPool() {
+        std::atomic<size_t> started{0};
+        for (size_t i = 0; i < WorkerPool::instance().worker_count(); ++i)
+            jobs.push_back(start_background_job([this, &started] {
+                started.fetch_add(1);
+                while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }));
+        while (started.load() < jobs.size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void release() {
+        released = true;
+        for (const BackgroundJob& j : jobs) j.wait();
+    }
+    ~BusyPool() { release(); }
+    BusyPool(const BusyPool&) = delete;
+    BusyPool& operator=(const BusyPool&) = delete;
+};
 
 }  // namespace colony::testing

@@ -85,10 +85,11 @@ PLAYTEST_SCENARIO(menus, "main menu in both themes, every page, a campaign launc
         std::snprintf(r.ui().save_name, sizeof r.ui().save_name, "%s", "first colony");
     });
     click_on_text(s, "[SAVE COLONY]");
-    s.check("the archive saved into saves/", [](Run& r) {
+    // The file is written on the worker pool; a later frame toasts it.
+    s.wait_until("the archive saved into saves/", [](Run& r) {
         return std::filesystem::exists("saves/first colony.col") &&
                r.ui().toast_text == "SAVED COLONY TO [saves/first colony.col]";
-    });
+    }, 20.0);
     check_drawn(s, "the archive lists the new save", "[first colony.col]");
     shot(s, shots, "the archive");
 

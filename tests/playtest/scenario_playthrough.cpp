@@ -506,10 +506,11 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
     s.type("first hour");
     s.wait_frames(2);
     click_text(s, "[SAVE COLONY]");
-    s.check("the archive saved under the typed name", [](Run& r) {
+    // The file is written on the worker pool; a later frame toasts it.
+    s.wait_until("the archive saved under the typed name", [](Run& r) {
         g.first_save = "saves/first hour.col";
         return std::filesystem::exists(g.first_save) && r.ui().toast_text == "SAVED COLONY TO [saves/first hour.col]";
-    });
+    }, 20.0);
     escape_to_menu(s);
     click_text(s, "LOAD GAME");
     s.wait_until("the load page lists the save", [](Run&) { return drawn("[first hour.col]"); }, 20.0);
