@@ -31,17 +31,22 @@ bench: deps quelmaron.pak
 
 # The gallery: every screen in both themes at 1920x1080, played by the real-window driver under
 # Xvfb in a fresh folder holding the pack, copied into screenshots/.
+# SIZE is the screen's size (make screenshots SIZE=1366x768); a size other than 1920x1080 writes
+# its gallery into screenshots/SIZE/.
+SIZE ?= 1920x1080
+SHOTS_DIR = $(if $(filter 1920x1080,$(SIZE)),screenshots,screenshots/$(SIZE))
+GALLERY_DIR = build-shots/gallery$(if $(filter 1920x1080,$(SIZE)),,-$(SIZE))
 screenshots: deps quelmaron.pak
 	cmake -S . -B build-shots -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=ON
 	cmake --build build-shots -j $(JOBS) --target quelmaron_playtest quelmaron_compare_shots
 	@command -v xvfb-run >/dev/null 2>&1 || { echo "make screenshots needs xvfb-run (make deps installs it)"; exit 1; }
-	rm -rf build-shots/gallery
-	mkdir -p build-shots/gallery screenshots
-	cp quelmaron.pak build-shots/gallery/
-	cd build-shots/gallery && SDL_AUDIODRIVER=dummy $(XVFB) ../quelmaron_playtest gallery
-	rm -f screenshots/[0-9][0-9]_*.png
-	cp build-shots/gallery/screenshots/[0-9][0-9]_*.png screenshots/
-	@echo "screenshots/: $$(ls screenshots/[0-9][0-9]_*.png | wc -l) shots"
+	rm -rf $(GALLERY_DIR)
+	mkdir -p $(GALLERY_DIR) $(SHOTS_DIR)
+	cp quelmaron.pak $(GALLERY_DIR)/
+	cd $(GALLERY_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(SIZE)x24" $(CURDIR)/build-shots/quelmaron_playtest gallery
+	rm -f $(SHOTS_DIR)/[0-9][0-9]_*.png
+	cp $(GALLERY_DIR)/screenshots/[0-9][0-9]_*.png $(SHOTS_DIR)/
+	@echo "$(SHOTS_DIR)/: $$(ls $(SHOTS_DIR)/[0-9][0-9]_*.png | wc -l) shots"
 
 # The game, from the project's folder (it finds quelmaron.pak, data/, fonts/ and audio/ there). The
 # assets and the pack are made only when missing (the pack again when the catalog changed).

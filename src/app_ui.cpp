@@ -2,9 +2,11 @@
 #include "app_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "app_ui_panel_tabs.h"
 #include "text_util.h"
 #include "ui_keys.h"
 
@@ -97,6 +99,11 @@ void ControlRoomUI::compute_layout(int32_t width, int32_t height) {
         }
     }
     right_panel_w = std::min({38.0f * fs, 0.45f * display_w, std::max(26.0f * fs, 0.31f * display_w)});
+    // Wide enough for its six tabs side by side (a small screen or a large font), within 45 % of
+    // the screen; the panel's padding and a scroll bar beside them.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float tabs_w = side_tabs_width() + 2.0f * style.WindowPadding.x + style.ScrollbarSize + 2.0f;
+    right_panel_w = std::min(std::max(right_panel_w, std::ceil(tabs_w)), 0.45f * display_w);
     bottom_strip_h = std::min(13.5f * fs, std::max(9.6f * fs, 0.2f * display_h));
     map_x = 0.0f;
     map_y = top_bar_h + ribbon_h + tracker_h;

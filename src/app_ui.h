@@ -377,9 +377,11 @@ struct ControlRoomUI {
     // The theme every screen draws with from the next frame on.
     void set_theme(UiTheme theme);
 
-    // The camera's centre, in tiles; locate_on_map also rings the point for 6 seconds.
+    // The camera's centre, in tiles: what the lists' and the expedition view's locate clicks do.
     void centre_camera(float x, float y);
-    void locate_on_map(float x, float y);
+    // The commission tracker's LOCATE: the camera centred and the point ringed "BUILD / WIRE
+    // HERE" for 6 seconds.
+    void locate_with_ring(float x, float y);
 
     // The main menu and its pages, the game's windows and the tile menu.
     void open_main_menu();    // on its first page
@@ -391,6 +393,9 @@ struct ControlRoomUI {
     void toggle_compendium();
     void show_save_load_window(bool shown);
     void show_compendium_window(bool shown);
+    // The compendium opened on the role lexicon with that unit's roles alone (no search); a
+    // code the lexicon's unit filter does not list shows every unit's.
+    void browse_unit_roles(const std::string& unit_code);
     void close_windows();     // the technology tree, the archive and the compendium
     void close_tile_menu();
     // The map's callout of the tile the tile menu was opened on (its grid reference).
@@ -484,8 +489,16 @@ std::string ui_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2))
 void draw_dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color, float thickness, float dash, float gap);
 void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t color, float thickness, int32_t count);
 
+// A number as the bands and the ledger print it: `decimals` decimals, never wider than `limit`
+// (beyond it ">" or "<" and the limit; no number "--") (app_ui_bands.cpp).
+std::string band_number(double v, int decimals, double limit);
+
 // Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
 std::string wrap_text_to_width(const std::string& text, float width);
+
+// The role lexicon's unit filter entry of a unit code, matched exactly; 0 (every unit) for a code
+// it does not list (app_ui_compendium.cpp).
+int32_t role_unit_filter_of(std::string_view unit_code);
 
 // ---- games started, saved and loaded from the menu, the archive and the extinction report ----
 // (app_ui_archive.cpp and app_ui_menu.cpp)

@@ -127,7 +127,7 @@ void ControlRoomUI::centre_camera(float x, float y) {
     camera_y = y;
 }
 
-void ControlRoomUI::locate_on_map(float x, float y) {
+void ControlRoomUI::locate_with_ring(float x, float y) {
     centre_camera(x, y);
     locate_marker_pos = ImVec2(x, y);
     locate_pulse_timer = 6.0f;
@@ -160,6 +160,13 @@ void ControlRoomUI::toggle_compendium() { show_compendium = !show_compendium; }
 void ControlRoomUI::show_save_load_window(bool shown) { show_save_load = shown; }
 
 void ControlRoomUI::show_compendium_window(bool shown) { show_compendium = shown; }
+
+void ControlRoomUI::browse_unit_roles(const std::string& unit_code) {
+    show_compendium = true;
+    compendium_tab = static_cast<int32_t>(CompendiumTab::RoleLexicon);
+    role_unit_filter = role_unit_filter_of(unit_code);
+    role_search[0] = '\0';
+}
 
 void ControlRoomUI::close_windows() {
     show_tech_tree = false;

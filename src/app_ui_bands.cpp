@@ -36,18 +36,6 @@ bool lit_button(const char* label, ImVec2 size, bool lit, ImVec4 colour, const I
     return clicked;
 }
 
-// A number as the bands print it, with `decimals` decimals and never wider than `limit` is: a
-// value beyond it shows as ">" or "<" and the limit, and one that is no number as "--", so an
-// absurd reading (a locked temperature of 1e38) cannot push the band's buttons off the screen.
-std::string band_number(double v, int decimals, double limit) {
-    if (std::isnan(v)) return "--";
-    char buf[32];
-    if (v > limit) std::snprintf(buf, sizeof buf, ">%.*f", decimals, limit);
-    else if (v < -limit) std::snprintf(buf, sizeof buf, "<%.*f", decimals, -limit);
-    else std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-
 // The width of a fixed-size band button: its label's width, both frame paddings and `extra`.
 float band_button_width(const char* label, float extra) {
     return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x + extra;
@@ -187,7 +175,7 @@ void render_next_goal(ControlRoomUI& ui) {
                            band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
         if (next->has_target) {
             ImGui::SameLine(0.0f, 6.0f);
-            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(next->target_x, next->target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_with_ring(next->target_x, next->target_y);
             ui_probe::note("tracker_locate");
         }
     } else {
@@ -205,7 +193,7 @@ void render_goal_list(ControlRoomUI& ui) {
         const CommissionStep& s = w.commission_steps[i];
         ImGui::PushID(static_cast<int>(i));
         if (!s.done && s.has_target) {
-            if (ImGui::SmallButton("[LOCATE]")) ui.locate_on_map(s.target_x, s.target_y);
+            if (ImGui::SmallButton("[LOCATE]")) ui.locate_with_ring(s.target_x, s.target_y);
             ui_probe::note("goal_locate", static_cast<int>(i));
             ImGui::SameLine(0.0f, 6.0f);
         }
@@ -220,6 +208,19 @@ void render_goal_list(ControlRoomUI& ui) {
 }
 
 }  // namespace
+
+// A number as the bands print it, with `decimals` decimals and never wider than `limit` is: a
+// value beyond it shows as ">" or "<" and the limit, and one that is no number as "--", so an
+// absurd reading (a locked temperature of 1e38) cannot push the band's buttons off the screen.
+std::string band_number(double v, int decimals, double limit) {
+    if (std::isnan(v)) return "--";
+    char buf[32];
+    if (v > limit) std::snprintf(buf, sizeof buf, ">%.*f", decimals, limit);
+    else if (v < -limit) std::snprintf(buf, sizeof buf, "<%.*f", decimals, -limit);
+    else std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
 
 void ControlRoomUI::render_top_instrument_bar() {
     if (!world) return;

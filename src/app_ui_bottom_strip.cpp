@@ -10,6 +10,10 @@ namespace colony {
 
 namespace {
 
+// The widest amount (litres, thousands of kcal, kg, tools) and number of days the ledger prints.
+constexpr double kLedgerAmountLimit = 9999999.0;
+constexpr double kLedgerDaysLimit = 9999.9;
+
 void render_balance_ledger(ControlRoomUI& ui, float sh) {
     const ColonyWorld& w = *ui.world;
     ImGui::BeginChild("##BottomVitals", ImVec2(0.46f * ui.display_w, sh), true, ImGuiWindowFlags_NoScrollbar);
@@ -17,10 +21,14 @@ void render_balance_ledger(ControlRoomUI& ui, float sh) {
     ImGui::TextColored(ui.palette().text_accent, "BALANCE LEDGER | POP %d (%d ABLE, %d IDLE) | SITES %d | TRACES %d",
                        w.alive_count, w.able_count, w.idle_count, static_cast<int>(w.sites.size()),
                        static_cast<int>(w.routes.size()));
-    ImGui::Text("WATER: %.0fL (%.1fd) | KCAL: %.0fk (%.1fd) | FUEL: %.0fkg (%.1fd) | TIMBER: %.0fkg | TOOLS: %.0f",
-                w.water_reserve_l, newest_history_sample(w, HistorySeries::WATER_DAYS), w.food_reserve_kcal / 1000.0,
-                newest_history_sample(w, HistorySeries::FOOD_DAYS), w.fuel_reserve,
-                newest_history_sample(w, HistorySeries::FUEL_DAYS), w.timber_reserve, w.tool_reserve);
+    // Amounts and days in bounded widths: an absurd reading keeps the line (and the plot under it) in place.
+    auto amount = [](double v) { return band_number(v, 0, kLedgerAmountLimit); };
+    auto days = [&w](HistorySeries row) { return band_number(newest_history_sample(w, row), 1, kLedgerDaysLimit); };
+    ImGui::Text("WATER: %sL (%sd) | KCAL: %sk (%sd) | FUEL: %skg (%sd) | TIMBER: %skg | TOOLS: %s",
+                amount(w.water_reserve_l).c_str(), days(HistorySeries::WATER_DAYS).c_str(),
+                amount(w.food_reserve_kcal / 1000.0).c_str(), days(HistorySeries::FOOD_DAYS).c_str(),
+                amount(w.fuel_reserve).c_str(), days(HistorySeries::FUEL_DAYS).c_str(), amount(w.timber_reserve).c_str(),
+                amount(w.tool_reserve).c_str());
     ImGui::PopTextWrapPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     draw_history_plot(ui, spark_history_plot(), std::max(avail.x, 120.0f), std::max(avail.y - 2.0f, 36.0f));

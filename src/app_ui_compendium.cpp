@@ -690,6 +690,12 @@ void principles_page(const ThemePalette& pal, float fs) {
 
 // ---- 7. the in-game window and the content ----
 
+int32_t role_unit_filter_of(std::string_view unit_code) {
+    for (int32_t i = 1; i < kRoleUnitOptionCount; ++i)
+        if (unit_code == kRoleUnitCodes[i]) return i;
+    return 0;
+}
+
 std::string wrap_text_to_width(const std::string& text, float width) {
     // Widths need the library's current font; with none there is nothing to measure against.
     if (ImGui::GetCurrentContext() == nullptr || ImGui::GetFont() == nullptr) return text;

@@ -502,8 +502,7 @@ void draw_scout_orders(ControlRoomUI& ui, ScoutExpedition& sc, int32_t idx) {
     if (ImGui::Button("[BASE CAMP]")) ui.centre_camera(sc.home_x, sc.home_y);
     ImGui::SameLine();
     if (ImGui::Button("[QLM CLI]")) {
-        ui.terminal.fullscreen = true;
-        ui.terminal.focus_input_requested = true;
+        ui.terminal.open_fullscreen();
     }
 }
 

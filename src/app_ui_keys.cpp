@@ -31,13 +31,13 @@ void ControlRoomUI::handle_global_hotkeys() {
         fullscreen = !fullscreen;
         fullscreen_toggle_requested = true;
     }
-    if (pressed(keys::kF1)) terminal.fullscreen = !terminal.fullscreen;
+    if (pressed(keys::kF1)) terminal.toggle_fullscreen();
     if (pressed(keys::kF12)) screenshot_requested = true;
     if (pressed(keys::kF10) || pressed(keys::kF2)) clean_map_capture_requested = true;
     // Escape leaves the full-screen console even while its input line has the keyboard; that
     // press does nothing else.
     if (terminal.fullscreen && !in_main_menu && !capturing_clean_map && pressed(keys::kEscape)) {
-        terminal.fullscreen = false;
+        terminal.close_fullscreen();
         escape_taken = true;
     }
 }
@@ -72,10 +72,6 @@ bool anything_open(const ControlRoomUI& ui) {
 
 // Escape closes what is open on the map, else opens the main menu on its first page.
 void escape_on_map(ControlRoomUI& ui) {
-    if (ui.terminal.fullscreen) {
-        ui.terminal.fullscreen = false;
-        return;
-    }
     if (!anything_open(ui)) {
         ui.open_main_menu();
         return;
@@ -85,10 +81,12 @@ void escape_on_map(ControlRoomUI& ui) {
 
 }  // namespace
 
-// The game's keys stop only while a text field is being edited (the library's keyboard
-// navigation never claims the keyboard for itself, so a clicked button does not silence them).
+// The game's keys stop while a text field is being edited (a clicked button does not silence
+// them), and while the full-screen console covers the map: its input line takes the keyboard
+// from the frame it opens, before the library reports the field as wanting text. Escape, which
+// leaves it, is a global key.
 void ControlRoomUI::handle_map_keyboard(float dt) {
-    if (ImGui::GetIO().WantTextInput) return;
+    if (ImGui::GetIO().WantTextInput || terminal.fullscreen) return;
     pan_with_held_keys(*this, dt);
     if (pressed(keys::kSpace)) toggle_pause();
     if (pressed(keys::kE)) toggle_wiring();
@@ -96,8 +94,7 @@ void ControlRoomUI::handle_map_keyboard(float dt) {
     if (pressed(keys::kC)) toggle_compendium();
     if (pressed(keys::kF5)) quick_save();
     if (pressed(keys::kF9)) quick_load();
-    if (!terminal.fullscreen && (pressed(keys::kEnter) || pressed(keys::kKeypadEnter) || pressed(keys::kSlash) ||
-                                 pressed(keys::kGraveAccent))) {
+    if (pressed(keys::kEnter) || pressed(keys::kKeypadEnter) || pressed(keys::kSlash) || pressed(keys::kGraveAccent)) {
         terminal.focus_input_requested = true;
     }
     if (!escape_taken && pressed(keys::kEscape)) escape_on_map(*this);

@@ -19,6 +19,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -121,13 +122,25 @@ const HistoryPlotSpec& spark_history_plot() { return kSparkPlot; }
 
 void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, float w, float h) {
     plot::Series series[4];
+    std::array<float, kHistoryLength> samples[4];
     const int n = std::clamp(spec.line_count, 0, 4);
     for (int k = 0; k < n; ++k) {
         series[k].label = spec.lines[k].label;
-        series[k].values = ui.world->history[static_cast<size_t>(spec.lines[k].row)].data();
-        series[k].count = kHistoryLength;
+        series[k].count = history_in_time_order(*ui.world, spec.lines[k].row, samples[k]);
+        series[k].values = samples[k].data();
     }
     plot::line_plot(spec.title, ImVec2(w, h), spec.y_label, series, n, ui.theme);
+}
+
+int history_in_time_order(const ColonyWorld& world, HistorySeries row, std::array<float, kHistoryLength>& out) {
+    const auto& ring = world.history[static_cast<size_t>(row)];
+    const int newest = std::clamp(world.history_index, 0, kHistoryLength - 1);
+    const int count = std::clamp(world.hours_elapsed + 1, 2, kHistoryLength);
+    for (int k = 0; k < count; ++k) {
+        const int slot = ((newest - (count - 1) + k) % kHistoryLength + kHistoryLength) % kHistoryLength;
+        out[static_cast<size_t>(k)] = ring[static_cast<size_t>(slot)];
+    }
+    return count;
 }
 
 float newest_history_sample(const ColonyWorld& world, HistorySeries row) {
@@ -150,7 +163,7 @@ void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
     if (!site_still_stands(*ui.world, site)) return;
     ui.select_site(site);
     const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
-    ui.locate_on_map(s.x, s.y);
+    ui.centre_camera(s.x, s.y);
 }
 
 // The plot width of a tab: the content width less 4, at least 120.
@@ -269,7 +282,7 @@ void render_unit_button(ControlRoomUI& ui, size_t u, int32_t sites_on_map, float
     ImGui::PushID(static_cast<int>(u));
     // The label is drawn as it is; the ID is the unit's position.
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.show_compendium_window(true);
+    if (ImGui::Button("##unit", ImVec2(bw, bh))) ui.browse_unit_roles(unit.code);
     ui_probe::note("unit", static_cast<int>(u));
     {
         const ImVec2 ts = ImGui::CalcTextSize(label);
@@ -432,7 +445,7 @@ void render_scout_row(ControlRoomUI& ui, int32_t i) {
     ImGui::PushID(i);
     if (selectable_row(line, ui.selected_scout == i)) {
         ui.select_only_scout(i);
-        ui.locate_on_map(sc.x, sc.y);
+        ui.centre_camera(sc.x, sc.y);
     }
     ui_probe::note("scout", i);
     row_tooltip(line);
@@ -555,15 +568,27 @@ void render_log_tab(ControlRoomUI& ui) {
 
 // ---- 8. the tab bar ----
 
+namespace {
+
+struct SideTab {
+    const char* label;
+    int which;
+};
+constexpr SideTab kSideTabs[] = {{"Somatic", 0},   {"Resources", 1},     {"Labor & Units", 2},
+                                 {"Pathology", 3}, {"Scouts & Crew", 4}, {"Log", 5}};
+
+}  // namespace
+
+float side_tabs_width() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float w = 0.0f;
+    for (const SideTab& tab : kSideTabs) w += ImGui::CalcTextSize(tab.label).x + 2.0f * style.FramePadding.x;
+    return w + float(std::size(kSideTabs) - 1) * style.ItemInnerSpacing.x;
+}
+
 void render_colony_side_tabs(ControlRoomUI& ui, float plot_h) {
     if (!ImGui::BeginTabBar("##ColonySideTabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
-    struct Tab {
-        const char* label;
-        int which;
-    };
-    static constexpr Tab kTabs[] = {{"Somatic", 0},       {"Resources", 1},     {"Labor & Units", 2},
-                                    {"Pathology", 3},     {"Scouts & Crew", 4}, {"Log", 5}};
-    for (const Tab& tab : kTabs) {
+    for (const SideTab& tab : kSideTabs) {
         const bool open = ImGui::BeginTabItem(tab.label);
         if (ui_probe::installed()) ui_probe::note((std::string("tab:") + tab.label).c_str());
         if (!open) continue;

@@ -1,6 +1,7 @@
 // What the right panel, its tabs and the bottom strip share: the history plots, locating on the map, and the tab bar's entry.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app_ui.h"
@@ -30,9 +31,16 @@ const HistoryPlotSpec* panel_history_plots();
 // The bottom strip's days-of-supply plot (no title).
 const HistoryPlotSpec& spark_history_plot();
 
-// Draws one history plot of `w` x `h` pixels at the cursor, each line the 168 samples of its row
-// in storage order.
+// Draws one history plot of `w` x `h` pixels at the cursor, each line its row's samples oldest
+// to newest (history_in_time_order).
 void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, float w, float h);
+
+// The samples of a history row oldest first, the newest last, into `out`; returns how many.
+// The row is a ring whose newest sample sits at the history index, so the oldest follows it.
+// In the first week only the hours recorded so far count (the start's sample and one an hour,
+// at least two so a fresh colony still shows its flat line), not the copies of the start's
+// sample that fill the rest of the ring.
+int history_in_time_order(const ColonyWorld& world, HistorySeries row, std::array<float, kHistoryLength>& out);
 
 // The newest sample of a history row (the one at the world's history index).
 float newest_history_sample(const ColonyWorld& world, HistorySeries row);
@@ -46,6 +54,10 @@ bool site_still_stands(const ColonyWorld& world, int32_t site);
 
 // The plot height shared by the tabs for a header area of height `hh`.
 float panel_plot_height(const ControlRoomUI& ui, float hh);
+
+// The width the six tabs take side by side in the current font (so that none hides behind the
+// tab bar's scroll arrows).
+float side_tabs_width();
 
 // The tab bar "##ColonySideTabs" with its six tabs; `plot_h` is the shared plot height.
 void render_colony_side_tabs(ControlRoomUI& ui, float plot_h);

@@ -65,7 +65,7 @@ void render_expedition_row(ControlRoomUI& ui, int32_t i, float w) {
     ImGui::TextColored(sc.returning ? pal.text_good : pal.text_accent, "[%s] %s", sc.name.c_str(), where.c_str());
     ImGui::SameLine(w - 75.0f);
     if (ImGui::SmallButton("LOCATE")) {
-        ui.locate_on_map(sc.x, sc.y);
+        ui.centre_camera(sc.x, sc.y);
         ui.select_scout(i);
     }
     ui_probe::note("expedition_locate", i);

@@ -184,11 +184,11 @@ bool QLMTerminal::exec_single_command(std::string_view command) {
         return true;
     }
     if (verb == "max" || verb == "fullscreen") {
-        fullscreen = true;
+        open_fullscreen();
         return true;
     }
     if (verb == "min" || verb == "restore") {
-        fullscreen = false;
+        close_fullscreen();
         return true;
     }
     print_error("Unknown verb '" + tokens[0] + "'. Type 'help' for available commands.");

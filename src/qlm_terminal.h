@@ -48,6 +48,7 @@ inline constexpr size_t kTerminalInputBytes = 256;   // input line, terminator i
 struct QLMTerminal {
     bool fullscreen = false;
     bool focus_input_requested = false;
+    bool focus_arriving = false;        // the input line was given the keyboard last frame
     ColonyWorld* world = nullptr;       // not owned; null until init
     TerminalScreen screen;              // the screen the console drives; none until init
     std::deque<QLMLogLine> log;         // oldest first, at most kTerminalLogLines
@@ -83,6 +84,11 @@ struct QLMTerminal {
     // ---- qlm_terminal_views.cpp: the two views ----
     void render_docked(float x, float y, float w, float h);
     void render_fullscreen(float w, float h);
+    // Opening the full-screen view gives its input line the keyboard and scrolls to the newest
+    // line; closing it goes back to the docked panel.
+    void open_fullscreen();
+    void close_fullscreen();
+    void toggle_fullscreen();
 
     // ---- verbs (one file per group) ----
     void cmd_status(const std::vector<std::string>& args);

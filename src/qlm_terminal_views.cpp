@@ -8,9 +8,11 @@
 //   4. the full-screen command centre and its reference lists
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "terrain.h"
@@ -63,17 +65,41 @@ void draw_scrollback(QLMTerminal& t, const LinePalette& pal) {
     }
 }
 
+// The frame after the line was given the keyboard the library makes it the active field, but
+// that frame's typed characters reach no field: they are added to the line here, so the letters
+// typed right after F1 or Enter are not lost (none are taken in the frame of the key itself, so
+// a '/' that asked for the line stays out of it).
+void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.InputQueueCharacters.Size == 0 || ImGui::GetActiveID() == ImGui::GetID(id)) return;
+    size_t used = std::strlen(t.input_buf);
+    for (const ImWchar c : io.InputQueueCharacters) {
+        if (c < 32 || c == 127) continue;
+        char utf8[5] = {};
+        const size_t n = std::strlen(ImTextCharToUtf8(utf8, c));
+        if (used + n >= sizeof t.input_buf) break;
+        std::memcpy(t.input_buf + used, utf8, n);
+        used += n;
+        t.input_buf[used] = '\0';
+    }
+    io.InputQueueCharacters.resize(0);
+}
+
 // The prompt and the input line. Enter runs the line and keeps the focus in it.
 void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(pal.command(), ">");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1.0f);
+    const bool arriving = t.focus_arriving;
+    t.focus_arriving = false;
+    if (arriving) take_characters_typed_while_focusing(t, id);
     // A click moves the window focus at the end of its frame, which drops a keyboard-focus
     // request made during that frame: a request waits for a frame without a click.
     if (t.focus_input_requested && !ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
         ImGui::SetKeyboardFocusHere(0);
         t.focus_input_requested = false;
+        t.focus_arriving = true;
     }
     ImGui::PushStyleColor(ImGuiCol_FrameBg, pal.colors.frame_bg);
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, pal.colors.frame_hovered);
@@ -86,6 +112,14 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
                                       ImGuiInputTextFlags_CallbackHistory | ImGuiInputTextFlags_CallbackAlways;
     const bool entered = ImGui::InputTextWithHint(id, kInputHint, t.input_buf, sizeof t.input_buf, flags,
                                                   &QLMTerminal::input_callback_stub, &t);
+    // A line freshly given the keyboard would start with its whole text selected, and the next
+    // letter would replace what was typed so far: the cursor goes to its end instead.
+    if (arriving && ImGui::IsItemActivated()) {
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID())) {
+            state->ClearSelection();
+            state->Stb.cursor = state->CurLenW;
+        }
+    }
     // Escape ends the editing in this library before any callback sees it, and puts back the
     // text the line had when editing began; the line is emptied here instead.
     if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
@@ -127,7 +161,7 @@ void QLMTerminal::render_docked(float x, float y, float w, float h) {
     ImGui::SameLine();
     const float right = ImGui::GetWindowWidth() - kMaxButtonWidth - ImGui::GetStyle().WindowPadding.x;
     if (ImGui::GetCursorPosX() < right) ImGui::SameLine(right);
-    if (ImGui::Button("[^] MAX (F1)", ImVec2(kMaxButtonWidth, 0.0f))) fullscreen = true;
+    if (ImGui::Button("[^] MAX (F1)", ImVec2(kMaxButtonWidth, 0.0f))) open_fullscreen();
     ImGui::Separator();
 
     const float log_h = std::max(ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing(), 20.0f);
@@ -137,7 +171,8 @@ void QLMTerminal::render_docked(float x, float y, float w, float h) {
     draw_scrollback(*this, pal);
     ImGui::EndChild();
 
-    draw_input_row(*this, pal, "##QLMInput");
+    // MAX pressed this frame: the full-screen view, drawn later in it, takes the keyboard.
+    if (!fullscreen) draw_input_row(*this, pal, "##QLMInput");
     ImGui::EndChild();
 }
 
@@ -209,6 +244,22 @@ void draw_syntax_card(const LinePalette& pal) {
 
 }  // namespace
 
+void QLMTerminal::open_fullscreen() {
+    fullscreen = true;
+    focus_input_requested = true;
+    scroll_to_bottom = true;
+}
+
+void QLMTerminal::close_fullscreen() { fullscreen = false; }
+
+void QLMTerminal::toggle_fullscreen() {
+    if (fullscreen) {
+        close_fullscreen();
+    } else {
+        open_fullscreen();
+    }
+}
+
 void QLMTerminal::render_fullscreen(float w, float h) {
     const LinePalette pal = choose_palette(screen);
 
@@ -230,7 +281,7 @@ void QLMTerminal::render_fullscreen(float w, float h) {
     const float bw = ImGui::CalcTextSize(restore_label).x + 24.0f;
     ImGui::SameLine();
     ImGui::SameLine(std::max(w - bw - 20.0f, ImGui::GetCursorPosX() + 10.0f));
-    if (ImGui::Button(restore_label, ImVec2(bw, 0.0f))) fullscreen = false;
+    if (ImGui::Button(restore_label, ImVec2(bw, 0.0f))) close_fullscreen();
     ImGui::Separator();
 
     // Left: the console.

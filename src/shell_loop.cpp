@@ -86,6 +86,22 @@ void leave_fullscreen(GLFWwindow* window, const WindowGeometry& geometry) {
     glfwSetWindowMonitor(window, nullptr, geometry.x, geometry.y, geometry.width, geometry.height, GLFW_DONT_CARE);
 }
 
+// A window manager resizes a window put on a monitor a little after the request. Before the
+// first frame the events are read until the framebuffer has the monitor's size, so that frame is
+// built and drawn at the size the player sees; a quarter of a second at most, so a window
+// manager that refuses full screen still gets its picture.
+void wait_for_fullscreen_size(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    for (int k = 0; k < 25; ++k) {
+        int w = 0, h = 0;
+        glfwGetFramebufferSize(window, &w, &h);
+        if (w == mode->width && h == mode->height) return;
+        glfwWaitEventsTimeout(0.01);
+    }
+}
+
 void apply_fullscreen_request(GLFWwindow* window, ControlRoomUI& ui, WindowGeometry& geometry) {
     if (!ui.fullscreen_toggle_requested) return;
     ui.fullscreen_toggle_requested = false;
@@ -405,6 +421,7 @@ int run_shell(const ShellScript* script) {
     glfwGetWindowPos(window, &geometry.x, &geometry.y);
     glfwGetWindowSize(window, &geometry.width, &geometry.height);
     enter_fullscreen(window, geometry);
+    wait_for_fullscreen_size(window);
 
     start_interface_library(window);
 

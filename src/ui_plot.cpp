@@ -298,6 +298,7 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     if (!series) series_count = 0;
     info.title = title;
     info.series_count = series_count;
+    for (int s = 0; s < series_count; ++s) info.sample_count = std::max(info.sample_count, series[s].count);
     for (int s = 0; s < series_count; ++s) info.all_flat = info.all_flat && series_flat(series[s]);
 
     ImGuiWindow* window = ImGui::GetCurrentWindow();

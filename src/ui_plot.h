@@ -74,6 +74,7 @@ struct PlotInfo {
     ImVec2 area_min, area_max;   // the plot area inside the frame
     Range y_range;
     int series_count = 0;
+    int sample_count = 0;     // of the longest series
     int legend_entries = 0;
     bool legend_inside = false;   // too low for a legend row above the area: drawn over the lines
     bool title_shown = false;

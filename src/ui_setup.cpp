@@ -14,7 +14,7 @@ namespace colony {
 
 void configure_interface_io(bool write_layout_file) {
     ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavNoCaptureKeyboard;
+    io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
     if (!write_layout_file) io.IniFilename = nullptr;
 }
 
@@ -27,12 +27,15 @@ float style_scale_for_content_scale(float x_scale, float y_scale) {
 float interface_font_pixels(float scale) { return std::round(13.0f * scale); }
 
 bool load_interface_font(float scale) {
-    ImGuiIO& io = ImGui::GetIO();
     std::vector<std::uint8_t> bytes;
-    if (!VFS::instance().read_bytes("fonts/Cousine-Regular.ttf", bytes) || bytes.empty()) {
-        io.Fonts->AddFontDefault();
-        return false;
-    }
+    if (VFS::instance().read_bytes("fonts/Cousine-Regular.ttf", bytes) && add_interface_font(bytes, scale)) return true;
+    ImGui::GetIO().Fonts->AddFontDefault();
+    return false;
+}
+
+bool add_interface_font(const std::vector<std::uint8_t>& bytes, float scale) {
+    if (bytes.empty()) return false;
+    ImGuiIO& io = ImGui::GetIO();
     // The glyph ranges must outlive the atlas build, so they are kept for the run.
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
@@ -44,13 +47,8 @@ bool load_interface_font(float scale) {
     // The atlas takes ownership of memory allocated by the library.
     void* copy = ImGui::MemAlloc(bytes.size());
     std::memcpy(copy, bytes.data(), bytes.size());
-    ImFont* font = io.Fonts->AddFontFromMemoryTTF(copy, int(bytes.size()), interface_font_pixels(scale), nullptr,
-                                                  ranges.Data);
-    if (!font) {
-        io.Fonts->AddFontDefault();
-        return false;
-    }
-    return true;
+    return io.Fonts->AddFontFromMemoryTTF(copy, int(bytes.size()), interface_font_pixels(scale), nullptr,
+                                          ranges.Data) != nullptr;
 }
 
 }  // namespace colony

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace colony {
 
-// The interface library's IO settings: keyboard navigation on, but the library never claims the
-// keyboard for it, so the game's hotkeys keep working after a button click (they stop only while
-// a text field is being edited); no layout file is written by tests (`write_layout_file` false).
+// The interface library's IO settings: keyboard navigation off. With it on, the arrow keys (which
+// pan the map) also moved the library's focus between buttons and Space or Enter then pressed the
+// focused one, so Space after an arrow changed the speed instead of pausing. Text fields, combos
+// and popups need none of it. No layout file is written by tests (`write_layout_file` false).
 void configure_interface_io(bool write_layout_file);
 
 // The style scale of a window content scale: the mean of the two factors, at least 1.
@@ -21,5 +23,9 @@ float interface_font_pixels(float scale);
 // beyond the default range ("—", "²", "Φ", "•"); the library's built-in font when it cannot be
 // read. Returns whether the game's font was loaded.
 bool load_interface_font(float scale);
+
+// The same font from bytes already read (a TrueType file): added to the atlas with the game's
+// glyph ranges. False, and nothing added, when the bytes are empty or no font.
+bool add_interface_font(const std::vector<std::uint8_t>& bytes, float scale);
 
 }  // namespace colony

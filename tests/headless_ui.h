@@ -9,7 +9,7 @@
 
 namespace colony::headless {
 
-// The key map as the GLFW platform backend fills it (keyboard navigation needs it).
+// The key map as the GLFW platform backend fills it (text fields read their editing keys by it).
 inline void fill_glfw_key_map(ImGuiIO& io) {
     const int map[][2] = {{ImGuiKey_Tab, keys::kTab},          {ImGuiKey_LeftArrow, keys::kLeft},
                           {ImGuiKey_RightArrow, keys::kRight},  {ImGuiKey_UpArrow, keys::kUp},

@@ -35,6 +35,40 @@ TEST(UiBottomStrip, SparkPlotShowsTheThreeSupplyLines) {
     EXPECT_LE(spark->frame_max.x, 0.46f * h.ui->display_w + 8.0f);
 }
 
+// The ledger's numbers keep bounded fields at any reading: with a colony at the limits of a game
+// and reserves and days of supply as large as a float holds, each amount prints at most eight
+// characters wide; the line of amounts wraps once at most and the spark plot keeps its room.
+TEST(UiBottomStrip, LedgerNumbersAtTheLimitsKeepTheirFields) {
+    UiHarness h;
+    auto spark_height = [&h] {
+        plot::PlotRecorder rec;
+        plot::set_plot_recorder(&rec);
+        h.frames(2);
+        plot::set_plot_recorder(nullptr);
+        for (const plot::PlotInfo& p : rec.plots)
+            if (p.title == "##ColonySpark") return p.frame_max.y - p.frame_min.y;
+        return -1.0f;
+    };
+    const float ordinary = spark_height();
+    ASSERT_GT(ordinary, 36.0f);
+
+    ColonyWorld& w = h.world;
+    const float huge = std::numeric_limits<float>::max();
+    w.alive_count = w.able_count = w.idle_count = 50000;
+    w.water_reserve_l = w.food_reserve_kcal = w.fuel_reserve = w.timber_reserve = w.tool_reserve = huge;
+    for (HistorySeries row : {HistorySeries::WATER_DAYS, HistorySeries::FOOD_DAYS, HistorySeries::FUEL_DAYS})
+        w.history[static_cast<size_t>(row)][static_cast<size_t>(w.history_index)] = huge;
+    const float one_line = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_GE(spark_height(), ordinary - one_line - 0.5f);
+    EXPECT_TRUE(testing::screen_has_text("WATER: >9999999L (>9999.9d) | KCAL: >9999999k"));
+
+    w.water_reserve_l = w.fuel_reserve = -huge;
+    w.food_reserve_kcal = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_GE(spark_height(), ordinary - one_line - 0.5f);
+    EXPECT_TRUE(testing::screen_has_text("WATER: <-9999999L"));
+    EXPECT_TRUE(testing::screen_has_text("KCAL: --k"));
+}
+
 // Draws the cross-section of a profile into a window of its own and counts what it drew.
 struct Section {
     int vertices = 0;

@@ -31,9 +31,10 @@ struct LayoutCase {
 const LayoutCase kLayouts[] = {
     {500, 400, 1.0f, HarnessGame::Sandbox, 640, 480, 33, 27, 0, 288, 124.8f, 60, 352, 295.2f},
     {1920, 1080, 1.0f, HarnessGame::Sandbox, 1920, 1080, 33, 27, 0, 494, 175.5f, 60, 1426, 844.5f},
-    {1280, 720, 1.0f, HarnessGame::Sandbox, 1280, 720, 33, 27, 0, 396.8f, 144, 60, 883.2f, 516},
-    // Font 19.5 px, frame height 25.5.
-    {1920, 1080, 1.5f, HarnessGame::Sandbox, 1920, 1080, 45.825f, 38.025f, 0, 595.2f, 216, 83.85f, 1324.8f, 780.15f},
+    // The right panel widened to 490 px for its six tabs side by side (31 % would be 396.8).
+    {1280, 720, 1.0f, HarnessGame::Sandbox, 1280, 720, 33, 27, 0, 490, 144, 60, 790, 516},
+    // Font 19.5 px, frame height 25.5; the panel widened to 682 px for its tabs (else 595.2).
+    {1920, 1080, 1.5f, HarnessGame::Sandbox, 1920, 1080, 45.825f, 38.025f, 0, 682, 216, 83.85f, 1238, 780.15f},
     // Font 10.4 px: the layout takes at least 12 px and a frame height of 18.
     {1600, 900, 0.8f, HarnessGame::Sandbox, 1600, 900, 32, 26, 0, 456, 162, 58, 1144, 680},
 };

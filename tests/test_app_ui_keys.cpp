@@ -1,7 +1,9 @@
 // The interface's keys and the map's mouse: every hotkey pressed and held, Escape's order, text fields, wheel zoom and drag panning.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <filesystem>
 
 #include "ui_harness.h"
@@ -332,7 +334,7 @@ TEST(UiKeys, GameKeysStopOnlyWhileATextFieldIsActive) {
     h.ui->autosave_interval_hours = 0;
     WidgetFrames w{h};
 
-    // After a button click the game keys still work (keyboard navigation does not claim them).
+    // After a button click the game keys still work (the library does not claim the keyboard).
     w.button = true;
     w.frame();
     h.io().MousePos = ImVec2(100.0f, 345.0f);
@@ -379,6 +381,95 @@ TEST(UiKeys, GameKeysStopOnlyWhileATextFieldIsActive) {
     EXPECT_FALSE(h.ui->terminal.fullscreen);
     EXPECT_EQ(h.ui->selected_node, 0);
     EXPECT_FALSE(h.ui->in_main_menu);
+}
+
+// The arrow keys pan the map and Space pauses, whatever button was clicked last: the library's
+// keyboard navigation (arrows move a focus between buttons, Space presses the focused one) would
+// have Space change the speed instead, and light a second speed button.
+TEST(UiKeys, ArrowsAndSpaceAfterABandButtonClickNeverPressAButton) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    testing::ProbeScope probe;
+    h.frames(2);
+    for (const char* button : {"pause", "+1H", "1x", "4x", "24x", "168x", "wire", "tech", "save_load", "compendium"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(testing::click_item(h, probe, button));
+        h.ui->close_everything_on_map();
+        h.ui->set_speed(4);
+        h.io().MousePos = ImVec2(-1.0f, -1.0f);
+        h.frame();
+        for (int key : {keys::kLeft, keys::kSpace, keys::kRight, keys::kSpace, keys::kUp, keys::kSpace, keys::kDown,
+                        keys::kSpace}) {
+            h.tap(key);
+            if (key == keys::kSpace) {
+                EXPECT_EQ(h.ui->sim_speed, 4);
+            } else {
+                // No button holds a focus a key could show or press.
+                EXPECT_TRUE(GImGui->NavDisableHighlight || GImGui->NavId == 0);
+            }
+        }
+        EXPECT_FALSE(h.ui->paused) << "four presses of Space leave the game running";
+        h.tap(keys::kSpace);
+        EXPECT_TRUE(h.ui->paused);
+        EXPECT_EQ(h.ui->sim_speed, 4);
+        EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_save_load || h.ui->show_compendium || h.ui->wiring_mode);
+    }
+}
+
+// Letters typed as a player types them: each key pressed with its character, the next key going
+// down in the frame the last one comes up.
+void type_keys(UiHarness& h, const std::string& text) {
+    int last = -1;
+    for (char c : text) {
+        if (last >= 0) h.key_up(last);
+        last = std::toupper(static_cast<unsigned char>(c));
+        h.key_down(last);
+        h.io().AddInputCharacter(static_cast<unsigned>(c));
+        h.frame();
+    }
+    if (last >= 0) h.key_up(last);
+    h.frame();
+}
+
+// F1 gives the full-screen console the keyboard at once: the letters typed right after it land
+// in its input line and none of them works a game key; and it opens on the newest line.
+TEST(UiKeys, TheFullScreenConsoleTakesTheKeyboardTheFrameItOpens) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->set_speed(1);
+    for (const char* opener : {"F1", "MAX button", "max typed"}) {
+        SCOPED_TRACE(opener);
+        // Older output the view was scrolled to last time, then many newer lines.
+        h.ui->terminal.fullscreen = true;
+        h.frames(2);
+        h.ui->terminal.fullscreen = false;
+        h.frame();
+        for (int k = 0; k < 40; ++k) h.ui->terminal.execute("status");
+        h.ui->terminal.print("the newest line", QLMColor::Normal);
+        h.frames(2);
+        if (std::string(opener) == "F1") {
+            h.key_down(keys::kF1);
+            h.frame();
+            h.key_up(keys::kF1);
+        } else if (std::string(opener) == "MAX button") {
+            ASSERT_TRUE(testing::click_drawn_text(h, "[^] MAX (F1)"));
+            h.io().MousePos = ImVec2(-1.0f, -1.0f);
+        } else {
+            h.ui->terminal.execute("max");
+            h.frame();
+        }
+        ASSERT_TRUE(h.ui->terminal.fullscreen);
+        type_keys(h, "tech ce");
+        EXPECT_STREQ(h.ui->terminal.input_buf, "tech ce");
+        EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_compendium || h.ui->wiring_mode);
+        EXPECT_FALSE(h.ui->paused);
+        EXPECT_TRUE(h.io().WantTextInput);
+        EXPECT_TRUE(testing::screen_has_text("the newest line"));
+        h.tap(keys::kEscape);
+        ASSERT_FALSE(h.ui->terminal.fullscreen);
+        h.frame();
+        h.ui->terminal.input_buf[0] = '\0';
+    }
 }
 
 // ---- the map's mouse ----

@@ -92,6 +92,47 @@ TEST(UiRightPanel, EveryTabDrawsOnEmptyFreshAndStrickenColonies) {
     }
 }
 
+// The history rows are rings; the plots draw them oldest to newest, and in the first week only
+// the hours recorded so far. Each case writes the hour itself into the slot of every hour up to
+// `hours` (the start's sample at slot 0 and in the rest of the ring), so the samples in time
+// order must rise by one from the oldest to the newest.
+TEST(UiRightPanel, HistoryPlotsRunOldestToNewest) {
+    struct Case {
+        int32_t hours;
+        int expected_count;
+        float oldest;
+    };
+    const Case cases[] = {{0, 2, 0.0f}, {1, 2, 0.0f}, {5, 6, 0.0f}, {166, 167, 0.0f}, {167, 168, 0.0f},
+                          {168, 168, 1.0f}, {200, 168, 33.0f}, {1000, 168, 833.0f}};
+    UiHarness h;
+    ProbeScope probe;
+    PlotScope plots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        auto& ring = h.world.history[static_cast<size_t>(HistorySeries::ALIVE)];
+        ring.fill(0.0f);
+        for (int32_t hour = 0; hour <= c.hours; ++hour) ring[static_cast<size_t>(hour % kHistoryLength)] = float(hour);
+        h.world.hours_elapsed = c.hours;
+        h.world.history_index = c.hours % kHistoryLength;
+        std::array<float, kHistoryLength> out{};
+        const int n = history_in_time_order(h.world, HistorySeries::ALIVE, out);
+        ASSERT_EQ(n, c.expected_count);
+        EXPECT_EQ(out[0], c.oldest);
+        EXPECT_EQ(out[size_t(n - 1)], float(c.hours));
+        for (int k = 1; k < n; ++k) EXPECT_LE(out[size_t(k - 1)], out[size_t(k)]) << "a cliff at " << k;
+
+        // The Somatic tab and the ledger's spark line draw as many samples.
+        plots.rec.plots.clear();
+        open_tab(h, probe, "Somatic");
+        const std::vector<plot::PlotInfo> drawn = plots.titled(panel_history_plots()[0].title);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().sample_count, c.expected_count);
+        const std::vector<plot::PlotInfo> spark = plots.titled("##ColonySpark");
+        ASSERT_FALSE(spark.empty());
+        EXPECT_EQ(spark.back().sample_count, c.expected_count);
+    }
+}
+
 TEST(UiRightPanel, PlotsAreFlatAfterANewGameAndSizedForTheDisplay) {
     UiHarness h;
     ProbeScope probe;
@@ -190,8 +231,8 @@ TEST(UiRightPanel, ExpeditionViewDispatchesAndLocatesParties) {
     EXPECT_FLOAT_EQ(h.ui->camera_x, 33.0f);
     EXPECT_FLOAT_EQ(h.ui->camera_y, -21.0f);
     EXPECT_EQ(h.ui->selected_scout, 0);
-    EXPECT_FLOAT_EQ(h.ui->locate_marker_pos.x, 33.0f);
-    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 6.0f);
+    // Only the camera moves: the "BUILD / WIRE HERE" ring is the commission tracker's.
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 }
 
 TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
@@ -212,7 +253,8 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     EXPECT_EQ(h.ui->selected_node, silo);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.sites[static_cast<size_t>(silo)].x);
     EXPECT_FLOAT_EQ(h.ui->camera_y, h.world.sites[static_cast<size_t>(silo)].y);
-    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 6.0f);
+    // The lists only centre the camera; the "BUILD / WIRE HERE" ring is the commission tracker's.
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 
     // A scout party.
     open_tab(h, probe, "Scouts & Crew");
@@ -224,6 +266,7 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     EXPECT_EQ(h.ui->selected_node, -1);
     EXPECT_EQ(h.ui->selected_wire, -1);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.scouts[0].x);
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
 
     // Log entries: one naming a standing site, one naming none, one naming a removed site.
     h.world.log.clear();
@@ -238,6 +281,7 @@ TEST(UiRightPanel, ListClicksSelectAndLocateOnlyWhatStillStands) {
     ASSERT_TRUE(click_item(h, probe, "log:0"));
     EXPECT_EQ(h.ui->selected_node, 4);
     EXPECT_FLOAT_EQ(h.ui->camera_x, h.world.sites[4].x);
+    EXPECT_FLOAT_EQ(h.ui->locate_pulse_timer, 0.0f);
     for (int entry : {1, 2, 3}) {
         h.ui->selected_node = -1;
         h.ui->camera_x = 0.5f;
@@ -254,8 +298,27 @@ TEST(UiRightPanel, UnitMatrixOpensTheCompendiumAndDispatchFansOut) {
     ProbeScope probe;
     open_tab(h, probe, "Labor & Units");
     ASSERT_TRUE(probe.has("unit:23"));
-    ASSERT_TRUE(click_item(h, probe, "unit:0"));
-    EXPECT_TRUE(h.ui->show_compendium);
+    // Each unit's button opens the role lexicon filtered to that unit, whatever page, filter or
+    // search the compendium was left on.
+    const Catalog& cat = h.world.catalog;
+    for (size_t u = 0; u < cat.units.size(); ++u) {
+        SCOPED_TRACE(cat.units[u].code);
+        h.ui->show_compendium = false;
+        h.ui->compendium_tab = static_cast<int32_t>(CompendiumTab::Buses);
+        h.ui->role_unit_filter = int32_t((u + 5) % 24) + 1;
+        std::snprintf(h.ui->role_search, sizeof h.ui->role_search, "%s", "pump");
+        h.frame();
+        ASSERT_TRUE(click_item(h, probe, "unit:" + std::to_string(u)));
+        EXPECT_TRUE(h.ui->show_compendium);
+        EXPECT_EQ(h.ui->compendium_tab, static_cast<int32_t>(CompendiumTab::RoleLexicon));
+        EXPECT_STREQ(h.ui->role_search, "");
+        int matches = 0;
+        for (const RoleSpec& r : cat.roles) matches += r.unit_code == cat.units[u].code ? 1 : 0;
+        EXPECT_GT(matches, 0);
+        h.frames(2);
+        EXPECT_TRUE(testing::screen_has_text("MATCHED: " + std::to_string(matches) + " / " +
+                                             std::to_string(cat.roles.size()) + " ROLES"));
+    }
     h.ui->show_compendium = false;
 
     open_tab(h, probe, "Scouts & Crew");

@@ -1,5 +1,7 @@
 // A new player's first hour in the real window: menu, a campaign launched, a role placed and wired, every window and tab, the console and a rule over a week, save and load, extinction and retry, captures, EXIT.
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -263,6 +265,56 @@ void escape_to_menu(Scenario& s) {
     s.check("Escape leads back to the main menu", [](Run& r) { return r.ui().in_main_menu; });
 }
 
+// Each button of the top bar clicked, then the arrows and Space as a player presses them: the
+// arrows pan and Space pauses and runs again; no button is pressed, focused or lit by a key, so
+// the speed stays.
+void keys_after_each_band_button(Scenario& s) {
+    for (const char* button : {"pause", "+1H", "1x", "4x", "24x", "168x", "wire", "tech", "save_load", "compendium"}) {
+        click_item(s, button);
+        s.act([](Run& r) {
+            r.ui().close_everything_on_map();
+            r.ui().set_speed(1);
+            r.mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+        });
+        for (const int arrow : {colony::keys::kLeft, colony::keys::kUp}) {
+            const bool pauses = arrow == colony::keys::kLeft;
+            s.tap(arrow);
+            s.wait_frames(1);
+            s.check(std::string("after ") + button + " an arrow focuses no button", [](Run&) {
+                return GImGui->NavDisableHighlight || GImGui->NavId == 0;
+            });
+            s.tap(colony::keys::kSpace);
+            s.wait_frames(1);
+            s.check(std::string("after ") + button + (pauses ? ", Space pauses" : ", Space runs again") + " at speed 1",
+                    [pauses](Run& r) {
+                        return r.ui().paused == pauses && r.ui().sim_speed == 1 && !r.ui().show_tech_tree &&
+                               !r.ui().show_save_load && !r.ui().show_compendium && !r.ui().wiring_mode;
+                    });
+        }
+    }
+    s.tap(colony::keys::kSpace);
+    s.check("Space paused once more", [](Run& r) { return r.ui().paused && r.ui().sim_speed == 1; });
+}
+
+// F1, then letters typed at once as a player types them: F1 comes up in the frame the first
+// letter goes down, each letter's key pressed with its character, the next going down as the
+// last comes up.
+void f1_then_type(Scenario& s, const std::string& text) {
+    s.step([text](Run& r) {
+        const size_t k = size_t(r.step_calls);
+        if (k == 0) {
+            r.key_down(colony::keys::kF1);
+            return false;
+        }
+        r.key_up(k == 1 ? colony::keys::kF1 : std::toupper(static_cast<unsigned char>(text[k - 2])));
+        if (k > text.size()) return true;
+        r.key_down(std::toupper(static_cast<unsigned char>(text[k - 1])));
+        ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(text[k - 1]));
+        return false;
+    });
+    s.wait_frames(1);
+}
+
 }  // namespace
 
 // ---- 4. the play-through ----
@@ -341,6 +393,7 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
     // One hour (the top bar's +1H) carries the first goods along the new route.
     click_item(s, "+1H");
     s.check("+1H ran one hour", [](Run& r) { return r.world().hours_elapsed == 1; });
+    keys_after_each_band_button(s);
 
     // 4. Every window, every right-panel tab, the full-screen console, each opened and closed.
     s.tap(colony::keys::kT);
@@ -373,11 +426,39 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
     s.check("F1 opens the full-screen console", [](Run& r) { return r.ui().terminal.fullscreen; });
     s.tap(colony::keys::kF1);
     s.check("F1 closes it again", [](Run& r) { return !r.ui().terminal.fullscreen && !r.ui().in_main_menu; });
+    // Output older than what the view showed last, then F1 and typing at once: the letters are
+    // the console's, not the game's keys, and the view opens on the newest line.
+    s.act([](Run& r) {
+        r.ui().set_speed(1);
+        for (int k = 0; k < 3; ++k) r.ui().terminal.execute("help");
+    });
+    f1_then_type(s, "tech ce");
+    s.check("the letters typed right after F1 are in the console's line; no window opened, the game runs", [](Run& r) {
+        const colony::ControlRoomUI& ui = r.ui();
+        return ui.terminal.fullscreen && std::string(ui.terminal.input_buf) == "tech ce" && !ui.show_tech_tree &&
+               !ui.show_compendium && !ui.wiring_mode && !ui.paused && ImGui::GetIO().WantTextInput;
+    });
+    s.check("the full-screen console shows its newest line", [](Run& r) {
+        const auto& log = r.ui().terminal.log;
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->text.find_first_not_of(' ') != std::string::npos) return drawn(it->text);
+        return false;
+    });
+    s.act([](Run& r) { r.ui().set_paused(true); });
+    s.tap(colony::keys::kEscape);
+    s.check("Escape leaves the console", [](Run& r) { return !r.ui().terminal.fullscreen && !r.ui().in_main_menu; });
+    // The line keeps what was typed; emptied once it no longer has the keyboard.
+    s.wait_frames(2);
+    s.act([](Run& r) { r.ui().terminal.input_buf[0] = '\0'; });
 
     // 5. The console: status, probe, route, alias, a rule, help; a week at speed 168.
     s.tap(colony::keys::kF1);
     enter_line(s, "status");
-    s.check("status reports the colony", [](Run& r) { return reply_to(r, "status").size() >= 3; });
+    s.check("status reports the colony", [](Run& r) {
+        const bool ok = reply_to(r, "status").size() >= 3;
+        if (!ok) print_console_tail(r, 8);
+        return ok;
+    });
     enter_line(s, [](Run&) { return "probe #" + std::to_string(g.placed + 1); });
     s.check("probe shows the new role and the goods its route brought", [](Run& r) {
         const std::string typed = "probe #" + std::to_string(g.placed + 1);

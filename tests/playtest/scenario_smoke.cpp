@@ -1,5 +1,6 @@
 // Smoke run of the real game: it starts with its music, runs a few seconds, takes an F12 screenshot and a clean-map capture, and quits cleanly.
 #include <filesystem>
+#include <string>
 
 #include <GLFW/glfw3.h>
 
@@ -27,6 +28,16 @@ bool music_file_in_temp() {
 }  // namespace
 
 PLAYTEST_SCENARIO(smoke, "the game starts, runs a few seconds, takes an F12 screenshot and quits cleanly") {
+    // The very first frame is built and drawn (and so captured) at the full-screen size, not at
+    // the window's size before the switch.
+    s.act([](Run& r) {
+        r.check(r.frame->frames_drawn == 0, "this is the first frame");
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        r.check(mode && r.frame->fb_width == mode->width && r.frame->fb_height == mode->height,
+                "the first frame is built at the display's size (" + std::to_string(r.frame->fb_width) + "x" +
+                    std::to_string(r.frame->fb_height) + ")");
+    });
     s.wait_frames(2);
     s.check("the catalog loaded and the sandbox game is set up", [](Run& r) { return r.frame->world_ready; });
     s.check("the window is full screen at the display's size", [](Run& r) {

@@ -1,0 +1,76 @@
+// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app_ui_panel_tabs.h"
+#include "layout_audit.h"
+#include "ui_harness.h"
+#include "ui_plot.h"
+
+namespace colony {
+namespace {
+
+using testing::HarnessGame;
+using testing::UiHarness;
+
+// ---- the sizes and the screens ----
+
+struct Display {
+    int32_t width;
+    int32_t height;
+    float font_scale;
+};
+
+// The small screens at the normal scale, and full HD at every scale the settings offer (the
+// slider's ends and its four buttons).
+constexpr Display kDisplays[] = {{1366, 768, 1.0f},  {1600, 900, 1.0f},  {1920, 1080, 0.85f}, {1920, 1080, 0.9f},
+                                 {1920, 1080, 1.0f}, {1920, 1080, 1.1f}, {1920, 1080, 1.25f}, {1920, 1080, 1.35f}};
+
+std::string display_name(const Display& d) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%dx%d at %.2f", d.width, d.height, double(d.font_scale));
+    return buf;
+}
+
+// Makes the tab labelled `label` of the tab bar drawn last the one shown from the next frame on.
+bool select_tab(const char* label) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = 0; i < g.TabBars.GetBufSize(); ++i) {
+        ImGuiTabBar* bar = g.TabBars.GetByIndex(i);
+        if (!bar) continue;
+        for (const ImGuiTabItem& tab : bar->Tabs) {
+            if (tab.NameOffset >= 0 && std::string(bar->GetTabName(&tab)) == label) {
+                bar->NextSelectedTabId = tab.ID;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(UiLayout, TheSideTabsFitSideBySideAtAnySizeOrScale) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(2);
+        ASSERT_TRUE(select_tab("Log"));
+        h.frames(3);
+        std::vector<testing::LayoutFault> faults;
+        testing::audit_detail::crowded_tab_bars(faults);
+        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+        // The panel keeps within 45 % of the screen.
+        EXPECT_LE(h.ui->right_panel_w, 0.45f * float(d.width) + 0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace colony
