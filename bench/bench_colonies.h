@@ -28,6 +28,19 @@ inline std::unique_ptr<ColonyWorld> make_sandbox() {
     return w;
 }
 
+// Empties the world of its sites, routes and parties and gives it colonists enough that the
+// adults alone fill `crew` places (one colonist in 14 is a child, as populate_colonists makes them).
+inline void empty_for_copies(ColonyWorld* w, int crew) {
+    int people = crew;
+    while (people - std::max(people / 14, 1) < crew) ++people;
+    w->sites.clear();
+    w->site_states.clear();
+    w->pins.clear();
+    w->routes.clear();
+    w->scouts.clear();
+    w->populate_colonists(people);
+}
+
 // Grows a colony out of copies of the sandbox layout: `clusters` copies of its sites on a grid
 // 70 by 50 tiles apart (7 copies a row), each wired like the original (22 routes inside a copy:
 // the layout's 20 and the 2 its sources wire themselves), and each copy after the first also fed
@@ -55,17 +68,7 @@ inline void grow_colony(ColonyWorld* w, int clusters) {
     std::vector<std::pair<int, int>> wires;
     for (const RouteWire& r : w->routes) wires.emplace_back(r.from_site, r.to_site);
 
-    // One colonist in 14 is a child (populate_colonists); enough people that the adults alone
-    // fill every crew.
-    const int crew = clusters * crew_per_copy;
-    int people = crew;
-    while (people - std::max(people / 14, 1) < crew) ++people;
-    w->sites.clear();
-    w->site_states.clear();
-    w->pins.clear();
-    w->routes.clear();
-    w->scouts.clear();
-    w->populate_colonists(people);
+    empty_for_copies(w, clusters * crew_per_copy);
     const int n = static_cast<int>(layout.size());
     for (int c = 0; c < clusters; ++c) {
         float ox = w->base_x + static_cast<float>((c % 7) * 70 - 210);
@@ -119,16 +122,8 @@ inline std::unique_ptr<ColonyWorld> make_colony(int sites) {
     for (const RouteWire& r : w->routes) wires.push_back({r.from_site, r.to_site, r.eval, r.road_upgrade});
     const int n = static_cast<int>(layout.size());
     const int clusters = std::max((sites + n - 1) / n, 1);
-    const int crew = clusters * crew_per_copy;
-    int people = crew;
-    while (people - std::max(people / 14, 1) < crew) ++people;
-    w->sites.clear();
-    w->site_states.clear();
-    w->pins.clear();
-    w->routes.clear();
-    w->scouts.clear();
     w->log.clear();
-    w->populate_colonists(people);
+    empty_for_copies(w.get(), clusters * crew_per_copy);
     size_t next_person = 0;
     auto wire = [&](int a, int b, const Wire& like) {
         const int32_t r = w->append_route(a, b, like.mode);
