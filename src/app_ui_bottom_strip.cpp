@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app_ui_panel_tabs.h"
+#include "ui_probe.h"
 
 namespace colony {
 
@@ -32,6 +33,7 @@ void render_balance_ledger(ControlRoomUI& ui, float sh) {
     ImGui::PopTextWrapPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     draw_history_plot(ui, spark_history_plot(), std::max(avail.x, 120.0f), std::max(avail.y - 2.0f, 36.0f));
+    ui_probe::note("ledger_plot");
     ImGui::EndChild();
 }
 
