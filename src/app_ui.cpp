@@ -104,8 +104,7 @@ void ControlRoomUI::compute_layout(int32_t width, int32_t height) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float tabs_w = side_tabs_width() + 2.0f * style.WindowPadding.x + style.ScrollbarSize + 2.0f;
     right_panel_w = std::min(std::max(right_panel_w, std::ceil(tabs_w)), 0.45f * display_w);
-    // At least tall enough for the ledger's text and a plot four lines high on a small screen.
-    bottom_strip_h = std::min(13.5f * fs, std::max(12.5f * fs, 0.2f * display_h));
+    bottom_strip_h = std::min(13.5f * fs, std::max(9.6f * fs, 0.2f * display_h));
     map_x = 0.0f;
     map_y = top_bar_h + ribbon_h + tracker_h;
     map_w = std::max(display_w - right_panel_w, 240.0f);

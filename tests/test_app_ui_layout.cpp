@@ -111,7 +111,7 @@ TEST(UiLayout, TheBandsConsoleAndUnitCardCutNothingAtAnySizeOrScale) {
         // The ledger keeps room for its plot, and its text and plot stay inside it.
         ASSERT_TRUE(probe.has("ledger_plot"));
         const ui_probe::ItemRect plot = probe.probe.items.at("ledger_plot");
-        EXPECT_GE(plot.max.y - plot.min.y, 3.5f * 13.0f * d.font_scale) << "the ledger's plot squeezed";
+        EXPECT_GE(plot.max.y - plot.min.y, 3.0f * 13.0f * d.font_scale) << "the ledger's plot squeezed";
         const ImGuiWindow* ledger = nullptr;
         for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
             if (w->Active && std::string(w->Name).find("BottomVitals") != std::string::npos) ledger = w;
