@@ -136,6 +136,8 @@ void render_forecast(ControlRoomUI& ui) {
     }
 }
 
+// The colony's status in its full wording, a shorter one and the bare word, in the first that
+// fits the line's remaining room; nothing when not even the word does.
 void render_crisis_status(ControlRoomUI& ui) {
     const ThemePalette& pal = ui.palette();
     const ColonyWorld& w = *ui.world;
@@ -143,22 +145,52 @@ void render_crisis_status(ControlRoomUI& ui) {
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
     const std::string water_text = band_number(water, 1, 99999.9);
     const std::string food_text = band_number(food, 1, 99999.9);
+    const char* probe = "status:nominal";
+    ImVec4 colour = pal.text_good;
+    std::string wordings[3];
     if (water < 1.5f) {
-        ImGui::TextColored(pal.text_bad, "| WATER CRIT (%sd)", water_text.c_str());
-        ui_probe::note("status:water");
+        probe = "status:water";
+        colour = pal.text_bad;
+        wordings[0] = ui_printf("| WATER CRIT (%sd)", water_text.c_str());
+        wordings[2] = "| WATER CRIT";
     } else if (food < 2.0f) {
-        ImGui::TextColored(pal.text_accent, "| FOOD LOW (%sd)", food_text.c_str());
-        ui_probe::note("status:food");
+        probe = "status:food";
+        colour = pal.text_accent;
+        wordings[0] = ui_printf("| FOOD LOW (%sd)", food_text.c_str());
+        wordings[2] = "| FOOD LOW";
     } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
-        ImGui::TextColored(pal.text_info, "| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
-        ui_probe::note("status:frost");
+        probe = "status:frost";
+        colour = pal.text_info;
+        wordings[0] = ui_printf("| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
+        wordings[2] = "| FROST WARN";
     } else {
-        ImGui::TextColored(pal.text_good, "| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
-        ui_probe::note("status:nominal");
+        wordings[0] = ui_printf("| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
+        wordings[1] = ui_printf("| NOMINAL (W %sd | F %sd)", water_text.c_str(), food_text.c_str());
+        wordings[2] = "| NOMINAL";
+    }
+    const float room = ImGui::GetContentRegionAvail().x;
+    for (const std::string& text : wordings) {
+        if (text.empty() || ImGui::CalcTextSize(text.c_str()).x > room) continue;
+        ImGui::TextColored(colour, "%s", text.c_str());
+        ui_probe::note(probe);
+        return;
     }
 }
 
 // ---- 4. commission tracker ----
+
+// Puts the next item, `width` wide, on the line of the last one when it still fits there, else
+// on a line of its own.
+void same_line_if_fits(float width, float spacing) {
+    const float after_last = ImGui::GetItemRectMax().x + spacing;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (after_last + width <= right) ImGui::SameLine(0.0f, spacing);
+}
+
+// The width of a small button labelled `label`.
+float small_button_width(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
 
 void render_next_goal(ControlRoomUI& ui) {
     const ThemePalette& pal = ui.palette();
@@ -171,14 +203,19 @@ void render_next_goal(ControlRoomUI& ui) {
         }
     }
     if (next) {
-        ImGui::TextColored(pal.text_accent, "NEXT: %s (%s%%)", next->text.c_str(),
-                           band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
+        const std::string goal = ui_printf("NEXT: %s (%s%%)", next->text.c_str(),
+                                           band_number(double(next->progress) * 100.0, 0, 999.0).c_str());
+        same_line_if_fits(ImGui::CalcTextSize(goal.c_str()).x, 6.0f);
+        ImGui::PushTextWrapPos(0.0f);   // a goal longer than the whole line wraps
+        ImGui::TextColored(pal.text_accent, "%s", goal.c_str());
+        ImGui::PopTextWrapPos();
         if (next->has_target) {
-            ImGui::SameLine(0.0f, 6.0f);
+            same_line_if_fits(small_button_width("[LOCATE]"), 6.0f);
             if (ImGui::SmallButton("[LOCATE]")) ui.locate_with_ring(next->target_x, next->target_y);
             ui_probe::note("tracker_locate");
         }
     } else {
+        same_line_if_fits(ImGui::CalcTextSize("ALL COMMISSION GOALS ACHIEVED").x, 6.0f);
         ImGui::TextColored(pal.text_good, "ALL COMMISSION GOALS ACHIEVED");
     }
 }
@@ -253,11 +290,8 @@ void ControlRoomUI::render_weather_and_crisis_ribbon() {
         ImGui::TextColored(palette().text_muted, "7D FORECAST:");
         ImGui::SameLine(0.0f, 6.0f);
         render_forecast(*this);
-        ImGui::SameLine(0.0f, 0.0f);
-        if (ImGui::GetContentRegionAvail().x > 12.0f * ImGui::GetFontSize()) {
-            ImGui::SameLine(0.0f, 10.0f);
-            render_crisis_status(*this);
-        }
+        ImGui::SameLine(0.0f, 10.0f);
+        render_crisis_status(*this);
     }
     ImGui::End();
 }
@@ -281,12 +315,12 @@ void ControlRoomUI::render_commission_tracker_overlay() {
         ImGui::TextColored(palette().text_info, "%s", world->commission_title.c_str());
         ImGui::SameLine(0.0f, 6.0f);
         ImGui::TextDisabled("|");
-        ImGui::SameLine(0.0f, 6.0f);
         render_next_goal(*this);
         int done = 0;
         for (const CommissionStep& s : world->commission_steps) done += s.done ? 1 : 0;
-        ImGui::SameLine(0.0f, 10.0f);
-        ImGui::TextDisabled("(%d/%d Goals)", done, static_cast<int>(world->commission_steps.size()));
+        const std::string count = ui_printf("(%d/%d Goals)", done, static_cast<int>(world->commission_steps.size()));
+        same_line_if_fits(ImGui::CalcTextSize(count.c_str()).x, 10.0f);
+        ImGui::TextDisabled("%s", count.c_str());
         if (tracker_expanded) render_goal_list(*this);
         const float h = ImGui::GetWindowHeight();
         if (expanded_at_start) {

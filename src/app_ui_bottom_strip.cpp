@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app_ui_panel_tabs.h"
+#include "ui_probe.h"
 
 namespace colony {
 
@@ -24,14 +25,15 @@ void render_balance_ledger(ControlRoomUI& ui, float sh) {
     // Amounts and days in bounded widths: an absurd reading keeps the line (and the plot under it) in place.
     auto amount = [](double v) { return band_number(v, 0, kLedgerAmountLimit); };
     auto days = [&w](HistorySeries row) { return band_number(newest_history_sample(w, row), 1, kLedgerDaysLimit); };
-    ImGui::Text("WATER: %sL (%sd) | KCAL: %sk (%sd) | FUEL: %skg (%sd) | TIMBER: %skg | TOOLS: %s",
-                amount(w.water_reserve_l).c_str(), days(HistorySeries::WATER_DAYS).c_str(),
-                amount(w.food_reserve_kcal / 1000.0).c_str(), days(HistorySeries::FOOD_DAYS).c_str(),
-                amount(w.fuel_reserve).c_str(), days(HistorySeries::FUEL_DAYS).c_str(), amount(w.timber_reserve).c_str(),
-                amount(w.tool_reserve).c_str());
+    text_wrapped_at_bars("WATER: %sL (%sd) | KCAL: %sk (%sd) | FUEL: %skg (%sd) | TIMBER: %skg | TOOLS: %s",
+                         amount(w.water_reserve_l).c_str(), days(HistorySeries::WATER_DAYS).c_str(),
+                         amount(w.food_reserve_kcal / 1000.0).c_str(), days(HistorySeries::FOOD_DAYS).c_str(),
+                         amount(w.fuel_reserve).c_str(), days(HistorySeries::FUEL_DAYS).c_str(),
+                         amount(w.timber_reserve).c_str(), amount(w.tool_reserve).c_str());
     ImGui::PopTextWrapPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     draw_history_plot(ui, spark_history_plot(), std::max(avail.x, 120.0f), std::max(avail.y - 2.0f, 36.0f));
+    ui_probe::note("ledger_plot");
     ImGui::EndChild();
 }
 

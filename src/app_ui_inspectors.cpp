@@ -17,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include "app_ui.h"
+#include "app_ui_panel_tabs.h"
 #include "text_util.h"
 
 namespace colony {
@@ -155,8 +156,10 @@ ImVec4 status_colour(const ThemePalette& pal, std::string_view word) {
 
 void draw_identity(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     SiteNode& site = ui.world->sites[static_cast<size_t>(idx)];
-    dimmed(ui_printf("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(), site.x,
-                  site.y, site.elevation_m, site.yield_multiplier));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    text_wrapped_at_bars("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(),
+                         site.x, site.y, site.elevation_m, site.yield_multiplier);
+    ImGui::PopStyleColor();
     const std::string_view word = ui.world->status_word(idx);
     coloured(status_colour(ui.palette(), word), "STATE: " + std::string(word));
 
@@ -322,8 +325,8 @@ void draw_input_row(ControlRoomUI& ui, int32_t idx, const PinBuffer& buffer, con
 void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
     ColonyWorld& w = *ui.world;
     const ThemePalette& pal = ui.palette();
-    ImGui::Text("Unit: %s.%s | Shift: %s | Tier %d", role.unit_code.c_str(), role.section.c_str(), role.shift.c_str(),
-                w.role_required_tier(role.index));
+    text_wrapped_at_bars("Unit: %s.%s | Shift: %s | Tier %d", role.unit_code.c_str(), role.section.c_str(),
+                         role.shift.c_str(), w.role_required_tier(role.index));
     dimmed(role.description);
     draw_crew(ui, idx);
 

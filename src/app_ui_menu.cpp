@@ -301,7 +301,10 @@ void settings_display(ControlRoomUI& ui) {
     }
     const char* palettes[] = {"1872 R.K. Halvory Survey Vellum (Cream)", "Dark EWD Ekistics (Carbon & Bone)"};
     int item = static_cast<int>(theme_of(ui.theme));
-    ImGui::SetNextItemWidth(300.0f);
+    // Wide enough for the longer name at the current scale, with the arrow's square beside it.
+    float names_w = 0.0f;
+    for (const char* name : palettes) names_w = std::max(names_w, ImGui::CalcTextSize(name).x);
+    ImGui::SetNextItemWidth(names_w + 2.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
     if (ImGui::Combo("Cartographic Palette", &item, palettes, 2)) ui.set_theme(static_cast<UiTheme>(item));
 }
 

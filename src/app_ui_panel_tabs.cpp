@@ -156,22 +156,8 @@ float panel_plot_height(const ControlRoomUI& ui, float hh) {
     return std::clamp(0.32f * (ui.map_h - hh - 175.0f), 78.0f, 145.0f);
 }
 
-namespace {
-
-// Selects a site from a list and centres the map on it; a site gone since does nothing.
-void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
-    if (!site_still_stands(*ui.world, site)) return;
-    ui.select_site(site);
-    const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
-    ui.centre_camera(s.x, s.y);
-}
-
-// The plot width of a tab: the content width less 4, at least 120.
-float tab_plot_width() { return std::max(ImGui::GetContentRegionAvail().x - 4.0f, 120.0f); }
-
 // A line of parts joined by " | ", wrapped only between parts (the library's own wrap also breaks
 // at a '.', which cut "(54.5d)" in two): parts that do not fit the width start a new line.
-void text_wrapped_at_bars(const char* fmt, ...) IM_FMTARGS(1);
 void text_wrapped_at_bars(const char* fmt, ...) {
     char buf[512];
     va_list args;
@@ -196,6 +182,19 @@ void text_wrapped_at_bars(const char* fmt, ...) {
     }
     ImGui::TextUnformatted(line.c_str());
 }
+
+namespace {
+
+// Selects a site from a list and centres the map on it; a site gone since does nothing.
+void select_and_locate_site(ControlRoomUI& ui, int32_t site) {
+    if (!site_still_stands(*ui.world, site)) return;
+    ui.select_site(site);
+    const SiteNode& s = ui.world->sites[static_cast<size_t>(site)];
+    ui.centre_camera(s.x, s.y);
+}
+
+// The plot width of a tab: the content width less 4, at least 120.
+float tab_plot_width() { return std::max(ImGui::GetContentRegionAvail().x - 4.0f, 120.0f); }
 
 // ---- 2. Somatic ----
 

@@ -50,6 +50,12 @@ float newest_history_sample(const ColonyWorld& world, HistorySeries row);
 // Whether a site index names a site that still stands (in range and not decommissioned).
 bool site_still_stands(const ColonyWorld& world, int32_t site);
 
+// ---- lines of facts ----
+
+// A line of parts joined by " | ", wrapped only between parts (the library's own wrap also breaks
+// at a '.', which cut "(54.5d)" in two): parts that do not fit the width start a new line.
+void text_wrapped_at_bars(const char* fmt, ...) IM_FMTARGS(1);
+
 // ---- the tab bar ----
 
 // The plot height shared by the tabs for a header area of height `hh`.

@@ -139,7 +139,12 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
 
 // ---- 3. the docked panel ----
 
-constexpr float kMaxButtonWidth = 95.0f;
+constexpr const char* kMaxButtonLabel = "[^] MAX (F1)";
+
+// The MAX button's width: its label at the current font and scale, with the frame's padding.
+float max_button_width() {
+    return ImGui::CalcTextSize(kMaxButtonLabel).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
 
 }  // namespace
 
@@ -157,11 +162,13 @@ void QLMTerminal::render_docked(float x, float y, float w, float h) {
     ImGui::TextDisabled("|");
     ImGui::SameLine();
     ImGui::TextDisabled("SECTOR 0");
-    // The button sits at the right edge when the title leaves room for it, else right after it.
-    ImGui::SameLine();
-    const float right = ImGui::GetWindowWidth() - kMaxButtonWidth - ImGui::GetStyle().WindowPadding.x;
-    if (ImGui::GetCursorPosX() < right) ImGui::SameLine(right);
-    if (ImGui::Button("[^] MAX (F1)", ImVec2(kMaxButtonWidth, 0.0f))) open_fullscreen();
+    // The button sits at the right edge when the title leaves room for it, else on a line of
+    // its own under the title.
+    const float button_w = max_button_width();
+    const float right = ImGui::GetWindowWidth() - button_w - ImGui::GetStyle().WindowPadding.x;
+    const float after_title = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
+    if (after_title <= right) ImGui::SameLine(right);
+    if (ImGui::Button(kMaxButtonLabel, ImVec2(button_w, 0.0f))) open_fullscreen();
     ImGui::Separator();
 
     const float log_h = std::max(ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing(), 20.0f);

@@ -1,4 +1,4 @@
-// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows.
+// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows; the console, the ribbon, the tracker, the unit card, the ledger and the settings cut no text and break no number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "app_ui_panel_tabs.h"
 #include "layout_audit.h"
 #include "ui_harness.h"
+#include "ui_probe.h"
 #include "ui_plot.h"
 
 namespace colony {
@@ -69,6 +70,69 @@ TEST(UiLayout, TheSideTabsFitSideBySideAtAnySizeOrScale) {
         EXPECT_TRUE(faults.empty()) << testing::describe(faults);
         // The panel keeps within 45 % of the screen.
         EXPECT_LE(h.ui->right_panel_w, 0.45f * float(d.width) + 0.5f);
+    }
+}
+
+// The faults of the last frame in the windows whose name holds one of `names`.
+std::vector<testing::LayoutFault> cut_or_split_in(const std::vector<std::string>& names) {
+    std::vector<testing::LayoutFault> all, out;
+    testing::audit_detail::cut_glyphs(all);
+    testing::audit_detail::split_numbers(all);
+    for (const testing::LayoutFault& f : all) {
+        for (const std::string& n : names) {
+            if (f.window.find(n) != std::string::npos) {
+                out.push_back(f);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(UiLayout, TheBandsConsoleAndUnitCardCutNothingAtAnySizeOrScale) {
+    UiHarness h(HarnessGame::Campaign);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    // A campaign opens on bare ground: a role site for the unit card.
+    const int32_t site = h.world.place_site({EndpointKind::ROLE, 0}, h.world.base_x + 2.0f, h.world.base_y, true);
+    ASSERT_GE(site, 0);
+    testing::ProbeScope probe;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.ui->selected_node = site;
+        probe.clear();
+        h.frames(3);
+        const auto faults = cut_or_split_in(
+            {"QLMDockedBay", "CommissionDockedBar", "WeatherAndCrisisRibbon", "UnitInspectorCard", "BottomVitals"});
+        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+        // The ledger keeps room for its plot, and its text and plot stay inside it.
+        ASSERT_TRUE(probe.has("ledger_plot"));
+        const ui_probe::ItemRect plot = probe.probe.items.at("ledger_plot");
+        EXPECT_GE(plot.max.y - plot.min.y, 3.0f * 13.0f * d.font_scale) << "the ledger's plot squeezed";
+        const ImGuiWindow* ledger = nullptr;
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            if (w->Active && std::string(w->Name).find("BottomVitals") != std::string::npos) ledger = w;
+        }
+        ASSERT_NE(ledger, nullptr);
+        EXPECT_LE(plot.max.y, ledger->InnerRect.Max.y + 0.5f) << "the plot runs out of the ledger";
+    }
+}
+
+TEST(UiLayout, TheSettingsPageCutsNothingAtAnySizeOrScale) {
+    UiHarness h(HarnessGame::Sandbox, /*leave_menu=*/false);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->show_menu_page(MenuPage::Settings);
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(3);
+        const auto faults = cut_or_split_in({"SettingsScroll"});
+        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
     }
 }
 
