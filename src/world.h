@@ -615,6 +615,9 @@ struct HourlyCaches {
     // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
     // catalog at every ledger (cheap beside the buffers it books).
     std::vector<LedgerGood> ledger_goods;
+    // What the last routes step left on the way, every route's consignments summed in route order
+    // as the ledger sums them, while they were at hand (world_routes.cpp); the hour's ledger takes it.
+    double routes_transit = 0.0;
     // Where the output of unwired sites spills (world_production.cpp): per good, the stock sites of
     // the plan's spill_stocks that take it, worked out on the first spill of that good under the
     // plan's version; and per good, for the hour, the first of them still worth trying.
@@ -782,6 +785,8 @@ struct ColonyWorld {
     void tick_hour();
     void update_weather();
     void update_global_ledger();
+    // The ledger with the goods in transit already summed (the routes step's sum, in route order).
+    void update_global_ledger(double in_transit);
     void reset_histories();
 
     // -- world_routes.cpp: signals, gates, goods in transit --

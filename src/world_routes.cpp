@@ -122,8 +122,21 @@ void ColonyWorld::update_routes_and_packets() {
     for (RouteState& state : route_states) state.signal_value = 0.0f;
     for (int32_t r : plan.signal_routes) flows[r] = route_states[static_cast<size_t>(r)].signal_on ? 1.0f : 0.0f;
 
+    // The goods left on the way, summed in route order as each route is done with (the routes
+    // that carry nothing this hour keep what they hold).
+    double transit = 0.0;
+    size_t summed = 0;   // the routes before this one are in `transit`
+    auto sum_up_to = [&](size_t end) {
+        for (; summed < end; ++summed) {
+            const RouteState& st = route_states[summed];
+            const RoutePacket* const held = packet_pool.data() + st.packets_at;
+            for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+        }
+    };
+
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
+        sum_up_to(static_cast<size_t>(m.route));
         if (!dst_state.gate_open) continue;
         RouteState& state = route_states[static_cast<size_t>(m.route)];
         SiteState& src_state = site_states[static_cast<size_t>(m.from)];
@@ -193,6 +206,8 @@ void ColonyWorld::update_routes_and_packets() {
         }
         flows[m.route] = state.signal_value;
     }
+    sum_up_to(route_states.size());
+    caches.routes_transit = transit;
 }
 
 }  // namespace colony
