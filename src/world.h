@@ -568,11 +568,22 @@ struct HourPlan {
         bool from_inert = false;       // its source names no catalog record: it draws nothing
         Target target = Target::NOTHING;
     };
-    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none.
+    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none,
+    // with that route's source (the stock read).
     struct Sensor {
         int32_t site = 0;
         int32_t reading_route = -1;
+        int32_t reading_from = -1;
         uint16_t reads = 0;            // CatalogFacts READS_* flags of its role
+    };
+    // An active signal route, its ends, and its source's breaker (the signal of a source without
+    // outputs).
+    struct SignalRoute {
+        int32_t route = 0;
+        int32_t from = 0;
+        int32_t to = 0;
+        bool ends_in_range = false;    // both ends name sites: only then does it set a gate
+        bool from_breaker_closed = true;
     };
     // The counts the technology milestones read of the colony's structure (world_tech.cpp).
     struct Milestones {
@@ -591,7 +602,7 @@ struct HourPlan {
     std::vector<Site> sites;                 // per site
     std::vector<int32_t> crew;               // every site's crew, in site order
     std::vector<Route> material_routes;      // in route order
-    std::vector<int32_t> signal_routes;      // active signal routes, in route order
+    std::vector<SignalRoute> signal_routes;  // active signal routes, in route order
     std::vector<Sensor> sensors;             // in site order
     std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
     std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
