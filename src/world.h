@@ -611,7 +611,11 @@ struct HourPlan {
     // What the ledger books, in site order over the built sites that are not removed: a role's pin
     // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
     // the goods it is brought) as their places in ColonyWorld::pins, and a stock as -1 - its index.
-    std::vector<int32_t> ledger_entries;
+    struct LedgerEntry {
+        int32_t at = 0;
+        int32_t stock_good = -1;   // a stock's good (a buffer's is read from the buffer: a carrier's changes)
+    };
+    std::vector<LedgerEntry> ledger_entries;
     Milestones milestones;
     std::vector<float> sight_discs;          // x, y and radius of every site's sight, in site order
     std::vector<int32_t> sight_alone_sites;  // sites whose sight the fog must reveal on its own

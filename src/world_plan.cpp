@@ -93,7 +93,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         }
         if (s.built && !removed) {
             if (s.kind == EndpointKind::STOCK) {
-                p.ledger_entries.push_back(-1 - index);
+                p.ledger_entries.push_back({-1 - index, e.stock_good});
             } else if (s.kind == EndpointKind::ROLE) {
                 const SiteState& st = w.site_states[i];
                 const RoleSpec* role = w.role_of(s);
@@ -102,7 +102,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
                 for (uint32_t k = 0; k < static_cast<uint32_t>(st.input_count) + st.output_count; ++k) {
                     const uint32_t at = st.pins_at + k;
                     if (w.is_valid_good(w.pins[at].good) || (carrier && at == first_output))
-                        p.ledger_entries.push_back(static_cast<int32_t>(at));
+                        p.ledger_entries.push_back({static_cast<int32_t>(at), -1});
                 }
             }
         }
@@ -265,6 +265,10 @@ bool same(const HourPlan::Milestones& a, const HourPlan::Milestones& b) {
 }
 
 bool same(int32_t a, int32_t b) { return a == b; }
+
+bool same(const HourPlan::LedgerEntry& a, const HourPlan::LedgerEntry& b) {
+    return a.at == b.at && a.stock_good == b.stock_good;
+}
 
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {

@@ -200,13 +200,12 @@ void ColonyWorld::update_global_ledger(double in_transit) {
     Reserves r;
     // The built sites that are not removed, in site order: a role's pin buffers that may hold a
     // good (its inputs, then its outputs), a stock's stock.
-    for (int32_t entry : plan.ledger_entries) {
-        if (entry >= 0) {
-            const PinBuffer& b = pins[static_cast<size_t>(entry)];
+    for (const HourPlan::LedgerEntry& entry : plan.ledger_entries) {
+        if (entry.at >= 0) {
+            const PinBuffer& b = pins[static_cast<size_t>(entry.at)];
             book_good(goods, r, b.good, b.amount, kInBuffers);
         } else {
-            const size_t i = static_cast<size_t>(-1 - entry);
-            book_good(goods, r, plan.sites[i].stock_good, site_states[i].stock, kInStocks);
+            book_good(goods, r, entry.stock_good, site_states[static_cast<size_t>(-1 - entry.at)].stock, kInStocks);
         }
     }
     water_reserve_l = r.water;
