@@ -115,33 +115,25 @@ void ColonyWorld::update_routes_and_packets() {
     for (const HourPlan::SignalRoute& g : plan.signal_routes)
         flows[g.route] = route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
 
-    // One sweep in route order: every route's arrivals of the hour start at 0, and the goods left
-    // on the way are summed (in route order, as the ledger sums them) as each route is done with,
-    // while they are at hand; the routes that carry nothing this hour keep what they hold.
+    for (RouteState& state : route_states) state.signal_value = 0.0f;
+
+    // The goods left on the way, summed in route order as each route is done with (the routes
+    // that carry nothing this hour keep what they hold).
     double transit = 0.0;
-    auto add_held = [&](const RouteState& st) {
-        const RoutePacket* const held = packet_pool.data() + st.packets_at;
-        for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
-    };
-    size_t passed = 0;   // the routes before this one are done with
-    auto pass_idle = [&](size_t end) {
-        for (; passed < end; ++passed) {
-            RouteState& st = route_states[passed];
-            st.signal_value = 0.0f;
-            add_held(st);
+    size_t summed = 0;   // the routes before this one are in `transit`
+    auto sum_up_to = [&](size_t end) {
+        for (; summed < end; ++summed) {
+            const RouteState& st = route_states[summed];
+            const RoutePacket* const held = packet_pool.data() + st.packets_at;
+            for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
         }
     };
 
     for (const HourPlan::Route& m : plan.material_routes) {
-        pass_idle(static_cast<size_t>(m.route));
-        passed = static_cast<size_t>(m.route) + 1;
-        RouteState& state = route_states[static_cast<size_t>(m.route)];
-        state.signal_value = 0.0f;
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
-        if (!dst_state.gate_open) {
-            add_held(state);
-            continue;
-        }
+        sum_up_to(static_cast<size_t>(m.route));
+        if (!dst_state.gate_open) continue;
+        RouteState& state = route_states[static_cast<size_t>(m.route)];
         SiteState& src_state = site_states[static_cast<size_t>(m.from)];
 
         // Draw.
@@ -208,9 +200,8 @@ void ColonyWorld::update_routes_and_packets() {
                 arrive(fresh);
         }
         flows[m.route] = state.signal_value;
-        add_held(state);
     }
-    pass_idle(route_states.size());
+    sum_up_to(route_states.size());
     caches.routes_transit = transit;
 }
 
