@@ -321,25 +321,61 @@ uint64_t chunk_content(const Canvas& c, const TerrainChunk* ch, uint32_t seed) {
     return d.value;
 }
 
+// The chunks of a range with one more on each side, and the digest of what each shows: a
+// chunk's picture holds what its neighbours draw across its edges, so it depends on theirs too.
+struct ChunkBlock {
+    int32_t cx0 = 0, cy0 = 0, nx = 0, ny = 0;   // the first chunk and the block's size in chunks
+    std::vector<const TerrainChunk*> chunks;    // null: not built yet
+    std::vector<uint64_t> content;
+
+    size_t index(int32_t cx, int32_t cy) const { return size_t(cy - cy0) * size_t(nx) + size_t(cx - cx0); }
+};
+
+ChunkBlock chunk_block(const Canvas& c, const TerrainMap& terrain, int cx0, int cy0, int cx1, int cy1) {
+    ChunkBlock b;
+    b.cx0 = cx0 - 1;
+    b.cy0 = cy0 - 1;
+    b.nx = cx1 - cx0 + 3;
+    b.ny = cy1 - cy0 + 3;
+    b.chunks.resize(size_t(b.nx) * size_t(b.ny));
+    b.content.resize(b.chunks.size());
+    for (int32_t cy = b.cy0; cy < b.cy0 + b.ny; ++cy) {
+        for (int32_t cx = b.cx0; cx < b.cx0 + b.nx; ++cx) {
+            const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
+            const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            b.chunks[b.index(cx, cy)] = ch;
+            b.content[b.index(cx, cy)] = chunk_content(c, ch, terrain.seed);
+        }
+    }
+    return b;
+}
+
 // The chunk's picture through the layer cache; false when the seam failed (then it is drawn
-// straight into the frame).
-bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const TerrainChunk* ch, int32_t cx, int32_t cy, uint32_t seed) {
+// straight into the frame). The picture is the chunk's square on the pixels its tiles' edges
+// fall on, and shows in it what the frame would: the 3 by 3 chunks around it drawn in the
+// frame's order (rows north to south, each west to east), clipped to the square.
+bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const ChunkBlock& block, int32_t cx, int32_t cy) {
     ControlRoomUI& ui = c.ui;
     LayerWant want;
     want.cell = TerrainMap::chunk_key(cx, cy);
-    want.content = chunk_content(c, ch, seed);
+    ContentDigest d;
+    for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+        for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) d.add(block.content[block.index(nx, ny)]);
+    }
+    want.content = d.value;
     want.zoom = c.proj.zoom;
     want.origin_x = c.proj.sx(float(kChunk * cx));
     want.origin_y = c.proj.sy(float(kChunk * cy));
-    // What a chunk draws reaches at most a contour label's half width beyond its square.
-    const float reach = 16.0f + 2.0f * ImGui::GetFontSize();
-    const float size = float(kChunk) * c.proj.zoom;
-    const ImVec4 bounds(want.origin_x - reach, want.origin_y - reach, want.origin_x + size + reach,
-                        want.origin_y + size + reach);
-    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, [&](ImDrawList* list) {
+    const View square{whole_px(want.origin_x), whole_px(want.origin_y), whole_px(c.proj.sx(float(kChunk * (cx + 1)))),
+                      whole_px(c.proj.sy(float(kChunk * (cy + 1))))};
+    const ImVec4 bounds(square.x0, square.y0, square.x1, square.y1);
+    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, c.pal.paper, [&](ImDrawList* list) {
         Canvas painter = c;
         painter.dl = list;
-        paint_chunk(painter, ch, cx, cy, false);
+        painter.v = square;
+        for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+            for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) paint_chunk(painter, block.chunks[block.index(nx, ny)], nx, ny, true);
+        }
     });
 }
 
@@ -373,16 +409,19 @@ void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     if (!builds.in_background || c.capture) build_missing_in_frame(terrain, cx0, cy0, cx1, cy1);
     const bool cached = ui.layer_seam.available();
     LayerBlending blend;
+    ChunkBlock block;
+    if (cached) block = chunk_block(c, terrain, cx0, cy0, cx1, cy1);
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
             const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
             if (!ch) builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
             const bool tiles = ch && (ch->touched || c.show_all);
-            // Tiles, hachures and labels of a chunk this far out cannot reach the view (nor, in
-            // the cache, anything of it).
-            if ((tiles || cached) && chunk_beyond(c, cx, cy, 40.0f)) continue;
-            if (cached && draw_cached_chunk(c, blend, ch, cx, cy, terrain.seed)) continue;
+            // Tiles, hachures and labels of a chunk this far out cannot reach the view; a cached
+            // picture covers no more than its chunk's square.
+            if (cached && chunk_beyond(c, cx, cy, 1.0f)) continue;
+            if (tiles && chunk_beyond(c, cx, cy, 40.0f)) continue;
+            if (cached && draw_cached_chunk(c, blend, block, cx, cy)) continue;
             blend.plain(c.dl);
             paint_chunk(c, ch, cx, cy, true);
         }
@@ -784,6 +823,7 @@ void handle_map_clicks(ControlRoomUI& ui) {
 
 void ControlRoomUI::release_layer_textures() {
     map_layers.release(layer_seam);
+    backdrop_layers.release(layer_seam);
     layer_seam = LayerTextureSeam{};
 }
 
@@ -804,7 +844,7 @@ void ControlRoomUI::render_map_canvas() {
              capturing_clean_map};
 
     // 1. Paper.
-    dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(display_w, display_h), c.pal.paper);
+    draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(display_w, display_h), c.pal.paper);
     if (!(zoom > 0.0f) || !std::isfinite(zoom) || !std::isfinite(camera_x) || !std::isfinite(camera_y)) return;
 
     const ImVec2 w0 = screen_to_world(v.x0, v.y0);

@@ -136,7 +136,7 @@ void LayerCache::release(const LayerTextureSeam& seam) {
 
 void LayerBlending::textures(ImDrawList* dl, const LayerTextureSeam& seam) {
     if (on) return;
-    dl->AddCallback(seam.premultiplied_blending, nullptr);
+    dl->AddCallback(seam.opaque_copy, nullptr);
     on = true;
 }
 
@@ -144,6 +144,13 @@ void LayerBlending::plain(ImDrawList* dl) {
     if (!on) return;
     dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     on = false;
+}
+
+void draw_opaque_rect(ImDrawList* dl, const LayerTextureSeam& seam, ImVec2 min, ImVec2 max, ImU32 color) {
+    LayerBlending blend;
+    if (seam.available() && (color >> IM_COL32_A_SHIFT) == 255) blend.textures(dl, seam);
+    dl->AddRectFilled(min, max, color);
+    blend.plain(dl);
 }
 
 namespace layer_detail {
@@ -160,21 +167,12 @@ ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 boun
 }
 
 bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const LayerWant& want, LayerState state,
-                    ImVec4 bounds) {
+                    ImVec4 bounds, ImU32 paper) {
     ImDrawList& s = *cache.scratch;
     s._PopUnusedDrawCmd();
-    // The texture covers what was drawn, in whole pixels, within the bounds.
-    float x0 = bounds.z, y0 = bounds.w, x1 = bounds.x, y1 = bounds.y;
-    for (const ImDrawVert& v : s.VtxBuffer) {
-        x0 = std::min(x0, v.pos.x);
-        y0 = std::min(y0, v.pos.y);
-        x1 = std::max(x1, v.pos.x);
-        y1 = std::max(y1, v.pos.y);
-    }
-    x0 = std::floor(std::max(x0, bounds.x));
-    y0 = std::floor(std::max(y0, bounds.y));
-    x1 = std::ceil(std::min(x1, bounds.z));
-    y1 = std::ceil(std::min(y1, bounds.w));
+    // The texture covers the bounds, in whole pixels.
+    const float x0 = std::floor(bounds.x), y0 = std::floor(bounds.y);
+    const float x1 = std::ceil(bounds.z), y1 = std::ceil(bounds.w);
     const int32_t w = x1 > x0 ? int32_t(x1 - x0) : 0;
     const int32_t h = y1 > y0 ? int32_t(y1 - y0) : 0;
 
@@ -200,12 +198,12 @@ bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const Layer
         cache.budget -= s.VtxBuffer.Size;
         cache.budget_used = true;
     }
-    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing to show
+    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing but the paper beneath
     if (!e.texture) {
         e.texture = seam.create(seam.context, w, h);
         if (e.texture) cache.bytes += size_t(w) * size_t(h) * 4;
     }
-    if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0))) {
+    if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0), paper)) {
         cache.forget(want.cell, seam);
         return false;
     }

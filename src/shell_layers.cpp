@@ -1,4 +1,4 @@
-// The GL side of the map's cached layers: textures, one framebuffer that draws a draw list into them with the library's OpenGL 3 renderer, and premultiplied blending for copying them into the frame.
+// The GL side of the map's cached layers: textures, one framebuffer that draws a draw list into them over the paper with the library's OpenGL 3 renderer, and the copy of those opaque pictures into the frame without blending.
 #include "shell_layers.h"
 
 #define GLFW_INCLUDE_GLEXT
@@ -19,7 +19,6 @@ struct GlLayers {
     PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture_2d = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
-    PFNGLBLENDFUNCSEPARATEPROC blend_func_separate = nullptr;
     GLuint framebuffer = 0;
     bool ready = false;
 };
@@ -58,7 +57,8 @@ void destroy_texture(void*, ImTextureID texture) {
     if (t != 0) glDeleteTextures(1, &t);
 }
 
-bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list, ImVec2 origin) {
+bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list, ImVec2 origin,
+                       ImU32 paper) {
     GLint previous_framebuffer = 0;
     GLint viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_framebuffer);
@@ -70,11 +70,12 @@ bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const I
         glViewport(0, 0, w, h);
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        const ImVec4 p = ImGui::ColorConvertU32ToFloat4(paper);
+        glClearColor(p.x, p.y, p.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         if (scissor) glEnable(GL_SCISSOR_TEST);
-        // The renderer blends colour by source alpha and alpha by one, so drawn over transparent
-        // black the texture holds the premultiplied picture of the list.
+        // Drawn over the opaque paper, the texture holds the list's picture as the frame would
+        // have shown it drawn there.
         ImDrawList* lists[1] = {const_cast<ImDrawList*>(list)};
         ImDrawData data;
         data.Valid = true;
@@ -93,10 +94,9 @@ bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const I
     return complete;
 }
 
-// Between the renderer's own state and its reset: textures holding premultiplied colours.
-void premultiplied_blending(const ImDrawList*, const ImDrawCmd*) {
-    g_gl.blend_func_separate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
+// Between the renderer's own state and its reset: opaque pictures written as they are, without
+// reading the frame beneath (blending costs a software renderer a read of every pixel).
+void opaque_copy(const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }
 
 template <typename F>
 bool load(F& f, const char* name) {
@@ -111,8 +111,7 @@ LayerTextureSeam gl_layer_seam() {
         bool ok = load(g_gl.gen_framebuffers, "glGenFramebuffers") && load(g_gl.delete_framebuffers, "glDeleteFramebuffers") &&
                   load(g_gl.bind_framebuffer, "glBindFramebuffer") &&
                   load(g_gl.framebuffer_texture_2d, "glFramebufferTexture2D") &&
-                  load(g_gl.check_framebuffer_status, "glCheckFramebufferStatus") &&
-                  load(g_gl.blend_func_separate, "glBlendFuncSeparate");
+                  load(g_gl.check_framebuffer_status, "glCheckFramebufferStatus");
         if (ok) {
             g_gl.gen_framebuffers(1, &g_gl.framebuffer);
             ok = g_gl.framebuffer != 0;
@@ -124,7 +123,7 @@ LayerTextureSeam gl_layer_seam() {
     seam.create = create_texture;
     seam.destroy = destroy_texture;
     seam.draw_into = draw_into_texture;
-    seam.premultiplied_blending = premultiplied_blending;
+    seam.opaque_copy = opaque_copy;
     return seam;
 }
 
