@@ -324,14 +324,19 @@ uint64_t cell_content(const ControlRoomUI& ui, const BackdropView& v, uint32_t s
     return d.value;
 }
 
-// Each cell's picture copied (drawn into it first when it is missing or stale); false when the
-// seam failed, and the caller then draws the layers straight into the frame.
-bool draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
-                       const CellRange& r, uint64_t content, bool exact) {
+// What the cells' pictures did this frame.
+struct CellsDrawn {
+    bool ok = true;        // false: the seam failed, and the layers are drawn straight into the frame
+    bool covered = true;   // every cell in view copied from a picture: no paper shows beneath
+};
+
+// Each cell's picture copied (drawn into it first when it is missing or stale).
+CellsDrawn draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
+                             const CellRange& r, uint64_t content, bool exact) {
     LayerCache& cache = ui.backdrop_layers;
     cache.begin_frame(true, exact);
     LayerBlending blend;
-    bool ok = true;
+    bool ok = true, covered = true;
     for (int32_t gy = r.gy0; gy <= r.gy1 && ok; ++gy) {
         for (int32_t gx = r.gx0; gx <= r.gx1 && ok; ++gx) {
             LayerWant want;
@@ -347,11 +352,13 @@ bool draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v,
             ok = draw_layer_cell(cache, ui.layer_seam, blend, dl, want, bounds, ui.palette().paper, [&](ImDrawList* list) {
                 draw_still_layers(ui, list, cell_view(v, gx, gy), smp);
             });
+            const auto entry = cache.entries.find(want.cell);
+            covered = covered && ok && entry != cache.entries.end() && entry->second.texture;
         }
     }
     blend.plain(dl);
     cache.end_frame(ui.layer_seam);
-    return ok;
+    return CellsDrawn{ok, covered && cache.standing_in == 0};
 }
 
 }  // namespace
@@ -377,11 +384,21 @@ void ControlRoomUI::render_main_menu_background_canvas() {
         sampled.y1 = (cells.gy1 + 1) * kCellTiles + kReachTiles;
     }
     take_samples(backdrop_samples, sampled, terrain);
-    draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
-    const bool exact = screenshot_requested || capturing_clean_map;
-    if (!cached || !draw_cached_cells(*this, dl, v, backdrop_samples, cells, cell_content(*this, v, terrain.seed), exact)) {
-        draw_still_layers(*this, dl, v, backdrop_samples);
+    // The paper goes first, and only where the cells' pictures leave it bare.
+    ImDrawListSplitter paper_first;
+    paper_first.Split(dl, 2);
+    paper_first.SetCurrentChannel(dl, 1);
+    CellsDrawn drawn{false, false};
+    if (cached) {
+        const bool exact = screenshot_requested || capturing_clean_map;
+        drawn = draw_cached_cells(*this, dl, v, backdrop_samples, cells, cell_content(*this, v, terrain.seed), exact);
     }
+    if (!drawn.ok) draw_still_layers(*this, dl, v, backdrop_samples);
+    if (!drawn.covered) {
+        paper_first.SetCurrentChannel(dl, 0);
+        draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
+    }
+    paper_first.Merge(dl);
     draw_flow_dots(*this, dl, v, backdrop_samples);
     draw_vignette(*this, dl, v);
     draw_caption(*this, dl, v, terrain);

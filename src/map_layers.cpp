@@ -21,7 +21,17 @@ namespace colony {
 void ContentDigest::bytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     uint64_t h = value;
-    for (size_t i = 0; i < size; ++i) {
+    // Eight bytes a step (a chunk's fog is 256 bytes, digested for every chunk of every frame),
+    // then the rest one by one.
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        h ^= word;
+        h *= 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
     }

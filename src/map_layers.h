@@ -83,7 +83,7 @@ struct LayerQuad {
     ImVec2 min, max;
 };
 
-// A digest of the values a picture depends on (64-bit FNV-1a over their bytes).
+// A digest of the values a picture depends on (64-bit FNV-1a over their bytes, eight at a step).
 struct ContentDigest {
     uint64_t value = 1469598103934665603ull;
     void bytes(const void* data, size_t size);
