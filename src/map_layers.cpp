@@ -226,8 +226,13 @@ void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& 
     if (!entry.texture) return;
     const LayerQuad q = LayerCache::place(entry, want);
     blend.textures(dl, seam);
+    const bool exact = q.min.x == std::floor(q.min.x) && q.min.y == std::floor(q.min.y) &&
+                       q.max.x - q.min.x == float(entry.w) && q.max.y - q.min.y == float(entry.h);
+    const bool filtered = !exact && seam.filtered_begin && seam.filtered_end;
+    if (filtered) dl->AddCallback(seam.filtered_begin, entry.texture);
     // Textures drawn into keep their rows bottom up.
     dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    if (filtered) dl->AddCallback(seam.filtered_end, entry.texture);
 }
 
 }  // namespace layer_detail

@@ -41,6 +41,12 @@ struct LayerTextureSeam {
     // Put into the frame's draw list before textures drawn by draw_into: they are opaque and are
     // copied without blending (ImDrawCallback_ResetRenderState ends it).
     ImDrawCallback opaque_copy = nullptr;
+    // Textures read their texels exactly (nearest): a picture on whole pixels at its own size is
+    // copied as it is, at the cheapest a software renderer samples. One drawn moved by a fraction
+    // or scaled is put between these two (the command's UserCallbackData is the texture), which
+    // filter it smoothly and then give it back its exact reading. Either may be null.
+    ImDrawCallback filtered_begin = nullptr;
+    ImDrawCallback filtered_end = nullptr;
 
     bool available() const { return create && destroy && draw_into && opaque_copy; }
 };

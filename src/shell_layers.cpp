@@ -34,10 +34,11 @@ ImTextureID create_texture(void*, int32_t w, int32_t h) {
     glGenTextures(1, &t);
     if (t == 0) return nullptr;
     glBindTexture(GL_TEXTURE_2D, t);
-    // Linear filtering: a picture drawn a fraction of a pixel off or at another zoom is
-    // resampled smoothly; on whole pixels each pixel reads exactly its own texel.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Nearest: on whole pixels each pixel reads exactly its own texel, the cheapest sampling a
+    // software renderer does; a picture drawn a fraction of a pixel off or at another zoom is
+    // filtered between filtered_begin and filtered_end.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
@@ -98,6 +99,20 @@ bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const I
 // reading the frame beneath (blending costs a software renderer a read of every pixel).
 void opaque_copy(const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }
 
+// A picture drawn moved by a fraction of a pixel or scaled: resampled smoothly, then read
+// exactly again.
+void set_filter(const ImDrawCmd* cmd, GLint filter) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture_name(static_cast<ImTextureID>(cmd->UserCallbackData)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+void filtered_begin(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_LINEAR); }
+void filtered_end(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_NEAREST); }
+
 template <typename F>
 bool load(F& f, const char* name) {
     f = reinterpret_cast<F>(glfwGetProcAddress(name));
@@ -124,6 +139,8 @@ LayerTextureSeam gl_layer_seam() {
     seam.destroy = destroy_texture;
     seam.draw_into = draw_into_texture;
     seam.opaque_copy = opaque_copy;
+    seam.filtered_begin = filtered_begin;
+    seam.filtered_end = filtered_end;
     return seam;
 }
 
