@@ -121,6 +121,34 @@ TEST(UiLayout, TheBandsConsoleAndUnitCardCutNothingAtAnySizeOrScale) {
     }
 }
 
+// The ledger's plot is drawn where the strip has room left after two or three lines of totals.
+// On a small screen its legend moves beside the lines rather than above them, so the part where
+// the lines run keeps at least two thirds of its full-HD height at every size and scale.
+TEST(UiLayout, TheLedgerPlotKeepsTwoThirdsOfItsFullHdHeight) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    auto spark_area_h = [&h](const Display& d) {
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(2);
+        plot::PlotRecorder rec;
+        plot::set_plot_recorder(&rec);
+        h.frame();
+        plot::set_plot_recorder(nullptr);
+        for (const plot::PlotInfo& p : rec.plots)
+            if (p.title == "##ColonySpark") return p.area_max.y - p.area_min.y;
+        return -1.0f;
+    };
+    const float full_hd = spark_area_h({1920, 1080, 1.0f});
+    ASSERT_GT(full_hd, 0.0f);
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        EXPECT_GE(spark_area_h(d), 2.0f / 3.0f * full_hd) << "of " << full_hd << " px at 1920x1080";
+    }
+}
+
 TEST(UiLayout, TheSettingsPageCutsNothingAtAnySizeOrScale) {
     UiHarness h(HarnessGame::Sandbox, /*leave_menu=*/false);
     ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
