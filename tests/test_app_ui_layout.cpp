@@ -149,6 +149,27 @@ TEST(UiLayout, TheLedgerPlotKeepsTwoThirdsOfItsFullHdHeight) {
     }
 }
 
+// The ribbon's status keeps its days of supply, in the full or the short wording, on every
+// screen at the normal scale; only a larger font may leave the bare word.
+TEST(UiLayout, TheRibbonKeepsTheDaysOfSupplyAtTheNormalScale) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(3);
+        const bool with_days =
+            testing::screen_has_text("| NOMINAL (Water ") || testing::screen_has_text("| NOMINAL (W ");
+        if (d.font_scale <= 1.0f) {
+            EXPECT_TRUE(with_days) << "the status without its days";
+        }
+        EXPECT_TRUE(testing::screen_has_text("| NOMINAL")) << "no status at all";
+    }
+}
+
 TEST(UiLayout, TheSettingsPageCutsNothingAtAnySizeOrScale) {
     UiHarness h(HarnessGame::Sandbox, /*leave_menu=*/false);
     ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
