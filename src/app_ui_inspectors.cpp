@@ -409,12 +409,13 @@ void draw_survey_lines(const ControlRoomUI& ui, const ScoutExpedition& sc) {
     const ColonyWorld& w = *ui.world;
     const float d = std::hypot(sc.target_x - sc.x, sc.target_y - sc.y);
     const TileFeature here = w.terrain.sample_feature(terrain_detail::floor_to_i32(sc.x), terrain_detail::floor_to_i32(sc.y));
-    ImGui::Text("Current Tile  : %s (World %.1f, %.1f) | Alt %.1fm", grid_of(sc.x, sc.y).c_str(), sc.x, sc.y,
-                w.terrain.sample_elevation_m(sc.x, sc.y));
+    // Lines of parts break only between them: "| Alt" never loses its height to the next line.
+    text_wrapped_at_bars("Current Tile  : %s (World %.1f, %.1f) | Alt %.1fm", grid_of(sc.x, sc.y).c_str(), sc.x, sc.y,
+                         w.terrain.sample_elevation_m(sc.x, sc.y));
     ImGui::Text("Terrain Strata: %s", TerrainMap::feature_name(here));
     ImGui::Text("Destination   : %s (%.0fm remaining, %.1f tiles)", grid_of(sc.target_x, sc.target_y).c_str(), 10.0f * d, d);
-    ImGui::Text("Field Records : %d tiles mapped | Survey Radius: %.0fm (%.0f tiles)", sc.tiles_mapped,
-                10.0f * sc.survey_radius, sc.survey_radius);
+    text_wrapped_at_bars("Field Records : %d tiles mapped | Survey Radius: %.0fm (%.0f tiles)", sc.tiles_mapped,
+                         10.0f * sc.survey_radius, sc.survey_radius);
     if (sc.home_site >= 0 && sc.home_site < static_cast<int32_t>(w.sites.size())) {
         const SiteNode& home = w.sites[static_cast<size_t>(sc.home_site)];
         dimmed("Home Station  : [" + home.callsign + "] " + home.display_name());

@@ -1,4 +1,4 @@
-// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows; the console, the ribbon, the tracker, the unit card, the ledger and the settings cut no text and break no number.
+// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows; the console, the ribbon, the tracker, the unit and scout cards, the panel's tabs, the ledger and the settings cut no text and break no number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +167,41 @@ TEST(UiLayout, TheRibbonKeepsTheDaysOfSupplyAtTheNormalScale) {
             EXPECT_TRUE(with_days) << "the status without its days";
         }
         EXPECT_TRUE(testing::screen_has_text("| NOMINAL")) << "no status at all";
+    }
+}
+
+// A sandbox a day old with a party out: every tab of the right panel, then the scout's card.
+TEST(UiLayout, ThePanelTabsAndTheScoutCardCutNothingAtAnySizeOrScale) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (int k = 0; k < 24; ++k) h.world.tick_hour();
+    if (h.world.scouts.empty()) h.world.dispatch_scout(h.world.base_x - 20.0f, h.world.base_y + 12.0f, false);
+    ASSERT_FALSE(h.world.scouts.empty());
+    auto show = [&h](const Display& d) {
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(2);
+    };
+    for (const Display& d : kDisplays) {
+        for (const char* tab : {"Somatic", "Resources", "Labor & Units", "Pathology", "Scouts & Crew", "Log"}) {
+            SCOPED_TRACE(display_name(d) + ", tab " + tab);
+            show(d);
+            ASSERT_TRUE(select_tab(tab));
+            h.frames(2);
+            const auto faults = cut_or_split_in({"RightVerticalColonyPanel"});
+            EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+        }
+    }
+    h.ui->selected_scout = 0;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d) + ", the scout's card");
+        show(d);
+        h.frame();
+        ASSERT_TRUE(testing::screen_has_text("Current Tile"));
+        const auto faults = cut_or_split_in({"ScoutInspectorCard"});
+        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
     }
 }
 
