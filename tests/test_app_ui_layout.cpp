@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_ui_panel_tabs.h"
@@ -202,6 +203,42 @@ TEST(UiLayout, ThePanelTabsAndTheScoutCardCutNothingAtAnySizeOrScale) {
         ASSERT_TRUE(testing::screen_has_text("Current Tile"));
         const auto faults = cut_or_split_in({"ScoutInspectorCard"});
         EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+    }
+}
+
+// The unit card's pin bars: a label longer than its bar loses part of its name, never its figures
+// (the river well's "[~AQUIFER -> RAW_WATER]: 1728 / 2160 (AUTO-HARVEST)" once read "1728 / 21...").
+TEST(UiLayout, TheUnitCardKeepsThePinsFiguresWhole) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (int k = 0; k < 24; ++k) h.world.tick_hour();
+    // The first role site with a material input fed from the land ("~"): the longest pin label.
+    int32_t site = -1;
+    for (size_t i = 0; i < h.world.sites.size() && site < 0; ++i) {
+        const RoleSpec* role = h.world.role_of(h.world.sites[i]);
+        if (!role) continue;
+        for (const PinSpec& pin : role->inputs)
+            if (!pin.is_synthetic && pin.link_kind == LinkKind::MATERIAL && !pin.peer_code.empty() && pin.peer_code[0] == '~')
+                site = int32_t(i);
+    }
+    ASSERT_GE(site, 0);
+    const RoleSpec& role = *h.world.role_of(h.world.sites[size_t(site)]);
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.ui->selected_node = site;
+        h.frames(3);
+        const auto inputs = std::as_const(h.world).inputs_of(site);
+        for (size_t i = 0; i < inputs.size() && i < role.inputs.size(); ++i) {
+            if (role.inputs[i].is_synthetic || role.inputs[i].link_kind != LinkKind::MATERIAL) continue;
+            EXPECT_TRUE(testing::screen_has_text(ui_printf("/ %.0f", inputs[i].capacity)))
+                << "input " << role.inputs[i].name << " without its capacity";
+        }
+        for (const PinBuffer& b : std::as_const(h.world).outputs_of(site))
+            EXPECT_TRUE(testing::screen_has_text(ui_printf("/ %.0f", b.capacity))) << "an output without its capacity";
     }
 }
 
