@@ -247,7 +247,7 @@ struct LegendLayout {
     std::vector<LegendEntry> entries;
     std::vector<float> row_width;
     float row_h = 0.0f;
-    bool column = false;   // one entry a row, left-aligned (the legend beside the area)
+    bool column = false;   // a block of left-aligned rows (the legend beside the area)
     float height() const { return row_width.empty() ? 0.0f : float(row_width.size()) * row_h + 2.0f * kLegendPad; }
     float width() const {
         float widest = 0.0f;
@@ -256,11 +256,12 @@ struct LegendLayout {
     }
 };
 
-// The entries in centred rows no wider than `max_width`; a `max_width` of 0 or less puts each
-// entry on a row of its own, left-aligned (a column).
-LegendLayout layout_legend(const Series* series, int series_count, float max_width) {
+// The entries in centred rows no wider than `max_width`; with `per_row` above 0, instead, in
+// left-aligned rows of that many entries each (a block beside the area).
+LegendLayout layout_legend(const Series* series, int series_count, float max_width, int per_row = 0) {
     LegendLayout lay;
-    lay.column = max_width <= 0.0f;
+    lay.column = per_row > 0;
+    if (lay.column) max_width = 0.0f;
     lay.row_h = ImGui::GetFontSize() + 2.0f;
     const float gap = 3.0f * kLegendPad;
     const float inner = std::max(max_width - 2.0f * kLegendPad, 1.0f);
@@ -270,7 +271,10 @@ LegendLayout layout_legend(const Series* series, int series_count, float max_wid
         const float w = kSwatch + 4.0f + ImGui::CalcTextSize(label, label_end(label)).x;
         if (lay.row_width.empty()) lay.row_width.push_back(0.0f);
         float& rw = lay.row_width.back();
-        if (rw > 0.0f && rw + gap + w > inner) lay.row_width.push_back(0.0f);
+        const int in_row = int(std::count_if(lay.entries.begin(), lay.entries.end(),
+                                             [&](const LegendEntry& e) { return e.row == int(lay.row_width.size()) - 1; }));
+        const bool row_full = lay.column ? in_row >= per_row : rw > 0.0f && rw + gap + w > inner;
+        if (row_full) lay.row_width.push_back(0.0f);
         float& cur = lay.row_width.back();
         const float x = cur > 0.0f ? cur + gap : 0.0f;
         lay.entries.push_back({s, x, w, int(lay.row_width.size()) - 1});
@@ -342,9 +346,12 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     const float area_under_legend = (frame.Max.y - kPad) - (top + legend.height() + kLabelGap);
     LegendLayout column;
     if (!legend.entries.empty() && area_under_legend < kRoomyAreaLines * fs) {
-        column = layout_legend(series, series_count, 0.0f);
-        const bool fits = column.height() <= (frame.Max.y - kPad) - top && column.width() + kLabelGap <= 0.3f * sz.x;
-        if (!fits) column = LegendLayout{};
+        // One entry a row, or as few a row as let the block fit the frame's height.
+        for (int per_row = 1; per_row <= int(legend.entries.size()); ++per_row) {
+            column = layout_legend(series, series_count, 0.0f, per_row);
+            if (column.height() <= (frame.Max.y - kPad) - top) break;
+        }
+        if (column.height() > (frame.Max.y - kPad) - top || column.width() + kLabelGap > 0.3f * sz.x) column = LegendLayout{};
     }
     const bool legend_beside = !column.entries.empty();
     const bool legend_inside = !legend.entries.empty() && !legend_beside && area_under_legend < 2.5f * fs;

@@ -242,6 +242,37 @@ TEST(UiLayout, TheUnitCardKeepsThePinsFiguresWhole) {
     }
 }
 
+// Every plot of the game screen (the panel's on the Somatic and Resources tabs, the ledger's)
+// keeps three and a half lines of text in height for its lines, with no legend over them, even
+// in a campaign whose open list of goals takes the map's height.
+TEST(UiLayout, EveryPlotKeepsRoomForItsLines) {
+    UiHarness h(HarnessGame::Campaign);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    h.ui->tracker_expanded = true;
+    for (const Display& d : kDisplays) {
+        for (const char* tab : {"Somatic", "Resources"}) {
+            SCOPED_TRACE(display_name(d) + ", tab " + tab);
+            h.width = d.width;
+            h.height = d.height;
+            h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+            h.frames(2);
+            ASSERT_TRUE(select_tab(tab));
+            h.frames(2);
+            plot::PlotRecorder rec;
+            plot::set_plot_recorder(&rec);
+            h.frame();
+            plot::set_plot_recorder(nullptr);
+            ASSERT_GE(rec.plots.size(), 3u);
+            const float fs = 13.0f * d.font_scale;
+            for (const plot::PlotInfo& p : rec.plots) {
+                EXPECT_GE(p.area_max.y - p.area_min.y, 3.5f * fs) << p.title;
+                EXPECT_FALSE(p.legend_inside) << p.title << ": the legend over the lines";
+            }
+        }
+    }
+}
+
 TEST(UiLayout, TheSettingsPageCutsNothingAtAnySizeOrScale) {
     UiHarness h(HarnessGame::Sandbox, /*leave_menu=*/false);
     ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
