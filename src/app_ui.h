@@ -291,6 +291,7 @@ struct ControlRoomUI {
     // The shell lends the textures; without them (headless) the map draws straight into the frame.
     LayerTextureSeam layer_seam;
     LayerCache map_layers;   // the terrain's chunks, cell = chunk key
+    LayerCache backdrop_layers;   // the main menu's backdrop, cell = 16 by 16 tiles (app_ui_backdrop.cpp)
     // The map's view the previous frame drew (camera x, y, zoom, map centre x, y).
     float map_layer_view[5] = {};
 
@@ -430,7 +431,7 @@ struct ControlRoomUI {
 
     // ---- app_ui_map.cpp ----
     void render_map_canvas();
-    // Gives every texture of the map's layers back and stops using the seam (the shell, before its
+    // Gives every texture of the map's layers and the backdrop's back and stops using the seam (the shell, before its
     // GL context goes).
     void release_layer_textures();
 
