@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
@@ -39,6 +40,21 @@ namespace {
 
 // ---- 1. Formatting ----
 
+// The texts of the float values a save has written, by their bits: most of a colony's floats
+// recur (a stock of 0, a buffer of 12.5, a full tank), and copying a text found here is far
+// cheaper than working out the shortest digits again. Direct-mapped; a clash replaces the entry.
+struct FloatTexts {
+    static constexpr int kBits = 11;
+    struct Entry {
+        uint32_t bits = 0;
+        uint8_t size = 0;   // 0: empty
+        char text[15];      // "\t" and the number: at most 1 + 14 ("-1.1754944e-38")
+    };
+    std::array<Entry, size_t{1} << kBits> entries{};
+
+    Entry& slot_of(uint32_t bits) { return entries[(bits * 0x9E3779B1u) >> (32 - kBits)]; }
+};
+
 // Appends the parts of one record line to a buffer; whole numbers in decimal, floating-point
 // numbers in the shortest form that reads back to the very same value, in plain or exponent
 // notation as %g chooses (0.45, 1.2345675e+06, 1e+38).
@@ -47,38 +63,48 @@ struct LineWriter {
     uint64_t lines = 0;
     size_t line_start = 0;     // where the line being written began
     size_t longest_line = 0;   // bytes, without its line feed
+    FloatTexts floats;
+
+    explicit LineWriter(std::string& buffer) : out(buffer) {}
 
     // Each field is put together with its TAB in a small buffer and appended at once: a grown
     // colony's file has hundreds of thousands of fields, and a call per field was most of its cost.
+    // (Appended by pointer and length: append of two pointers goes the slow way of a replace.)
     void tag(const char* t) { out += t; }
-    void raw(const char* begin, const char* end) { out.append(begin, end); }
+    void raw(const char* begin, const char* end) { out.append(begin, static_cast<size_t>(end - begin)); }
     void i(long long v) {
         char buf[24];
         buf[0] = '\t';
         auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+        raw(buf, r.ptr);
     }
     void u(unsigned long long v) {
         char buf[24];
         buf[0] = '\t';
         auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+        raw(buf, r.ptr);
     }
     // A float field. A value that is not finite (which no loaded game can reach) is written as
     // the nearest finite one, 0 for NaN, so every file reads back.
     void f(float v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
-        char buf[48];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
-        out.append(buf, r.ptr);
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        FloatTexts::Entry& e = floats.slot_of(bits);
+        if (e.size == 0 || e.bits != bits) {
+            e.text[0] = '\t';
+            auto r = std::to_chars(e.text + 1, e.text + sizeof e.text, v, std::chars_format::general);
+            e.bits = bits;
+            e.size = static_cast<uint8_t>(r.ptr - e.text);
+        }
+        out.append(e.text, e.size);
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
         char buf[48];
         buf[0] = '\t';
         auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
-        out.append(buf, r.ptr);
+        raw(buf, r.ptr);
     }
     // A charted tile: x "," y.
     void tile(int x, int y) {
@@ -89,23 +115,29 @@ struct LineWriter {
         char* p = r.ptr;
         *p++ = ',';
         r = std::to_chars(p, end, y);
-        out.append(buf, r.ptr);
+        raw(buf, r.ptr);
     }
-    void b(bool v) { out += v ? "\t1" : "\t0"; }
+    void b(bool v) { out.append(v ? "\t1" : "\t0", 2); }
     // A word in the middle of a record: white space would split the record, so it becomes '_',
     // and an empty word is written as "-" so the fields after it stay in place.
     void word(const std::string& s) {
-        out += '\t';
         if (s.empty()) {
-            out += '-';
+            out.append("\t-", 2);
             return;
         }
-        for (char c : s) out += text::is_space(c) ? '_' : c;
+        const size_t at = out.size() + 1;
+        out += '\t';
+        out += s;
+        for (size_t k = at; k < out.size(); ++k)
+            if (text::is_space(out[k])) out[k] = '_';
     }
     // A text at the end of a record runs to the end of the line: only line breaks are replaced.
     void text(const std::string& s) {
+        const size_t at = out.size() + 1;
         out += '\t';
-        for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+        out += s;
+        for (size_t k = at; k < out.size(); ++k)
+            if (out[k] == '\n' || out[k] == '\r') out[k] = ' ';
     }
     void end() {
         longest_line = std::max(longest_line, out.size() - line_start);
@@ -181,32 +213,48 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
-    // The fog is most of a grown colony's file: each line of 64 tiles is put together on the
-    // stack (a row's y written once) and appended at once.
+    // The fog is most of a grown colony's file, so its text is put together with as little work
+    // per tile as can be: a chunk's 16 columns ("\t" x ",") and each row's y are formatted once,
+    // each in a slot of 16 bytes copied whole (its length tells how far the line moves on), and a
+    // line of 64 tiles gathers on the stack and is appended at once.
     constexpr int N = TerrainChunk::SIZE;
     constexpr size_t kTilesPerLine = 64;
-    constexpr size_t kIntChars = 11;   // "-2147483648"
-    char line[3 + kTilesPerLine * (2 + 2 * kIntChars)];
+    constexpr size_t kSlot = 16;   // "\t-2147483648," (13 bytes) and "-2147483648" (11) fit
+    struct Slot {
+        char text[kSlot];
+        size_t size;
+    };
+    // The line's room: "FOG", 64 tiles of at most 1 + 11 + 1 + 11 bytes, and the slack of the
+    // last slot copied whole.
+    char line[3 + kTilesPerLine * (2 + 2 * 11) + 2 * kSlot];
     char* p = line;
     size_t in_line = 0;
-    for (const TerrainChunk* c : chunks)
+    Slot columns[N] = {};
+    for (const TerrainChunk* c : chunks) {
+        for (int col = 0; col < N; ++col) {
+            Slot& s = columns[col];
+            s.text[0] = '\t';
+            char* end = std::to_chars(s.text + 1, s.text + kSlot - 1,
+                                      static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col))).ptr;
+            *end++ = ',';
+            s.size = static_cast<size_t>(end - s.text);
+        }
         for (int r = 0; r < N; ++r) {
-            char y[kIntChars];
-            const char* y_end = std::to_chars(y, y + sizeof y,
-                                              static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr;
-            const size_t y_size = static_cast<size_t>(y_end - y);
+            Slot y{};
+            y.size = static_cast<size_t>(
+                std::to_chars(y.text, y.text + kSlot,
+                              static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr -
+                y.text);
             for (int col = 0; col < N; ++col) {
                 if (c->vis[r][col] == 0) continue;
                 if (in_line == 0) {
                     std::memcpy(p, "FOG", 3);
                     p += 3;
                 }
-                *p++ = '\t';
-                p = std::to_chars(p, p + kIntChars,
-                                  static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col))).ptr;
-                *p++ = ',';
-                std::memcpy(p, y, y_size);
-                p += y_size;
+                std::memcpy(p, columns[col].text, kSlot);
+                p += columns[col].size;
+                std::memcpy(p, y.text, kSlot);
+                p += y.size;
                 if (++in_line == kTilesPerLine) {
                     o.raw(line, p);
                     o.end();
@@ -215,6 +263,7 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
                 }
             }
         }
+    }
     if (in_line > 0) {
         o.raw(line, p);
         o.end();
@@ -548,7 +597,7 @@ int fsync_retrying(int fd) {
 bool ColonyWorld::write_save_text(const std::string& path, std::string& text, std::string* error) const {
     text.clear();
     std::vector<const TerrainChunk*> chunks;
-    LineWriter o{text};
+    LineWriter o(text);
     Written n;
     o.tag(kSaveMagic);
     o.end();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -312,6 +314,53 @@ TEST(WorldSaveFormat, FogListsAtMost64TilesALine) {
     lines = read_lines(dir.file("none.col"));
     EXPECT_EQ(lines_with_tag(lines, "FOG_COUNT"), std::vector<std::string>{"FOG_COUNT\t0"});
     EXPECT_TRUE(lines_with_tag(lines, "FOG").empty());
+}
+
+// The fog's tiles keep their order (chunk rows, then chunks, then tiles) and their signs and
+// widths wherever on the map they lie.
+TEST(WorldSaveFormat, FogTilesKeepTheirPlacesAnywhereOnTheMap) {
+    ColonyWorld w;
+    w.terrain.import_explored_tiles({{15, 16}, {-1, -1}, {12345, -6789}, {-17, -17}, {-16, -17}, {-1, -16}});
+    std::string text;
+    ASSERT_TRUE(w.write_save_text("fog.col", text));
+    EXPECT_NE(text.find("\nFOG_COUNT\t6\nFOG\t12345,-6789\t-17,-17\t-16,-17\t-1,-16\t-1,-1\t15,16\n"),
+              std::string::npos);
+}
+
+// Every float is written in its shortest exact form however many values came before it, the
+// same values recurring and values whose texts a writer might keep in the same place.
+TEST(WorldSaveFormat, EveryFloatIsWrittenExactlyAmongManyValues) {
+    ColonyWorld w;
+    const float recurring[] = {0.0f, -0.0f, 100.0f, 12.5f, 1e-30f, -3.4028235e38f, 0.45f};
+    for (int k = 0; k < 3000; ++k) {
+        Person p;
+        p.id = k;
+        p.age_years = static_cast<float>(k) * 0.1f;
+        p.nutrition_pct = recurring[k % 7];
+        p.fat_kg = std::bit_cast<float>(0x3f800000u + static_cast<uint32_t>(k) * 2049u);
+        w.people.push_back(p);
+    }
+    std::string text;
+    ASSERT_TRUE(w.write_save_text("floats.col", text));
+    std::vector<std::string> people;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("PERSON\t", 0) == 0) people.push_back(line);
+    ASSERT_EQ(people.size(), w.people.size());
+    auto shortest = [](float v) {
+        char buf[32];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general).ptr);
+    };
+    for (size_t k = 0; k < people.size(); ++k) {
+        std::vector<std::string> fields;
+        std::stringstream fs_in(people[k]);
+        for (std::string f; std::getline(fs_in, f, '\t');) fields.push_back(f);
+        ASSERT_GE(fields.size(), 12u);
+        const Person& p = w.people[k];
+        ASSERT_EQ(fields[4], shortest(p.age_years)) << people[k];
+        ASSERT_EQ(fields[9], shortest(p.nutrition_pct)) << people[k];
+        ASSERT_EQ(fields[11], shortest(p.fat_kg)) << people[k];
+    }
 }
 
 TEST(WorldSaveFormat, TextsCannotBreakOrShiftARecord) {
