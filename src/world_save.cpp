@@ -191,6 +191,11 @@ void write_header(const ColonyWorld& w, LineWriter& o) {
     o.end();
 }
 
+// Whether none of a word's eight bytes is zero.
+constexpr bool no_zero_byte(uint64_t v) {
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) == 0;
+}
+
 // The charted tiles, chunk by chunk in the order of their rows and columns and tile by tile
 // within each, so that the same fog always gives the same lines, however the chunk cache grew.
 void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, LineWriter& o, Written& n) {
@@ -240,11 +245,37 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
             s.size = static_cast<size_t>(end - s.text);
         }
         for (int r = 0; r < N; ++r) {
+            // A row with nothing charted is passed over; one charted from end to end that fits in
+            // the line is written without a test a tile.
+            uint64_t half[2];
+            std::memcpy(half, c->vis[r], sizeof half);
+            if ((half[0] | half[1]) == 0) continue;
+            const bool full = no_zero_byte(half[0]) && no_zero_byte(half[1]);
             Slot y{};
             y.size = static_cast<size_t>(
                 std::to_chars(y.text, y.text + kSlot,
                               static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr -
                 y.text);
+            if (full && in_line + N <= kTilesPerLine) {
+                if (in_line == 0) {
+                    std::memcpy(p, "FOG", 3);
+                    p += 3;
+                }
+                for (const Slot& x : columns) {
+                    std::memcpy(p, x.text, kSlot);
+                    p += x.size;
+                    std::memcpy(p, y.text, kSlot);
+                    p += y.size;
+                }
+                in_line += N;
+                if (in_line == kTilesPerLine) {
+                    o.raw(line, p);
+                    o.end();
+                    p = line;
+                    in_line = 0;
+                }
+                continue;
+            }
             for (int col = 0; col < N; ++col) {
                 if (c->vis[r][col] == 0) continue;
                 if (in_line == 0) {

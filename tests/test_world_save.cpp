@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../bench/bench_colonies.h"
@@ -316,15 +317,36 @@ TEST(WorldSaveFormat, FogListsAtMost64TilesALine) {
     EXPECT_TRUE(lines_with_tag(lines, "FOG").empty());
 }
 
-// The fog's tiles keep their order (chunk rows, then chunks, then tiles) and their signs and
-// widths wherever on the map they lie.
+// The fog's tiles keep their order (chunk rows, then chunks, then rows and columns of tiles),
+// their signs and widths wherever on the map they lie, and 64 a line however rows charted from
+// end to end and rows charted in part follow each other.
 TEST(WorldSaveFormat, FogTilesKeepTheirPlacesAnywhereOnTheMap) {
-    ColonyWorld w;
-    w.terrain.import_explored_tiles({{15, 16}, {-1, -1}, {12345, -6789}, {-17, -17}, {-16, -17}, {-1, -16}});
-    std::string text;
-    ASSERT_TRUE(w.write_save_text("fog.col", text));
-    EXPECT_NE(text.find("\nFOG_COUNT\t6\nFOG\t12345,-6789\t-17,-17\t-16,-17\t-1,-16\t-1,-1\t15,16\n"),
-              std::string::npos);
+    std::vector<ExploredTile> across_the_map = {{15, 16}, {-1, -1}, {12345, -6789}, {-17, -17}, {-16, -17}, {-1, -16}};
+    std::vector<ExploredTile> full_and_part_rows;   // one chunk: rows of 5, 16, 16, 16, 16, 9, 16 tiles
+    const int row_sizes[] = {5, 16, 16, 16, 16, 9, 16};
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < row_sizes[r]; ++c) full_and_part_rows.emplace_back(-32 + c, 100 + r);
+    for (const auto& tiles : {across_the_map, full_and_part_rows}) {
+        ColonyWorld w;
+        w.terrain.import_explored_tiles(tiles);
+        std::vector<ExploredTile> order = tiles;
+        auto chunk_of = [](int v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); };
+        std::sort(order.begin(), order.end(), [&](const ExploredTile& a, const ExploredTile& b) {
+            return std::make_tuple(chunk_of(a.second), chunk_of(a.first), a.second, a.first) <
+                   std::make_tuple(chunk_of(b.second), chunk_of(b.first), b.second, b.first);
+        });
+        std::string expected = "\nFOG_COUNT\t" + std::to_string(order.size()) + "\n";
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i % 64 == 0) expected += "FOG";
+            expected += "\t" + std::to_string(order[i].first) + "," + std::to_string(order[i].second);
+            if (i % 64 == 63 || i + 1 == order.size()) expected += "\n";
+        }
+        std::string text;
+        ASSERT_TRUE(w.write_save_text("fog.col", text));
+        const size_t at = text.find(expected);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.compare(at + expected.size(), 4, "FOG\t"), 0);   // no tile after the last
+    }
 }
 
 // Every float is written in its shortest exact form however many values came before it, the
