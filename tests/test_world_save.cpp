@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -346,6 +347,28 @@ TEST(WorldSaveFormat, FogTilesKeepTheirPlacesAnywhereOnTheMap) {
         const size_t at = text.find(expected);
         ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
         EXPECT_NE(text.compare(at + expected.size(), 4, "FOG\t"), 0);   // no tile after the last
+    }
+}
+
+// A save in two steps (the game taken at once, the bytes made later) gives the very bytes of one
+// made in one go, and its capture knows the file's size before the bytes are made, on a table of
+// games: hand-made, a fresh sandbox, a grown colony two days on.
+TEST(WorldSaveFormat, ASaveInTwoStepsGivesTheBytesOfOne) {
+    std::vector<std::unique_ptr<ColonyWorld>> worlds;
+    worlds.push_back(std::make_unique<ColonyWorld>());
+    fill_hand_made_world(*worlds.back());
+    worlds.push_back(colony::bench::make_sandbox());
+    worlds.push_back(colony::bench::make_grown(3));
+    for (int h = 0; h < 48; ++h) worlds.back()->tick_hour();
+    SaveCapture capture;   // reused from one game to the next, as the interface reuses it
+    std::string composed;
+    for (const auto& w : worlds) {
+        std::string whole;
+        ASSERT_TRUE(w->write_save_text("one.col", whole));
+        ASSERT_TRUE(w->capture_save("two.col", capture));
+        EXPECT_EQ(capture.file_bytes, whole.size());
+        compose_save_text(capture, composed);
+        EXPECT_EQ(composed, whole);
     }
 }
 
