@@ -57,34 +57,50 @@ struct FloatTexts {
     Entry& slot_of(uint32_t bits) { return entries[(bits * 0x9E3779B1u) >> (32 - kBits)]; }
 };
 
-// Appends the parts of one record line to a buffer; whole numbers in decimal, floating-point
+// Writes the parts of one record line into a buffer; whole numbers in decimal, floating-point
 // numbers in the shortest form that reads back to the very same value, in plain or exponent
 // notation as %g chooses (0.45, 1.2345675e+06, 1e+38).
+//
+// A grown colony's file has hundreds of thousands of fields, so each is written straight into
+// the buffer: the buffer is kept as large as its memory while the record lines are written (its
+// first `used` bytes are the text so far) and cut to them by finish().
 struct LineWriter {
     std::string& out;
+    size_t used = 0;           // bytes written
     uint64_t lines = 0;
     size_t line_start = 0;     // where the line being written began
     size_t longest_line = 0;   // bytes, without its line feed
     FloatTexts floats;
 
-    explicit LineWriter(std::string& buffer) : out(buffer) {}
+    explicit LineWriter(std::string& buffer) : out(buffer) {
+        out.clear();
+        out.resize(out.capacity());
+    }
 
-    // Each field is put together with its TAB in a small buffer and appended at once: a grown
-    // colony's file has hundreds of thousands of fields, and a call per field was most of its cost.
-    // (Appended by pointer and length: append of two pointers goes the slow way of a replace.)
-    void tag(const char* t) { out += t; }
-    void raw(const char* begin, const char* end) { out.append(begin, static_cast<size_t>(end - begin)); }
+    // Room for `n` more bytes at the end of the text, the buffer grown when it has not.
+    char* room(size_t n) {
+        if (used + n > out.size()) out.resize(std::max(out.size() * 2, used + n + 4096));
+        return out.data() + used;
+    }
+    void moved_to(const char* end) { used = static_cast<size_t>(end - out.data()); }
+    void put(const char* s, size_t n) {
+        std::memcpy(room(n), s, n);
+        used += n;
+    }
+    // The text written, the buffer cut to it.
+    void finish() { out.resize(used); }
+
+    void tag(const char* t) { put(t, std::strlen(t)); }
+    void raw(const char* begin, const char* end) { put(begin, static_cast<size_t>(end - begin)); }
     void i(long long v) {
-        char buf[24];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        raw(buf, r.ptr);
+        char* p = room(24);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 24, v).ptr);
     }
     void u(unsigned long long v) {
-        char buf[24];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        raw(buf, r.ptr);
+        char* p = room(24);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 24, v).ptr);
     }
     // A float field. A value that is not finite (which no loaded game can reach) is written as
     // the nearest finite one, 0 for NaN, so every file reads back.
@@ -99,52 +115,47 @@ struct LineWriter {
             e.bits = bits;
             e.size = static_cast<uint8_t>(r.ptr - e.text);
         }
-        out.append(e.text, e.size);
+        std::memcpy(room(sizeof e.text), e.text, sizeof e.text);   // the whole slot, then the text's length
+        used += e.size;
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
-        char buf[48];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
-        raw(buf, r.ptr);
+        char* p = room(48);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 48, v, std::chars_format::general).ptr);
     }
     // A charted tile: x "," y.
     void tile(int x, int y) {
-        char buf[32];
-        buf[0] = '\t';
-        char* end = buf + sizeof buf;
-        auto r = std::to_chars(buf + 1, end - 13, x);  // leave room for the comma and y
-        char* p = r.ptr;
+        char* p = room(32);
+        *p = '\t';
+        p = std::to_chars(p + 1, p + 13, x).ptr;   // leaves room for the comma and y
         *p++ = ',';
-        r = std::to_chars(p, end, y);
-        raw(buf, r.ptr);
+        moved_to(std::to_chars(p, p + 12, y).ptr);
     }
-    void b(bool v) { out.append(v ? "\t1" : "\t0", 2); }
+    void b(bool v) { put(v ? "\t1" : "\t0", 2); }
     // A word in the middle of a record: white space would split the record, so it becomes '_',
     // and an empty word is written as "-" so the fields after it stay in place.
     void word(const std::string& s) {
         if (s.empty()) {
-            out.append("\t-", 2);
+            put("\t-", 2);
             return;
         }
-        const size_t at = out.size() + 1;
-        out += '\t';
-        out += s;
-        for (size_t k = at; k < out.size(); ++k)
-            if (text::is_space(out[k])) out[k] = '_';
+        char* p = room(1 + s.size());
+        *p++ = '\t';
+        for (char c : s) *p++ = text::is_space(c) ? '_' : c;
+        moved_to(p);
     }
     // A text at the end of a record runs to the end of the line: only line breaks are replaced.
     void text(const std::string& s) {
-        const size_t at = out.size() + 1;
-        out += '\t';
-        out += s;
-        for (size_t k = at; k < out.size(); ++k)
-            if (out[k] == '\n' || out[k] == '\r') out[k] = ' ';
+        char* p = room(1 + s.size());
+        *p++ = '\t';
+        for (char c : s) *p++ = (c == '\n' || c == '\r') ? ' ' : c;
+        moved_to(p);
     }
     void end() {
-        longest_line = std::max(longest_line, out.size() - line_start);
-        out += '\n';
-        line_start = out.size();
+        longest_line = std::max(longest_line, used - line_start);
+        put("\n", 1);
+        line_start = used;
         ++lines;
     }
 };
@@ -242,7 +253,7 @@ uint64_t capture_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chu
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
-    capture.fog_at = o.out.size();
+    capture.fog_at = o.used;
     capture.fog.resize(chunks.size());
     // Each tile writes "\t" x "," y; each line "FOG" and its line feed.
     uint64_t bytes = 0;
@@ -670,7 +681,6 @@ int fsync_retrying(int fd) {
 
 bool ColonyWorld::capture_save(const std::string& path, SaveCapture& capture, std::string* error) const {
     std::string& text = capture.records;
-    text.clear();
     std::vector<const TerrainChunk*> chunks;
     LineWriter o(text);
     Written n;
@@ -684,6 +694,7 @@ bool ColonyWorld::capture_save(const std::string& path, SaveCapture& capture, st
     write_scouts(*this, o, n);
     write_marks_names_rules(*this, o, n);
     write_end(o, n);
+    o.finish();
     capture.file_bytes = text.size() + fog_bytes;
     if (const std::string why = beyond_limits(o, n, capture.file_bytes); !why.empty()) {
         if (error) *error = why + path;
