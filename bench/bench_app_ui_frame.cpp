@@ -103,10 +103,15 @@ struct UiBench {
 // frame's save fills the buffer the save before it kept, as in a game after its first autosave
 // (one warm-up save before the timing grows it); FirstOfSession times the first autosave of a
 // session instead, into a buffer of nothing.
-enum class Autosave { Off, AsInGame, EveryFrame, FirstOfSession };
+enum class Autosave { Off, AsInGame, EveryFrame, FirstOfSession, OffAfterAPause };
+
+// The real time the frame's thread waits before each frame of OffAfterAPause, about as long as a
+// worker takes to write the grown colony's save before the next EveryFrame frame: the frame that
+// follows such a wait, without a save, is the one an autosave frame compares with.
+constexpr auto kPauseBeforeFrame = std::chrono::milliseconds(5);
 
 void prepare_autosave(UiBench& b, Autosave autosave) {
-    b.ui->autosave_interval_hours = autosave == Autosave::Off ? 0 : 24;
+    b.ui->autosave_interval_hours = autosave == Autosave::Off || autosave == Autosave::OffAfterAPause ? 0 : 24;
 }
 
 // The saves under way written by the pool's workers and reported (not waited for with
@@ -149,6 +154,10 @@ void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, 
             state.PauseTiming();
             ready_for_autosave(b);
             if (autosave == Autosave::FirstOfSession) b.ui->spare_save.reset();
+            state.ResumeTiming();
+        } else if (autosave == Autosave::OffAfterAPause) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(kPauseBeforeFrame);
             state.ResumeTiming();
         }
         const int32_t before = b.world->hours_elapsed;
@@ -214,6 +223,9 @@ void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 
 void BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame(benchmark::State& s) {
     run_frames(s, 48, 2500, 0.1f, Autosave::EveryFrame);
 }
+void BM_UiFrame_Grown48_Speed2500_AfterAPause(benchmark::State& s) {
+    run_frames(s, 48, 2500, 0.1f, Autosave::OffAfterAPause);
+}
 void BM_UiFrame_Grown48_Speed2500_FirstAutosave(benchmark::State& s) {
     run_frames(s, 48, 2500, 0.1f, Autosave::FirstOfSession);
 }
@@ -227,6 +239,7 @@ BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_AfterAPause)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_FirstAutosave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);
