@@ -29,21 +29,26 @@ bench: deps quelmaron.pak
 	  echo "SKIP: the real-window benchmark needs xvfb-run (make deps installs it)"; \
 	fi
 
-# The gallery: every screen in both themes at 1920x1080, played by the real-window driver under
-# Xvfb in a fresh folder holding the pack, copied into screenshots/.
-# SIZE is the screen's size (make screenshots SIZE=1366x768); a size other than 1920x1080 writes
-# its gallery into screenshots/SIZE/.
+# The gallery: every screen in both themes (1920x1080 at font scale 1.0 unless asked), played by
+# the real-window driver under Xvfb in a fresh folder holding the pack (and a temporary folder of
+# its own, so that another game running on the machine leaves no music file in its way), copied
+# into screenshots/.
+# SIZE is the screen's size (make screenshots SIZE=1366x768) and SCALE the interface's font scale
+# (make screenshots SCALE=1.35, one the settings offer: 0.85 to 1.35); a size other than 1920x1080
+# writes its gallery into screenshots/SIZE/, a scale other than 1.0 into screenshots/SIZE-xSCALE/.
 SIZE ?= 1920x1080
-SHOTS_DIR = $(if $(filter 1920x1080,$(SIZE)),screenshots,screenshots/$(SIZE))
-GALLERY_DIR = build-shots/gallery$(if $(filter 1920x1080,$(SIZE)),,-$(SIZE))
+SCALE ?= 1.0
+SHOT_SET = $(if $(filter 1 1.0 1.00,$(SCALE)),$(if $(filter 1920x1080,$(SIZE)),,$(SIZE)),$(SIZE)-x$(SCALE))
+SHOTS_DIR = screenshots$(if $(SHOT_SET),/$(SHOT_SET))
+GALLERY_DIR = build-shots/gallery$(if $(SHOT_SET),-$(SHOT_SET))
 screenshots: deps quelmaron.pak
 	cmake -S . -B build-shots -DCMAKE_BUILD_TYPE=Release -DCOLONY_BUILD_TESTS=ON
 	cmake --build build-shots -j $(JOBS) --target quelmaron_playtest quelmaron_compare_shots
 	@command -v xvfb-run >/dev/null 2>&1 || { echo "make screenshots needs xvfb-run (make deps installs it)"; exit 1; }
 	rm -rf $(GALLERY_DIR)
-	mkdir -p $(GALLERY_DIR) $(SHOTS_DIR)
+	mkdir -p $(GALLERY_DIR)/tmp $(SHOTS_DIR)
 	cp quelmaron.pak $(GALLERY_DIR)/
-	cd $(GALLERY_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(SIZE)x24" $(CURDIR)/build-shots/quelmaron_playtest gallery
+	cd $(GALLERY_DIR) && TMPDIR=$(CURDIR)/$(GALLERY_DIR)/tmp SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 $(SIZE)x24" $(CURDIR)/build-shots/quelmaron_playtest gallery --font-scale $(SCALE)
 	rm -f $(SHOTS_DIR)/[0-9][0-9]_*.png
 	cp $(GALLERY_DIR)/screenshots/[0-9][0-9]_*.png $(SHOTS_DIR)/
 	@echo "$(SHOTS_DIR)/: $$(ls $(SHOTS_DIR)/[0-9][0-9]_*.png | wc -l) shots"

@@ -99,11 +99,19 @@ struct UiBench {
 // How a benchmark's frames autosave: never; as in the game (every 24 game hours, at least 30 real
 // seconds apart, so at speed 2500 once in 300 frames of 0.1 s); or in every frame (the real-time
 // minimum lifted and the previous save written before each frame, outside the timing): the frame
-// that starts an autosave, which fills the save's buffer and hands it to a worker to write.
-enum class Autosave { Off, AsInGame, EveryFrame };
+// that starts an autosave, which fills the save's buffer and hands it to a worker to write. Every
+// frame's save fills the buffer the save before it kept, as in a game after its first autosave
+// (one warm-up save before the timing grows it); FirstOfSession times the first autosave of a
+// session instead, into a buffer of nothing.
+enum class Autosave { Off, AsInGame, EveryFrame, FirstOfSession, OffAfterAPause };
+
+// The real time the frame's thread waits before each frame of OffAfterAPause, about as long as a
+// worker takes to write the grown colony's save before the next EveryFrame frame: the frame that
+// follows such a wait, without a save, is the one an autosave frame compares with.
+constexpr auto kPauseBeforeFrame = std::chrono::milliseconds(5);
 
 void prepare_autosave(UiBench& b, Autosave autosave) {
-    b.ui->autosave_interval_hours = autosave == Autosave::Off ? 0 : 24;
+    b.ui->autosave_interval_hours = autosave == Autosave::Off || autosave == Autosave::OffAfterAPause ? 0 : 24;
 }
 
 // The saves under way written by the pool's workers and reported (not waited for with
@@ -133,13 +141,23 @@ void run_frames(benchmark::State& state, int clusters, int32_t speed, float dt, 
     if (cached) b.ui->layer_seam = layer_seam_without_gpu();
     b.ui->sim_speed = speed;
     prepare_autosave(b, autosave);
+    const bool every_frame = autosave == Autosave::EveryFrame || autosave == Autosave::FirstOfSession;
     for (int k = 0; k < 3; ++k) b.frame(dt);   // first frames build fonts, chunks and caches
+    if (every_frame) {
+        ready_for_autosave(b);
+        b.frame(dt);   // the warm-up save, which grows the buffer the next saves reuse
+    }
     int64_t hours = 0;
     int64_t saves = 0;
     for (auto _ : state) {
-        if (autosave == Autosave::EveryFrame) {
+        if (every_frame) {
             state.PauseTiming();
             ready_for_autosave(b);
+            if (autosave == Autosave::FirstOfSession) b.ui->spare_save.reset();
+            state.ResumeTiming();
+        } else if (autosave == Autosave::OffAfterAPause) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(kPauseBeforeFrame);
             state.ResumeTiming();
         }
         const int32_t before = b.world->hours_elapsed;
@@ -172,12 +190,18 @@ void run_hour_frames(benchmark::State& state, bool autosave) {
     b.ui->sim_speed = 1;
     b.ui->autosave_interval_hours = autosave ? 24 : 0;
     for (int k = 0; k < 3; ++k) b.frame(1.0f / 60.0f);
-    int64_t saves = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // The next frame runs one hour, and with it the autosave when there is one.
+    auto ready_for_one_hour = [&b] {
         ready_for_autosave(b);
         b.ui->hour_accumulator = 0.5f;   // this frame's step tops it up past one hour
         b.ui->last_autosave_hour = b.world->hours_elapsed + 1 - 24;
+    };
+    ready_for_one_hour();
+    b.frame(1.0f / 60.0f);   // the warm-up hour, whose save grows the buffer the next saves reuse
+    int64_t saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ready_for_one_hour();
         const int32_t before = b.ui->last_autosave_hour;
         state.ResumeTiming();
         b.frame(1.0f / 60.0f);
@@ -199,6 +223,12 @@ void BM_UiFrame_Grown48_Speed2500_Autosave(benchmark::State& s) { run_frames(s, 
 void BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame(benchmark::State& s) {
     run_frames(s, 48, 2500, 0.1f, Autosave::EveryFrame);
 }
+void BM_UiFrame_Grown48_Speed2500_AfterAPause(benchmark::State& s) {
+    run_frames(s, 48, 2500, 0.1f, Autosave::OffAfterAPause);
+}
+void BM_UiFrame_Grown48_Speed2500_FirstAutosave(benchmark::State& s) {
+    run_frames(s, 48, 2500, 0.1f, Autosave::FirstOfSession);
+}
 void BM_UiFrame_Grown48_Speed1_Cached(benchmark::State& s) { run_frames(s, 48, 1, 1.0f / 60.0f, Autosave::Off, true); }
 void BM_UiFrame_Grown48_Speed2500_Cached(benchmark::State& s) { run_frames(s, 48, 2500, 0.1f, Autosave::Off, true); }
 
@@ -209,7 +239,9 @@ BENCHMARK(BM_UiFrame_Grown48_Speed2500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed1_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_Autosave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_AfterAPause)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_Speed2500_AutosaveEveryFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiFrame_Grown48_Speed2500_FirstAutosave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrame_Grown48_OneHourAutosave)->Unit(benchmark::kMillisecond);
 

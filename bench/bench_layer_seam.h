@@ -12,8 +12,8 @@ inline LayerTextureSeam layer_seam_without_gpu() {
     LayerTextureSeam s;
     s.create = [](void*, int32_t, int32_t) { return reinterpret_cast<ImTextureID>(next++); };
     s.destroy = [](void*, ImTextureID) {};
-    s.draw_into = [](void*, ImTextureID, int32_t, int32_t, const ImDrawList*, ImVec2) { return true; };
-    s.premultiplied_blending = [](const ImDrawList*, const ImDrawCmd*) {};
+    s.draw_into = [](void*, ImTextureID, int32_t, int32_t, const ImDrawList*, ImVec2, ImU32) { return true; };
+    s.opaque_copy = [](const ImDrawList*, const ImDrawCmd*) {};
     return s;
 }
 

@@ -1,4 +1,4 @@
-// Benchmarks of save files: saving a grown colony (and the two halves of its save), loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory).
+// Benchmarks of save files: saving a grown colony (and the parts of its save), loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory).
 #include "world.h"
 #include "world_limits.h"
 #include "bench_colonies.h"
@@ -56,18 +56,43 @@ void BM_SaveGrownColony(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGrownColony)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The two halves of that save: the bytes made from the world (what a frame does before a worker
-// writes them) and the bytes written to the disk (the worker's part, synced).
+// The parts of that save: the bytes made from the world in one call (write_save_text); the same
+// in its two steps, the game taken into a capture (what a frame does before a worker takes over)
+// and the capture made into the file's bytes (the worker's, before it writes them); and the bytes
+// written to the disk (the worker's, synced). Every buffer is reused from one save to the next, as
+// in a game.
 void BM_SaveGrownColonyBytes(benchmark::State& state) {
     ColonyWorld& w = grown_colony();
     std::string text;
     const std::string path = temp_save("bench_world_save_grown_bytes.col");
-    w.write_save_text(path, text);   // the buffer is reused from one save to the next, as in a game
+    w.write_save_text(path, text);
     for (auto _ : state)
         if (!w.write_save_text(path, text)) state.SkipWithError("too large to save");
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_SaveGrownColonyBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveGrownColonyCapture(benchmark::State& state) {
+    ColonyWorld& w = grown_colony();
+    SaveCapture capture;
+    const std::string path = temp_save("bench_world_save_grown_capture.col");
+    w.capture_save(path, capture);
+    for (auto _ : state)
+        if (!w.capture_save(path, capture)) state.SkipWithError("too large to save");
+    state.counters["bytes"] = static_cast<double>(capture.file_bytes);
+    state.counters["records_bytes"] = static_cast<double>(capture.records.size());
+}
+BENCHMARK(BM_SaveGrownColonyCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveGrownColonyCompose(benchmark::State& state) {
+    SaveCapture capture;
+    grown_colony().capture_save(temp_save("bench_world_save_grown_compose.col"), capture);
+    std::string text;
+    compose_save_text(capture, text);
+    for (auto _ : state) compose_save_text(capture, text);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SaveGrownColonyCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveGrownColonyWrite(benchmark::State& state) {
     std::string text;

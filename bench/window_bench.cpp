@@ -2,24 +2,31 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <imgui.h>
 
 #include "app_ui.h"
 #include "bench_colonies.h"
 #include "shell_loop.h"
 #include "world.h"
 
-// Usage: quelmaron_window_bench [--startup]
+// Usage: quelmaron_window_bench [--startup | --phase N]
 //   with no argument: the game's own shell from the working folder (its pack or loose assets),
 //   paced and resting as the game is; the sandbox grown to about 1,000 sites is shown on the game
 //   screen, then each phase below runs 2 s to settle and is measured over 10 s: frames drawn per
 //   second and the process's CPU time (user and system, from /proc/self/stat) as a share of one
 //   core, with the machine's load average at its end;
 //   --startup: quits after the first drawn frame (a whole-process start-up figure for outside
-//   timers); both print the shell's own start-up time.
+//   timers); both print the shell's own start-up time;
+//   --phase N: only the phase numbered N (from 1, in the order below), for a profiler.
+// Each phase also reports what its frames gave the renderer, on average: draw commands, vertices,
+// the layer pictures copied and redrawn, and the pixels of the pictures copied against the
+// screen's.
 
 namespace {
 
@@ -71,6 +78,7 @@ std::string load_average() {
 
 struct WindowBench {
     bool startup_only = false;
+    size_t only_phase = 0;   // from 1; 0 runs them all
     bool set_up = false;
     bool failed = false;
     size_t phase = 0;
@@ -79,6 +87,34 @@ struct WindowBench {
     int64_t frames_at_start = 0;
     int64_t hours_at_start = 0;
     double cpu_at_start = 0.0;
+    // What the frames of the phase gave the renderer, summed.
+    struct DrawCounts {
+        int64_t frames = 0;
+        int64_t commands = 0;
+        int64_t vertices = 0;
+        int64_t copied = 0;
+        int64_t redrawn = 0;
+        double picture_pixels = 0.0;
+    } counts;
+
+    void count_frame(const colony::ControlRoomUI& ui) {
+        const ImDrawData* d = ImGui::GetDrawData();
+        if (!d || !d->Valid) return;
+        ++counts.frames;
+        counts.vertices += d->TotalVtxCount;
+        for (int i = 0; i < d->CmdListsCount; ++i) {
+            for (const ImDrawCmd& cmd : d->CmdLists[i]->CmdBuffer) counts.commands += cmd.UserCallback ? 0 : 1;
+        }
+        const colony::LayerCache& cache = ui.in_main_menu ? ui.backdrop_layers : ui.map_layers;
+        counts.copied += cache.copied + cache.redrawn;
+        counts.redrawn += cache.redrawn;
+        for (const auto& [cell, e] : cache.entries) {
+            if (e.last_used == cache.frame && e.texture) {
+                const float k = e.zoom > 0.0f && !ui.in_main_menu ? ui.zoom / e.zoom : 1.0f;
+                counts.picture_pixels += double(e.w) * double(e.h) * double(k) * double(k);
+            }
+        }
+    }
 
     void begin_phase(colony::ShellFrame& f) {
         const Phase& p = kPhases[phase];
@@ -102,6 +138,7 @@ struct WindowBench {
             f.ui->quit_requested = true;
             return;
         }
+        if (only_phase > 0) phase = only_phase - 1;
         colony::bench::grow_colony(f.world, 48);
         f.world->immortal_colonists = true;
         f.ui->reset_after_world_change();
@@ -122,6 +159,14 @@ struct WindowBench {
                         double(f.world->hours_elapsed - hours_at_start) / frames);
         }
         std::printf("; load average %s\n", load_average().c_str());
+        if (counts.frames > 0) {
+            const double n = double(counts.frames);
+            std::printf("  per frame: %.0f draw commands, %.0f vertices, %.1f pictures drawn (%.2f redrawn), "
+                        "pictures %.2f screens of pixels\n",
+                        double(counts.commands) / n, double(counts.vertices) / n, double(counts.copied) / n,
+                        double(counts.redrawn) / n,
+                        counts.picture_pixels / n / (double(f.fb_width) * double(f.fb_height)));
+        }
         std::fflush(stdout);
     }
 
@@ -138,12 +183,13 @@ struct WindowBench {
             frames_at_start = f.frames_drawn;
             hours_at_start = f.world->hours_elapsed;
             cpu_at_start = process_cpu_seconds();
+            counts = DrawCounts{};
             phase_started = f.seconds - kSettleSeconds;
             return;
         }
         if (measuring && t >= kSettleSeconds + kMeasureSeconds) {
             report_phase(f, t - kSettleSeconds);
-            if (++phase >= kPhaseCount) {
+            if (++phase >= kPhaseCount || only_phase > 0) {
                 f.ui->quit_requested = true;
             } else {
                 begin_phase(f);
@@ -152,6 +198,7 @@ struct WindowBench {
     }
 
     void after_frame(colony::ShellFrame& f) {
+        if (measuring) count_frame(*f.ui);
         if (f.frames_drawn == 1) {
             std::printf("start-up to the first drawn frame: %.3f s\n", f.startup_seconds);
             std::fflush(stdout);
@@ -166,8 +213,11 @@ int main(int argc, char** argv) {
     WindowBench bench;
     if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) {
         bench.startup_only = true;
+    } else if (argc == 3 && std::strcmp(argv[1], "--phase") == 0 && std::atoi(argv[2]) >= 1 &&
+               size_t(std::atoi(argv[2])) <= kPhaseCount) {
+        bench.only_phase = size_t(std::atoi(argv[2]));
     } else if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--startup]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--startup | --phase N]\n", argv[0]);
         return 2;
     }
     colony::ShellScript script;

@@ -113,14 +113,15 @@ size_t adopt_built_chunks(MapChunkBuilds& builds, TerrainMap& terrain);
 // unless a batch is under way; the wanted list is emptied either way.
 void queue_chunk_builds(MapChunkBuilds& builds, const TerrainMap& terrain, float cx, float cy);
 
-// A save being written on the worker pool (app_ui_saves.cpp): the frame puts the file's bytes into
-// the save's own buffer, a job writes them (temporary file, sync, rename) after any save asked for
-// before it, and a later frame reports how it went.
+// A save being written on the worker pool (app_ui_saves.cpp): the frame takes the game into the
+// save's own capture, a job makes the file's bytes of it and writes them (temporary file, sync,
+// rename) after any save asked for before it, and a later frame reports how it went.
 struct PendingSave {
     struct Write {
         std::string path;
-        std::string text;   // the file's bytes, filled before the job starts; the job only reads them
-        bool ok = false;    // written by the job, read once it is ready
+        SaveCapture capture;   // filled before the job starts; the job only reads it
+        std::string text;      // the file's bytes, made by the job
+        bool ok = false;       // written by the job, read once it is ready
         std::string error;
     };
     BackgroundJob job;
@@ -265,7 +266,7 @@ struct ControlRoomUI {
 
     // ---- saves being written (app_ui_saves.cpp) ----
     std::vector<PendingSave> pending_saves;   // in the order asked for, at most kMaxPendingSaves
-    std::string spare_save_text;              // the buffer of a save written, reused by the next
+    std::shared_ptr<PendingSave::Write> spare_save;   // the buffers of a save written, reused by the next
     float autosave_cooldown_s = 0.0f;         // real seconds before another autosave may start
 
     // ---- screen state that lasts between frames (owned by the screen's file) ----
@@ -291,6 +292,7 @@ struct ControlRoomUI {
     // The shell lends the textures; without them (headless) the map draws straight into the frame.
     LayerTextureSeam layer_seam;
     LayerCache map_layers;   // the terrain's chunks, cell = chunk key
+    LayerCache backdrop_layers;   // the main menu's backdrop, cell = 16 by 16 tiles (app_ui_backdrop.cpp)
     // The map's view the previous frame drew (camera x, y, zoom, map centre x, y).
     float map_layer_view[5] = {};
 
@@ -430,7 +432,7 @@ struct ControlRoomUI {
 
     // ---- app_ui_map.cpp ----
     void render_map_canvas();
-    // Gives every texture of the map's layers back and stops using the seam (the shell, before its
+    // Gives every texture of the map's layers and the backdrop's back and stops using the seam (the shell, before its
     // GL context goes).
     void release_layer_textures();
 

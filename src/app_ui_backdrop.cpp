@@ -6,7 +6,12 @@
 //   3. survey grid
 //   4. contours and hachures
 //   5. vignette and caption
-//   6. render_main_menu_background_canvas
+//   6. the still layers in cells of tiles, through the layer cache
+//   7. render_main_menu_background_canvas
+//
+// The map drifts by whole pixels, so the still layers (symbols, grid, relief) of each cell of
+// 16 by 16 tiles are drawn once into a picture and copied each frame; the flowing water's dots,
+// the vignette and the caption are drawn into the frame.
 #include "app_ui.h"
 
 #include <algorithm>
@@ -28,9 +33,11 @@ struct BackdropView {
     float cx = 0.0f;    // tiles, the view centre
     float cy = 0.0f;
     float s = 22.0f;    // pixels per tile
+    float ox = 0.0f;    // px, where the tile (0, 0) lands: whole pixels, so the map moves by them
+    float oy = 0.0f;
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;   // the visible tiles
 
-    ImVec2 to_screen(float x, float y) const { return ImVec2((x - cx) * s + 0.54f * W, (y - cy) * s + 0.5f * H); }
+    ImVec2 to_screen(float x, float y) const { return ImVec2(x * s + ox, y * s + oy); }
     // The tiles every loop runs over: one more on each side.
     int32_t first_x() const { return x0 - 1; }
     int32_t last_x() const { return x1 + 1; }
@@ -50,6 +57,8 @@ BackdropView backdrop_view(const ControlRoomUI& ui) {
     v.cx = 12.0f + 16.0f * std::sin(0.0275f * v.t) + 6.0f * std::cos(0.0115f * v.t);
     v.cy = -4.0f + 14.0f * std::cos(0.021f * v.t);
     v.s = std::clamp(v.W / 58.0f, 22.0f, 34.0f);
+    v.ox = std::round(0.54f * v.W - v.cx * v.s);
+    v.oy = std::round(0.5f * v.H - v.cy * v.s);
     v.x0 = tile_index(std::floor(double(v.cx) - 0.54 * v.W / v.s));
     v.x1 = tile_index(std::ceil(double(v.cx) + 0.46 * v.W / v.s));
     v.y0 = tile_index(std::floor(double(v.cy) - 0.5 * v.H / v.s));
@@ -131,17 +140,29 @@ float flow_dot_offset(int32_t x, int32_t y, float t, float s) {
 
 void draw_tile_symbols(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
     if (!ui.show_hydrography && !ui.show_biome_symbols) return;
-    const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
     for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
         for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
             const auto f = static_cast<TileFeature>(smp.feature[sample_index(smp, x, y)]);
             const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
             if (is_water_feature(f) && ui.show_hydrography) {
                 ui.render_cartographic_feature_symbol(dl, f, c.x, c.y, v.s, 0.9f);
-                dl->AddCircleFilled(ImVec2(c.x, c.y - v.s / 2.0f + flow_dot_offset(x, y, v.t, v.s)), 1.6f, dot);
             } else if (ui.show_biome_symbols) {
                 ui.render_cartographic_feature_symbol(dl, f, c.x, c.y, v.s, 0.75f);
             }
+        }
+    }
+}
+
+// The dots flowing down the water tiles: they move every frame, so they go over the still layers.
+void draw_flow_dots(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
+    if (!ui.show_hydrography) return;
+    const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
+    for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
+        for (int32_t x = v.first_x(); x <= v.last_x(); ++x) {
+            const auto f = static_cast<TileFeature>(smp.feature[sample_index(smp, x, y)]);
+            if (!is_water_feature(f)) continue;
+            const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
+            dl->AddCircleFilled(ImVec2(c.x, c.y - v.s / 2.0f + flow_dot_offset(x, y, v.t, v.s)), 1.6f, dot);
         }
     }
 }
@@ -256,9 +277,93 @@ void draw_caption(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v
     dl->AddText(ImVec2(v.W - 24.0f - size.x, v.H - 16.0f - size.y), col, caption);
 }
 
+// ---- 6. the still layers in cells ----
+
+constexpr int32_t kCellTiles = 16;
+// Tiles beyond a cell whose drawing can reach into it (a contour's label, a symbol).
+constexpr int32_t kReachTiles = 3;
+
+int32_t cell_of(int32_t tile) { return tile >= 0 ? tile / kCellTiles : -((-tile + kCellTiles - 1) / kCellTiles); }
+
+// The still layers of the view, in the order the frame draws them.
+void draw_still_layers(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
+    draw_tile_symbols(ui, dl, v, smp);
+    if (ui.show_survey_grid) draw_survey_grid(ui, dl, v);
+    draw_relief(ui, dl, v, smp);
+}
+
+// The view narrowed to one cell's tiles and those whose drawing reaches into it.
+BackdropView cell_view(const BackdropView& v, int32_t gx, int32_t gy) {
+    BackdropView c = v;
+    c.x0 = gx * kCellTiles - kReachTiles;
+    c.x1 = (gx + 1) * kCellTiles + kReachTiles;
+    c.y0 = gy * kCellTiles - kReachTiles;
+    c.y1 = (gy + 1) * kCellTiles + kReachTiles;
+    return c;
+}
+
+struct CellRange {
+    int32_t gx0, gy0, gx1, gy1;
+};
+
+CellRange cells_in_view(const BackdropView& v) {
+    return CellRange{cell_of(v.first_x()), cell_of(v.first_y()), cell_of(v.last_x()), cell_of(v.last_y())};
+}
+
+// Everything a cell's picture shows but its place: the theme, the font, the switches, the seed.
+uint64_t cell_content(const ControlRoomUI& ui, const BackdropView& v, uint32_t seed) {
+    ContentDigest d;
+    d.add(ui.theme);
+    d.add(ImGui::GetFont());
+    d.add(ImGui::GetFontSize());
+    const uint8_t flags[] = {uint8_t(ui.show_hydrography), uint8_t(ui.show_biome_symbols), uint8_t(ui.show_survey_grid),
+                             uint8_t(ui.show_contours), uint8_t(ui.show_hachures)};
+    d.bytes(flags, sizeof flags);
+    d.add(seed);
+    d.add(v.s);
+    return d.value;
+}
+
+// What the cells' pictures did this frame.
+struct CellsDrawn {
+    bool ok = true;        // false: the seam failed, and the layers are drawn straight into the frame
+    bool covered = true;   // every cell in view copied from a picture: no paper shows beneath
+};
+
+// Each cell's picture copied (drawn into it first when it is missing or stale).
+CellsDrawn draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
+                             const CellRange& r, uint64_t content, bool exact) {
+    LayerCache& cache = ui.backdrop_layers;
+    cache.begin_frame(true, exact);
+    LayerBlending blend;
+    bool ok = true, covered = true;
+    for (int32_t gy = r.gy0; gy <= r.gy1 && ok; ++gy) {
+        for (int32_t gx = r.gx0; gx <= r.gx1 && ok; ++gx) {
+            LayerWant want;
+            want.cell = (uint64_t(uint32_t(gx)) << 32) | uint64_t(uint32_t(gy));
+            want.content = content;
+            want.zoom = v.s;
+            const ImVec2 o = v.to_screen(float(gx * kCellTiles), float(gy * kCellTiles));
+            const ImVec2 e = v.to_screen(float((gx + 1) * kCellTiles), float((gy + 1) * kCellTiles));
+            want.origin_x = o.x;
+            want.origin_y = o.y;
+            const ImVec4 bounds(std::round(o.x), std::round(o.y), std::round(e.x), std::round(e.y));
+            if (bounds.z <= 0.0f || bounds.w <= 0.0f || bounds.x >= v.W || bounds.y >= v.H) continue;
+            ok = draw_layer_cell(cache, ui.layer_seam, blend, dl, want, bounds, ui.palette().paper, [&](ImDrawList* list) {
+                draw_still_layers(ui, list, cell_view(v, gx, gy), smp);
+            });
+            const auto entry = cache.entries.find(want.cell);
+            covered = covered && ok && entry != cache.entries.end() && entry->second.texture;
+        }
+    }
+    blend.plain(dl);
+    cache.end_frame(ui.layer_seam);
+    return CellsDrawn{ok, covered && cache.standing_in == 0};
+}
+
 }  // namespace
 
-// ---- 6. render_main_menu_background_canvas ----
+// ---- 7. render_main_menu_background_canvas ----
 
 void ControlRoomUI::render_main_menu_background_canvas() {
     if (!world) return;
@@ -268,11 +373,33 @@ void ControlRoomUI::render_main_menu_background_canvas() {
     dl->Flags |= ImDrawListFlags_AllowVtxOffset;
     const BackdropView v = backdrop_view(*this);
     const TerrainMap& terrain = world->terrain;
-    take_samples(backdrop_samples, v, terrain);
-    dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
-    draw_tile_symbols(*this, dl, v, backdrop_samples);
-    if (show_survey_grid) draw_survey_grid(*this, dl, v);
-    draw_relief(*this, dl, v, backdrop_samples);
+    const bool cached = layer_seam.available();
+    const CellRange cells = cells_in_view(v);
+    // Cached, the samples cover every tile of the cells in view and the tiles reaching into them.
+    BackdropView sampled = v;
+    if (cached) {
+        sampled.x0 = cells.gx0 * kCellTiles - kReachTiles;
+        sampled.y0 = cells.gy0 * kCellTiles - kReachTiles;
+        sampled.x1 = (cells.gx1 + 1) * kCellTiles + kReachTiles;
+        sampled.y1 = (cells.gy1 + 1) * kCellTiles + kReachTiles;
+    }
+    take_samples(backdrop_samples, sampled, terrain);
+    // The paper goes first, and only where the cells' pictures leave it bare.
+    ImDrawListSplitter paper_first;
+    paper_first.Split(dl, 2);
+    paper_first.SetCurrentChannel(dl, 1);
+    CellsDrawn drawn{false, false};
+    if (cached) {
+        const bool exact = screenshot_requested || capturing_clean_map;
+        drawn = draw_cached_cells(*this, dl, v, backdrop_samples, cells, cell_content(*this, v, terrain.seed), exact);
+    }
+    if (!drawn.ok) draw_still_layers(*this, dl, v, backdrop_samples);
+    if (!drawn.covered) {
+        paper_first.SetCurrentChannel(dl, 0);
+        draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
+    }
+    paper_first.Merge(dl);
+    draw_flow_dots(*this, dl, v, backdrop_samples);
     draw_vignette(*this, dl, v);
     draw_caption(*this, dl, v, terrain);
 }

@@ -122,57 +122,97 @@ void render_window_buttons(ControlRoomUI& ui) {
 
 // ---- 3. weather and crisis ribbon ----
 
-void render_forecast(ControlRoomUI& ui) {
-    const ThemePalette& pal = ui.palette();
-    const ColonyWorld& w = *ui.world;
-    const int days = ui.map_w > 58.0f * ImGui::GetFontSize() ? 7 : 5;
-    for (int i = 0; i < days; ++i) {
-        const WeatherForecastDay& d = w.forecast[static_cast<size_t>(i)];
-        const ImVec4& col = d.low_c < -4.0f ? pal.text_bad : d.low_c < 0.0f ? pal.text_info : pal.text;
-        if (i > 0) ImGui::SameLine(0.0f, 5.0f);
-        ImGui::TextColored(col, "[D+%d:%s..%sC]", i, band_number(d.low_c, 0, 999.0).c_str(),
-                           band_number(d.high_c, 0, 999.0).c_str());
-        ui_probe::note("forecast", i);
-    }
-}
+// The colony's status in its wordings, longest first: the full one, a shorter one (some states
+// have none) and the bare word.
+struct CrisisStatus {
+    const char* probe = "status:nominal";
+    ImVec4 colour;
+    std::string wordings[3];
 
-// The colony's status in its full wording, a shorter one and the bare word, in the first that
-// fits the line's remaining room; nothing when not even the word does.
-void render_crisis_status(ControlRoomUI& ui) {
+    // The width of the narrowest wording that still gives its figures (days or shelter).
+    float width_with_figures() const {
+        return ImGui::CalcTextSize((wordings[1].empty() ? wordings[0] : wordings[1]).c_str()).x;
+    }
+};
+
+CrisisStatus crisis_status(ControlRoomUI& ui) {
     const ThemePalette& pal = ui.palette();
     const ColonyWorld& w = *ui.world;
     const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
     const std::string water_text = band_number(water, 1, 99999.9);
     const std::string food_text = band_number(food, 1, 99999.9);
-    const char* probe = "status:nominal";
-    ImVec4 colour = pal.text_good;
-    std::string wordings[3];
+    CrisisStatus st;
+    st.colour = pal.text_good;
     if (water < 1.5f) {
-        probe = "status:water";
-        colour = pal.text_bad;
-        wordings[0] = ui_printf("| WATER CRIT (%sd)", water_text.c_str());
-        wordings[2] = "| WATER CRIT";
+        st.probe = "status:water";
+        st.colour = pal.text_bad;
+        st.wordings[0] = ui_printf("| WATER CRIT (%sd)", water_text.c_str());
+        st.wordings[2] = "| WATER CRIT";
     } else if (food < 2.0f) {
-        probe = "status:food";
-        colour = pal.text_accent;
-        wordings[0] = ui_printf("| FOOD LOW (%sd)", food_text.c_str());
-        wordings[2] = "| FOOD LOW";
+        st.probe = "status:food";
+        st.colour = pal.text_accent;
+        st.wordings[0] = ui_printf("| FOOD LOW (%sd)", food_text.c_str());
+        st.wordings[2] = "| FOOD LOW";
     } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
-        probe = "status:frost";
-        colour = pal.text_info;
-        wordings[0] = ui_printf("| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
-        wordings[2] = "| FROST WARN";
+        st.probe = "status:frost";
+        st.colour = pal.text_info;
+        st.wordings[0] = ui_printf("| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
+        st.wordings[2] = "| FROST WARN";
     } else {
-        wordings[0] = ui_printf("| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
-        wordings[1] = ui_printf("| NOMINAL (W %sd | F %sd)", water_text.c_str(), food_text.c_str());
-        wordings[2] = "| NOMINAL";
+        st.wordings[0] = ui_printf("| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
+        st.wordings[1] = ui_printf("| NOMINAL (W %sd | F %sd)", water_text.c_str(), food_text.c_str());
+        st.wordings[2] = "| NOMINAL";
     }
+    return st;
+}
+
+std::string forecast_day_text(const WeatherForecastDay& d, int i) {
+    return ui_printf("[D+%d:%s..%sC]", i, band_number(d.low_c, 0, 999.0).c_str(), band_number(d.high_c, 0, 999.0).c_str());
+}
+
+// The width of the first `days` forecast days, 5 px apart.
+float forecast_width(const ColonyWorld& w, int days) {
+    float width = 0.0f;
+    for (int i = 0; i < days; ++i) {
+        width += ImGui::CalcTextSize(forecast_day_text(w.forecast[static_cast<size_t>(i)], i).c_str()).x;
+        if (i > 0) width += 5.0f;
+    }
+    return width;
+}
+
+// Seven days on a map wider than 58 font sizes, else five; and five where the seven would leave
+// the status no room for its figures while the five leave it enough (a small screen: the days of
+// water and food matter more than the forecast's last two days). Measured at the forecast's start.
+int forecast_day_count(const ControlRoomUI& ui, const CrisisStatus& status) {
+    if (ui.map_w <= 58.0f * ImGui::GetFontSize()) return 5;
+    const float room = ImGui::GetContentRegionAvail().x - 10.0f;   // the gap before the status
+    const float need = status.width_with_figures();
+    const bool seven_fit = room - forecast_width(*ui.world, 7) >= need;
+    const bool five_fit = room - forecast_width(*ui.world, 5) >= need;
+    return !seven_fit && five_fit ? 5 : 7;
+}
+
+void render_forecast(ControlRoomUI& ui, int days) {
+    const ThemePalette& pal = ui.palette();
+    const ColonyWorld& w = *ui.world;
+    for (int i = 0; i < days; ++i) {
+        const WeatherForecastDay& d = w.forecast[static_cast<size_t>(i)];
+        const ImVec4& col = d.low_c < -4.0f ? pal.text_bad : d.low_c < 0.0f ? pal.text_info : pal.text;
+        if (i > 0) ImGui::SameLine(0.0f, 5.0f);
+        ImGui::TextColored(col, "%s", forecast_day_text(d, i).c_str());
+        ui_probe::note("forecast", i);
+    }
+}
+
+// The first wording of the status that fits the line's remaining room; nothing when not even the
+// bare word does.
+void render_crisis_status(const CrisisStatus& status) {
     const float room = ImGui::GetContentRegionAvail().x;
-    for (const std::string& text : wordings) {
+    for (const std::string& text : status.wordings) {
         if (text.empty() || ImGui::CalcTextSize(text.c_str()).x > room) continue;
-        ImGui::TextColored(colour, "%s", text.c_str());
-        ui_probe::note(probe);
+        ImGui::TextColored(status.colour, "%s", text.c_str());
+        ui_probe::note(status.probe);
         return;
     }
 }
@@ -289,9 +329,10 @@ void ControlRoomUI::render_weather_and_crisis_ribbon() {
     if (ImGui::Begin("##WeatherAndCrisisRibbon", nullptr, kBandFlags)) {
         ImGui::TextColored(palette().text_muted, "7D FORECAST:");
         ImGui::SameLine(0.0f, 6.0f);
-        render_forecast(*this);
+        const CrisisStatus status = crisis_status(*this);
+        render_forecast(*this, forecast_day_count(*this, status));
         ImGui::SameLine(0.0f, 10.0f);
-        render_crisis_status(*this);
+        render_crisis_status(status);
     }
     ImGui::End();
 }

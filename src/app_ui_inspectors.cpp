@@ -49,9 +49,24 @@ float fill_of(float amount, float capacity) { return std::clamp(amount / std::ma
 
 std::string grid_of(float x, float y) { return GridCoords::from_world(x, y).to_string(); }
 
+// A label of a name and its figures ("IN-1 [WATER]: 12.0 / 40") cut to `room` pixels: the
+// name ends in "..." and the figures from the last ": " on stay whole. Empty when the label has
+// no figures or not even they fit after "...".
+std::string label_cut_before_figures(const std::string& label, float room) {
+    const size_t figures = label.rfind(": ");
+    if (figures == std::string::npos) return {};
+    const std::string tail = "..." + label.substr(figures);
+    for (size_t n = figures; n > 0; --n) {
+        if ((static_cast<unsigned char>(label[n]) & 0xC0) == 0x80) continue;   // inside a character
+        std::string cut = label.substr(0, n) + tail;
+        if (ImGui::CalcTextSize(cut.c_str()).x <= room) return cut;
+    }
+    return {};
+}
+
 // A fill bar with its label written from the bar's left end over a faint halo of the window's
-// colour, so that it reads over the fill in either theme; a label longer than the bar ends in an
-// ellipsis and shows whole in a tooltip.
+// colour, so that it reads over the fill in either theme; a label longer than the bar is cut in
+// its name, before its figures (else at its end), and shows whole in a tooltip.
 void labelled_bar(float fraction, ImVec2 size, const std::string& label) {
     ImGui::ProgressBar(fraction, size, "");
     const ImVec2 mn = ImGui::GetItemRectMin();
@@ -62,11 +77,16 @@ void labelled_bar(float fraction, ImVec2 size, const std::string& label) {
     const ImVec2 ts = ImGui::CalcTextSize(begin, end, false);
     const ImVec2 pos(mn.x + pad, mn.y + 0.5f * (mx.y - mn.y - ts.y));
     const bool fits = pos.x + ts.x <= mx.x - pad;
+    const std::string cut = fits ? std::string() : label_cut_before_figures(label, mx.x - pad - pos.x);
+    if (!cut.empty()) {
+        begin = cut.c_str();
+        end = begin + cut.size();
+    }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImU32 halo = ImGui::GetColorU32(ImGuiCol_WindowBg, 0.85f);
     for (int pass = 0; pass < 2; ++pass) {
         const ImVec2 at = pass == 0 ? ImVec2(pos.x + 1.0f, pos.y + 1.0f) : pos;
-        if (fits) {
+        if (fits || !cut.empty()) {
             dl->AddText(at, pass == 0 ? halo : ImGui::GetColorU32(ImGuiCol_Text), begin, end);
         } else {
             if (pass == 0) ImGui::PushStyleColor(ImGuiCol_Text, halo);
@@ -74,7 +94,7 @@ void labelled_bar(float fraction, ImVec2 size, const std::string& label) {
             if (pass == 0) ImGui::PopStyleColor();
         }
     }
-    if (!fits && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", begin);
+    if (!fits && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label.c_str());
 }
 
 // A tree node whose label wraps to the card's width: the node itself draws only its arrow, the
@@ -409,12 +429,13 @@ void draw_survey_lines(const ControlRoomUI& ui, const ScoutExpedition& sc) {
     const ColonyWorld& w = *ui.world;
     const float d = std::hypot(sc.target_x - sc.x, sc.target_y - sc.y);
     const TileFeature here = w.terrain.sample_feature(terrain_detail::floor_to_i32(sc.x), terrain_detail::floor_to_i32(sc.y));
-    ImGui::Text("Current Tile  : %s (World %.1f, %.1f) | Alt %.1fm", grid_of(sc.x, sc.y).c_str(), sc.x, sc.y,
-                w.terrain.sample_elevation_m(sc.x, sc.y));
+    // Lines of parts break only between them: "| Alt" never loses its height to the next line.
+    text_wrapped_at_bars("Current Tile  : %s (World %.1f, %.1f) | Alt %.1fm", grid_of(sc.x, sc.y).c_str(), sc.x, sc.y,
+                         w.terrain.sample_elevation_m(sc.x, sc.y));
     ImGui::Text("Terrain Strata: %s", TerrainMap::feature_name(here));
     ImGui::Text("Destination   : %s (%.0fm remaining, %.1f tiles)", grid_of(sc.target_x, sc.target_y).c_str(), 10.0f * d, d);
-    ImGui::Text("Field Records : %d tiles mapped | Survey Radius: %.0fm (%.0f tiles)", sc.tiles_mapped,
-                10.0f * sc.survey_radius, sc.survey_radius);
+    text_wrapped_at_bars("Field Records : %d tiles mapped | Survey Radius: %.0fm (%.0f tiles)", sc.tiles_mapped,
+                         10.0f * sc.survey_radius, sc.survey_radius);
     if (sc.home_site >= 0 && sc.home_site < static_cast<int32_t>(w.sites.size())) {
         const SiteNode& home = w.sites[static_cast<size_t>(sc.home_site)];
         dimmed("Home Station  : [" + home.callsign + "] " + home.display_name());

@@ -321,25 +321,61 @@ uint64_t chunk_content(const Canvas& c, const TerrainChunk* ch, uint32_t seed) {
     return d.value;
 }
 
+// The chunks of a range with one more on each side, and the digest of what each shows: a
+// chunk's picture holds what its neighbours draw across its edges, so it depends on theirs too.
+struct ChunkBlock {
+    int32_t cx0 = 0, cy0 = 0, nx = 0, ny = 0;   // the first chunk and the block's size in chunks
+    std::vector<const TerrainChunk*> chunks;    // null: not built yet
+    std::vector<uint64_t> content;
+
+    size_t index(int32_t cx, int32_t cy) const { return size_t(cy - cy0) * size_t(nx) + size_t(cx - cx0); }
+};
+
+ChunkBlock chunk_block(const Canvas& c, const TerrainMap& terrain, int cx0, int cy0, int cx1, int cy1) {
+    ChunkBlock b;
+    b.cx0 = cx0 - 1;
+    b.cy0 = cy0 - 1;
+    b.nx = cx1 - cx0 + 3;
+    b.ny = cy1 - cy0 + 3;
+    b.chunks.resize(size_t(b.nx) * size_t(b.ny));
+    b.content.resize(b.chunks.size());
+    for (int32_t cy = b.cy0; cy < b.cy0 + b.ny; ++cy) {
+        for (int32_t cx = b.cx0; cx < b.cx0 + b.nx; ++cx) {
+            const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
+            const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            b.chunks[b.index(cx, cy)] = ch;
+            b.content[b.index(cx, cy)] = chunk_content(c, ch, terrain.seed);
+        }
+    }
+    return b;
+}
+
 // The chunk's picture through the layer cache; false when the seam failed (then it is drawn
-// straight into the frame).
-bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const TerrainChunk* ch, int32_t cx, int32_t cy, uint32_t seed) {
+// straight into the frame). The picture is the chunk's square on the pixels its tiles' edges
+// fall on, and shows in it what the frame would: the 3 by 3 chunks around it drawn in the
+// frame's order (rows north to south, each west to east), clipped to the square.
+bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const ChunkBlock& block, int32_t cx, int32_t cy) {
     ControlRoomUI& ui = c.ui;
     LayerWant want;
     want.cell = TerrainMap::chunk_key(cx, cy);
-    want.content = chunk_content(c, ch, seed);
+    ContentDigest d;
+    for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+        for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) d.add(block.content[block.index(nx, ny)]);
+    }
+    want.content = d.value;
     want.zoom = c.proj.zoom;
     want.origin_x = c.proj.sx(float(kChunk * cx));
     want.origin_y = c.proj.sy(float(kChunk * cy));
-    // What a chunk draws reaches at most a contour label's half width beyond its square.
-    const float reach = 16.0f + 2.0f * ImGui::GetFontSize();
-    const float size = float(kChunk) * c.proj.zoom;
-    const ImVec4 bounds(want.origin_x - reach, want.origin_y - reach, want.origin_x + size + reach,
-                        want.origin_y + size + reach);
-    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, [&](ImDrawList* list) {
+    const View square{whole_px(want.origin_x), whole_px(want.origin_y), whole_px(c.proj.sx(float(kChunk * (cx + 1)))),
+                      whole_px(c.proj.sy(float(kChunk * (cy + 1))))};
+    const ImVec4 bounds(square.x0, square.y0, square.x1, square.y1);
+    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, c.pal.paper, [&](ImDrawList* list) {
         Canvas painter = c;
         painter.dl = list;
-        paint_chunk(painter, ch, cx, cy, false);
+        painter.v = square;
+        for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+            for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) paint_chunk(painter, block.chunks[block.index(nx, ny)], nx, ny, true);
+        }
     });
 }
 
@@ -358,8 +394,9 @@ void build_missing_in_frame(TerrainMap& terrain, int cx0, int cy0, int cx1, int 
 // Every chunk overlapping the view plus one chunk of margin, rows north to south, each west to
 // east. A chunk not built yet is built in the frame, or (the game's way) queued to the worker
 // pool and drawn as its uncharted block (nothing while every tile shows) until a later frame
-// adopts it; a clean-map capture builds what it shows at once.
-void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
+// adopts it; a clean-map capture builds what it shows at once. True when the pictures cover the
+// whole view: every chunk in it copied from its own picture, none standing in.
+bool draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     ControlRoomUI& ui = c.ui;
     TerrainMap& terrain = ui.world->terrain;
     MapChunkBuilds& builds = ui.chunk_builds;
@@ -369,20 +406,34 @@ void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     const int cy0 = floor_int(double(wy0) / kChunk) - 1;
     const int cy1 = floor_int(double(wy1) / kChunk) + 1;
     // A view wider than any zoom the map allows could give (an unreadable camera) draws paper only.
-    if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return;
+    if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return false;
     if (!builds.in_background || c.capture) build_missing_in_frame(terrain, cx0, cy0, cx1, cy1);
     const bool cached = ui.layer_seam.available();
     LayerBlending blend;
+    ChunkBlock block;
+    if (cached) block = chunk_block(c, terrain, cx0, cy0, cx1, cy1);
+    bool covered = cached;
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
-            const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
-            const TerrainChunk* ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            const TerrainChunk* ch = nullptr;
+            if (cached) {
+                ch = block.chunks[block.index(cx, cy)];
+            } else {
+                const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
+                ch = it == terrain.chunks.end() ? nullptr : &it->second;
+            }
             if (!ch) builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
             const bool tiles = ch && (ch->touched || c.show_all);
-            // Tiles, hachures and labels of a chunk this far out cannot reach the view (nor, in
-            // the cache, anything of it).
-            if ((tiles || cached) && chunk_beyond(c, cx, cy, 40.0f)) continue;
-            if (cached && draw_cached_chunk(c, blend, ch, cx, cy, terrain.seed)) continue;
+            // Tiles, hachures and labels of a chunk this far out cannot reach the view; a cached
+            // picture covers no more than its chunk's square.
+            if (cached && chunk_beyond(c, cx, cy, 1.0f)) continue;
+            if (tiles && chunk_beyond(c, cx, cy, 40.0f)) continue;
+            if (cached && draw_cached_chunk(c, blend, block, cx, cy)) {
+                const auto e = ui.map_layers.entries.find(TerrainMap::chunk_key(cx, cy));
+                covered = covered && e != ui.map_layers.entries.end() && e->second.texture;
+                continue;
+            }
+            covered = false;
             blend.plain(c.dl);
             paint_chunk(c, ch, cx, cy, true);
         }
@@ -390,6 +441,27 @@ void draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     blend.plain(c.dl);
     const ImVec2 centre = ui.screen_to_world((c.v.x0 + c.v.x1) * 0.5f, (c.v.y0 + c.v.y1) * 0.5f);
     queue_chunk_builds(builds, terrain, centre.x, centre.y);
+    return covered && ui.map_layers.standing_in == 0;
+}
+
+// The pixels the renderer's scissor keeps of a clip rectangle on a display `h` high, as the
+// library's OpenGL 3 renderer cuts it (it truncates the corner nearest the bottom and the size).
+View scissor_of(const View& v, float h) {
+    const float x0 = std::trunc(v.x0);
+    const float bottom = std::trunc(h - v.y1);
+    const float rows = std::trunc(v.y1 - v.y0);
+    return View{x0, h - bottom - rows, x0 + std::trunc(v.x1 - v.x0), h - bottom};
+}
+
+// The paper around a rectangle on whole pixels (the panels' ground), in up to four strips.
+void draw_paper_around(ImDrawList* dl, const LayerTextureSeam& seam, const View& v, float w, float h, uint32_t paper) {
+    const auto rect = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) draw_opaque_rect(dl, seam, ImVec2(x0, y0), ImVec2(x1, y1), paper);
+    };
+    rect(0.0f, 0.0f, w, v.y0);
+    rect(0.0f, v.y1, w, h);
+    rect(0.0f, v.y0, v.x0, v.y1);
+    rect(v.x1, v.y0, w, v.y1);
 }
 
 // ---- 4. survey grid ----
@@ -784,6 +856,7 @@ void handle_map_clicks(ControlRoomUI& ui) {
 
 void ControlRoomUI::release_layer_textures() {
     map_layers.release(layer_seam);
+    backdrop_layers.release(layer_seam);
     layer_seam = LayerTextureSeam{};
 }
 
@@ -803,9 +876,19 @@ void ControlRoomUI::render_map_canvas() {
     Canvas c{*this, dl, palette(), v, Projection{camera_x, camera_y, zoom, map_center_x, map_center_y}, show_all,
              capturing_clean_map};
 
-    // 1. Paper.
-    dl->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(display_w, display_h), c.pal.paper);
-    if (!(zoom > 0.0f) || !std::isfinite(zoom) || !std::isfinite(camera_x) || !std::isfinite(camera_y)) return;
+    // 1. Paper. With the layers cached, the paper under the pixels the map's view keeps is drawn
+    // only where the terrain's pictures leave it bare (each screen pixel written once).
+    const bool view_ok = zoom > 0.0f && std::isfinite(zoom) && std::isfinite(camera_x) && std::isfinite(camera_y);
+    const ImVec2 fb_scale = ImGui::GetIO().DisplayFramebufferScale;
+    const bool paper_as_needed = view_ok && layer_seam.available() && fb_scale.x == 1.0f && fb_scale.y == 1.0f &&
+                                 v.x0 >= 0.0f && v.y0 >= 0.0f && v.x1 <= display_w && v.y1 <= display_h;
+    const View kept = scissor_of(v, display_h);
+    if (paper_as_needed) {
+        draw_paper_around(dl, layer_seam, kept, display_w, display_h, c.pal.paper);
+    } else {
+        draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(display_w, display_h), c.pal.paper);
+    }
+    if (!view_ok) return;
 
     const ImVec2 w0 = screen_to_world(v.x0, v.y0);
     const ImVec2 w1 = screen_to_world(v.x1, v.y1);
@@ -817,7 +900,19 @@ void ControlRoomUI::render_map_canvas() {
     const bool exact = capturing_clean_map || screenshot_requested;
     map_layers.begin_frame(std::equal(view, view + 5, map_layer_view), exact);
     std::copy(view, view + 5, map_layer_view);
-    draw_terrain(c, w0.x, w0.y, w1.x, w1.y);
+    ImDrawListSplitter paper_first;   // channel 0: the paper under the view, when it shows
+    if (paper_as_needed) {
+        paper_first.Split(dl, 2);
+        paper_first.SetCurrentChannel(dl, 1);
+    }
+    const bool covered = draw_terrain(c, w0.x, w0.y, w1.x, w1.y);
+    if (paper_as_needed) {
+        if (!covered) {
+            paper_first.SetCurrentChannel(dl, 0);
+            draw_opaque_rect(dl, layer_seam, ImVec2(kept.x0, kept.y0), ImVec2(kept.x1, kept.y1), c.pal.paper);
+        }
+        paper_first.Merge(dl);
+    }
     map_layers.end_frame(layer_seam);
     if (show_survey_grid) {
         if (zoom >= 12.0f) {

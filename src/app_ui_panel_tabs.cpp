@@ -299,6 +299,22 @@ void render_unit_button(ControlRoomUI& ui, size_t u, int32_t sites_on_map, float
     if (in_use) ImGui::PopStyleColor();
 }
 
+// A progress bar as wide as the region and `height` high, with `label` where the library puts
+// its overlay (after the fill, kept inside the bar) but not clipped to the bar: a bar lower than
+// the font's glyphs would cut the descenders of "g" and "y".
+void bar_with_label(float frac, float height, const char* label) {
+    ImGui::ProgressBar(frac, ImVec2(-FLT_MIN, height), "");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 border(style.FrameBorderSize, style.FrameBorderSize);   // the bar fills inside its border
+    const ImVec2 min(ImGui::GetItemRectMin().x + border.x, ImGui::GetItemRectMin().y + border.y);
+    const ImVec2 max(ImGui::GetItemRectMax().x - border.x, ImGui::GetItemRectMax().y - border.y);
+    const ImVec2 size = ImGui::CalcTextSize(label);
+    const float fill_x = min.x + (max.x - min.x) * frac;
+    const float x = std::clamp(fill_x + style.ItemSpacing.x, min.x, std::max(min.x, max.x - size.x - style.ItemInnerSpacing.x));
+    const float y = min.y + (max.y - min.y - size.y) * 0.5f;
+    ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ImGui::GetColorU32(ImGuiCol_Text), label);
+}
+
 void render_labor_tab(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
     const ThemePalette& pal = ui.palette();
@@ -312,7 +328,7 @@ void render_labor_tab(ControlRoomUI& ui) {
         std::snprintf(overlay, sizeof overlay, "%s: %.1f%%", kLabourCategories[k], v);
         float frac = v / 100.0f;
         if (!(frac > 0.0f)) frac = 0.0f;
-        ImGui::ProgressBar(std::min(frac, 1.0f), ImVec2(-FLT_MIN, 0.78f * fh), overlay);
+        bar_with_label(std::min(frac, 1.0f), 0.78f * fh, overlay);
     }
     ImGui::Separator();
     ImGui::TextColored(pal.text_accent, "24-UNIT SYSTEM MATRIX (CLICK TO BROWSE ROLES):");

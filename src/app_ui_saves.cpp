@@ -1,4 +1,4 @@
-// Saves written aside: the frame puts the game's bytes into a buffer of the save's own, the worker pool writes them to the disk one save after another, and a later frame reports how it went.
+// Saves written aside: the frame takes the game into buffers of the save's own, the worker pool makes the file's bytes of them and writes them to the disk one save after another, and a later frame reports how it went.
 //
 // Sections:
 //   1. starting a save
@@ -41,15 +41,16 @@ bool begin_save_from_interface(ControlRoomUI& ui, const std::string& path, const
         ui.show_toast(failed_prefix(autosave) + why, kToastSeconds);
         return false;
     }
-    // The bytes are made here, from the game as it stands in this frame, into a buffer that only
-    // this save holds; the job reads nothing else.
-    auto write = std::make_shared<PendingSave::Write>();
+    // The game is taken here, as it stands in this frame, into buffers that only this save holds
+    // (those of the last save written, reused); the job reads nothing else.
+    std::shared_ptr<PendingSave::Write> write = std::move(ui.spare_save);
+    if (!write) write = std::make_shared<PendingSave::Write>();
     write->path = path;
-    write->text = std::move(ui.spare_save_text);
-    ui.spare_save_text = std::string();
+    write->ok = false;
+    write->error.clear();
     std::string error;
-    if (!ui.world->write_save_text(path, write->text, &error)) {
-        ui.spare_save_text = std::move(write->text);
+    if (!ui.world->capture_save(path, write->capture, &error)) {
+        ui.spare_save = std::move(write);
         ui.show_toast(failed_prefix(autosave) + error, kToastSeconds);
         return false;
     }
@@ -62,6 +63,7 @@ bool begin_save_from_interface(ControlRoomUI& ui, const std::string& path, const
     const BackgroundJob before = ui.pending_saves.empty() ? BackgroundJob{} : ui.pending_saves.back().job;
     save.job = start_background_job([before, write] {
         before.wait();
+        compose_save_text(write->capture, write->text);
         write->ok = write_save_file(write->path, write->text, &write->error);
     });
     ui.pending_saves.push_back(std::move(save));
@@ -93,9 +95,8 @@ void report_save(ControlRoomUI& ui, PendingSave& done) {
         ui.show_toast(failed_prefix(done.autosave) + why, kToastSeconds);
     }
     ui.cached_saves_age = -1.0f;
-    // The larger buffer is kept for the next save, which then rarely has to grow it.
-    w.text.clear();
-    if (w.text.capacity() > ui.spare_save_text.capacity()) ui.spare_save_text = std::move(w.text);
+    // Its buffers are kept for the next save, which then rarely has to grow them.
+    ui.spare_save = std::move(done.write);
 }
 
 // The line of the first save of the player's that is taking long; a toast of something else

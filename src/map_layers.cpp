@@ -21,7 +21,17 @@ namespace colony {
 void ContentDigest::bytes(const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     uint64_t h = value;
-    for (size_t i = 0; i < size; ++i) {
+    // Eight bytes a step (a chunk's fog is 256 bytes, digested for every chunk of every frame),
+    // then the rest one by one.
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        h ^= word;
+        h *= 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) {
         h ^= p[i];
         h *= 1099511628211ull;
     }
@@ -136,7 +146,7 @@ void LayerCache::release(const LayerTextureSeam& seam) {
 
 void LayerBlending::textures(ImDrawList* dl, const LayerTextureSeam& seam) {
     if (on) return;
-    dl->AddCallback(seam.premultiplied_blending, nullptr);
+    dl->AddCallback(seam.opaque_copy, nullptr);
     on = true;
 }
 
@@ -144,6 +154,13 @@ void LayerBlending::plain(ImDrawList* dl) {
     if (!on) return;
     dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     on = false;
+}
+
+void draw_opaque_rect(ImDrawList* dl, const LayerTextureSeam& seam, ImVec2 min, ImVec2 max, ImU32 color) {
+    LayerBlending blend;
+    if (seam.available() && (color >> IM_COL32_A_SHIFT) == 255) blend.textures(dl, seam);
+    dl->AddRectFilled(min, max, color);
+    blend.plain(dl);
 }
 
 namespace layer_detail {
@@ -160,21 +177,12 @@ ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 boun
 }
 
 bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const LayerWant& want, LayerState state,
-                    ImVec4 bounds) {
+                    ImVec4 bounds, ImU32 paper) {
     ImDrawList& s = *cache.scratch;
     s._PopUnusedDrawCmd();
-    // The texture covers what was drawn, in whole pixels, within the bounds.
-    float x0 = bounds.z, y0 = bounds.w, x1 = bounds.x, y1 = bounds.y;
-    for (const ImDrawVert& v : s.VtxBuffer) {
-        x0 = std::min(x0, v.pos.x);
-        y0 = std::min(y0, v.pos.y);
-        x1 = std::max(x1, v.pos.x);
-        y1 = std::max(y1, v.pos.y);
-    }
-    x0 = std::floor(std::max(x0, bounds.x));
-    y0 = std::floor(std::max(y0, bounds.y));
-    x1 = std::ceil(std::min(x1, bounds.z));
-    y1 = std::ceil(std::min(y1, bounds.w));
+    // The texture covers the bounds, in whole pixels.
+    const float x0 = std::floor(bounds.x), y0 = std::floor(bounds.y);
+    const float x1 = std::ceil(bounds.z), y1 = std::ceil(bounds.w);
     const int32_t w = x1 > x0 ? int32_t(x1 - x0) : 0;
     const int32_t h = y1 > y0 ? int32_t(y1 - y0) : 0;
 
@@ -200,12 +208,12 @@ bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const Layer
         cache.budget -= s.VtxBuffer.Size;
         cache.budget_used = true;
     }
-    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing to show
+    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing but the paper beneath
     if (!e.texture) {
         e.texture = seam.create(seam.context, w, h);
         if (e.texture) cache.bytes += size_t(w) * size_t(h) * 4;
     }
-    if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0))) {
+    if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0), paper)) {
         cache.forget(want.cell, seam);
         return false;
     }
@@ -218,8 +226,13 @@ void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& 
     if (!entry.texture) return;
     const LayerQuad q = LayerCache::place(entry, want);
     blend.textures(dl, seam);
+    const bool exact = q.min.x == std::floor(q.min.x) && q.min.y == std::floor(q.min.y) &&
+                       q.max.x - q.min.x == float(entry.w) && q.max.y - q.min.y == float(entry.h);
+    const bool filtered = !exact && seam.filtered_begin && seam.filtered_end;
+    if (filtered) dl->AddCallback(seam.filtered_begin, entry.texture);
     // Textures drawn into keep their rows bottom up.
     dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    if (filtered) dl->AddCallback(seam.filtered_end, entry.texture);
 }
 
 }  // namespace layer_detail

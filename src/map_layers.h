@@ -9,7 +9,10 @@
 //
 // The layers that change only when their ground, its fog, the zoom or the theme change (terrain,
 // contours, water, biome marks, fog) are drawn once per cell (a chunk of the map) into a
-// texture and copied into each frame as one textured quad. The decisions are plain code, tested
+// texture and copied into each frame as one textured quad. A cell's picture covers its own
+// square on whole pixels and nothing more, opaque over the paper: the quads tile the view, each
+// screen pixel is written once and without blending (what a software renderer spends its time
+// on). What neighbouring cells draw across the square's edges is drawn into its picture too. The decisions are plain code, tested
 // without a GL context; without a seam (headless, or no framebuffers) the screens draw straight
 // into the frame as they always did.
 
@@ -30,16 +33,22 @@ struct LayerTextureSeam {
     // A texture of w by h pixels; null when none can be made.
     ImTextureID (*create)(void* context, int32_t w, int32_t h) = nullptr;
     void (*destroy)(void* context, ImTextureID texture) = nullptr;
-    // Clears the texture (w by h) to transparent and draws the list into it: the texture's top-left
-    // pixel covers the point `origin` of the list. The texture then holds colours premultiplied by
-    // their alpha. False when nothing could be drawn.
+    // Fills the texture (w by h) with `paper` and draws the list over it: the texture's top-left
+    // pixel covers the point `origin` of the list. The picture is opaque: it is what the list shows
+    // drawn over the paper. False when nothing could be drawn.
     bool (*draw_into)(void* context, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list,
-                      ImVec2 origin) = nullptr;
-    // Put into the frame's draw list before textures drawn by draw_into: they then blend as
-    // premultiplied colours (ImDrawCallback_ResetRenderState ends it).
-    ImDrawCallback premultiplied_blending = nullptr;
+                      ImVec2 origin, ImU32 paper) = nullptr;
+    // Put into the frame's draw list before textures drawn by draw_into: they are opaque and are
+    // copied without blending (ImDrawCallback_ResetRenderState ends it).
+    ImDrawCallback opaque_copy = nullptr;
+    // Textures read their texels exactly (nearest): a picture on whole pixels at its own size is
+    // copied as it is, at the cheapest a software renderer samples. One drawn moved by a fraction
+    // or scaled is put between these two (the command's UserCallbackData is the texture), which
+    // filter it smoothly and then give it back its exact reading. Either may be null.
+    ImDrawCallback filtered_begin = nullptr;
+    ImDrawCallback filtered_end = nullptr;
 
-    bool available() const { return create && destroy && draw_into && premultiplied_blending; }
+    bool available() const { return create && destroy && draw_into && opaque_copy; }
 };
 
 // ---- 2. wants and states ----
@@ -80,7 +89,7 @@ struct LayerQuad {
     ImVec2 min, max;
 };
 
-// A digest of the values a picture depends on (64-bit FNV-1a over their bytes).
+// A digest of the values a picture depends on (64-bit FNV-1a over their bytes, eight at a step).
 struct ContentDigest {
     uint64_t value = 1469598103934665603ull;
     void bytes(const void* data, size_t size);
@@ -140,34 +149,38 @@ struct LayerCache {
 
 // ---- 4. drawing one cell through the cache ----
 
-// Whether the frame's list blends premultiplied colours at its end (between textures).
+// Whether the frame's list copies opaque pictures without blending at its end (between textures).
 struct LayerBlending {
     bool on = false;
     void textures(ImDrawList* dl, const LayerTextureSeam& seam);   // before a texture
     void plain(ImDrawList* dl);                                    // before anything else
 };
 
+// An opaque rectangle (the paper under the layers), written without blending where the seam is
+// available: a software renderer then skips reading the frame beneath.
+void draw_opaque_rect(ImDrawList* dl, const LayerTextureSeam& seam, ImVec2 min, ImVec2 max, ImU32 color);
+
 // The picture of one cell drawn into `dl`: the cached one when it stands, else `paint` draws the
-// cell into the cache's scratch list (in screen coordinates of this frame, clipped to `bounds`),
-// which goes into the cell's texture first. Returns false when the seam failed and nothing was
+// cell into the cache's scratch list (in screen coordinates of this frame, clipped to `bounds`,
+// the cell's square on whole pixels), which goes over `paper` into the cell's texture first. Returns false when the seam failed and nothing was
 // drawn (the caller then draws the cell straight into the frame).
 template <typename Paint>
 bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
-                     const LayerWant& want, ImVec4 bounds, const Paint& paint);
+                     const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint);
 
 // The parts of draw_layer_cell that are not templates (map_layers.cpp).
 namespace layer_detail {
 ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 bounds);
 // The scratch list into the cell's texture; the entry stored. False when the seam failed.
 bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const LayerWant& want, LayerState state,
-                    ImVec4 bounds);
+                    ImVec4 bounds, ImU32 paper);
 void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
                 LayerEntry& entry, const LayerWant& want);
 }  // namespace layer_detail
 
 template <typename Paint>
 bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
-                     const LayerWant& want, ImVec4 bounds, const Paint& paint) {
+                     const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint) {
     const LayerState state = cache.state_of(want);
     if (!cache.redraw_now(state)) {
         layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
@@ -177,7 +190,7 @@ bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlend
     }
     ImDrawList& scratch = layer_detail::begin_scratch(cache, dl, bounds);
     paint(&scratch);
-    if (!layer_detail::commit_scratch(cache, seam, want, state, bounds)) return false;
+    if (!layer_detail::commit_scratch(cache, seam, want, state, bounds, paper)) return false;
     layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
     return true;
 }

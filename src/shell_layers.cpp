@@ -1,4 +1,4 @@
-// The GL side of the map's cached layers: textures, one framebuffer that draws a draw list into them with the library's OpenGL 3 renderer, and premultiplied blending for copying them into the frame.
+// The GL side of the map's cached layers: textures, one framebuffer that draws a draw list into them over the paper with the library's OpenGL 3 renderer, and the copy of those opaque pictures into the frame without blending.
 #include "shell_layers.h"
 
 #define GLFW_INCLUDE_GLEXT
@@ -19,7 +19,6 @@ struct GlLayers {
     PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
     PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture_2d = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
-    PFNGLBLENDFUNCSEPARATEPROC blend_func_separate = nullptr;
     GLuint framebuffer = 0;
     bool ready = false;
 };
@@ -35,10 +34,11 @@ ImTextureID create_texture(void*, int32_t w, int32_t h) {
     glGenTextures(1, &t);
     if (t == 0) return nullptr;
     glBindTexture(GL_TEXTURE_2D, t);
-    // Linear filtering: a picture drawn a fraction of a pixel off or at another zoom is
-    // resampled smoothly; on whole pixels each pixel reads exactly its own texel.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Nearest: on whole pixels each pixel reads exactly its own texel, the cheapest sampling a
+    // software renderer does; a picture drawn a fraction of a pixel off or at another zoom is
+    // filtered between filtered_begin and filtered_end.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
@@ -58,7 +58,8 @@ void destroy_texture(void*, ImTextureID texture) {
     if (t != 0) glDeleteTextures(1, &t);
 }
 
-bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list, ImVec2 origin) {
+bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list, ImVec2 origin,
+                       ImU32 paper) {
     GLint previous_framebuffer = 0;
     GLint viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_framebuffer);
@@ -70,11 +71,12 @@ bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const I
         glViewport(0, 0, w, h);
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        const ImVec4 p = ImGui::ColorConvertU32ToFloat4(paper);
+        glClearColor(p.x, p.y, p.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         if (scissor) glEnable(GL_SCISSOR_TEST);
-        // The renderer blends colour by source alpha and alpha by one, so drawn over transparent
-        // black the texture holds the premultiplied picture of the list.
+        // Drawn over the opaque paper, the texture holds the list's picture as the frame would
+        // have shown it drawn there.
         ImDrawList* lists[1] = {const_cast<ImDrawList*>(list)};
         ImDrawData data;
         data.Valid = true;
@@ -93,10 +95,23 @@ bool draw_into_texture(void*, ImTextureID texture, int32_t w, int32_t h, const I
     return complete;
 }
 
-// Between the renderer's own state and its reset: textures holding premultiplied colours.
-void premultiplied_blending(const ImDrawList*, const ImDrawCmd*) {
-    g_gl.blend_func_separate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+// Between the renderer's own state and its reset: opaque pictures written as they are, without
+// reading the frame beneath (blending costs a software renderer a read of every pixel).
+void opaque_copy(const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }
+
+// A picture drawn moved by a fraction of a pixel or scaled: resampled smoothly, then read
+// exactly again.
+void set_filter(const ImDrawCmd* cmd, GLint filter) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture_name(static_cast<ImTextureID>(cmd->UserCallbackData)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }
+
+void filtered_begin(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_LINEAR); }
+void filtered_end(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_NEAREST); }
 
 template <typename F>
 bool load(F& f, const char* name) {
@@ -111,8 +126,7 @@ LayerTextureSeam gl_layer_seam() {
         bool ok = load(g_gl.gen_framebuffers, "glGenFramebuffers") && load(g_gl.delete_framebuffers, "glDeleteFramebuffers") &&
                   load(g_gl.bind_framebuffer, "glBindFramebuffer") &&
                   load(g_gl.framebuffer_texture_2d, "glFramebufferTexture2D") &&
-                  load(g_gl.check_framebuffer_status, "glCheckFramebufferStatus") &&
-                  load(g_gl.blend_func_separate, "glBlendFuncSeparate");
+                  load(g_gl.check_framebuffer_status, "glCheckFramebufferStatus");
         if (ok) {
             g_gl.gen_framebuffers(1, &g_gl.framebuffer);
             ok = g_gl.framebuffer != 0;
@@ -124,7 +138,9 @@ LayerTextureSeam gl_layer_seam() {
     seam.create = create_texture;
     seam.destroy = destroy_texture;
     seam.draw_into = draw_into_texture;
-    seam.premultiplied_blending = premultiplied_blending;
+    seam.opaque_copy = opaque_copy;
+    seam.filtered_begin = filtered_begin;
+    seam.filtered_end = filtered_end;
     return seam;
 }
 

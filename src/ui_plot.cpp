@@ -138,6 +138,8 @@ constexpr float kPad = 5.0f;          // frame edge to content
 constexpr float kLabelGap = 3.0f;     // between title, axis label, tick labels and the area
 constexpr float kLegendPad = 3.0f;    // inside the legend box
 constexpr float kSwatch = 10.0f;      // legend colour swatch width
+// A legend row above the area that leaves it fewer lines of text than this moves beside the area.
+constexpr float kRoomyAreaLines = 4.5f;
 
 // Where the text of an ImGui label ends (before "##").
 const char* label_end(const char* text) {
@@ -245,11 +247,21 @@ struct LegendLayout {
     std::vector<LegendEntry> entries;
     std::vector<float> row_width;
     float row_h = 0.0f;
+    bool column = false;   // a block of left-aligned rows (the legend beside the area)
     float height() const { return row_width.empty() ? 0.0f : float(row_width.size()) * row_h + 2.0f * kLegendPad; }
+    float width() const {
+        float widest = 0.0f;
+        for (float w : row_width) widest = std::max(widest, w);
+        return row_width.empty() ? 0.0f : widest + 2.0f * kLegendPad;
+    }
 };
 
-LegendLayout layout_legend(const Series* series, int series_count, float max_width) {
+// The entries in centred rows no wider than `max_width`; with `per_row` above 0, instead, in
+// left-aligned rows of that many entries each (a block beside the area).
+LegendLayout layout_legend(const Series* series, int series_count, float max_width, int per_row = 0) {
     LegendLayout lay;
+    lay.column = per_row > 0;
+    if (lay.column) max_width = 0.0f;
     lay.row_h = ImGui::GetFontSize() + 2.0f;
     const float gap = 3.0f * kLegendPad;
     const float inner = std::max(max_width - 2.0f * kLegendPad, 1.0f);
@@ -259,7 +271,10 @@ LegendLayout layout_legend(const Series* series, int series_count, float max_wid
         const float w = kSwatch + 4.0f + ImGui::CalcTextSize(label, label_end(label)).x;
         if (lay.row_width.empty()) lay.row_width.push_back(0.0f);
         float& rw = lay.row_width.back();
-        if (rw > 0.0f && rw + gap + w > inner) lay.row_width.push_back(0.0f);
+        const int in_row = int(std::count_if(lay.entries.begin(), lay.entries.end(),
+                                             [&](const LegendEntry& e) { return e.row == int(lay.row_width.size()) - 1; }));
+        const bool row_full = lay.column ? in_row >= per_row : rw > 0.0f && rw + gap + w > inner;
+        if (row_full) lay.row_width.push_back(0.0f);
         float& cur = lay.row_width.back();
         const float x = cur > 0.0f ? cur + gap : 0.0f;
         lay.entries.push_back({s, x, w, int(lay.row_width.size()) - 1});
@@ -279,7 +294,8 @@ void draw_legend(ImDrawList* dl, const PlotColors& pc, int32_t theme, const Lege
     dl->AddRectFilled(box_min, box_max, pc.legend_bg);
     dl->AddRect(box_min, box_max, pc.legend_border);
     for (const LegendEntry& e : lay.entries) {
-        const float row_left = std::max(left + kLegendPad, centre - lay.row_width[size_t(e.row)] * 0.5f);
+        const float row_left = lay.column ? box_min.x + kLegendPad
+                                          : std::max(left + kLegendPad, centre - lay.row_width[size_t(e.row)] * 0.5f);
         const float x = row_left + e.x;
         const float y = top + kLegendPad + float(e.row) * lay.row_h;
         const float mid = y + lay.row_h * 0.5f;
@@ -324,10 +340,22 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     LegendLayout legend;
     if (!(flags & kPlotNoLegend)) legend = layout_legend(series, series_count, sz.x - 2.0f * kPad);
     const float legend_top = top;
-    // A plot too low for a legend row above its area carries the legend inside, over the lines.
-    const bool legend_inside =
-        !legend.entries.empty() && (frame.Max.y - kPad) - (top + legend.height() + kLabelGap) < 2.5f * fs;
-    if (!legend.entries.empty() && !legend_inside) top += legend.height() + kLabelGap;
+    // Where the legend goes: in a row above the area while that leaves the area a readable height;
+    // else in a column right of the area, where the frame is tall enough for the column and wide
+    // enough to spare its width; else inside the area, over the lines.
+    const float area_under_legend = (frame.Max.y - kPad) - (top + legend.height() + kLabelGap);
+    LegendLayout column;
+    if (!legend.entries.empty() && area_under_legend < kRoomyAreaLines * fs) {
+        // One entry a row, or as few a row as let the block fit the frame's height.
+        for (int per_row = 1; per_row <= int(legend.entries.size()); ++per_row) {
+            column = layout_legend(series, series_count, 0.0f, per_row);
+            if (column.height() <= (frame.Max.y - kPad) - top) break;
+        }
+        if (column.height() > (frame.Max.y - kPad) - top || column.width() + kLabelGap > 0.3f * sz.x) column = LegendLayout{};
+    }
+    const bool legend_beside = !column.entries.empty();
+    const bool legend_inside = !legend.entries.empty() && !legend_beside && area_under_legend < 2.5f * fs;
+    if (!legend.entries.empty() && !legend_inside && !legend_beside) top += legend.height() + kLabelGap;
     const float bottom = std::max(top + 1.0f, frame.Max.y - kPad);
     const float area_h = bottom - top;
 
@@ -349,7 +377,8 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     const float y_label_x = left + fs * 0.5f;
     if (show_y_label) left += fs + kLabelGap;
     if (tick_w > 0.0f) left += tick_w + kLabelGap;
-    const float right = std::max(left + 1.0f, frame.Max.x - kPad);
+    const float right =
+        std::max(left + 1.0f, frame.Max.x - kPad - (legend_beside ? column.width() + kLabelGap : 0.0f));
     const ImRect area(ImVec2(left, top), ImVec2(right, bottom));
     info.area_min = area.Min;
     info.area_max = area.Max;
@@ -364,6 +393,7 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
     }
     info.legend_entries = int(legend.entries.size());
     info.legend_inside = legend_inside;
+    info.legend_beside = legend_beside;
     if (legend_inside) legend = layout_legend(series, series_count, area.GetWidth());
 
     if (visible) {
@@ -408,7 +438,12 @@ PlotInfo line_plot(const char* title, ImVec2 size, const char* y_label, const Se
         }
         if (legend_inside) draw_legend(dl, pc, theme, legend, series, area.Min.x, area.Max.x, area.Min.y + 1.0f);
         dl->PopClipRect();
-        if (!legend_inside) draw_legend(dl, pc, theme, legend, series, frame.Min.x + kPad, frame.Max.x - kPad, legend_top);
+        if (legend_beside) {
+            const float x = area.Max.x + kLabelGap;
+            draw_legend(dl, pc, theme, column, series, x, x + column.width(), area.Min.y);
+        } else if (!legend_inside) {
+            draw_legend(dl, pc, theme, legend, series, frame.Min.x + kPad, frame.Max.x - kPad, legend_top);
+        }
         dl->AddRect(area.Min, area.Max, pc.plot_border);
         dl->PopClipRect();
     }

@@ -2,8 +2,9 @@
 #pragma once
 
 // A plot here is one ImGui item of a given size: a frame with an optional title, a legend of the
-// series (a row between the title and the plot area, so it hides no line; inside the area's top
-// when the plot is too low for that row), a y axis with tick labels and a rotated axis label,
+// series (a row between the title and the plot area, so it hides no line; a column right of the
+// area when that row would leave the area low and the frame has the width to spare; inside the
+// area's top when the plot is too low for either), a y axis with tick labels and a rotated axis label,
 // and a plot area with grid lines and one line per series in its automatic colour. The y axis
 // fits the data every frame; the x axis runs over the sample positions (step 1) and has no tick
 // labels. Nothing is kept between frames beyond what ImGui keeps for any item.
@@ -77,6 +78,7 @@ struct PlotInfo {
     int sample_count = 0;     // of the longest series
     int legend_entries = 0;
     bool legend_inside = false;   // too low for a legend row above the area: drawn over the lines
+    bool legend_beside = false;   // low but wide: a column right of the area, which keeps the height
     bool title_shown = false;
     bool y_label_shown = false;
     ImVec2 y_label_min, y_label_max;   // bounding box of the rotated label's vertices

@@ -428,6 +428,23 @@ struct SaveSlotInfo {
     float explored_km2 = 0.0f;
 };
 
+// A save taken from the game at once (ColonyWorld::capture_save, on the game's thread) and made
+// into the file's bytes afterwards on any thread (compose_save_text): every record already as text
+// but the FOG lines, whose charted tiles are copied as they stand (they are most of a large
+// colony's file, and writing them out is the second step's work). Its buffers are kept from one
+// save to the next.
+struct SaveCapture {
+    struct FogChunk {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        uint8_t vis[TerrainChunk::SIZE][TerrainChunk::SIZE] = {};
+    };
+    std::string records;          // the file without its FOG lines
+    size_t fog_at = 0;            // where in `records` the FOG lines go
+    std::vector<FogChunk> fog;    // the charted chunks, in the order of the file
+    uint64_t file_bytes = 0;      // the whole file's size
+};
+
 // The colony's counts, the sums of its bodies and its labour slots, tallied over the living
 // colonists one by one (world_people.cpp). The physiology step and a load both tally with it and
 // hand it to ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
@@ -839,6 +856,9 @@ struct ColonyWorld {
     // memory reused), held to the limits the loader keeps; false, with the reason and `path`,
     // when the loader would refuse the file. Reads the world and nothing else.
     bool write_save_text(const std::string& path, std::string& text, std::string* error = nullptr) const;
+    // write_save_text in two steps: the first takes the game into `capture` (its buffers reused),
+    // held to the same limits with the same answer; compose_save_text then makes the file's bytes.
+    bool capture_save(const std::string& path, SaveCapture& capture, std::string* error = nullptr) const;
     bool load_from_file(const std::string& path, std::string* error = nullptr);
     // Reads a save file into this world, a fresh one that holds the catalog (and the directives'
     // settings a load keeps, keep_directive_settings_of) and no game; it is a game only when the
@@ -1104,6 +1124,10 @@ inline std::span<const PinBuffer> ColonyWorld::outputs_of(int32_t site) const {
 // save file: " and the path. It touches no world, so it may run on a worker while the game goes
 // on; one save of a given path at a time.
 bool write_save_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The file's bytes of a save taken by ColonyWorld::capture_save into `text` (emptied first, its
+// memory reused). Reads the capture and nothing else, so it may run on a worker.
+void compose_save_text(const SaveCapture& capture, std::string& text);
 
 // For tests: called by write_save_file on its own thread once the temporary file is whole and
 // synced, just before it is renamed over the target (null, the default: nothing is called).

@@ -3,10 +3,12 @@
 // Sections:
 //   1. Number and text formatting for the writer
 //   2. The records, in the order of the file
-//   3. Saving in two halves: write_save_text (the records into a buffer, held to the limits the
-//      loader keeps; reads the world) and write_save_file (a temporary file beside the target,
-//      synced, renamed over it, the folder synced; the temporaries that killed saves of any name
-//      left in the folder removed; touches no world, so it runs on a worker); save_to_file, both
+//   3. Saving in two halves: the bytes (capture_save takes the game, the records as text and the
+//      charted chunks as a copy, held to the limits the loader keeps; compose_save_text makes the
+//      file's bytes of it on any thread; write_save_text, both) and write_save_file (a temporary
+//      file beside the target, synced, renamed over it, the folder synced; the temporaries that
+//      killed saves of any name left in the folder removed; touches no world, so it runs on a
+//      worker); save_to_file, all of them
 //   4. list_saves: one summary line per save file of a folder
 // Loading lives in world_save_load.cpp; the limits and the field reader in world_save_format.h.
 #include "world.h"
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
@@ -39,78 +42,120 @@ namespace {
 
 // ---- 1. Formatting ----
 
-// Appends the parts of one record line to a buffer; whole numbers in decimal, floating-point
+// The texts of the float values a save has written, by their bits: most of a colony's floats
+// recur (a stock of 0, a buffer of 12.5, a full tank), and copying a text found here is far
+// cheaper than working out the shortest digits again. Direct-mapped; a clash replaces the entry.
+struct FloatTexts {
+    static constexpr int kBits = 11;
+    struct Entry {
+        uint32_t bits = 0;
+        uint8_t size = 0;   // 0: empty
+        char text[15];      // "\t" and the number: at most 1 + 14 ("-1.1754944e-38")
+    };
+    std::array<Entry, size_t{1} << kBits> entries{};
+
+    Entry& slot_of(uint32_t bits) { return entries[(bits * 0x9E3779B1u) >> (32 - kBits)]; }
+};
+
+// Writes the parts of one record line into a buffer; whole numbers in decimal, floating-point
 // numbers in the shortest form that reads back to the very same value, in plain or exponent
 // notation as %g chooses (0.45, 1.2345675e+06, 1e+38).
+//
+// A grown colony's file has hundreds of thousands of fields, so each is written straight into
+// the buffer: the buffer is kept as large as its memory while the record lines are written (its
+// first `used` bytes are the text so far) and cut to them by finish().
 struct LineWriter {
     std::string& out;
+    size_t used = 0;           // bytes written
     uint64_t lines = 0;
     size_t line_start = 0;     // where the line being written began
     size_t longest_line = 0;   // bytes, without its line feed
+    FloatTexts floats;
 
-    // Each field is put together with its TAB in a small buffer and appended at once: a grown
-    // colony's file has hundreds of thousands of fields, and a call per field was most of its cost.
-    void tag(const char* t) { out += t; }
-    void raw(const char* begin, const char* end) { out.append(begin, end); }
+    explicit LineWriter(std::string& buffer) : out(buffer) {
+        out.clear();
+        out.resize(out.capacity());
+    }
+
+    // Room for `n` more bytes at the end of the text, the buffer grown when it has not.
+    char* room(size_t n) {
+        if (used + n > out.size()) out.resize(std::max(out.size() * 2, used + n + 4096));
+        return out.data() + used;
+    }
+    void moved_to(const char* end) { used = static_cast<size_t>(end - out.data()); }
+    void put(const char* s, size_t n) {
+        std::memcpy(room(n), s, n);
+        used += n;
+    }
+    // The text written, the buffer cut to it.
+    void finish() { out.resize(used); }
+
+    void tag(const char* t) { put(t, std::strlen(t)); }
+    void raw(const char* begin, const char* end) { put(begin, static_cast<size_t>(end - begin)); }
     void i(long long v) {
-        char buf[24];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+        char* p = room(24);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 24, v).ptr);
     }
     void u(unsigned long long v) {
-        char buf[24];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+        char* p = room(24);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 24, v).ptr);
     }
     // A float field. A value that is not finite (which no loaded game can reach) is written as
     // the nearest finite one, 0 for NaN, so every file reads back.
     void f(float v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : std::copysign(FLT_MAX, v);
-        char buf[48];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
-        out.append(buf, r.ptr);
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        FloatTexts::Entry& e = floats.slot_of(bits);
+        if (e.size == 0 || e.bits != bits) {
+            e.text[0] = '\t';
+            auto r = std::to_chars(e.text + 1, e.text + sizeof e.text, v, std::chars_format::general);
+            e.bits = bits;
+            e.size = static_cast<uint8_t>(r.ptr - e.text);
+        }
+        std::memcpy(room(sizeof e.text), e.text, sizeof e.text);   // the whole slot, then the text's length
+        used += e.size;
     }
     void d(double v) {
         if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : std::copysign(DBL_MAX, v);
-        char buf[48];
-        buf[0] = '\t';
-        auto r = std::to_chars(buf + 1, buf + sizeof buf, v, std::chars_format::general);
-        out.append(buf, r.ptr);
+        char* p = room(48);
+        *p = '\t';
+        moved_to(std::to_chars(p + 1, p + 48, v, std::chars_format::general).ptr);
     }
     // A charted tile: x "," y.
     void tile(int x, int y) {
-        char buf[32];
-        buf[0] = '\t';
-        char* end = buf + sizeof buf;
-        auto r = std::to_chars(buf + 1, end - 13, x);  // leave room for the comma and y
-        char* p = r.ptr;
+        char* p = room(32);
+        *p = '\t';
+        p = std::to_chars(p + 1, p + 13, x).ptr;   // leaves room for the comma and y
         *p++ = ',';
-        r = std::to_chars(p, end, y);
-        out.append(buf, r.ptr);
+        moved_to(std::to_chars(p, p + 12, y).ptr);
     }
-    void b(bool v) { out += v ? "\t1" : "\t0"; }
+    void b(bool v) { put(v ? "\t1" : "\t0", 2); }
     // A word in the middle of a record: white space would split the record, so it becomes '_',
     // and an empty word is written as "-" so the fields after it stay in place.
     void word(const std::string& s) {
-        out += '\t';
         if (s.empty()) {
-            out += '-';
+            put("\t-", 2);
             return;
         }
-        for (char c : s) out += text::is_space(c) ? '_' : c;
+        char* p = room(1 + s.size());
+        *p++ = '\t';
+        for (char c : s) *p++ = text::is_space(c) ? '_' : c;
+        moved_to(p);
     }
     // A text at the end of a record runs to the end of the line: only line breaks are replaced.
     void text(const std::string& s) {
-        out += '\t';
-        for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+        char* p = room(1 + s.size());
+        *p++ = '\t';
+        for (char c : s) *p++ = (c == '\n' || c == '\r') ? ' ' : c;
+        moved_to(p);
     }
     void end() {
-        longest_line = std::max(longest_line, out.size() - line_start);
-        out += '\n';
-        line_start = out.size();
+        longest_line = std::max(longest_line, used - line_start);
+        put("\n", 1);
+        line_start = used;
         ++lines;
     }
 };
@@ -159,9 +204,35 @@ void write_header(const ColonyWorld& w, LineWriter& o) {
     o.end();
 }
 
+// Whether none of a word's eight bytes is zero.
+constexpr bool no_zero_byte(uint64_t v) {
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) == 0;
+}
+
+constexpr int kChunkSide = TerrainChunk::SIZE;
+constexpr size_t kFogTilesPerLine = 64;
+
+// The digits of a whole number as the writer puts it.
+size_t decimal_size(int v) {
+    char buf[12];
+    return static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
+// A tile's column and row from its chunk's place, as the file writes them (the wrap of 32 bits
+// kept, as the terrain numbers its tiles).
+int tile_x(const SaveCapture::FogChunk& c, int col) {
+    return static_cast<int>(static_cast<uint32_t>(c.cx) * kChunkSide + static_cast<uint32_t>(col));
+}
+int tile_y(const SaveCapture::FogChunk& c, int row) {
+    return static_cast<int>(static_cast<uint32_t>(c.cy) * kChunkSide + static_cast<uint32_t>(row));
+}
+
 // The charted tiles, chunk by chunk in the order of their rows and columns and tile by tile
-// within each, so that the same fog always gives the same lines, however the chunk cache grew.
-void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, LineWriter& o, Written& n) {
+// within each, so that the same fog always gives the same lines, however the chunk cache grew:
+// the FOG_COUNT line is written, the chunks copied into the capture, and the FOG lines (64 tiles
+// each) counted as written, with their bytes; compose_save_text writes them out.
+uint64_t capture_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, LineWriter& o, Written& n,
+                     SaveCapture& capture) {
     chunks.clear();
     uint64_t count = 0;
     for (const auto& entry : w.terrain.chunks) {
@@ -178,48 +249,107 @@ void write_fog(const ColonyWorld& w, std::vector<const TerrainChunk*>& chunks, L
         return a->cy != b->cy ? a->cy < b->cy : a->cx < b->cx;
     });
     n.charted_chunks = chunks.size();
+    n.counts[Kind::FOG_TILE] = count;
     o.tag("FOG_COUNT");
     o.u(count);
     o.end();
-    // The fog is most of a grown colony's file: each line of 64 tiles is put together on the
-    // stack (a row's y written once) and appended at once.
-    constexpr int N = TerrainChunk::SIZE;
-    constexpr size_t kTilesPerLine = 64;
-    constexpr size_t kIntChars = 11;   // "-2147483648"
-    char line[3 + kTilesPerLine * (2 + 2 * kIntChars)];
+    capture.fog_at = o.used;
+    capture.fog.resize(chunks.size());
+    // Each tile writes "\t" x "," y; each line "FOG" and its line feed.
+    uint64_t bytes = 0;
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        const TerrainChunk& from = *chunks[k];
+        SaveCapture::FogChunk& c = capture.fog[k];
+        c.cx = from.cx;
+        c.cy = from.cy;
+        std::memcpy(c.vis, from.vis, sizeof c.vis);
+        uint32_t in_column[kChunkSide] = {};
+        for (int r = 0; r < kChunkSide; ++r) {
+            uint32_t in_row = 0;
+            for (int col = 0; col < kChunkSide; ++col) {
+                const uint32_t charted = c.vis[r][col] != 0;
+                in_row += charted;
+                in_column[col] += charted;
+            }
+            if (in_row > 0) bytes += in_row * (2 + decimal_size(tile_y(c, r)));
+        }
+        for (int col = 0; col < kChunkSide; ++col)
+            if (in_column[col] > 0) bytes += in_column[col] * decimal_size(tile_x(c, col));
+    }
+    const uint64_t lines = (count + kFogTilesPerLine - 1) / kFogTilesPerLine;
+    o.lines += lines;   // the longest of them (64 tiles of 24 bytes at most) is far within a record's limit
+    return bytes + lines * 4;
+}
+
+// The FOG lines of a capture. They are most of a grown colony's file, so their text is put
+// together with as little work per tile as can be: a chunk's 16 columns ("\t" x ",") and each
+// row's y are formatted once, each in a slot of 16 bytes copied whole (its length tells how far
+// the line moves on); a row charted from end to end that fits in the line is written without a
+// test a tile; a line gathers on the stack and is appended at once.
+void append_fog_lines(const std::vector<SaveCapture::FogChunk>& chunks, std::string& out) {
+    constexpr int N = kChunkSide;
+    constexpr size_t kSlot = 16;   // "\t-2147483648," (13 bytes) and "-2147483648" (11) fit
+    struct Slot {
+        char text[kSlot];
+        size_t size;
+    };
+    // The line's room: "FOG", 64 tiles of at most 1 + 11 + 1 + 11 bytes, the line feed and the
+    // slack of the last slot copied whole.
+    char line[3 + kFogTilesPerLine * (2 + 2 * 11) + 1 + 2 * kSlot];
     char* p = line;
     size_t in_line = 0;
-    for (const TerrainChunk* c : chunks)
+    auto put_tag_if_first = [&] {
+        if (in_line == 0) {
+            std::memcpy(p, "FOG", 3);
+            p += 3;
+        }
+    };
+    auto end_line = [&] {
+        *p++ = '\n';
+        out.append(line, static_cast<size_t>(p - line));
+        p = line;
+        in_line = 0;
+    };
+    Slot columns[N] = {};
+    for (const SaveCapture::FogChunk& c : chunks) {
+        for (int col = 0; col < N; ++col) {
+            Slot& s = columns[col];
+            s.text[0] = '\t';
+            char* end = std::to_chars(s.text + 1, s.text + kSlot - 1, tile_x(c, col)).ptr;
+            *end++ = ',';
+            s.size = static_cast<size_t>(end - s.text);
+        }
         for (int r = 0; r < N; ++r) {
-            char y[kIntChars];
-            const char* y_end = std::to_chars(y, y + sizeof y,
-                                              static_cast<int>(static_cast<uint32_t>(c->cy) * N + static_cast<uint32_t>(r))).ptr;
-            const size_t y_size = static_cast<size_t>(y_end - y);
+            uint64_t half[2];
+            std::memcpy(half, c.vis[r], sizeof half);
+            if ((half[0] | half[1]) == 0) continue;
+            const bool full = no_zero_byte(half[0]) && no_zero_byte(half[1]);
+            Slot y{};
+            y.size = static_cast<size_t>(std::to_chars(y.text, y.text + kSlot, tile_y(c, r)).ptr - y.text);
+            if (full && in_line + N <= kFogTilesPerLine) {
+                put_tag_if_first();
+                for (const Slot& x : columns) {
+                    std::memcpy(p, x.text, kSlot);
+                    p += x.size;
+                    std::memcpy(p, y.text, kSlot);
+                    p += y.size;
+                }
+                in_line += N;
+                if (in_line == kFogTilesPerLine) end_line();
+                continue;
+            }
             for (int col = 0; col < N; ++col) {
-                if (c->vis[r][col] == 0) continue;
-                if (in_line == 0) {
-                    std::memcpy(p, "FOG", 3);
-                    p += 3;
-                }
-                *p++ = '\t';
-                p = std::to_chars(p, p + kIntChars,
-                                  static_cast<int>(static_cast<uint32_t>(c->cx) * N + static_cast<uint32_t>(col))).ptr;
-                *p++ = ',';
-                std::memcpy(p, y, y_size);
-                p += y_size;
-                if (++in_line == kTilesPerLine) {
-                    o.raw(line, p);
-                    o.end();
-                    p = line;
-                    in_line = 0;
-                }
+                if (c.vis[r][col] == 0) continue;
+                put_tag_if_first();
+                std::memcpy(p, columns[col].text, kSlot);
+                p += columns[col].size;
+                std::memcpy(p, y.text, kSlot);
+                p += y.size;
+                if (++in_line == kFogTilesPerLine) end_line();
             }
         }
-    if (in_line > 0) {
-        o.raw(line, p);
-        o.end();
     }
-    n.counts[Kind::FOG_TILE] = count;
+    if (in_line > 0) end_line();
 }
 
 // Whether a crew is listed in the order the loader rebuilds it (the colonists' order), so that
@@ -449,7 +579,7 @@ void write_end(LineWriter& o, const Written& n) {
 
 // Why the loader would refuse the file just written, as the error text before the path; empty
 // when it would take it. Such a file is never written, so it cannot replace a good one.
-std::string beyond_limits(const LineWriter& o, const Written& n) {
+std::string beyond_limits(const LineWriter& o, const Written& n, uint64_t file_bytes) {
     auto too_large = [](const std::string& what) { return "Colony too large to save (more than " + what + "): "; };
     for (int k = 0; k < kKindCount; ++k) {
         const KindInfo& info = kKinds[static_cast<size_t>(k)];
@@ -461,16 +591,20 @@ std::string beyond_limits(const LineWriter& o, const Written& n) {
     if (n.alias_text_bytes > kMaxAliasTextBytes) return too_large(std::string(kMaxAliasTextBytesText) + " of alias text");
     if (o.longest_line > kMaxLineBytes) return too_large(std::to_string(kMaxLineBytes) + " bytes in one record");
     if (o.lines > kMaxLines) return too_large(std::to_string(kMaxLines) + " lines");
-    if (o.out.size() > kMaxSaveBytes) return too_large(kMaxSaveBytesText);
+    if (file_bytes > kMaxSaveBytes) return too_large(kMaxSaveBytesText);
     return {};
 }
 
-// The buffer of save_to_file, kept from one save to the next so that a save writes into memory
+// The buffers of save_to_file, kept from one save to the next so that a save writes into memory
 // already at hand instead of faulting in a fresh megabyte or more (main thread only; a save
-// written aside fills a buffer of its own through write_save_text).
-std::string& kept_save_text() {
-    static std::string text;
-    return text;
+// written aside fills buffers of its own).
+struct KeptSave {
+    SaveCapture capture;
+    std::string text;
+};
+KeptSave& kept_save() {
+    static KeptSave kept;
+    return kept;
 }
 
 // ---- 3. Writing the file ----
@@ -545,31 +679,50 @@ int fsync_retrying(int fd) {
 
 }  // namespace
 
-bool ColonyWorld::write_save_text(const std::string& path, std::string& text, std::string* error) const {
-    text.clear();
+bool ColonyWorld::capture_save(const std::string& path, SaveCapture& capture, std::string* error) const {
+    std::string& text = capture.records;
     std::vector<const TerrainChunk*> chunks;
-    LineWriter o{text};
+    LineWriter o(text);
     Written n;
     o.tag(kSaveMagic);
     o.end();
     write_header(*this, o);
-    write_fog(*this, chunks, o, n);
+    const uint64_t fog_bytes = capture_fog(*this, chunks, o, n, capture);
     write_sites(*this, o, n);
     write_routes(*this, o, n);
     write_people(*this, o, n);
     write_scouts(*this, o, n);
     write_marks_names_rules(*this, o, n);
     write_end(o, n);
-    if (const std::string why = beyond_limits(o, n); !why.empty()) {
+    o.finish();
+    capture.file_bytes = text.size() + fog_bytes;
+    if (const std::string why = beyond_limits(o, n, capture.file_bytes); !why.empty()) {
         if (error) *error = why + path;
         return false;
     }
     return true;
 }
 
+void compose_save_text(const SaveCapture& capture, std::string& text) {
+    text.clear();
+    text.reserve(static_cast<size_t>(capture.file_bytes));
+    text.append(capture.records, 0, capture.fog_at);
+    append_fog_lines(capture.fog, text);
+    text.append(capture.records, capture.fog_at, std::string::npos);
+}
+
+bool ColonyWorld::write_save_text(const std::string& path, std::string& text, std::string* error) const {
+    SaveCapture capture;
+    if (!capture_save(path, capture, error)) return false;
+    compose_save_text(capture, text);
+    return true;
+}
+
 bool ColonyWorld::save_to_file(const std::string& path, std::string* error) const {
-    std::string& text = kept_save_text();
-    return write_save_text(path, text, error) && write_save_file(path, text, error);
+    KeptSave& kept = kept_save();
+    if (!capture_save(path, kept.capture, error)) return false;
+    compose_save_text(kept.capture, kept.text);
+    return write_save_file(path, kept.text, error);
 }
 
 void set_save_rename_probe(SaveRenameProbe probe) { g_rename_probe.store(probe, std::memory_order_release); }

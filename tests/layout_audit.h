@@ -204,7 +204,9 @@ inline void split_numbers(std::vector<LayoutFault>& out) {
         const bool cut_inside = last == '.' && a.text.size() >= 2 && is_digit(a.text[a.text.size() - 2]);
         const size_t blank = a.text.find_last_of(' ');
         const std::string last_word = blank == std::string::npos ? a.text : a.text.substr(blank + 1);
-        const bool word_left_behind = !last_word.empty() && last_word.find_first_of(",;:|()[]") == std::string::npos &&
+        // (a lone word over a number is a label, such as a table's column heading over its first cell)
+        const bool word_left_behind = blank != std::string::npos && !last_word.empty() &&
+                                      last_word.find_first_of(",;:|()[]") == std::string::npos &&
                                       (std::isupper(static_cast<unsigned char>(last_word.front())) != 0) &&
                                       std::isalpha(static_cast<unsigned char>(last)) != 0;
         if (!cut_inside && !word_left_behind) continue;

@@ -153,16 +153,24 @@ void draw_ribbon(UiHarness& h, float map_w) {
     ImGui::Render();
 }
 
+// Seven days only on a map wider than 58 font sizes, and only where they leave the status room
+// for its figures: just above 58 font sizes the seven days would leave it none, so five show.
 TEST(UiBands, RibbonShowsSevenForecastDaysOnlyOnAWideMap) {
-    UiHarness h;
-    ProbeScope probe;
     const float fs = 13.0f;   // the harness's font
-    draw_ribbon(h, 58.0f * fs);
-    EXPECT_TRUE(probe.has("forecast:4"));
-    EXPECT_FALSE(probe.has("forecast:5"));
-    probe.clear();
-    draw_ribbon(h, 58.0f * fs + 1.0f);
-    EXPECT_TRUE(probe.has("forecast:6"));
+    const struct {
+        float map_w;
+        int days;
+        bool status_with_days;
+    } cases[] = {{58.0f * fs, 5, true}, {58.0f * fs + 1.0f, 5, true}, {1400.0f, 7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map_w);
+        UiHarness h;
+        ProbeScope probe;
+        draw_ribbon(h, c.map_w);
+        EXPECT_TRUE(probe.has("forecast:" + std::to_string(c.days - 1)));
+        EXPECT_FALSE(probe.has("forecast:" + std::to_string(c.days)));
+        EXPECT_EQ(testing::screen_has_text("| NOMINAL (W"), c.status_with_days);
+    }
 }
 
 TEST(UiBands, RibbonStatusIsTheFirstWarningThatApplies) {
@@ -192,10 +200,10 @@ TEST(UiBands, RibbonStatusIsTheFirstWarningThatApplies) {
         EXPECT_EQ(shown, 1) << c.status;
         EXPECT_TRUE(probe.has(c.status)) << c.status;
     }
-    // On a map too narrow for it, no status at all.
+    // On a map too narrow for it even after five forecast days, no status at all.
     UiHarness h;
     ProbeScope probe;
-    draw_ribbon(h, 60.0f * 13.0f);
+    draw_ribbon(h, 40.0f * 13.0f);
     EXPECT_FALSE(probe.has("status:nominal"));
 }
 

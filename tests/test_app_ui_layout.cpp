@@ -1,9 +1,10 @@
-// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows; the console, the ribbon, the tracker, the unit card, the ledger and the settings cut no text and break no number.
+// The screens at the display sizes and font scales a player uses, in the game's own font: the right panel's six tabs side by side, none behind scroll arrows; the console, the ribbon, the tracker, the unit and scout cards, the panel's tabs, the ledger and the settings cut no text and break no number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_ui_panel_tabs.h"
@@ -118,6 +119,157 @@ TEST(UiLayout, TheBandsConsoleAndUnitCardCutNothingAtAnySizeOrScale) {
         }
         ASSERT_NE(ledger, nullptr);
         EXPECT_LE(plot.max.y, ledger->InnerRect.Max.y + 0.5f) << "the plot runs out of the ledger";
+    }
+}
+
+// The ledger's plot is drawn where the strip has room left after two or three lines of totals.
+// On a small screen its legend moves beside the lines rather than above them, so the part where
+// the lines run keeps at least two thirds of its full-HD height at every size and scale.
+TEST(UiLayout, TheLedgerPlotKeepsTwoThirdsOfItsFullHdHeight) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    auto spark_area_h = [&h](const Display& d) {
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(2);
+        plot::PlotRecorder rec;
+        plot::set_plot_recorder(&rec);
+        h.frame();
+        plot::set_plot_recorder(nullptr);
+        for (const plot::PlotInfo& p : rec.plots)
+            if (p.title == "##ColonySpark") return p.area_max.y - p.area_min.y;
+        return -1.0f;
+    };
+    const float full_hd = spark_area_h({1920, 1080, 1.0f});
+    ASSERT_GT(full_hd, 0.0f);
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        EXPECT_GE(spark_area_h(d), 2.0f / 3.0f * full_hd) << "of " << full_hd << " px at 1920x1080";
+    }
+}
+
+// The ribbon's status keeps its days of supply, in the full or the short wording, on every
+// screen at the normal scale; only a larger font may leave the bare word.
+TEST(UiLayout, TheRibbonKeepsTheDaysOfSupplyAtTheNormalScale) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(3);
+        const bool with_days =
+            testing::screen_has_text("| NOMINAL (Water ") || testing::screen_has_text("| NOMINAL (W ");
+        if (d.font_scale <= 1.0f) {
+            EXPECT_TRUE(with_days) << "the status without its days";
+        }
+        EXPECT_TRUE(testing::screen_has_text("| NOMINAL")) << "no status at all";
+    }
+}
+
+// A sandbox a day old with a party out: every tab of the right panel, then the scout's card.
+TEST(UiLayout, ThePanelTabsAndTheScoutCardCutNothingAtAnySizeOrScale) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (int k = 0; k < 24; ++k) h.world.tick_hour();
+    if (h.world.scouts.empty()) h.world.dispatch_scout(h.world.base_x - 20.0f, h.world.base_y + 12.0f, false);
+    ASSERT_FALSE(h.world.scouts.empty());
+    auto show = [&h](const Display& d) {
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.frames(2);
+    };
+    for (const Display& d : kDisplays) {
+        for (const char* tab : {"Somatic", "Resources", "Labor & Units", "Pathology", "Scouts & Crew", "Log"}) {
+            SCOPED_TRACE(display_name(d) + ", tab " + tab);
+            show(d);
+            ASSERT_TRUE(select_tab(tab));
+            h.frames(2);
+            const auto faults = cut_or_split_in({"RightVerticalColonyPanel"});
+            EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+        }
+    }
+    h.ui->selected_scout = 0;
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d) + ", the scout's card");
+        show(d);
+        h.frame();
+        ASSERT_TRUE(testing::screen_has_text("Current Tile"));
+        const auto faults = cut_or_split_in({"ScoutInspectorCard"});
+        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
+    }
+}
+
+// The unit card's pin bars: a label longer than its bar loses part of its name, never its figures
+// (the river well's "[~AQUIFER -> RAW_WATER]: 1728 / 2160 (AUTO-HARVEST)" once read "1728 / 21...").
+TEST(UiLayout, TheUnitCardKeepsThePinsFiguresWhole) {
+    UiHarness h(HarnessGame::Sandbox);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    for (int k = 0; k < 24; ++k) h.world.tick_hour();
+    // The first role site with a material input fed from the land ("~"): the longest pin label.
+    int32_t site = -1;
+    for (size_t i = 0; i < h.world.sites.size() && site < 0; ++i) {
+        const RoleSpec* role = h.world.role_of(h.world.sites[i]);
+        if (!role) continue;
+        for (const PinSpec& pin : role->inputs)
+            if (!pin.is_synthetic && pin.link_kind == LinkKind::MATERIAL && !pin.peer_code.empty() && pin.peer_code[0] == '~')
+                site = int32_t(i);
+    }
+    ASSERT_GE(site, 0);
+    const RoleSpec& role = *h.world.role_of(h.world.sites[size_t(site)]);
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(display_name(d));
+        h.width = d.width;
+        h.height = d.height;
+        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        h.ui->selected_node = site;
+        h.frames(3);
+        const auto inputs = std::as_const(h.world).inputs_of(site);
+        for (size_t i = 0; i < inputs.size() && i < role.inputs.size(); ++i) {
+            if (role.inputs[i].is_synthetic || role.inputs[i].link_kind != LinkKind::MATERIAL) continue;
+            EXPECT_TRUE(testing::screen_has_text(ui_printf("/ %.0f", inputs[i].capacity)))
+                << "input " << role.inputs[i].name << " without its capacity";
+        }
+        for (const PinBuffer& b : std::as_const(h.world).outputs_of(site))
+            EXPECT_TRUE(testing::screen_has_text(ui_printf("/ %.0f", b.capacity))) << "an output without its capacity";
+    }
+}
+
+// Every plot of the game screen (the panel's on the Somatic and Resources tabs, the ledger's)
+// keeps three and a half lines of text in height for its lines, with no legend over them, even
+// in a campaign whose open list of goals takes the map's height.
+TEST(UiLayout, EveryPlotKeepsRoomForItsLines) {
+    UiHarness h(HarnessGame::Campaign);
+    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+    h.ui->paused = true;
+    h.ui->tracker_expanded = true;
+    for (const Display& d : kDisplays) {
+        for (const char* tab : {"Somatic", "Resources"}) {
+            SCOPED_TRACE(display_name(d) + ", tab " + tab);
+            h.width = d.width;
+            h.height = d.height;
+            h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+            h.frames(2);
+            ASSERT_TRUE(select_tab(tab));
+            h.frames(2);
+            plot::PlotRecorder rec;
+            plot::set_plot_recorder(&rec);
+            h.frame();
+            plot::set_plot_recorder(nullptr);
+            ASSERT_GE(rec.plots.size(), 3u);
+            const float fs = 13.0f * d.font_scale;
+            for (const plot::PlotInfo& p : rec.plots) {
+                EXPECT_GE(p.area_max.y - p.area_min.y, 3.5f * fs) << p.title;
+                EXPECT_FALSE(p.legend_inside) << p.title << ": the legend over the lines";
+            }
+        }
     }
 }
 

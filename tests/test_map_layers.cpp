@@ -1,6 +1,7 @@
 // The map's still layers kept as pictures, driven headless through a seam of the test's own: which chunk is redrawn, copied, or stands in moved or scaled, and what a captured frame shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct FakeTextures {
         return reinterpret_cast<ImTextureID>(t.next++);
     }
     static void destroy(void* self, ImTextureID) { --static_cast<FakeTextures*>(self)->live; }
-    static bool draw_into(void* self, ImTextureID tex, int32_t, int32_t, const ImDrawList*, ImVec2) {
+    static bool draw_into(void* self, ImTextureID tex, int32_t, int32_t, const ImDrawList*, ImVec2, ImU32) {
         ++static_cast<FakeTextures*>(self)->draws[reinterpret_cast<intptr_t>(tex)];
         return true;
     }
@@ -37,7 +38,7 @@ struct FakeTextures {
         s.create = create;
         s.destroy = destroy;
         s.draw_into = draw_into;
-        s.premultiplied_blending = blending;
+        s.opaque_copy = blending;
         return s;
     }
 };
@@ -60,7 +61,9 @@ struct LayerFixture {
     const LayerEntry& entry_of(int cx, int cy) const { return cache().entries.at(TerrainMap::chunk_key(cx, cy)); }
 };
 
-TEST(MapLayers, AStillViewCopiesEveryPictureAndAFogChangeRedrawsOnlyItsChunk) {
+// A chunk's picture holds what its neighbours draw across its edges: a change of fog redraws the
+// chunk and the chunks around it, and no other.
+TEST(MapLayers, AStillViewCopiesEveryPictureAndAFogChangeRedrawsOnlyItsNeighbourhood) {
     LayerFixture f;
     ASSERT_GT(f.cache().copied, 0);
     EXPECT_EQ(f.cache().redrawn, 0) << "a view that did not move redrew pictures";
@@ -77,15 +80,53 @@ TEST(MapLayers, AStillViewCopiesEveryPictureAndAFogChangeRedrawsOnlyItsChunk) {
     ch.touched = 1;
     ch.vis[ly][lx] = ch.vis[ly][lx] == 2 ? 1 : 2;
     f.h.frame();
-    EXPECT_EQ(f.cache().redrawn, 1);
+    EXPECT_GE(f.cache().redrawn, 1);
+    EXPECT_LE(f.cache().redrawn, 9);
     const LayerEntry& after = f.entry_of(cx, cy);
     EXPECT_GT(f.textures.draws[reinterpret_cast<intptr_t>(after.texture)], after.texture == before ? draws_before : 0);
+    const uint64_t far = TerrainMap::chunk_key(cx - 2, cy);
+    ASSERT_TRUE(f.cache().entries.count(far));
+    EXPECT_EQ(f.textures.draws[reinterpret_cast<intptr_t>(f.entry_of(cx - 2, cy).texture)], 1)
+        << "a chunk two away was redrawn for a change it does not show";
 
     // The theme changes every picture.
     const int32_t copied = f.cache().copied + f.cache().redrawn;
     f.h.ui->theme = f.h.ui->theme == 0 ? 1 : 0;
     f.h.frame();
     EXPECT_EQ(f.cache().redrawn, copied);
+}
+
+// The pictures tile the view: each covers its chunk's square on whole pixels and meets its
+// neighbours edge to edge, so no screen pixel is written twice (nor blended over another picture),
+// at any zoom.
+TEST(MapLayers, PicturesMeetEdgeToEdgeWithoutOverlap) {
+    LayerFixture f;
+    for (const float zoom : {26.0f, 4.5f, 13.7f}) {
+        f.h.ui->zoom = zoom;
+        f.h.ui->screenshot_requested = true;   // every picture redrawn at this zoom
+        f.h.frame();
+        int pairs = 0;
+        for (const auto& [cell, e] : f.cache().entries) {
+            if (e.last_used != f.cache().frame || !e.texture) continue;
+            EXPECT_EQ(e.tex_x, std::floor(e.tex_x));
+            EXPECT_EQ(e.tex_y, std::floor(e.tex_y));
+            const float side = 16.0f * zoom;
+            EXPECT_LE(std::fabs(float(e.w) - side), 1.0f) << "a picture larger than its chunk at zoom " << zoom;
+            EXPECT_LE(std::fabs(float(e.h) - side), 1.0f) << "a picture larger than its chunk at zoom " << zoom;
+            const int32_t cx = int32_t(uint32_t(cell >> 32)), cy = int32_t(uint32_t(cell));
+            const auto east = f.cache().entries.find(TerrainMap::chunk_key(cx + 1, cy));
+            if (east != f.cache().entries.end() && east->second.last_used == f.cache().frame && east->second.texture) {
+                EXPECT_EQ(east->second.tex_x, e.tex_x + float(e.w)) << "zoom " << zoom;
+                ++pairs;
+            }
+            const auto south = f.cache().entries.find(TerrainMap::chunk_key(cx, cy + 1));
+            if (south != f.cache().entries.end() && south->second.last_used == f.cache().frame && south->second.texture) {
+                EXPECT_EQ(south->second.tex_y, e.tex_y + float(e.h)) << "zoom " << zoom;
+                ++pairs;
+            }
+        }
+        EXPECT_GT(pairs, 0) << "zoom " << zoom;
+    }
 }
 
 // Moved by whole pixels the pictures are copied exactly; by a fraction, or zoomed, they stand in
@@ -134,6 +175,30 @@ TEST(MapLayers, PicturesOutOfViewAreLetGo) {
     size_t with_texture = 0;
     for (const auto& [cell, e] : f.cache().entries) with_texture += e.texture ? 1 : 0;
     EXPECT_EQ(size_t(f.textures.live), with_texture);
+}
+
+// The main menu's drifting backdrop: its still layers are pictures of cells of tiles, copied as the
+// map drifts by whole pixels (never standing in, filtered), drawn only as new cells come into
+// view; a change of theme draws them all again.
+TEST(MapLayers, TheMenuBackdropDriftsOverItsPicturesAndDrawsOnlyNewCells) {
+    LayerFixture f;
+    ControlRoomUI& ui = *f.h.ui;
+    ui.open_main_menu();
+    f.h.frame();
+    const LayerCache& cache = ui.backdrop_layers;
+    ASSERT_GT(cache.redrawn, 0);
+    int32_t redrawn = 0, copied = 0;
+    for (int i = 0; i < 120; ++i) {
+        f.h.frame(0.25f);   // half a minute of drift
+        EXPECT_EQ(cache.standing_in, 0);
+        redrawn += cache.redrawn;
+        copied += cache.copied;
+    }
+    EXPECT_GT(copied, 20 * redrawn) << "the backdrop redrew its pictures instead of copying them";
+    const int32_t shown = cache.copied + cache.redrawn;
+    ui.theme = ui.theme == 0 ? 1 : 0;
+    f.h.frame(0.0f);
+    EXPECT_EQ(cache.redrawn, shown);
 }
 
 }  // namespace

@@ -190,6 +190,25 @@ TEST(UiPlot, LaysOutTitleLegendAndARotatedAxisLabel) {
     EXPECT_TRUE(low.legend_inside);
     EXPECT_EQ(low.legend_entries, 2);
     EXPECT_GE(low.area_max.y - low.area_min.y, 40.0f - 2.0f * 5.0f - 1.0f);
+    // Low but wide: a row above would leave the lines a sliver, so the legend stands in a column
+    // right of the area, which keeps the frame's whole height and most of its width.
+    PlotInfo wide;
+    canvas.draw([&] { wide = plot::line_plot("##Wide", ImVec2(600, 70), "d", s, 2, 0); });
+    EXPECT_TRUE(wide.legend_beside);
+    EXPECT_FALSE(wide.legend_inside);
+    EXPECT_EQ(wide.legend_entries, 2);
+    EXPECT_FLOAT_EQ(wide.area_max.y - wide.area_min.y, 70.0f - 2.0f * 5.0f);
+    EXPECT_GT(wide.area_max.x - wide.area_min.x, 0.6f * 600.0f);
+    EXPECT_LT(wide.area_max.x, wide.frame_max.x - 4.0f * ImGui::GetFontSize());
+    // Four entries that one a row would stand taller than the frame go two a row beside it.
+    Series four[4] = {series_of("Alive", a), series_of("Able", b), series_of("Child", b), series_of("Preg", a)};
+    PlotInfo block;
+    canvas.draw([&] { block = plot::line_plot("##Block", ImVec2(600, 50), "n", four, 4, 0); });
+    EXPECT_TRUE(block.legend_beside);
+    EXPECT_EQ(block.legend_entries, 4);
+    EXPECT_FLOAT_EQ(block.area_max.y - block.area_min.y, 50.0f - 2.0f * 5.0f);
+    EXPECT_FALSE(titled.legend_beside);
+    EXPECT_FALSE(low.legend_beside);
 
     PlotInfo no_legend;
     canvas.draw([&] { no_legend = plot::line_plot("Quiet", ImVec2(300, 100), nullptr, s, 2, 0, plot::kPlotNoLegend); });

@@ -10,15 +10,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../bench/bench_colonies.h"
@@ -312,6 +316,96 @@ TEST(WorldSaveFormat, FogListsAtMost64TilesALine) {
     lines = read_lines(dir.file("none.col"));
     EXPECT_EQ(lines_with_tag(lines, "FOG_COUNT"), std::vector<std::string>{"FOG_COUNT\t0"});
     EXPECT_TRUE(lines_with_tag(lines, "FOG").empty());
+}
+
+// The fog's tiles keep their order (chunk rows, then chunks, then rows and columns of tiles),
+// their signs and widths wherever on the map they lie, and 64 a line however rows charted from
+// end to end and rows charted in part follow each other.
+TEST(WorldSaveFormat, FogTilesKeepTheirPlacesAnywhereOnTheMap) {
+    std::vector<ExploredTile> across_the_map = {{15, 16}, {-1, -1}, {12345, -6789}, {-17, -17}, {-16, -17}, {-1, -16}};
+    std::vector<ExploredTile> full_and_part_rows;   // one chunk: rows of 5, 16, 16, 16, 16, 9, 16 tiles
+    const int row_sizes[] = {5, 16, 16, 16, 16, 9, 16};
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < row_sizes[r]; ++c) full_and_part_rows.emplace_back(-32 + c, 100 + r);
+    for (const auto& tiles : {across_the_map, full_and_part_rows}) {
+        ColonyWorld w;
+        w.terrain.import_explored_tiles(tiles);
+        std::vector<ExploredTile> order = tiles;
+        auto chunk_of = [](int v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); };
+        std::sort(order.begin(), order.end(), [&](const ExploredTile& a, const ExploredTile& b) {
+            return std::make_tuple(chunk_of(a.second), chunk_of(a.first), a.second, a.first) <
+                   std::make_tuple(chunk_of(b.second), chunk_of(b.first), b.second, b.first);
+        });
+        std::string expected = "\nFOG_COUNT\t" + std::to_string(order.size()) + "\n";
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i % 64 == 0) expected += "FOG";
+            expected += "\t" + std::to_string(order[i].first) + "," + std::to_string(order[i].second);
+            if (i % 64 == 63 || i + 1 == order.size()) expected += "\n";
+        }
+        std::string text;
+        ASSERT_TRUE(w.write_save_text("fog.col", text));
+        const size_t at = text.find(expected);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+        EXPECT_NE(text.compare(at + expected.size(), 4, "FOG\t"), 0);   // no tile after the last
+    }
+}
+
+// A save in two steps (the game taken at once, the bytes made later) gives the very bytes of one
+// made in one go, and its capture knows the file's size before the bytes are made, on a table of
+// games: hand-made, a fresh sandbox, a grown colony two days on.
+TEST(WorldSaveFormat, ASaveInTwoStepsGivesTheBytesOfOne) {
+    std::vector<std::unique_ptr<ColonyWorld>> worlds;
+    worlds.push_back(std::make_unique<ColonyWorld>());
+    fill_hand_made_world(*worlds.back());
+    worlds.push_back(colony::bench::make_sandbox());
+    worlds.push_back(colony::bench::make_grown(3));
+    for (int h = 0; h < 48; ++h) worlds.back()->tick_hour();
+    SaveCapture capture;   // reused from one game to the next, as the interface reuses it
+    std::string composed;
+    for (const auto& w : worlds) {
+        std::string whole;
+        ASSERT_TRUE(w->write_save_text("one.col", whole));
+        ASSERT_TRUE(w->capture_save("two.col", capture));
+        EXPECT_EQ(capture.file_bytes, whole.size());
+        compose_save_text(capture, composed);
+        EXPECT_EQ(composed, whole);
+    }
+}
+
+// Every float is written in its shortest exact form however many values came before it, the
+// same values recurring and values whose texts a writer might keep in the same place.
+TEST(WorldSaveFormat, EveryFloatIsWrittenExactlyAmongManyValues) {
+    ColonyWorld w;
+    const float recurring[] = {0.0f, -0.0f, 100.0f, 12.5f, 1e-30f, -3.4028235e38f, 0.45f};
+    for (int k = 0; k < 3000; ++k) {
+        Person p;
+        p.id = k;
+        p.age_years = static_cast<float>(k) * 0.1f;
+        p.nutrition_pct = recurring[k % 7];
+        p.fat_kg = std::bit_cast<float>(0x3f800000u + static_cast<uint32_t>(k) * 2049u);
+        w.people.push_back(p);
+    }
+    std::string text;
+    ASSERT_TRUE(w.write_save_text("floats.col", text));
+    std::vector<std::string> people;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("PERSON\t", 0) == 0) people.push_back(line);
+    ASSERT_EQ(people.size(), w.people.size());
+    auto shortest = [](float v) {
+        char buf[32];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general).ptr);
+    };
+    for (size_t k = 0; k < people.size(); ++k) {
+        std::vector<std::string> fields;
+        std::stringstream fs_in(people[k]);
+        for (std::string f; std::getline(fs_in, f, '\t');) fields.push_back(f);
+        ASSERT_GE(fields.size(), 12u);
+        const Person& p = w.people[k];
+        ASSERT_EQ(fields[4], shortest(p.age_years)) << people[k];
+        ASSERT_EQ(fields[9], shortest(p.nutrition_pct)) << people[k];
+        ASSERT_EQ(fields[11], shortest(p.fat_kg)) << people[k];
+    }
 }
 
 TEST(WorldSaveFormat, TextsCannotBreakOrShiftARecord) {

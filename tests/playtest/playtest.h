@@ -108,6 +108,13 @@ struct Scenario {
 
 using ScenarioBuilder = void (*)(Scenario&);
 
+// What the command line asks of the run, `quelmaron_playtest NAME [--font-scale X]`; read by
+// the scenarios that honour it (the gallery).
+struct RunOptions {
+    float font_scale = 1.0f;   // the interface's font scale, as the settings page sets it
+};
+RunOptions& run_options();
+
 struct ScenarioEntry {
     const char* name;
     const char* summary;

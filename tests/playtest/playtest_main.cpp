@@ -1,5 +1,6 @@
 // The driver's entry point and the scenario steps: runs one named scenario through the real shell and reports its checks.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -224,11 +225,26 @@ std::vector<std::string> leftover_music_files() {
 
 }  // namespace colony::playtest
 
+colony::playtest::RunOptions& colony::playtest::run_options() {
+    static RunOptions options;
+    return options;
+}
+
 int main(int argc, char** argv) {
     using namespace colony::playtest;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SCENARIO   (--list for the scenarios)\n", argv[0]);
+    const bool scaled = argc == 4 && std::string(argv[2]) == "--font-scale";
+    if (argc != 2 && !scaled) {
+        std::fprintf(stderr, "usage: %s SCENARIO [--font-scale X]   (--list for the scenarios)\n", argv[0]);
         return 2;
+    }
+    if (scaled) {
+        char* end = nullptr;
+        const float scale = std::strtof(argv[3], &end);
+        if (end == argv[3] || *end != '\0' || !(scale >= 0.85f && scale <= 1.35f)) {
+            std::fprintf(stderr, "--font-scale takes a scale the settings offer, 0.85 to 1.35 (not '%s')\n", argv[3]);
+            return 2;
+        }
+        run_options().font_scale = scale;
     }
     const std::string name = argv[1];
     if (name == "--list") return list_scenarios();

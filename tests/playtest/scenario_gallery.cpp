@@ -1,4 +1,4 @@
-// The gallery: a screenshot of every screen in both themes at 1920x1080, each one a picture and all of them different, kept under names of their own (make screenshots copies them).
+// The gallery: a screenshot of every screen in both themes at the screen's size and the chosen font scale, each one a picture and all of them different, kept under names of their own (make screenshots copies them).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -166,6 +166,34 @@ void game_shots(Scenario& s, const Shots& shots, int& n, int theme) {
     s.act(close_everything);
 }
 
+// A campaign launched from the new-expedition page: the commission tracker docked under the
+// ribbon, with its goal and its count on one line, then opened on the list of goals.
+void campaign_shots(Scenario& s, const Shots& shots, int& n) {
+    s.act([](Run& r) {
+        close_everything(r);
+        r.ui().theme = 0;
+        r.ui().new_game_mode = 0;
+        r.ui().open_main_menu();
+        r.ui().show_menu_page(colony::MenuPage::NewGame);
+    });
+    s.wait_frames(2);
+    click_text(s, "[>> LAUNCH QUELMARON EXPEDITION <<]");
+    s.wait_until("the campaign runs", [](Run& r) {
+        return !r.ui().in_main_menu && r.world().mode == colony::GameMode::CAMPAIGN;
+    }, 20.0);
+    s.act([](Run& r) { r.ui().paused = true; });
+    for (int theme : {0, 1}) {
+        for (bool expanded : {false, true}) {
+            s.act([theme, expanded](Run& r) {
+                r.ui().theme = theme;
+                r.ui().tracker_expanded = expanded;
+            });
+            s.wait_frames(3);
+            shot(s, shots, n, expanded ? "campaign_goals" : "campaign_tracker", theme);
+        }
+    }
+}
+
 }  // namespace
 
 PLAYTEST_SCENARIO(gallery, "a screenshot of every screen in both themes, each a picture and all different") {
@@ -174,7 +202,10 @@ PLAYTEST_SCENARIO(gallery, "a screenshot of every screen in both themes, each a 
     // Sixty frames a second of loop time whatever the machine's pace: the same shots every run.
     s.fixed_step_s = 1.0f / 60.0f;
 
-    s.act([](Run&) { colony::ui_probe::install(&probe()); });
+    s.act([](Run& r) {
+        colony::ui_probe::install(&probe());
+        r.ui().font_scale = r.ui().font_scale_edit = run_options().font_scale;
+    });
     s.wait_frames(3);
     s.check("the game opens on the main menu", [](Run& r) { return r.ui().in_main_menu; });
     for (int theme : {0, 1}) menu_shots(s, shots, *n, theme);
@@ -214,7 +245,9 @@ PLAYTEST_SCENARIO(gallery, "a screenshot of every screen in both themes, each a 
         shot(s, shots, *n, "extinction_report", theme);
     }
 
-    s.check("44 shots were taken", [shots](Run&) { return shots->size() == 44; });
+    campaign_shots(s, shots, *n);
+
+    s.check("48 shots were taken", [shots](Run&) { return shots->size() == 48; });
     check_all_differ(s, shots, 0.001);
     s.act([](Run&) { colony::ui_probe::install(nullptr); });
 }
