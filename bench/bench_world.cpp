@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -120,6 +121,75 @@ void BM_HourScaleSummary(benchmark::State& state) {
     state.counters["median_ratio_off_full"] = median(colonies[3].us) / one_median;
 }
 BENCHMARK(BM_HourScaleSummary)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The steps of the hour one by one, in the order tick_hour runs them, in the same four colonies:
+// each step's processor time per hour (the fastest of the turns) as a counter named by colony and
+// step, to find the steps whose cost grows faster than the colony or stays when sites are off.
+// The clock moves as tick_hour moves it; the history rows are left out (a fixed 18 samples).
+void BM_HourSteps(benchmark::State& state) {
+    using Step = void (*)(ColonyWorld&);
+    struct Named {
+        const char* name;
+        Step step;
+    };
+    static const Named kSteps[] = {
+        {"weather", [](ColonyWorld& w) { w.update_weather(); }},
+        {"fog", [](ColonyWorld& w) { w.update_fog_and_scouts(); }},
+        {"signals", [](ColonyWorld& w) { w.update_signals_and_gates(); }},
+        {"routes", [](ColonyWorld& w) { w.update_routes_and_packets(); }},
+        {"production", [](ColonyWorld& w) { w.update_sites_and_production(); }},
+        {"people", [](ColonyWorld& w) { w.update_people_physiology(); }},
+        {"ledger", [](ColonyWorld& w) { w.update_global_ledger(w.caches.routes_transit); }},
+        {"tech", [](ColonyWorld& w) { w.update_tech_and_commissions(); }},
+    };
+    constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+    struct Colony {
+        const char* name;
+        std::unique_ptr<ColonyWorld> w;
+        int hours_a_turn;
+        std::array<double, kStepCount> best;
+    };
+    std::vector<Colony> colonies;
+    colonies.push_back({"1k", make_colony(1000), 20, {}});
+    colonies.push_back({"10k", make_colony(10000), 2, {}});
+    colonies.push_back({"20k", make_colony(20000), 1, {}});
+    colonies.push_back({"1k_off", make_colony(1000), 20, {}});
+    switch_off_most_sites(*colonies.back().w);
+    for (Colony& c : colonies) {
+        for (int h = 0; h < 24; ++h) c.w->tick_hour();
+        c.best.fill(1e300);
+    }
+    for (auto _ : state) {
+        for (int turn = 0; turn < 15; ++turn) {
+            for (Colony& c : colonies) {
+                std::array<double, kStepCount> us{};
+                for (int h = 0; h < c.hours_a_turn; ++h) {
+                    ColonyWorld& w = *c.w;
+                    w.hours_elapsed += 1;
+                    if (++w.hour >= 24) {
+                        w.hour = 0;
+                        w.day += 1;
+                    }
+                    if (w.day > 360) {
+                        w.day = 1;
+                        w.year += 1;
+                    }
+                    for (size_t k = 0; k < kStepCount; ++k) {
+                        const double t0 = thread_cpu_us();
+                        kSteps[k].step(w);
+                        us[k] += thread_cpu_us() - t0;
+                    }
+                    w.history_index = (w.history_index + 1) % kHistoryLength;
+                }
+                for (size_t k = 0; k < kStepCount; ++k) c.best[k] = std::min(c.best[k], us[k] / c.hours_a_turn);
+            }
+        }
+    }
+    for (const Colony& c : colonies)
+        for (size_t k = 0; k < kStepCount; ++k)
+            state.counters[std::string(c.name) + "_" + kSteps[k].name] = c.best[k];
+}
+BENCHMARK(BM_HourSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_NewGame(benchmark::State& state) {
     auto w = make_sandbox();

@@ -585,11 +585,22 @@ struct HourPlan {
         bool from_inert = false;       // its source names no catalog record: it draws nothing
         Target target = Target::NOTHING;
     };
-    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none.
+    // A sensor (a built signal role) and the route that last brings it a stock's reading, -1 none,
+    // with that route's source (the stock read).
     struct Sensor {
         int32_t site = 0;
         int32_t reading_route = -1;
+        int32_t reading_from = -1;
         uint16_t reads = 0;            // CatalogFacts READS_* flags of its role
+    };
+    // An active signal route, its ends, and its source's breaker (the signal of a source without
+    // outputs).
+    struct SignalRoute {
+        int32_t route = 0;
+        int32_t from = 0;
+        int32_t to = 0;
+        bool ends_in_range = false;    // both ends name sites: only then does it set a gate
+        bool from_breaker_closed = true;
     };
     // The counts the technology milestones read of the colony's structure (world_tech.cpp).
     struct Milestones {
@@ -608,7 +619,7 @@ struct HourPlan {
     std::vector<Site> sites;                 // per site
     std::vector<int32_t> crew;               // every site's crew, in site order
     std::vector<Route> material_routes;      // in route order
-    std::vector<int32_t> signal_routes;      // active signal routes, in route order
+    std::vector<SignalRoute> signal_routes;  // active signal routes, in route order
     std::vector<Sensor> sensors;             // in site order
     std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
     std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
@@ -617,7 +628,11 @@ struct HourPlan {
     // What the ledger books, in site order over the built sites that are not removed: a role's pin
     // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
     // the goods it is brought) as their places in ColonyWorld::pins, and a stock as -1 - its index.
-    std::vector<int32_t> ledger_entries;
+    struct LedgerEntry {
+        int32_t at = 0;
+        int32_t stock_good = -1;   // a stock's good (a buffer's is read from the buffer: a carrier's changes)
+    };
+    std::vector<LedgerEntry> ledger_entries;
     Milestones milestones;
     std::vector<float> sight_discs;          // x, y and radius of every site's sight, in site order
     std::vector<int32_t> sight_alone_sites;  // sites whose sight the fog must reveal on its own
@@ -632,6 +647,9 @@ struct HourlyCaches {
     // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
     // catalog at every ledger (cheap beside the buffers it books).
     std::vector<LedgerGood> ledger_goods;
+    // What the last routes step left on the way, every route's consignments summed in route order
+    // as the ledger sums them, while they were at hand (world_routes.cpp); the hour's ledger takes it.
+    double routes_transit = 0.0;
     // Where the output of unwired sites spills (world_production.cpp): per good, the stock sites of
     // the plan's spill_stocks that take it, worked out on the first spill of that good under the
     // plan's version; and per good, for the hour, the first of them still worth trying.
@@ -799,6 +817,8 @@ struct ColonyWorld {
     void tick_hour();
     void update_weather();
     void update_global_ledger();
+    // The ledger with the goods in transit already summed (the routes step's sum, in route order).
+    void update_global_ledger(double in_transit);
     void reset_histories();
 
     // -- world_routes.cpp: signals, gates, goods in transit --

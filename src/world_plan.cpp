@@ -93,7 +93,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         }
         if (s.built && !removed) {
             if (s.kind == EndpointKind::STOCK) {
-                p.ledger_entries.push_back(-1 - index);
+                p.ledger_entries.push_back({-1 - index, e.stock_good});
             } else if (s.kind == EndpointKind::ROLE) {
                 const SiteState& st = w.site_states[i];
                 const RoleSpec* role = w.role_of(s);
@@ -102,7 +102,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
                 for (uint32_t k = 0; k < static_cast<uint32_t>(st.input_count) + st.output_count; ++k) {
                     const uint32_t at = st.pins_at + k;
                     if (w.is_valid_good(w.pins[at].good) || (carrier && at == first_output))
-                        p.ledger_entries.push_back(static_cast<int32_t>(at));
+                        p.ledger_entries.push_back({static_cast<int32_t>(at), -1});
                 }
             }
         }
@@ -154,7 +154,13 @@ void plan_routes(ColonyWorld& w, HourPlan& p) {
                 reading[static_cast<size_t>(route.to_site)] = static_cast<int32_t>(r);
         }
         if (is_signal_route(route)) {
-            p.signal_routes.push_back(static_cast<int32_t>(r));
+            HourPlan::SignalRoute g;
+            g.route = static_cast<int32_t>(r);
+            g.from = route.from_site;
+            g.to = route.to_site;
+            g.ends_in_range = in_range(w.sites, route.from_site) && in_range(w.sites, route.to_site);
+            if (g.ends_in_range) g.from_breaker_closed = w.sites[static_cast<size_t>(route.from_site)].breaker_closed;
+            p.signal_routes.push_back(g);
             continue;
         }
         if (!can_work(w.sites, route)) continue;
@@ -185,7 +191,9 @@ void plan_routes(ColonyWorld& w, HourPlan& p) {
         if (!s.built || is_decommissioned(s)) continue;
         const RoleSpec* role = w.role_of(s);
         if (role == nullptr || !role->is_signal) continue;
-        p.sensors.push_back({static_cast<int32_t>(i), reading[i], facts.roles[static_cast<size_t>(s.catalog_index)].flags});
+        const int32_t from = reading[i] >= 0 ? w.routes[static_cast<size_t>(reading[i])].from_site : -1;
+        p.sensors.push_back(
+            {static_cast<int32_t>(i), reading[i], from, facts.roles[static_cast<size_t>(s.catalog_index)].flags});
     }
 }
 
@@ -241,7 +249,13 @@ bool same(const HourPlan::Route& a, const HourPlan::Route& b) {
 }
 
 bool same(const HourPlan::Sensor& a, const HourPlan::Sensor& b) {
-    return a.site == b.site && a.reading_route == b.reading_route && a.reads == b.reads;
+    return a.site == b.site && a.reading_route == b.reading_route && a.reading_from == b.reading_from &&
+           a.reads == b.reads;
+}
+
+bool same(const HourPlan::SignalRoute& a, const HourPlan::SignalRoute& b) {
+    return a.route == b.route && a.from == b.from && a.to == b.to && a.ends_in_range == b.ends_in_range &&
+           a.from_breaker_closed == b.from_breaker_closed;
 }
 
 bool same(const HourPlan::Milestones& a, const HourPlan::Milestones& b) {
@@ -251,6 +265,10 @@ bool same(const HourPlan::Milestones& a, const HourPlan::Milestones& b) {
 }
 
 bool same(int32_t a, int32_t b) { return a == b; }
+
+bool same(const HourPlan::LedgerEntry& a, const HourPlan::LedgerEntry& b) {
+    return a.at == b.at && a.stock_good == b.stock_good;
+}
 
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {

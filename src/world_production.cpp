@@ -56,6 +56,7 @@ namespace {
 struct SpillLists {
     ColonyWorld& w;
     const CatalogFacts& facts;
+    const HourPlan& plan;
     const std::vector<int32_t>& stock_sites;
 
     // Whether a stock site of the list above would take a spill of good g (ignoring its fill and
@@ -89,11 +90,14 @@ struct SpillLists {
         std::vector<int32_t>& list = candidates(good);
         uint32_t& cursor = w.caches.spill_cursor[static_cast<size_t>(good)];
         for (size_t c = cursor; c < list.size(); ++c) {
-            const SiteNode& stock = w.sites[static_cast<size_t>(list[c])];
-            SiteState& held = w.site_states[static_cast<size_t>(list[c])];
-            if (stock.built && held.stock < held.capacity) {
+            const size_t k = static_cast<size_t>(list[c]);
+            const HourPlan::Site& stock = plan.sites[k];
+            SiteState& held = w.site_states[k];
+            // Built when the plan was made, or finished earlier in this hour.
+            const bool built = stock.step == SiteStep::STOCK || w.sites[k].built;
+            if (built && held.stock < held.capacity) {
                 bool raw_into_potable =
-                    (w.catalog.goods[static_cast<size_t>(w.stock_good_of(stock))].phys_tags & kTagPotable) != 0 &&
+                    (w.catalog.goods[static_cast<size_t>(stock.stock_good)].phys_tags & kTagPotable) != 0 &&
                     (facts.goods[static_cast<size_t>(good)] & CatalogFacts::RAW_WATER) != 0;
                 float share = raw_into_potable ? 0.45f : 0.6f;
                 held.stock = std::min(held.stock + share * made, held.capacity);
@@ -102,8 +106,8 @@ struct SpillLists {
             }
             // A stock passed over stays unusable for the rest of the hour when its own
             // turn is over, or when it is built, full and never decays.
-            bool settled = static_cast<size_t>(list[c]) < i ||
-                           (stock.built && w.stock_of(stock)->spoilage_per_day <= 0.0f);
+            bool settled = k < i ||
+                           (built && w.catalog.stocks[static_cast<size_t>(stock.catalog_index)].spoilage_per_day <= 0.0f);
             if (settled && c == cursor) ++cursor;
         }
         return made;
@@ -120,7 +124,7 @@ SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts, const 
         c.spill_version = plan.version;
     }
     c.spill_cursor.assign(good_count, 0);
-    return SpillLists{w, facts, plan.spill_stocks};
+    return SpillLists{w, facts, plan, plan.spill_stocks};
 }
 
 // ---- 3. The phases of a site's hour ----
@@ -152,9 +156,10 @@ bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
     return false;
 }
 
-// A stock's hour: it spoils at its record's daily rate, and shows whether anything is left.
-void keep_stock(ColonyWorld& w, const SiteNode& s, SiteState& st) {
-    const StockSpec& spec = *w.stock_of(s);
+// A stock's hour: it spoils at its record's daily rate, and shows whether anything is left. Its
+// record and good are the plan's, so that the hour reads nothing of the site's node.
+void keep_stock(ColonyWorld& w, const HourPlan::Site& e, SiteState& st) {
+    const StockSpec& spec = w.catalog.stocks[static_cast<size_t>(e.catalog_index)];
     float r = spec.spoilage_per_day;
     if (r > 0.0f && st.stock > 0.0f) {
         // Never more than the stock holds, however large the catalog's rate.
@@ -165,7 +170,7 @@ void keep_stock(ColonyWorld& w, const SiteNode& s, SiteState& st) {
     if (st.stock <= 1.0f) {
         st.status.word = SiteWord::DEPLETED;
         st.status.report = SiteReport::EMPTY_SILO;
-        st.status_code = w.stock_good_of(s);
+        st.status_code = e.stock_good;
     } else {
         st.status.word = SiteWord::NOMINAL;
     }
@@ -376,7 +381,7 @@ void ColonyWorld::update_sites_and_production() {
         if (step == SiteStep::SOURCE) {
             st.status.word = SiteWord::NATURAL_SOURCE;
         } else if (step == SiteStep::STOCK) {
-            keep_stock(*this, sites[i], st);
+            keep_stock(*this, e, st);
         } else {
             work_role(*this, facts, spills, plan, step, st, i);
         }

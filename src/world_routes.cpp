@@ -9,10 +9,6 @@ namespace colony {
 
 namespace {
 
-bool site_in_range(const std::vector<SiteNode>& sites, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < sites.size();
-}
-
 // Ring slot of the current hour, held inside the ring whatever the field holds.
 size_t history_slot(int32_t index) {
     int32_t slot = index % kHistoryLength;
@@ -41,8 +37,7 @@ void ColonyWorld::update_signals_and_gates() {
         const SiteNode& s = sites[static_cast<size_t>(sensor.site)];
         bool value = true;
         if (sensor.reading_route >= 0) {
-            const RouteWire& reading = routes[static_cast<size_t>(sensor.reading_route)];
-            const SiteState& src = site_states[static_cast<size_t>(reading.from_site)];
+            const SiteState& src = site_states[static_cast<size_t>(sensor.reading_from)];
             float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
             if (sensor.reads & CatalogFacts::READS_LOW) {
                 value = fill <= s.threshold;
@@ -56,16 +51,14 @@ void ColonyWorld::update_signals_and_gates() {
         for (PinBuffer& b : outputs_of(sensor.site)) b.signal = out;
     }
 
-    for (int32_t r : plan.signal_routes) {
-        const RouteWire& route = routes[static_cast<size_t>(r)];
-        if (!site_in_range(sites, route.from_site) || !site_in_range(sites, route.to_site)) continue;
-        const SiteNode& src = sites[static_cast<size_t>(route.from_site)];
-        const std::span<const PinBuffer> src_outputs = std::as_const(*this).outputs_of(route.from_site);
-        bool signal = src_outputs.empty() ? src.breaker_closed : src_outputs.front().signal;
-        RouteState& state = route_states[static_cast<size_t>(r)];
+    for (const HourPlan::SignalRoute& g : plan.signal_routes) {
+        if (!g.ends_in_range) continue;
+        const std::span<const PinBuffer> src_outputs = std::as_const(*this).outputs_of(g.from);
+        bool signal = src_outputs.empty() ? g.from_breaker_closed : src_outputs.front().signal;
+        RouteState& state = route_states[static_cast<size_t>(g.route)];
         state.signal_on = signal;
         state.signal_value = signal ? 1.0f : 0.0f;
-        site_states[static_cast<size_t>(route.to_site)].gate_open = signal;
+        site_states[static_cast<size_t>(g.to)].gate_open = signal;
     }
 }
 
@@ -119,11 +112,26 @@ void ColonyWorld::update_routes_and_packets() {
     const size_t slot = history_slot(history_index);
     float* const flows = route_flows.data() + slot * flow_stride;
     std::fill(flows, flows + routes.size(), 0.0f);
+    for (const HourPlan::SignalRoute& g : plan.signal_routes)
+        flows[g.route] = route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
+
     for (RouteState& state : route_states) state.signal_value = 0.0f;
-    for (int32_t r : plan.signal_routes) flows[r] = route_states[static_cast<size_t>(r)].signal_on ? 1.0f : 0.0f;
+
+    // The goods left on the way, summed in route order as each route is done with (the routes
+    // that carry nothing this hour keep what they hold).
+    double transit = 0.0;
+    size_t summed = 0;   // the routes before this one are in `transit`
+    auto sum_up_to = [&](size_t end) {
+        for (; summed < end; ++summed) {
+            const RouteState& st = route_states[summed];
+            const RoutePacket* const held = packet_pool.data() + st.packets_at;
+            for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+        }
+    };
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
+        sum_up_to(static_cast<size_t>(m.route));
         if (!dst_state.gate_open) continue;
         RouteState& state = route_states[static_cast<size_t>(m.route)];
         SiteState& src_state = site_states[static_cast<size_t>(m.from)];
@@ -193,6 +201,8 @@ void ColonyWorld::update_routes_and_packets() {
         }
         flows[m.route] = state.signal_value;
     }
+    sum_up_to(route_states.size());
+    caches.routes_transit = transit;
 }
 
 }  // namespace colony

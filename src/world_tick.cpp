@@ -73,7 +73,8 @@ void ColonyWorld::tick_hour() {
     update_routes_and_packets();
     update_sites_and_production();
     update_people_physiology();
-    update_global_ledger();
+    // Nothing after the routes step moves a consignment within the hour: its sum is the ledger's.
+    update_global_ledger(caches.routes_transit);
     update_tech_and_commissions();
 
     history_index = (history_index + 1) % kHistoryLength;
@@ -166,20 +167,30 @@ inline void book_good(const std::vector<LedgerGood>& goods, Reserves& r, int goo
     const LedgerGood& g = goods[static_cast<size_t>(good)];
     const uint16_t h = g.heads & allowed;
     r.stock += amount;
-    if (h & LedgerGood::WATER) r.water += amount * g.water_per_unit;
-    if (h & LedgerGood::FOOD) r.food += amount * g.kcal_per_unit;
-    if (h & LedgerGood::FUEL) r.fuel += amount;
-    if (h & LedgerGood::STRUCTURAL) r.structural += amount;
-    if (h & LedgerGood::TOOLS) r.tools += amount;
-    if (h & LedgerGood::TIMBER) r.timber += amount;
-    if (h & LedgerGood::STRAW) r.straw += amount;
-    if (h & LedgerGood::FIREWOOD) r.firewood += amount;
-    if (h & LedgerGood::CHARCOAL) r.charcoal += amount;
+    // Every heading adds its amount or +0, without a branch: the sums start at +0 and a sum of
+    // floats never turns into -0 (x + -x is +0), so adding +0 leaves each exactly as it was.
+    auto only = [h](uint16_t head, float v) { return (h & head) ? v : 0.0f; };
+    r.water += only(LedgerGood::WATER, amount * g.water_per_unit);
+    r.food += only(LedgerGood::FOOD, amount * g.kcal_per_unit);
+    r.fuel += only(LedgerGood::FUEL, amount);
+    r.structural += only(LedgerGood::STRUCTURAL, amount);
+    r.tools += only(LedgerGood::TOOLS, amount);
+    r.timber += only(LedgerGood::TIMBER, amount);
+    r.straw += only(LedgerGood::STRAW, amount);
+    r.firewood += only(LedgerGood::FIREWOOD, amount);
+    r.charcoal += only(LedgerGood::CHARCOAL, amount);
 }
 
 }  // namespace
 
 void ColonyWorld::update_global_ledger() {
+    double transit = 0.0;
+    for (const RouteState& st : route_states)
+        for (uint32_t k = 0; k < st.packet_count; ++k) transit += packet_pool[st.packets_at + k].amount;
+    update_global_ledger(transit);
+}
+
+void ColonyWorld::update_global_ledger(double in_transit) {
     const CatalogFacts& facts = catalog_facts();
     const HourPlan& plan = hour_plan();
     std::vector<LedgerGood>& goods = caches.ledger_goods;
@@ -189,19 +200,14 @@ void ColonyWorld::update_global_ledger() {
     Reserves r;
     // The built sites that are not removed, in site order: a role's pin buffers that may hold a
     // good (its inputs, then its outputs), a stock's stock.
-    for (int32_t entry : plan.ledger_entries) {
-        if (entry >= 0) {
-            const PinBuffer& b = pins[static_cast<size_t>(entry)];
+    for (const HourPlan::LedgerEntry& entry : plan.ledger_entries) {
+        if (entry.at >= 0) {
+            const PinBuffer& b = pins[static_cast<size_t>(entry.at)];
             book_good(goods, r, b.good, b.amount, kInBuffers);
         } else {
-            const size_t i = static_cast<size_t>(-1 - entry);
-            book_good(goods, r, plan.sites[i].stock_good, site_states[i].stock, kInStocks);
+            book_good(goods, r, entry.stock_good, site_states[static_cast<size_t>(-1 - entry.at)].stock, kInStocks);
         }
     }
-    double transit = 0.0;
-    for (const RouteState& st : route_states)
-        for (uint32_t k = 0; k < st.packet_count; ++k) transit += packet_pool[st.packets_at + k].amount;
-
     water_reserve_l = r.water;
     food_reserve_kcal = r.food;
     fuel_reserve = r.fuel;
@@ -212,7 +218,7 @@ void ColonyWorld::update_global_ledger() {
     structural_reserve = r.structural;
     tool_reserve = r.tools;
     stock_total = r.stock;
-    in_transit_total = transit;
+    in_transit_total = in_transit;
 }
 
 // ---- 4. History rings ----
