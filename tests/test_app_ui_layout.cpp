@@ -38,6 +38,13 @@ std::string display_name(const Display& d) {
     return buf;
 }
 
+// The harness set to the display's size and font scale (the frames after it lay out anew).
+void show_on(UiHarness& h, const Display& d) {
+    h.width = d.width;
+    h.height = d.height;
+    h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+}
+
 // Makes the tab labelled `label` of the tab bar drawn last the one shown from the next frame on.
 bool select_tab(const char* label) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -60,9 +67,7 @@ TEST(UiLayout, TheSideTabsFitSideBySideAtAnySizeOrScale) {
     h.ui->paused = true;
     for (const Display& d : kDisplays) {
         SCOPED_TRACE(display_name(d));
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.frames(2);
         ASSERT_TRUE(select_tab("Log"));
         h.frames(3);
@@ -100,9 +105,7 @@ TEST(UiLayout, TheBandsConsoleAndUnitCardCutNothingAtAnySizeOrScale) {
     testing::ProbeScope probe;
     for (const Display& d : kDisplays) {
         SCOPED_TRACE(display_name(d));
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.ui->selected_node = site;
         probe.clear();
         h.frames(3);
@@ -130,9 +133,7 @@ TEST(UiLayout, TheLedgerPlotKeepsTwoThirdsOfItsFullHdHeight) {
     ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
     h.ui->paused = true;
     auto spark_area_h = [&h](const Display& d) {
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.frames(2);
         plot::PlotRecorder rec;
         plot::set_plot_recorder(&rec);
@@ -158,9 +159,7 @@ TEST(UiLayout, TheRibbonKeepsTheDaysOfSupplyAtTheNormalScale) {
     h.ui->paused = true;
     for (const Display& d : kDisplays) {
         SCOPED_TRACE(display_name(d));
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.frames(3);
         const bool with_days =
             testing::screen_has_text("| NOMINAL (Water ") || testing::screen_has_text("| NOMINAL (W ");
@@ -180,9 +179,7 @@ TEST(UiLayout, ThePanelTabsAndTheScoutCardCutNothingAtAnySizeOrScale) {
     if (h.world.scouts.empty()) h.world.dispatch_scout(h.world.base_x - 20.0f, h.world.base_y + 12.0f, false);
     ASSERT_FALSE(h.world.scouts.empty());
     auto show = [&h](const Display& d) {
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.frames(2);
     };
     for (const Display& d : kDisplays) {
@@ -226,9 +223,7 @@ TEST(UiLayout, TheUnitCardKeepsThePinsFiguresWhole) {
     const RoleSpec& role = *h.world.role_of(h.world.sites[size_t(site)]);
     for (const Display& d : kDisplays) {
         SCOPED_TRACE(display_name(d));
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.ui->selected_node = site;
         h.frames(3);
         const auto inputs = std::as_const(h.world).inputs_of(site);
@@ -253,9 +248,7 @@ TEST(UiLayout, EveryPlotKeepsRoomForItsLines) {
     for (const Display& d : kDisplays) {
         for (const char* tab : {"Somatic", "Resources"}) {
             SCOPED_TRACE(display_name(d) + ", tab " + tab);
-            h.width = d.width;
-            h.height = d.height;
-            h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+            show_on(h, d);
             h.frames(2);
             ASSERT_TRUE(select_tab(tab));
             h.frames(2);
@@ -279,9 +272,7 @@ TEST(UiLayout, TheSettingsPageCutsNothingAtAnySizeOrScale) {
     h.ui->show_menu_page(MenuPage::Settings);
     for (const Display& d : kDisplays) {
         SCOPED_TRACE(display_name(d));
-        h.width = d.width;
-        h.height = d.height;
-        h.ui->font_scale = h.ui->font_scale_edit = d.font_scale;
+        show_on(h, d);
         h.frames(3);
         const auto faults = cut_or_split_in({"SettingsScroll"});
         EXPECT_TRUE(faults.empty()) << testing::describe(faults);
