@@ -364,7 +364,7 @@ void stamp_section(ControlRoomUI& ui, const TileSurvey& s, const UnitSpec& unit,
         if (w.catalog.roles[static_cast<size_t>(ri)].section != section) continue;
         const float x = s.p.x + 4.0f * static_cast<float>(taken % kStampColumns);
         const float y = s.p.y + 3.0f * static_cast<float>(taken / kStampColumns);
-        const int32_t site = w.place_site(EndpointRef{EndpointKind::ROLE, ri}, x, y, w.instant_build);
+        const int32_t site = w.place_site_in_play(EndpointRef{EndpointKind::ROLE, ri}, x, y, w.instant_build);
         if (site >= 0) placed.push_back(site);
         else ++refused;
         if (++taken >= kStampLimit) break;
@@ -448,7 +448,7 @@ bool draw_placement_tabs(ControlRoomUI& ui, const TileSurvey& s) {
     if (!want.requested) return false;
 
     // The new site is selected, so its inspector opens beside it; a refused position selects nothing.
-    ui.select_site(ui.world->place_site(want.endpoint, s.p.x, s.p.y, want.force));
+    ui.select_site(ui.world->place_site_in_play(want.endpoint, s.p.x, s.p.y, want.force));
     if (ui.selected_node < 0) {
         ui.show_toast("PLACEMENT REFUSED: TILE " + s.label + " LIES OUTSIDE THE MAP", kToastSeconds);
     }

@@ -175,8 +175,9 @@ bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
         EndpointRef ep;
         ep.kind = EndpointKind::STOCK;
         ep.index = static_cast<int32_t>(c);
-        // Placement runs the site and technology steps itself, and may move the store off water.
-        const int32_t site = w.place_site(ep, w.base_x, w.base_y - 2.0f, true);
+        // Placement refreshes the statuses and runs the technology step itself, and may move the
+        // store off water.
+        const int32_t site = w.place_site_in_play(ep, w.base_x, w.base_y - 2.0f, true);
         if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return true;
         SiteState& held = w.state_of(site);
         hold_at_least(held.capacity, fill);
@@ -301,7 +302,7 @@ void spawn(Decree& d) {
         w.people.push_back(std::move(p));
     }
     if (w.colony_lost) end_extinction(w, d.screen);
-    w.update_people_physiology();
+    w.refresh_outside_the_hour();
     d.t.print_success("DIRECTIVE RATIFIED: Spawned " + std::to_string(n) + " able colonists into barracks (Pop: " +
                       std::to_string(w.alive_count) + ").");
 }
@@ -316,7 +317,7 @@ void revive(Decree& d) {
     }
     end_extinction(w, d.screen);
     clear_death_record(w);
-    w.update_people_physiology();
+    w.refresh_outside_the_hour();
     d.t.print_success("DIRECTIVE RATIFIED: Revived " + std::to_string(n) +
                       " deceased colonists. Colony extinction reversed.");
 }

@@ -827,9 +827,19 @@ struct ColonyWorld {
 
     // -- world_production.cpp: site production --
     void update_sites_and_production();
+    // The sites' status words, efficiencies and output rates as the production step works them
+    // out, with no time passing: every stock, buffer, construction, total and log line is left as
+    // it was (a site under construction shows how far it has come).
+    void refresh_site_statuses();
 
     // -- world_people.cpp: colonist physiology, the colony's counts and its loss --
     void update_people_physiology();
+    // The colony's counts, means and labour shares of the living colonists as they are: nobody
+    // eats, drinks, works or dies.
+    void recount_colonists();
+    // What the screens show after a change made outside the hour (a click, a typed directive):
+    // refresh_site_statuses, then recount_colonists. Moves no goods and feeds nobody.
+    void refresh_outside_the_hour();
     // Writes a tally into the colony's counts, means (the sums over max(alive, 1)) and labour shares.
     void record_colony_counts(const ColonyTally& tally);
     // The colony is lost when it has colonists and none of them alive: marked once, with the
@@ -877,6 +887,13 @@ struct ColonyWorld {
 
     // -- world_edit.cpp: placing, wiring and removing --
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    // Placement without its last step: the site made, moved off water, appended, crewed, named,
+    // charted, logged and wired to its sources; no site or technology step after it.
+    int32_t lay_out_site(EndpointRef endpoint, float x, float y, bool force);
+    // Placement during play (the tile menu, the terminal): as place_site, but the site step after
+    // it is refresh_outside_the_hour, so that placing passes no time. New games, loads and
+    // scripted colonies keep place_site.
+    int32_t place_site_in_play(EndpointRef endpoint, float x, float y, bool force);
     int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
     // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not
@@ -892,13 +909,13 @@ struct ColonyWorld {
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);
-    // The screens' crew buttons: adjust_site_workers, then a production hour so that the site's
-    // status shows its new crew at once.
+    // The screens' crew buttons: adjust_site_workers, then refresh_outside_the_hour so that the
+    // site's status shows its new crew at once.
     void staff_site(int32_t site, int32_t delta);
-    // Finishes a site's construction at once (built, progress 1) and runs a production hour so
-    // every status shows it. The buffers keep what they hold and no completion line is logged:
-    // only a construction the production step finishes itself fills them and logs. Does nothing
-    // for an index that names no site.
+    // Finishes a site's construction at once (built, progress 1) and refreshes every status
+    // (refresh_outside_the_hour). The buffers keep what they hold and no completion line is
+    // logged: only a construction the production step finishes itself fills them and logs. Does
+    // nothing for an index that names no site.
     void finish_construction(int32_t site);
 
     // -- world_state.cpp: the sites' hourly state and pin buffers, kept apart from their records --

@@ -217,7 +217,7 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
     return record;
 }
 
-int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
+int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool force) {
     if (!position_ok(x, y)) return -1;
 
     const int ci = endpoint.index;
@@ -271,8 +271,22 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
         }
     }
 
+    return index;
+}
+
+int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
+    const int32_t index = lay_out_site(endpoint, x, y, force);
+    if (index < 0) return index;
     // 12. One production hour and the technology step.
     update_sites_and_production();
+    update_tech_and_commissions();
+    return index;
+}
+
+int32_t ColonyWorld::place_site_in_play(EndpointRef endpoint, float x, float y, bool force) {
+    const int32_t index = lay_out_site(endpoint, x, y, force);
+    if (index < 0) return index;
+    refresh_outside_the_hour();
     update_tech_and_commissions();
     return index;
 }
@@ -440,7 +454,7 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
 
 void ColonyWorld::staff_site(int32_t site, int32_t delta) {
     adjust_site_workers(site, delta);
-    update_sites_and_production();
+    refresh_outside_the_hour();
 }
 
 void ColonyWorld::finish_construction(int32_t site) {
@@ -449,7 +463,7 @@ void ColonyWorld::finish_construction(int32_t site) {
     s.built = true;
     s.build_progress = 1.0f;
     mark_structure_changed();
-    update_sites_and_production();
+    refresh_outside_the_hour();
 }
 
 }  // namespace colony

@@ -4,7 +4,7 @@
 //   1. The healed body
 //   2. The phases of a colonist's hour
 //   3. update_people_physiology: the hour as a list of its phases
-//   4. The colony's counts and its loss
+//   4. The colony's counts and its loss; the refresh outside the hour
 #include <algorithm>
 #include <vector>
 
@@ -215,7 +215,31 @@ void ColonyWorld::update_people_physiology() {
     check_colony_lost();
 }
 
-// ---- 4. The colony's counts and its loss ----
+// ---- 4. The colony's counts and its loss; the refresh outside the hour ----
+
+void ColonyWorld::recount_colonists() {
+    const int nsites = static_cast<int>(sites.size());
+    const CatalogFacts& facts = catalog_facts();
+    ColonyTally tally;
+    for (const Person& p : people) {
+        if (!p.alive) continue;
+        const bool at_site = p.site >= 0 && p.site < nsites;
+        int32_t slot = 7;
+        if (at_site) {
+            // The physiology step's slot for the role, so the shares are the running hour's.
+            const SiteNode& site = sites[static_cast<size_t>(p.site)];
+            if (role_of(site)) slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
+        }
+        tally.count_work(p, slot, at_site);
+        tally.count_survivor(p);
+    }
+    record_colony_counts(tally);
+}
+
+void ColonyWorld::refresh_outside_the_hour() {
+    refresh_site_statuses();
+    recount_colonists();
+}
 
 void ColonyWorld::record_colony_counts(const ColonyTally& t) {
     alive_count = t.alive;

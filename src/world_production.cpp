@@ -5,6 +5,7 @@
 //   2. The hour's indexes: wired sites and the spill lists
 //   3. The phases of a site's hour
 //   4. update_sites_and_production: the hour as a list of its phases
+//   5. refresh_site_statuses: the statuses without the hour
 #include "world.h"
 
 #include <algorithm>
@@ -386,6 +387,48 @@ void ColonyWorld::update_sites_and_production() {
             work_role(*this, facts, spills, plan, step, st, i);
         }
     }
+}
+
+// ---- 5. refresh_site_statuses ----
+
+// The production step run on the world as it stands, then everything it moved put back: the pin
+// buffers, every construction, the stocks, the harvested and spoiled totals and the log. What
+// stays is what the step shows: status words and reports, efficiencies, output rates and the
+// local temperatures.
+void ColonyWorld::refresh_site_statuses() {
+    sync_site_states();
+    std::vector<uint8_t> built;
+    std::vector<float> progress, stock;
+    built.reserve(sites.size());
+    progress.reserve(sites.size());
+    stock.reserve(sites.size());
+    for (size_t i = 0; i < sites.size(); ++i) {
+        built.push_back(sites[i].built);
+        progress.push_back(sites[i].build_progress);
+        stock.push_back(site_states[i].stock);
+    }
+    std::vector<float> amounts;
+    amounts.reserve(pins.size());
+    for (const PinBuffer& b : pins) amounts.push_back(b.amount);
+    const double harvested = harvested_total, spoiled = spoiled_total;
+    std::vector<LogEntry> kept_log;
+    kept_log.swap(log);   // no "construction complete" that did not happen
+
+    update_sites_and_production();
+
+    log.swap(kept_log);
+    for (size_t i = 0; i < pins.size(); ++i) pins[i].amount = amounts[i];
+    for (size_t i = 0; i < sites.size(); ++i) {
+        SiteNode& s = sites[i];
+        s.built = built[i] != 0;
+        s.build_progress = progress[i];
+        site_states[i].stock = stock[i];
+        // A site under construction shows how far it has come.
+        if (!s.built && !is_decommissioned(s) && !is_inert(s)) show_under_construction(s, site_states[i]);
+    }
+    mark_structure_changed();   // the constructions as they were
+    harvested_total = harvested;
+    spoiled_total = spoiled;
 }
 
 }  // namespace colony

@@ -900,65 +900,6 @@ void profile_routes(ColonyWorld& w) {
     });
 }
 
-// The colony's counts, means and labour shares from the colonists as they are, tallied as the
-// physiology step tallies its survivors; a colony with colonists and none alive is lost.
-void recount_colonists(ColonyWorld& w) {
-    const int nsites = static_cast<int>(w.sites.size());
-    const CatalogFacts& facts = w.catalog_facts();
-    ColonyTally tally;
-    for (const Person& p : w.people) {
-        if (!p.alive) continue;
-        const bool at_site = p.site >= 0 && p.site < nsites;
-        int32_t slot = 7;
-        if (at_site) {
-            // The physiology step's slot for the role, so a loaded game's shares are the running game's.
-            const SiteNode& site = w.sites[static_cast<size_t>(p.site)];
-            if (w.role_of(site)) slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
-        }
-        tally.count_work(p, slot, at_site);
-        tally.count_survivor(p);
-    }
-    w.record_colony_counts(tally);
-    w.check_colony_lost();
-}
-
-// The sites' status words, efficiencies and output rates as the production step works them out,
-// with every stock, buffer, construction and total put back as the file gave it afterwards.
-void work_out_site_statuses(ColonyWorld& w) {
-    w.sync_site_states();
-    std::vector<uint8_t> built;
-    std::vector<float> progress, stock;
-    built.reserve(w.sites.size());
-    progress.reserve(w.sites.size());
-    stock.reserve(w.sites.size());
-    for (size_t i = 0; i < w.sites.size(); ++i) {
-        built.push_back(w.sites[i].built);
-        progress.push_back(w.sites[i].build_progress);
-        stock.push_back(w.site_states[i].stock);
-    }
-    std::vector<float> amounts;
-    amounts.reserve(w.pins.size());
-    for (const PinBuffer& b : w.pins) amounts.push_back(b.amount);
-    const double harvested = w.harvested_total, spoiled = w.spoiled_total;
-    const size_t log_lines = w.log.size();
-
-    w.update_sites_and_production();
-
-    for (size_t i = 0; i < w.pins.size(); ++i) w.pins[i].amount = amounts[i];
-    for (size_t i = 0; i < w.sites.size(); ++i) {
-        SiteNode& s = w.sites[i];
-        s.built = built[i] != 0;
-        s.build_progress = progress[i];
-        w.site_states[i].stock = stock[i];
-        // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s, w.site_states[i]);
-    }
-    w.mark_structure_changed();   // the constructions as the file gave them
-    w.harvested_total = harvested;
-    w.spoiled_total = spoiled;
-    w.log.resize(std::min(w.log.size(), log_lines));  // no "construction complete" that did not happen
-}
-
 // Everything of a loaded game the file does not hold, worked out from what it holds. Nothing here
 // moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved.
 void restore_derived_state(ColonyWorld& w) {
@@ -969,8 +910,9 @@ void restore_derived_state(ColonyWorld& w) {
     w.update_fog_and_scouts();
     w.scouts.swap(parties);
     w.update_signals_and_gates();
-    recount_colonists(w);
-    work_out_site_statuses(w);
+    w.recount_colonists();
+    w.check_colony_lost();
+    w.refresh_site_statuses();
     w.update_global_ledger();
     w.reset_histories();
     w.refresh_tech_and_commissions();

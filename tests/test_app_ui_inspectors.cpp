@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ui_harness.h"
+#include "world_fingerprint.h"
 
 namespace colony {
 namespace {
@@ -40,6 +42,14 @@ void retype_and_enter(UiHarness& h, const std::string& text) {
         h.type(text);
     }
     h.tap(keys::kEnter);
+}
+
+// The amounts in a site's pin buffers, inputs then outputs.
+std::vector<float> pin_amounts(const ColonyWorld& w, int32_t site) {
+    std::vector<float> out;
+    for (const PinBuffer& b : w.inputs_of(site)) out.push_back(b.amount);
+    for (const PinBuffer& b : w.outputs_of(site)) out.push_back(b.amount);
+    return out;
 }
 
 ImGuiWindow* card(const char* name) { return ImGui::FindWindowByName(name); }
@@ -80,6 +90,47 @@ TEST(UnitInspector, CrewButtonsChangeTheCrewThroughTheWorld) {
     EXPECT_EQ(h.world.sites[site].crew.size(), crew);
     EXPECT_EQ(h.world.idle_count, idle);
     EXPECT_EQ(h.world.people[added].site, -1);
+}
+
+// The crew buttons and the construction button show their change at once and pass no time: on
+// a working site, + then - and a finished blueprint leave every amount of goods in the colony,
+// every total and every colonist's body as they were, and the clock where it stood.
+TEST(UnitInspector, CrewAndConstructionButtonsPassNoTime) {
+    UiHarness h(HarnessGame::Sandbox);
+    ColonyWorld& w = h.world;
+    const int32_t site = find_site(w, [&](const SiteNode& s) {
+        return !s.crew.empty() && w.status_word(s.id) == "OPERATIONAL" && !w.outputs_of(s.id).empty();
+    });
+    ASSERT_GE(site, 0);
+    w.adjust_site_workers(find_site(w, [site](const SiteNode& s) { return s.id != site && !s.crew.empty(); }), -1);
+    const int32_t role = w.sites[site].catalog_index;
+    const int32_t blueprint = w.place_site({EndpointKind::ROLE, role}, w.base_x - 3.0f, w.base_y + 2.0f, false);
+    w.sites[blueprint].built = false;
+    w.sites[blueprint].build_progress = 0.4f;
+    w.mark_structure_changed();
+    const int32_t hours = w.hours_elapsed;
+    const std::vector<double> goods = testing::goods_amounts(w);
+    const std::vector<uint64_t> bodies = testing::body_digests(w);
+    const std::vector<double> others = testing::goods_amounts(w, static_cast<size_t>(blueprint));
+    const std::vector<float> own = pin_amounts(w, blueprint);
+    const size_t crew = w.sites[site].crew.size();
+
+    select_site(h, site);
+    ASSERT_TRUE(click_text(h, "+", true));
+    EXPECT_EQ(w.sites[site].crew.size(), crew + 1);
+    ASSERT_TRUE(click_text(h, "-", true));
+    EXPECT_EQ(w.sites[site].crew.size(), crew);
+    EXPECT_EQ(w.status_word(site), "OPERATIONAL");
+    EXPECT_EQ(testing::goods_amounts(w), goods);
+
+    select_site(h, blueprint);
+    ASSERT_TRUE(click_text(h, "[COMPLETE CONSTRUCTION IMMEDIATELY]"));
+    EXPECT_TRUE(w.sites[blueprint].built);
+    // The blueprint (the last site) is built now; everything else, its buffers too, is as it was.
+    EXPECT_EQ(testing::goods_amounts(w, static_cast<size_t>(blueprint)), others);
+    EXPECT_EQ(pin_amounts(w, blueprint), own);
+    EXPECT_EQ(testing::body_digests(w), bodies);
+    EXPECT_EQ(w.hours_elapsed, hours);
 }
 
 TEST(UnitInspector, BreakerAndGateSwitches) {

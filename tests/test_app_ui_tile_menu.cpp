@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "text_util.h"
 #include "ui_harness.h"
+#include "world_fingerprint.h"
 
 namespace colony {
 namespace {
@@ -142,8 +144,15 @@ TEST(TileMenu, PlacesTheChosenRecordAtTheTile) {
         ASSERT_TRUE(show_tab(h, c.tab));
         set_filter(h, c.filter);
         const size_t before = h.world.sites.size();
+        const std::vector<double> goods = testing::goods_amounts(h.world);
+        const std::vector<uint64_t> bodies = testing::body_digests(h.world);
+        const int32_t hours = h.world.hours_elapsed;
         ASSERT_TRUE(click_text(h, c.row)) << testing::all_screen_text();
         ASSERT_EQ(h.world.sites.size(), before + 1);
+        // Placing passes no time: the colony's goods, totals and bodies are as they were.
+        EXPECT_EQ(testing::goods_amounts(h.world, before), goods);
+        EXPECT_EQ(testing::body_digests(h.world), bodies);
+        EXPECT_EQ(h.world.hours_elapsed, hours);
         const SiteNode& s = h.world.sites.back();
         EXPECT_EQ(s.kind, c.kind);
         EXPECT_EQ(s.catalog_index, c.index);

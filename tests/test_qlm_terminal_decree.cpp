@@ -11,6 +11,7 @@
 #include "qlm_terminal.h"
 #include "ui_harness.h"
 #include "world.h"
+#include "world_fingerprint.h"
 
 namespace colony {
 namespace {
@@ -478,6 +479,35 @@ TEST_F(DecreeConsole, NumbersInEveryNotation) {
          [&](const std::string&) { EXPECT_FLOAT_EQ(w.tool_reserve, tools + 16.0f); }},
     };
     run_rows(t, w, rows);
+}
+
+// Spawning and reviving recount the colony without running an hour: the colonists already
+// alive neither eat, drink, tire nor gain skill, and no store gives anything.
+TEST_F(DecreeConsole, SpawnAndReviveFeedNobody) {
+    const std::vector<double> goods = testing::goods_amounts(w);
+    const std::vector<uint64_t> bodies = testing::body_digests(w);
+    EXPECT_EQ(run_line(t, "decree spawn 5")[1], "[OK] DIRECTIVE RATIFIED: Spawned 5 able colonists into barracks (Pop: 35).");
+    EXPECT_EQ(testing::body_digests(w, bodies.size()), bodies);
+    EXPECT_EQ(testing::goods_amounts(w), goods);
+    EXPECT_EQ(w.alive_count, 35);
+    EXPECT_EQ(w.able_count, 35);
+
+    // Three idle colonists dead, then revived: the others' bodies stay as they were.
+    std::vector<size_t> dead;
+    for (size_t i = 0; i < w.people.size() && dead.size() < 3; ++i) {
+        if (w.people[i].site >= 0) continue;
+        w.people[i].alive = false;
+        dead.push_back(i);
+    }
+    ASSERT_EQ(dead.size(), 3u);
+    std::vector<uint64_t> living = testing::body_digests(w);
+    EXPECT_EQ(run_line(t, "decree revive")[1],
+              "[OK] DIRECTIVE RATIFIED: Revived 3 deceased colonists. Colony extinction reversed.");
+    std::vector<uint64_t> now = testing::body_digests(w);
+    for (size_t i : dead) living[i] = now[i] = 0;   // the revived are made whole
+    EXPECT_EQ(now, living);
+    EXPECT_EQ(testing::goods_amounts(w), goods);
+    EXPECT_EQ(w.alive_count, 35);
 }
 
 // A lost colony brought back: the lost state, the extinction and the pause all clear together,

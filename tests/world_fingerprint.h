@@ -209,6 +209,36 @@ inline void digest_fog(Digest& d, const TerrainMap& t) {
     }
 }
 
+// Every amount of goods the colony holds and the totals its hours add to, as a list to compare:
+// the consumed, harvested and spoiled totals, then for each of the first `site_count` sites its
+// stock, its construction and every pin buffer's amount. Equal lists: no goods moved.
+inline std::vector<double> goods_amounts(const ColonyWorld& w, size_t site_count = SIZE_MAX) {
+    std::vector<double> out{w.consumed_total, w.harvested_total, w.spoiled_total};
+    const size_t n = std::min(site_count, w.sites.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t site = static_cast<int32_t>(i);
+        out.push_back(w.state_of(site).stock);
+        out.push_back(w.sites[i].built ? 1.0 : 0.0);
+        out.push_back(w.sites[i].build_progress);
+        for (const PinBuffer& b : w.inputs_of(site)) out.push_back(b.amount);
+        for (const PinBuffer& b : w.outputs_of(site)) out.push_back(b.amount);
+    }
+    return out;
+}
+
+// The bodies of the first `count` colonists (every colonist by default), a digest each: equal
+// lists, nobody ate, drank, worked, tired or died.
+inline std::vector<uint64_t> body_digests(const ColonyWorld& w, size_t count = SIZE_MAX) {
+    std::vector<uint64_t> out;
+    const size_t n = std::min(count, w.people.size());
+    for (size_t i = 0; i < n; ++i) {
+        Digest d;
+        digest_person(d, w.people[i]);
+        out.push_back(d.h);
+    }
+    return out;
+}
+
 // Everything of the world that the simulation computes or keeps, bit for bit: the clock,
 // weather and forecast, every record with its hourly fields, the fog, the counts, reserves,
 // totals, history, log and technology.
