@@ -24,10 +24,6 @@ namespace colony {
 
 namespace {
 
-// The world's editing operations refuse positions farther than this from the origin; a typed
-// waypoint beyond it is refused here the same way.
-constexpr float kMapBoundTiles = 100000.0f;
-
 constexpr ImGuiWindowFlags kCardFlags =
     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
 
@@ -175,7 +171,7 @@ ImVec4 status_colour(const ThemePalette& pal, std::string_view word) {
 }
 
 void draw_identity(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
-    SiteNode& site = ui.world->sites[static_cast<size_t>(idx)];
+    const SiteNode& site = ui.world->sites[static_cast<size_t>(idx)];
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     text_wrapped_at_bars("Grid: %s | Tile (%.1f, %.1f) | Alt %.1fm | Yield %.2fx", grid_of(site.x, site.y).c_str(),
                          site.x, site.y, site.elevation_m, site.yield_multiplier);
@@ -185,13 +181,13 @@ void draw_identity(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
 
     // The field shows the current name; Enter makes its text the name, so an empty entry gives
     // the site back its callsign.
-    char name[64];
+    char name[kSiteNameMaxBytes + 1];
     text::utf8_copy_to_buffer(name, sizeof name, site.custom_name);
     ImGui::PushID(idx);
     ImGui::SetNextItemWidth(std::max(0.58f * c.width, 160.0f));
     if (ImGui::InputTextWithHint("##UnitCustomName", "Callsign / Tag", name, sizeof name,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
-        site.custom_name = name;
+        ui.world->rename_site(idx, name);
     }
     ImGui::PopID();
     ImGui::SameLine();
@@ -474,23 +470,18 @@ void draw_survey_lead(ControlRoomUI& ui, ScoutExpedition& sc) {
 
 // Sends the party to the cell typed into the waypoint field; text that names no cell of the map
 // is refused and left as typed.
-void order_waypoint(ControlRoomUI& ui, ScoutExpedition& sc) {
+void order_waypoint(ControlRoomUI& ui, const ScoutExpedition& sc, int32_t idx) {
     float x = 0.0f, y = 0.0f;
     GridCoords cell;
-    if (!GridCoords::parse(ui.wp_buf, x, y, &cell) || !std::isfinite(x) || !std::isfinite(y) ||
-        std::fabs(x) > kMapBoundTiles || std::fabs(y) > kMapBoundTiles) {
+    if (!GridCoords::parse(ui.wp_buf, x, y, &cell) || !ui.world->redirect_scout(idx, x, y)) {
         ui.show_toast("INVALID TILE COORDINATE", kToastSeconds);
         return;
     }
-    sc.target_x = x;
-    sc.target_y = y;
-    sc.returning = false;
-    sc.active = false;
     ui.show_toast("SCOUT [" + sc.name + "] DIRECTED TO " + cell.to_string(), kToastSeconds);
     ui.wp_buf[0] = '\0';
 }
 
-void draw_waypoint(ControlRoomUI& ui, ScoutExpedition& sc, const CardStyle& c) {
+void draw_waypoint(ControlRoomUI& ui, const ScoutExpedition& sc, int32_t idx, const CardStyle& c) {
     ImGui::Separator();
     coloured(ui.palette().text_accent, "DISPATCH WAYPOINT DIRECTIVE:");
     ImGui::SetNextItemWidth(std::max(0.45f * c.width, 120.0f));
@@ -498,26 +489,18 @@ void draw_waypoint(ControlRoomUI& ui, ScoutExpedition& sc, const CardStyle& c) {
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     const bool pressed = ImGui::Button("[ORDER TO TILE]");
-    if (entered || pressed) order_waypoint(ui, sc);
+    if (entered || pressed) order_waypoint(ui, sc, idx);
 }
 
-void draw_scout_orders(ControlRoomUI& ui, ScoutExpedition& sc, int32_t idx) {
-    const ColonyWorld& w = *ui.world;
+void draw_scout_orders(ControlRoomUI& ui, const ScoutExpedition& sc, int32_t idx) {
     const ImVec2 size(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f);
     if (sc.returning) {
         if (ImGui::Button("[>> RESUME AUTONOMOUS EXPLORATION <<]", size)) {
-            const float a = 2.2f * static_cast<float>(idx) + 0.35f * static_cast<float>(w.hours_elapsed);
-            sc.returning = false;
-            sc.active = true;
-            sc.target_x = sc.x + 36.0f * std::cos(a);
-            sc.target_y = sc.y + 36.0f * std::sin(a);
+            ui.world->resume_scout(idx);
             ui.show_toast("SCOUT [" + sc.name + "] RESUMED AUTONOMOUS RECON", kToastSeconds);
         }
     } else if (ImGui::Button("[<< RECALL SCOUT TO BASE CAMP <<]", size)) {
-        sc.returning = true;
-        sc.active = false;
-        sc.target_x = sc.home_x;
-        sc.target_y = sc.home_y;
+        ui.world->recall_scout(idx);
         ui.show_toast("SCOUT [" + sc.name + "] RECALLED TO BASE", kToastSeconds);
     }
 
@@ -540,7 +523,7 @@ void draw_scout_card(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     ImGui::Separator();
     draw_survey_lines(ui, sc);
     draw_survey_lead(ui, sc);
-    draw_waypoint(ui, sc, c);
+    draw_waypoint(ui, sc, idx, c);
     draw_scout_orders(ui, sc, idx);
 }
 

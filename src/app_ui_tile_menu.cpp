@@ -179,10 +179,7 @@ bool draw_scout_orders(ControlRoomUI& ui, const TileSurvey& s) {
         const bool pressed = plain_text_button("##DirectSelectedScout", text, size, lettering);
         ImGui::PopStyleColor();
         if (pressed) {
-            party.target_x = s.p.x;
-            party.target_y = s.p.y;
-            party.returning = false;
-            party.active = false;
+            w.redirect_scout(ui.selected_scout, s.p.x, s.p.y);
             ui.show_toast("REDIRECTED SCOUT [" + party.name + "] TO " + s.label, kToastSeconds);
             return true;
         }

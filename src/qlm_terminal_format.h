@@ -19,11 +19,6 @@ namespace colony::qlm {
 inline constexpr size_t kLineBytes = 256;
 inline constexpr size_t kPinLineBytes = 128;
 
-// The longest site name the console stores: what the input line can hold, so a typed name is
-// never cut; longer names (from an alias or rule text read from a save) are cut at a character
-// boundary.
-inline constexpr size_t kSiteNameMaxBytes = 255;
-
 // printf-style formatting into a buffer of `buffer_bytes` bytes: the text keeps at most
 // buffer_bytes - 1 bytes and, when it is longer, is cut before the character that would be split.
 // Player text only ever goes in through "%s".

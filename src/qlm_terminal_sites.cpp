@@ -76,11 +76,9 @@ void QLMTerminal::cmd_rename(const std::vector<std::string>& args) {
         print_error("Site '" + args[0] + "' not found.");
         return;
     }
-    // Stored as typed (no trimming, no change of case) but for control characters, which never
-    // reach the screen; only a name longer than the console's input line could hold is cut, at a
-    // character boundary. An empty name clears it.
-    const std::string name = text::utf8_cut(text::without_controls(args[1]), qlm::kSiteNameMaxBytes);
-    world->sites[static_cast<size_t>(site)].custom_name = name;
+    // The world's one rule for names; an empty name clears it.
+    world->rename_site(site, args[1]);
+    const std::string& name = world->sites[static_cast<size_t>(site)].custom_name;
     print_success("Site #" + std::to_string(site + 1) + " callsign updated to \"" + name + "\".");
 }
 

@@ -35,6 +35,7 @@
 //                         structure version moves; breakers and routes switched
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -158,6 +159,17 @@ struct TechNode {
 
 // The label a removed site carries for the rest of the game.
 inline constexpr std::string_view kDecommissionedLabel = "[DECOMMISSIONED]";
+
+// The longest site name stored, in bytes: what the console's input line can hold, so a typed name
+// is never cut (rename_site).
+inline constexpr size_t kSiteNameMaxBytes = 255;
+
+// Positions farther than this from the origin, in tiles along either axis, lie outside any
+// playable map: placing, dispatching and directing scouts refuse them, and a save file holds none.
+inline constexpr float kMapBoundTiles = 100000.0f;
+inline bool within_map_bound(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMapBoundTiles && std::fabs(y) <= kMapBoundTiles;
+}
 
 // ---- 2. records ----
 
@@ -884,6 +896,13 @@ struct ColonyWorld {
     // -- world_scouts.cpp: fog of war and scout parties --
     void update_fog_and_scouts();
     int32_t dispatch_scout(float x, float y, bool standing);
+    // A party's orders, from the screens and the console alike; false (nothing changed) for an
+    // index that names no party, or a position beyond the map's bound. Redirecting sends it to
+    // chart (x, y) and come home; resuming sends it out on a leg of its own and keeps it out;
+    // recalling brings it home, where it disbands.
+    bool redirect_scout(int32_t scout, float x, float y);
+    bool resume_scout(int32_t scout);
+    bool recall_scout(int32_t scout);
 
     // -- world_edit.cpp: placing, wiring and removing --
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
@@ -909,6 +928,11 @@ struct ColonyWorld {
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);
+    // A site's name, from the screens, the console and the loader alike: stored as given (no
+    // trimming, no change of case) but for control characters, which never reach the screen, and
+    // cut at a character boundary after kSiteNameMaxBytes bytes. An empty name gives the site back
+    // its callsign. False, changing nothing, for an index that names no site.
+    bool rename_site(int32_t site, std::string_view name);
     // The screens' crew buttons: adjust_site_workers, then refresh_outside_the_hour so that the
     // site's status shows its new crew at once.
     void staff_site(int32_t site, int32_t delta);

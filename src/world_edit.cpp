@@ -1,15 +1,16 @@
-// Editing the colony: placing sites, wiring, upgrading and removing routes, decommissioning sites, wiring clusters, changing crews and finishing construction at once.
+// Editing the colony: placing sites, wiring, upgrading and removing routes, decommissioning sites, wiring clusters, changing crews, naming sites and finishing construction at once.
 //
 // Sections:
 //   1. Shared checks
 //   2. Placing a site
 //   3. Wiring routes
-//   4. Removing, upgrading, cluster wiring, crews and finishing construction
+//   4. Removing, upgrading, cluster wiring, crews, names and finishing construction
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_set>
 
+#include "text_util.h"
 #include "world.h"
 
 namespace colony {
@@ -18,15 +19,8 @@ namespace {
 
 // ---- 1. Shared checks ----
 
-// Positions further out than this from the origin lie outside any playable map.
-constexpr float kMaxCoordinate = 100000.0f;
-
 // Sources within this many tiles of a new role raise its yield and are wired to it.
 constexpr float kSourceReach = 16.0f;
-
-bool position_ok(float x, float y) {
-    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate;
-}
 
 // A float cut towards zero to a whole number for a log text; values that no whole number
 // holds print as 0 rather than converting out of range.
@@ -218,7 +212,7 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
 }
 
 int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool force) {
-    if (!position_ok(x, y)) return -1;
+    if (!within_map_bound(x, y)) return -1;
 
     const int ci = endpoint.index;
     const RoleSpec* role = nullptr;
@@ -353,7 +347,7 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     return index;
 }
 
-// ---- 4. Removing, upgrading, cluster wiring, crews and finishing construction ----
+// ---- 4. Removing, upgrading, cluster wiring, crews, names and finishing construction ----
 
 namespace {
 
@@ -455,6 +449,12 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
 void ColonyWorld::staff_site(int32_t site, int32_t delta) {
     adjust_site_workers(site, delta);
     refresh_outside_the_hour();
+}
+
+bool ColonyWorld::rename_site(int32_t site, std::string_view name) {
+    if (site < 0 || static_cast<size_t>(site) >= sites.size()) return false;
+    sites[static_cast<size_t>(site)].custom_name = text::utf8_cut(text::without_controls(name), kSiteNameMaxBytes);
+    return true;
 }
 
 void ColonyWorld::finish_construction(int32_t site) {

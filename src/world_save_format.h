@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "text_util.h"
+#include "world.h"
 #include "world_limits.h"
 
 namespace colony::save_detail {
@@ -223,7 +224,7 @@ struct FieldCursor {
 
 // Wide enough for every value the game makes, narrow enough that no product of them in an hour
 // of simulation overflows.
-inline constexpr float kPositionLimit = 100000.0f;    // tiles from the origin
+inline constexpr float kPositionLimit = kMapBoundTiles;   // tiles from the origin
 inline constexpr float kAmountLimit = 1.0e12f;         // stocks, buffers, consignments, totals
 inline constexpr double kTotalLimit = 1.0e15;          // the ledger's running totals
 inline constexpr float kBodyLimit = 10000.0f;          // a colonist's body values and percentages

@@ -750,7 +750,7 @@ bool Loader::site_name(FieldCursor& c) {
     if (!count(Kind::SITE_NAME)) return false;
     int32_t id;
     if (!site_index(c, id)) return true;
-    w.sites[static_cast<size_t>(id)].custom_name = text::without_controls(c.rest_after_separator());
+    w.rename_site(id, c.rest_after_separator());
     return true;
 }
 

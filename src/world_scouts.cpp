@@ -4,6 +4,7 @@
 //   1. Helpers
 //   2. The hourly step
 //   3. Dispatching a party
+//   4. A party's orders
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,12 @@ namespace {
 
 // ---- 1. Helpers ----
 
-constexpr float kMaxCoordinate = 100000.0f;
+// A party sets off to chart (x, y), and comes home once there.
+void set_off(ScoutExpedition& sc, float x, float y) {
+    sc.target_x = x;
+    sc.target_y = y;
+    sc.returning = false;
+}
 
 uint64_t tile_key(int tx, int ty) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(tx)) << 32) | static_cast<uint32_t>(ty);
@@ -343,9 +349,7 @@ void ColonyWorld::update_fog_and_scouts() {
                 const int h = hours_elapsed;
                 const float a = 0.45f * static_cast<float>(h) + 2.1f * static_cast<float>(sc.id);
                 const float r = 26.0f + static_cast<float>((h / 12) % 45);
-                sc.target_x = sc.home_x + r * std::cos(a);
-                sc.target_y = sc.home_y + r * std::sin(a);
-                sc.returning = false;
+                set_off(sc, sc.home_x + r * std::cos(a), sc.home_y + r * std::sin(a));
             }
         }
 
@@ -356,8 +360,7 @@ void ColonyWorld::update_fog_and_scouts() {
         // typed order), scans nothing or at most the widest disc the fog reveals at once.
         const float rr =
             std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        const bool on_map = std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kMaxCoordinate &&
-                            std::fabs(p.y) <= kMaxCoordinate;
+        const bool on_map = within_map_bound(p.x, p.y);
         if (on_map && rr >= 0.0f) {
             const int R = static_cast<int>(std::ceil(rr));
             const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
@@ -407,8 +410,7 @@ void ColonyWorld::update_fog_and_scouts() {
 // ---- 3. Dispatching a party ----
 
 int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
-        return -1;
+    if (!within_map_bound(x, y)) return -1;
 
     int station = -1;
     for (size_t k = 0; k < sites.size(); ++k) {
@@ -434,13 +436,9 @@ int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
     where += ").";
 
     if (!standing && scouts.size() >= 6) {
-        ScoutExpedition& first = scouts[0];
-        first.target_x = x;
-        first.target_y = y;
-        first.returning = false;
-        first.active = false;
-        push_log(3, station, "REDIRECTED SCOUT [" + first.name + "] TO CHART " + where);
-        return first.id;
+        redirect_scout(0, x, y);
+        push_log(3, station, "REDIRECTED SCOUT [" + scouts[0].name + "] TO CHART " + where);
+        return scouts[0].id;
     }
 
     ScoutExpedition sc;
@@ -473,6 +471,36 @@ int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
     push_log(3, station, line);
     update_tech_and_commissions();
     return index;
+}
+
+// ---- 4. A party's orders ----
+
+bool ColonyWorld::redirect_scout(int32_t scout, float x, float y) {
+    if (scout < 0 || static_cast<size_t>(scout) >= scouts.size() || !within_map_bound(x, y)) return false;
+    ScoutExpedition& sc = scouts[static_cast<size_t>(scout)];
+    set_off(sc, x, y);
+    sc.active = false;
+    return true;
+}
+
+bool ColonyWorld::resume_scout(int32_t scout) {
+    if (scout < 0 || static_cast<size_t>(scout) >= scouts.size()) return false;
+    ScoutExpedition& sc = scouts[static_cast<size_t>(scout)];
+    // A leg of its own from where it stands, its bearing from its place and the hour.
+    const float a = 2.2f * static_cast<float>(scout) + 0.35f * static_cast<float>(hours_elapsed);
+    set_off(sc, sc.x + 36.0f * std::cos(a), sc.y + 36.0f * std::sin(a));
+    sc.active = true;
+    return true;
+}
+
+bool ColonyWorld::recall_scout(int32_t scout) {
+    if (scout < 0 || static_cast<size_t>(scout) >= scouts.size()) return false;
+    ScoutExpedition& sc = scouts[static_cast<size_t>(scout)];
+    sc.returning = true;
+    sc.active = false;
+    sc.target_x = sc.home_x;
+    sc.target_y = sc.home_y;
+    return true;
 }
 
 }  // namespace colony

@@ -182,6 +182,34 @@ TEST(UnitInspector, RenameShowsPlayerTextAsTypedAndEmptyGivesTheCallsignBack) {
     EXPECT_TRUE(find_text("[" + callsign + "] " + callsign).found);
 }
 
+// A name has one rule wherever it is given: typed in the inspector (longer than the field once
+// held), typed at the console (with a control character, beyond what is kept) and read back from
+// a save file, it comes back as the world stored it.
+TEST(UnitInspector, RenameKeepsOneRuleWithTheConsoleAndTheSaveFile) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t site = find_site(h.world, [](const SiteNode&) { return true; });
+    const int32_t other = find_site(h.world, [site](const SiteNode& s) { return s.id != site; });
+    select_site(h, site);
+    const std::string typed = "Deep Sump " + std::string(90, 'x');
+    ASSERT_TRUE(click_text(h, h.world.sites[site].custom_name));
+    retype_and_enter(h, typed);
+    EXPECT_EQ(h.world.sites[site].custom_name, typed);
+
+    testing::run_line(h.ui->terminal, "rename #" + std::to_string(other + 1) + " \"Weir\x1b" + std::string(300, 'y') + "\"");
+    EXPECT_EQ(h.world.sites[other].custom_name, "Weir" + std::string(kSiteNameMaxBytes - 4, 'y'));
+
+    ASSERT_TRUE(h.world.save_to_file("names.col"));
+    ColonyWorld back;
+    back.catalog = testing::shipped_catalog();
+    std::string err;
+    ASSERT_TRUE(back.load_from_file("names.col", &err)) << err;
+    EXPECT_EQ(back.sites[site].custom_name, h.world.sites[site].custom_name);
+    EXPECT_EQ(back.sites[other].custom_name, h.world.sites[other].custom_name);
+
+    EXPECT_FALSE(h.world.rename_site(-1, "x"));
+    EXPECT_FALSE(h.world.rename_site(static_cast<int32_t>(h.world.sites.size()), "x"));
+}
+
 TEST(UnitInspector, FinishWireFeedAndDecommission) {
     UiHarness h(HarnessGame::Sandbox);
     // A role with a material input that is not harvested from a source.

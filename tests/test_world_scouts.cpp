@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -295,6 +296,29 @@ TEST(WorldScoutsDispatch, StationLeadAndRedirection) {
     EXPECT_EQ(w.dispatch_scout(5.0f, 5.0f, true), 6);
     EXPECT_TRUE(w.scouts[6].active);
     EXPECT_EQ(w.scouts[6].name, "SCT-07");
+}
+
+// The orders refuse what names no party or lies beyond the map, and change nothing then.
+TEST(WorldScoutsDispatch, OrdersRefuseWhatNamesNoPartyOrNoPlace) {
+    ColonyWorld w;
+    load_catalog(w);
+    ASSERT_EQ(w.dispatch_scout(10.0f, 10.0f, false), 0);
+    const ScoutExpedition before = w.scouts[0];
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int32_t scout;
+        float x, y;
+    } refused[] = {{-1, 5.0f, 5.0f}, {1, 5.0f, 5.0f}, {0, std::nanf(""), 5.0f}, {0, 5.0f, inf}, {0, 1.0e6f, 0.0f}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(w.redirect_scout(r.scout, r.x, r.y));
+        EXPECT_EQ(w.scouts[0].target_x, before.target_x);
+        EXPECT_EQ(w.scouts[0].target_y, before.target_y);
+    }
+    EXPECT_FALSE(w.resume_scout(1));
+    EXPECT_FALSE(w.recall_scout(-1));
+    EXPECT_EQ(w.scouts[0].returning, before.returning);
+    EXPECT_TRUE(w.redirect_scout(0, -kMapBoundTiles, kMapBoundTiles));
+    EXPECT_EQ(w.scouts[0].target_x, -kMapBoundTiles);
 }
 
 TEST(WorldScoutsTravel, DamagedPartiesScanSafely) {
