@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app_ui_panel_tabs.h"
+#include "app_ui_shared.h"
 #include "text_util.h"
 #include "ui_keys.h"
 

@@ -20,7 +20,8 @@
 //   app_ui_inspectors.cpp   the unit and scout inspectors
 //   app_ui_bands.cpp        top instrument bar, weather and crisis ribbon, commission tracker
 //   app_ui_right_panel.cpp  the right panel: transect / expeditions, overlays, tab bar
-//   app_ui_panel_tabs.cpp   the right panel's six tabs
+//   app_ui_panel_tabs.cpp   the right panel's six tabs, and the helpers the screens share
+//                           (declared in app_ui_shared.h: history plots, lines of facts)
 //   app_ui_bottom_strip.cpp the bottom strip: balance ledger, days-of-supply plot, cross-section
 //   ui_plot.cpp             the small line-plot module (ui_plot.h)
 //   app_ui_menu.cpp         the main menu and its pages (new expedition, load, settings)
@@ -381,6 +382,10 @@ struct ControlRoomUI {
 
     // The camera's centre, in tiles: what the lists' and the expedition view's locate clicks do.
     void centre_camera(float x, float y);
+    // The camera moved by (dx, dy) tiles: the held keys and a drag pan the map so.
+    void pan_camera(float dx, float dy);
+    // A new zoom (pixels per tile) about a screen point: the map position under it stays under it.
+    void zoom_about(ImVec2 screen, float new_zoom);
     // The commission tracker's LOCATE: the camera centred and the point ringed "BUILD / WIRE
     // HERE" for 6 seconds.
     void locate_with_ring(float x, float y);
@@ -399,6 +404,9 @@ struct ControlRoomUI {
     // code the lexicon's unit filter does not list shows every unit's.
     void browse_unit_roles(const std::string& unit_code);
     void close_windows();     // the technology tree, the archive and the compendium
+    // The tile menu on the tile at a map position (tiles), its grid reference marked: what a right
+    // click on the map does. The popup opens in the window of the caller's frame.
+    void open_tile_menu(ImVec2 world_pos);
     void close_tile_menu();
     // The map's callout of the tile the tile menu was opened on (its grid reference).
     void mark_target_tile(const std::string& label);

@@ -127,6 +127,19 @@ void ControlRoomUI::centre_camera(float x, float y) {
     camera_y = y;
 }
 
+void ControlRoomUI::pan_camera(float dx, float dy) {
+    camera_x += dx;
+    camera_y += dy;
+}
+
+void ControlRoomUI::zoom_about(ImVec2 screen, float new_zoom) {
+    const float old_zoom = zoom;
+    const float dx = screen.x - map_center_x;
+    const float dy = screen.y - map_center_y;
+    pan_camera(dx / old_zoom - dx / new_zoom, dy / old_zoom - dy / new_zoom);
+    zoom = new_zoom;
+}
+
 void ControlRoomUI::locate_with_ring(float x, float y) {
     centre_camera(x, y);
     locate_marker_pos = ImVec2(x, y);
@@ -172,6 +185,13 @@ void ControlRoomUI::close_windows() {
     show_tech_tree = false;
     show_save_load = false;
     show_compendium = false;
+}
+
+void ControlRoomUI::open_tile_menu(ImVec2 world_pos) {
+    tile_menu_world_pos = world_pos;
+    mark_target_tile(GridCoords::from_world(world_pos.x, world_pos.y).to_string());
+    tile_menu_open = true;
+    ImGui::OpenPopup("TileSurveyMenu");
 }
 
 void ControlRoomUI::close_tile_menu() { tile_menu_open = false; }

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app_ui_panel_tabs.h"
+#include "app_ui_shared.h"
 #include "ui_probe.h"
 
 namespace colony {

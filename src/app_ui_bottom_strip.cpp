@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app_ui_panel_tabs.h"
+#include "app_ui_shared.h"
 #include "ui_probe.h"
 
 namespace colony {

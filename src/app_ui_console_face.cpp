@@ -8,15 +8,12 @@ namespace colony {
 TerminalScreen console_face(ControlRoomUI& ui) {
     TerminalScreen face;
     face.theme = [&ui] { return static_cast<UiTheme>(ui.theme); };
-    face.set_theme = [&ui](UiTheme theme) { ui.theme = static_cast<int32_t>(theme); };
+    face.set_theme = [&ui](UiTheme theme) { ui.set_theme(theme); };
     face.camera = [&ui](float& x, float& y) {
         x = ui.camera_x;
         y = ui.camera_y;
     };
-    face.set_camera = [&ui](float x, float y) {
-        ui.camera_x = x;
-        ui.camera_y = y;
-    };
+    face.set_camera = [&ui](float x, float y) { ui.centre_camera(x, y); };
     face.request_clean_map_capture = [&ui] { ui.clean_map_capture_requested = true; };
     face.request_screenshot = [&ui] { ui.screenshot_requested = true; };
     face.toggle_fog_of_war = [&ui] {

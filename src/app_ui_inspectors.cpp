@@ -17,7 +17,7 @@
 #include <imgui_internal.h>
 
 #include "app_ui.h"
-#include "app_ui_panel_tabs.h"
+#include "app_ui_shared.h"
 #include "text_util.h"
 
 namespace colony {

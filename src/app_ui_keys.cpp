@@ -59,10 +59,10 @@ namespace {
 
 void pan_with_held_keys(ControlRoomUI& ui, float dt) {
     const float step = ui.pan_speed * 420.0f / ui.zoom * dt;
-    if (held(keys::kW) || held(keys::kUp)) ui.camera_y -= step;
-    if (held(keys::kS) || held(keys::kDown)) ui.camera_y += step;
-    if (held(keys::kA) || held(keys::kLeft)) ui.camera_x -= step;
-    if (held(keys::kD) || held(keys::kRight)) ui.camera_x += step;
+    if (held(keys::kW) || held(keys::kUp)) ui.pan_camera(0.0f, -step);
+    if (held(keys::kS) || held(keys::kDown)) ui.pan_camera(0.0f, step);
+    if (held(keys::kA) || held(keys::kLeft)) ui.pan_camera(-step, 0.0f);
+    if (held(keys::kD) || held(keys::kRight)) ui.pan_camera(step, 0.0f);
 }
 
 bool anything_open(const ControlRoomUI& ui) {
@@ -111,11 +111,7 @@ void zoom_about_cursor(ControlRoomUI& ui, ImVec2 cursor, float wheel) {
     float new_zoom = wheel > 0.0f ? old_zoom * k : old_zoom / k;
     if (!std::isfinite(new_zoom) || new_zoom <= 0.0f) return;
     new_zoom = std::clamp(new_zoom, kMinZoom, kMaxZoom);
-    const float dx = cursor.x - ui.map_center_x;
-    const float dy = cursor.y - ui.map_center_y;
-    ui.camera_x += dx / old_zoom - dx / new_zoom;
-    ui.camera_y += dy / old_zoom - dy / new_zoom;
-    ui.zoom = new_zoom;
+    ui.zoom_about(cursor, new_zoom);
 }
 
 }  // namespace
@@ -142,8 +138,7 @@ void ControlRoomUI::handle_map_mouse() {
         panning = d.x * d.x + d.y * d.y > 36.0f;
     }
     if (panning && ImGui::IsMousePosValid()) {
-        camera_x -= pan_speed * io.MouseDelta.x / zoom;
-        camera_y -= pan_speed * io.MouseDelta.y / zoom;
+        pan_camera(-(pan_speed * io.MouseDelta.x / zoom), -(pan_speed * io.MouseDelta.y / zoom));
     }
 }
 

@@ -50,11 +50,8 @@ struct Canvas {
     bool capture;    // a clean-map capture frame
 };
 
-void draw_text(ImDrawList* dl, ImVec2 pos, uint32_t color, std::string_view s) {
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, color, s.data(), s.data() + s.size());
-}
-
-ImVec2 text_size(std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()); }
+using map_draw::draw_text;
+using map_draw::text_size;
 
 void draw_text_centred(ImDrawList* dl, ImVec2 centre, uint32_t color, std::string_view s) {
     const ImVec2 ts = text_size(s);
@@ -824,10 +821,7 @@ void right_release(ControlRoomUI& ui, ImVec2 mouse) {
         ui.end_wiring();
         return;
     }
-    ui.tile_menu_world_pos = ui.screen_to_world(mouse.x, mouse.y);
-    ui.mark_target_tile(GridCoords::from_world(ui.tile_menu_world_pos.x, ui.tile_menu_world_pos.y).to_string());
-    ui.tile_menu_open = true;
-    ImGui::OpenPopup("TileSurveyMenu");
+    ui.open_tile_menu(ui.screen_to_world(mouse.x, mouse.y));
 }
 
 void handle_map_clicks(ControlRoomUI& ui) {

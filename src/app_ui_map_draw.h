@@ -1,4 +1,4 @@
-// Drawing shared by the map canvas and its symbols: fast anti-aliased strokes and dots (the library's own shapes written straight into the draw list, as the map draws tens of thousands a frame) and site names.
+// Drawing shared by the map canvas and its symbols: fast anti-aliased strokes and dots (the library's own shapes written straight into the draw list, as the map draws tens of thousands a frame), texts and site names.
 #pragma once
 
 // The map's segments and dots are the same geometry the library's AddLine and AddCircleFilled
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace colony {
 struct ControlRoomUI;
@@ -20,6 +21,13 @@ namespace colony::map_draw {
 // The name box below a site (app_ui_symbols.cpp). The canvas draws the names of the hovered and
 // the selected site once more after every site, so that no symbol drawn later covers them.
 void draw_site_name(const ControlRoomUI& ui, ImDrawList* dl, const SiteNode& site, bool highlighted);
+
+// A text in the current font at a screen position, and the size it takes.
+inline void draw_text(ImDrawList* dl, ImVec2 pos, uint32_t color, std::string_view s) {
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, color, s.data(), s.data() + s.size());
+}
+
+inline ImVec2 text_size(std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()); }
 
 // The fading fringe around every stroke and fill, as the library draws it.
 inline constexpr float kFringe = 1.0f;

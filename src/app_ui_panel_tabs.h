@@ -1,69 +1,23 @@
-// What the right panel, its tabs and the bottom strip share: the history plots, locating on the map, and the tab bar's entry.
+// The right panel's six tabs: their plots, the plot height they share and the tab bar's entry (what the screens share with them is in app_ui_shared.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "app_ui.h"
+#include "app_ui_shared.h"
 
 namespace colony {
 
-// ---- history plots ----
-
-// One line of a history plot: its legend label and the history row it draws.
-struct HistoryPlotLine {
-    const char* label;
-    HistorySeries row;
-};
-
-// A plot of the hourly history: title, y-axis label and up to four lines.
-struct HistoryPlotSpec {
-    const char* title;
-    const char* y_label;
-    int line_count;
-    HistoryPlotLine lines[4];
-};
+// ---- the tabs' plots ----
 
 // The tabs' plots, in the order they are drawn: three on Somatic, two on Resources.
 inline constexpr int kPanelPlotCount = 5;
 const HistoryPlotSpec* panel_history_plots();
 
-// The bottom strip's days-of-supply plot (no title).
-const HistoryPlotSpec& spark_history_plot();
-
-// Draws one history plot of `w` x `h` pixels at the cursor, each line its row's samples oldest
-// to newest (history_in_time_order).
-void draw_history_plot(const ControlRoomUI& ui, const HistoryPlotSpec& spec, float w, float h);
-
-// The samples of a history row oldest first, the newest last, into `out`; returns how many.
-// The row is a ring whose newest sample sits at the history index, so the oldest follows it.
-// In the first week only the hours recorded so far count (the start's sample and one an hour,
-// at least two so a fresh colony still shows its flat line), not the copies of the start's
-// sample that fill the rest of the ring.
-int history_in_time_order(const ColonyWorld& world, HistorySeries row, std::array<float, kHistoryLength>& out);
-
-// The newest sample of a history row (the one at the world's history index).
-float newest_history_sample(const ColonyWorld& world, HistorySeries row);
-
-// ---- sites in the lists ----
-
-// Whether a site index names a site that still stands (in range and not decommissioned).
-bool site_still_stands(const ColonyWorld& world, int32_t site);
-
-// ---- lines of facts ----
-
-// A line of parts joined by " | ", wrapped only between parts (the library's own wrap also breaks
-// at a '.', which cut "(54.5d)" in two): parts that do not fit the width start a new line.
-void text_wrapped_at_bars(const char* fmt, ...) IM_FMTARGS(1);
-
 // ---- the tab bar ----
 
 // The plot height shared by the tabs for a header area of height `hh`.
 float panel_plot_height(const ControlRoomUI& ui, float hh);
-
-// The width the six tabs take side by side in the current font (so that none hides behind the
-// tab bar's scroll arrows).
-float side_tabs_width();
 
 // The tab bar "##ColonySideTabs" with its six tabs; `plot_h` is the shared plot height.
 void render_colony_side_tabs(ControlRoomUI& ui, float plot_h);

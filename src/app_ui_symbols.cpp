@@ -26,11 +26,8 @@ constexpr float kUp = -0.5f * kPi;   // straight up on screen; angles grow clock
 
 // ---- 1. drawing helpers ----
 
-void draw_text(ImDrawList* dl, ImVec2 pos, uint32_t color, std::string_view s) {
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), pos, color, s.data(), s.data() + s.size());
-}
-
-ImVec2 text_size(std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()); }
+using map_draw::draw_text;
+using map_draw::text_size;
 
 // An open arc from straight up clockwise over `fraction` of the circle; nothing for an empty or
 // unreadable fraction.
