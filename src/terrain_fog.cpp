@@ -156,7 +156,7 @@ void TerrainMap::import_explored_tiles(const std::vector<ExploredTile>& tiles) {
     };
     // The chunks the tiles need that the cache lacks are placed first and built together (a
     // loaded game charts hundreds of them at once).
-    std::vector<TerrainChunk*> fresh;
+    std::vector<uint64_t> keys;
     uint64_t last_key = 0;
     bool have_last = false;
     for (const auto& [tx, ty] : tiles) {
@@ -167,18 +167,9 @@ void TerrainMap::import_explored_tiles(const std::vector<ExploredTile>& tiles) {
         if (have_last && key == last_key) continue;
         last_key = key;
         have_last = true;
-        auto [it, inserted] = chunks.try_emplace(key);
-        if (!inserted) continue;
-        it->second.cx = cx;
-        it->second.cy = cy;
-        fresh.push_back(&it->second);
+        if (chunks.find(key) == chunks.end()) keys.push_back(key);
     }
-    try {
-        terrain_detail::build_chunks(*this, fresh);
-    } catch (...) {
-        for (const TerrainChunk* c : fresh) chunks.erase(chunk_key(c->cx, c->cy));
-        throw;
-    }
+    build_missing_chunks(keys);
 
     TerrainChunk* chunk = nullptr;
     for (const auto& [tx, ty] : tiles) {

@@ -95,33 +95,42 @@ inline bool equal_ci(std::string_view a, std::string_view b) {
 // digits up to the first other character, which ends it (the rest is ignored). No digits, or a
 // value that does not fit the type, is no number.
 
-inline std::optional<int64_t> parse_leading_int64(std::string_view s) {
+// The start of a text as a leading integer: its sign, whether any digit came, and the digits'
+// value, or `beyond` once that value passes 2^63 (the magnitude of the smallest int64).
+struct LeadingDigits {
+    bool negative = false;
+    bool any = false;
+    bool beyond = false;
+    uint64_t value = 0;
+};
+
+inline LeadingDigits scan_leading_digits(std::string_view s) {
+    LeadingDigits out;
     size_t i = 0;
     while (i < s.size() && is_space(s[i])) ++i;
-    bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
+        out.negative = s[i] == '-';
         ++i;
     }
-    size_t digits_start = i;
-    uint64_t value = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
-    bool overflow = false;
-    while (i < s.size() && is_digit(s[i])) {
-        if (!overflow) {
-            uint64_t d = uint64_t(s[i] - '0');
-            if (value > (limit - d) / 10) overflow = true;
-            else value = value * 10 + d;
-        }
-        ++i;
+    constexpr uint64_t cap = uint64_t(std::numeric_limits<int64_t>::max()) + 1;
+    for (; i < s.size() && is_digit(s[i]); ++i) {
+        out.any = true;
+        if (out.beyond) continue;
+        const uint64_t d = uint64_t(s[i] - '0');
+        if (out.value > (cap - d) / 10)
+            out.beyond = true;
+        else
+            out.value = out.value * 10 + d;
     }
-    if (i == digits_start || overflow) return std::nullopt;
-    if (negative) {
-        if (value == uint64_t(std::numeric_limits<int64_t>::max()) + 1) return std::numeric_limits<int64_t>::min();
-        return -int64_t(value);
-    }
-    return int64_t(value);
+    return out;
+}
+
+inline std::optional<int64_t> parse_leading_int64(std::string_view s) {
+    const LeadingDigits n = scan_leading_digits(s);
+    constexpr uint64_t cap = uint64_t(std::numeric_limits<int64_t>::max()) + 1;
+    if (!n.any || n.beyond || (!n.negative && n.value == cap)) return std::nullopt;
+    if (n.negative) return n.value == cap ? std::numeric_limits<int64_t>::min() : -int64_t(n.value);
+    return int64_t(n.value);
 }
 
 inline std::optional<int32_t> parse_leading_int(std::string_view s) {
@@ -135,20 +144,10 @@ inline std::optional<int32_t> parse_leading_int(std::string_view s) {
 // The same reading for a column that always has a value (the catalog's integer columns): no
 // digits read as 0, and a value beyond the 32-bit range is held at the nearer end of it.
 inline int32_t read_leading_int_saturating(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && is_space(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
+    const LeadingDigits n = scan_leading_digits(s);
     const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-    while (i < s.size() && is_digit(s[i])) {
-        value = std::min<int64_t>(value * 10 + (s[i] - '0'), limit);
-        ++i;
-    }
-    if (negative) value = -value;
+    int64_t value = n.beyond ? limit : int64_t(std::min<uint64_t>(n.value, uint64_t(limit)));
+    if (n.negative) value = -value;
     value = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(value);
 }

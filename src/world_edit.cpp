@@ -22,6 +22,19 @@ namespace {
 // Sources within this many tiles of a new role raise its yield and are wired to it.
 constexpr float kSourceReach = 16.0f;
 
+// A new site's buffer of one pin: three days of the pin's rate and at least 50, filled to the
+// given fraction (an empty one holds 0 whatever its capacity).
+PinBuffer new_pin_buffer(const PinSpec& pin, float fill) {
+    PinBuffer b;
+    b.pin_index = pin.index;
+    b.good = pin.good;
+    b.capacity = std::max(3.0f * pin.rate, 50.0f);
+    b.flow = 0.0f;
+    b.signal = true;
+    b.amount = fill > 0.0f ? fill * b.capacity : 0.0f;
+    return b;
+}
+
 // A float cut towards zero to a whole number for a log text; values that no whole number
 // holds print as 0 rather than converting out of range.
 long long whole(float v) {
@@ -186,28 +199,10 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
 
     // 5. Pin buffers.
     for (const PinSpec& pin : role->inputs) {
-        PinBuffer b;
-        b.pin_index = pin.index;
-        b.good = pin.good;
-        b.capacity = std::max(3.0f * pin.rate, 50.0f);
-        b.flow = 0.0f;
-        b.signal = true;
-        if (is_env_harvest_pin(catalog, *role, pin))
-            b.amount = 0.8f * b.capacity;
-        else
-            b.amount = s.built ? 0.25f * b.capacity : 0.0f;
-        record.inputs.push_back(b);
+        const bool harvest = is_env_harvest_pin(catalog, *role, pin);
+        record.inputs.push_back(new_pin_buffer(pin, harvest ? 0.8f : s.built ? 0.25f : 0.0f));
     }
-    for (const PinSpec& pin : role->outputs) {
-        PinBuffer b;
-        b.pin_index = pin.index;
-        b.good = pin.good;
-        b.capacity = std::max(3.0f * pin.rate, 50.0f);
-        b.flow = 0.0f;
-        b.signal = true;
-        b.amount = s.built ? 0.2f * b.capacity : 0.0f;
-        record.outputs.push_back(b);
-    }
+    for (const PinSpec& pin : role->outputs) record.outputs.push_back(new_pin_buffer(pin, s.built ? 0.2f : 0.0f));
     return record;
 }
 
@@ -268,21 +263,28 @@ int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool f
     return index;
 }
 
-int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
-    const int32_t index = lay_out_site(endpoint, x, y, force);
+namespace {
+
+// 12. The site step after a placement (a production hour, or in play the refresh that passes no
+// time), then the technology step; nothing for a placement refused.
+int32_t show_placed(ColonyWorld& w, int32_t index, bool production_hour) {
     if (index < 0) return index;
-    // 12. One production hour and the technology step.
-    update_sites_and_production();
-    update_tech_and_commissions();
+    if (production_hour)
+        w.update_sites_and_production();
+    else
+        w.refresh_outside_the_hour();
+    w.update_tech_and_commissions();
     return index;
 }
 
+}  // namespace
+
+int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool force) {
+    return show_placed(*this, lay_out_site(endpoint, x, y, force), true);
+}
+
 int32_t ColonyWorld::place_site_in_play(EndpointRef endpoint, float x, float y, bool force) {
-    const int32_t index = lay_out_site(endpoint, x, y, force);
-    if (index < 0) return index;
-    refresh_outside_the_hour();
-    update_tech_and_commissions();
-    return index;
+    return show_placed(*this, lay_out_site(endpoint, x, y, force), false);
 }
 
 // ---- 3. Wiring routes ----

@@ -12,7 +12,6 @@
 namespace colony {
 namespace {
 
-using testing::add_site;
 using testing::run_line;
 using V = std::vector<std::string>;
 
@@ -22,12 +21,7 @@ struct RouteConsole : ::testing::Test {
     QLMTerminal t;
     void SetUp() override {
         testing::load_fixture(w);
-        add_site(w, EndpointKind::ENV, "AQUIFER", 0.0f, 0.0f);
-        add_site(w, EndpointKind::ROLE, "WELL_WINDLASS", 3.0f, 0.0f);
-        add_site(w, EndpointKind::ROLE, "KETTLE_TENDER", 6.0f, 1.0f);
-        add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN", 9.0f, 2.0f);
-        add_site(w, EndpointKind::ROLE, "FELLER", 0.0f, 8.0f);
-        add_site(w, EndpointKind::ROLE, "LOG_SPLITTER", 4.0f, 9.0f);
+        testing::add_six_sites(w);
         w.sites[1].custom_name = "Well";
         w.sites[2].custom_name = "Kettle";
         t.init(&w);

@@ -121,6 +121,17 @@ inline int32_t add_role(ColonyWorld& w, const std::string& code) { return add_si
 inline int32_t add_stock(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::STOCK, code); }
 inline int32_t add_env(ColonyWorld& w, const std::string& code) { return add_site(w, EndpointKind::ENV, code); }
 
+// The console's six-site colony, unwired: #1 aquifer, #2 well, #3 kettle, #4 cistern, #5 feller,
+// #6 log splitter.
+inline void add_six_sites(ColonyWorld& w) {
+    add_site(w, EndpointKind::ENV, "AQUIFER", 0.0f, 0.0f);
+    add_site(w, EndpointKind::ROLE, "WELL_WINDLASS", 3.0f, 0.0f);
+    add_site(w, EndpointKind::ROLE, "KETTLE_TENDER", 6.0f, 1.0f);
+    add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN", 9.0f, 2.0f);
+    add_site(w, EndpointKind::ROLE, "FELLER", 0.0f, 8.0f);
+    add_site(w, EndpointKind::ROLE, "LOG_SPLITTER", 4.0f, 9.0f);
+}
+
 // Appends a colonist with the record's defaults and, when site >= 0, puts them in its crew.
 inline int32_t add_person(ColonyWorld& w, int32_t site = -1) {
     Person p;
