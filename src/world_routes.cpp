@@ -1,4 +1,9 @@
 // Routes and signals: sensors and gates, consignments drawn, moved and delivered along the routes each hour.
+//
+// Sections:
+//   1. update_signals_and_gates
+//   2. delivering a consignment, and the phases of the routes' hour
+//   3. update_routes_and_packets: the hour as a list of its phases
 #include "world.h"
 
 #include <algorithm>
@@ -20,6 +25,8 @@ size_t history_slot(int32_t index) {
 constexpr float kArrivedProgress = 1.0f;
 
 }  // namespace
+
+// ---- 1. update_signals_and_gates ----
 
 // The hour's delivery effects start afresh and every gate opens; then the sensors of the plan
 // take their readings (a stock's fill, or the frost) into their outputs, and every signal route
@@ -62,6 +69,8 @@ void ColonyWorld::update_signals_and_gates() {
     }
 }
 
+// ---- 2. delivering a consignment, and the phases of the routes' hour ----
+
 namespace {
 
 // What a consignment arriving at a route's target does there: fills a stock, gives power, heat
@@ -100,109 +109,134 @@ void deliver(ColonyWorld& w, const HourPlan::Route& m, SiteState& dst, const Rou
     }
 }
 
-}  // namespace
-
-// The hour's flows start at 0 (an inactive route, or one that cannot work, records 0); a signal
-// route records its signal; every material route of the plan whose target's gate is open draws
-// from its source, sends a consignment, moves what it carries and delivers what arrives, in
-// route order, and records what arrived.
-void ColonyWorld::update_routes_and_packets() {
-    const HourPlan& plan = hour_plan();
-    if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
-    const size_t slot = history_slot(history_index);
-    float* const flows = route_flows.data() + slot * flow_stride;
-    std::fill(flows, flows + routes.size(), 0.0f);
+// The hour's flows start at 0 (an inactive route, or one that cannot work, records 0), a signal
+// route records its signal, and every route's reading starts at 0; the consignment pool is
+// compacted first when more than half of it is garbage. Returns the hour's row of flows.
+float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan) {
+    if (w.packet_pool_garbage > 1024 && w.packet_pool_garbage > w.packet_pool.size() / 2) w.compact_packet_pool();
+    const size_t slot = history_slot(w.history_index);
+    float* const flows = w.route_flows.data() + slot * w.flow_stride;
+    std::fill(flows, flows + w.routes.size(), 0.0f);
     for (const HourPlan::SignalRoute& g : plan.signal_routes)
-        flows[g.route] = route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
+        flows[g.route] = w.route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
+    for (RouteState& state : w.route_states) state.signal_value = 0.0f;
+    return flows;
+}
 
-    for (RouteState& state : route_states) state.signal_value = 0.0f;
-
-    // The goods left on the way, summed in route order as each route is done with (the routes
-    // that carry nothing this hour keep what they hold).
+// The goods left on the way, summed in route order as each route is done with (the routes that
+// carry nothing this hour keep what they hold).
+struct TransitSum {
+    const ColonyWorld& w;
     double transit = 0.0;
     size_t summed = 0;   // the routes before this one are in `transit`
-    auto sum_up_to = [&](size_t end) {
+
+    void up_to(size_t end) {
         for (; summed < end; ++summed) {
-            const RouteState& st = route_states[summed];
-            const RoutePacket* const held = packet_pool.data() + st.packets_at;
+            const RouteState& st = w.route_states[summed];
+            const RoutePacket* const held = w.packet_pool.data() + st.packets_at;
             for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
         }
+    }
+};
+
+// What a route draws from its source this hour: from a role the first output buffer holding
+// its good (or any good, which it then carries), from a stock what it holds up to the draw, from
+// a source the whole draw, which counts as harvested; nothing from an inert site.
+struct Draw {
+    float amount = 0.0f;
+    int32_t good = -1;
+    bool drawn = false;
+};
+
+Draw draw_from_source(ColonyWorld& w, const HourPlan::Route& m, SiteState& src_state) {
+    Draw d{m.draw, m.good, false};
+    if (m.from_inert) return d;
+    if (m.from_kind == EndpointKind::ROLE) {
+        for (PinBuffer& b : w.outputs_of(m.from)) {
+            if (b.amount <= 0.01f) continue;
+            if (d.good >= 0 && b.good != d.good && b.good != -1) continue;
+            if (d.good < 0) d.good = b.good;
+            d.amount = std::min(d.amount, b.amount);
+            b.amount -= d.amount;
+            b.flow += d.amount;
+            d.drawn = true;
+            break;
+        }
+    } else if (m.from_kind == EndpointKind::STOCK) {
+        d.amount = std::min(d.amount, src_state.stock);
+        src_state.stock -= d.amount;
+        d.drawn = true;
+    } else {
+        w.harvested_total += d.amount;
+        d.drawn = true;
+    }
+    return d;
+}
+
+// Moves a route's consignments one hour on and delivers what arrives, keeping the order of those
+// still on the way: the ones sent before, then the new one (when `sent`), which joins them only
+// when it does not arrive in this hour. What arrives counts in the route's reading and total.
+void move_and_deliver(ColonyWorld& w, const HourPlan::Route& m, RouteState& state, SiteState& dst_state, bool sent,
+                      RoutePacket fresh) {
+    auto arrive = [&](const RoutePacket& p) {
+        state.signal_value += p.amount;
+        state.delivered_total += p.amount;
+        deliver(w, m, dst_state, p);
     };
+    RoutePacket* const packets = w.packet_pool.data() + state.packets_at;
+    size_t kept = 0;
+    for (size_t k = 0; k < state.packet_count; ++k) {
+        RoutePacket p = packets[k];
+        p.progress += p.speed;
+        if (p.progress < kArrivedProgress) {
+            packets[kept++] = p;
+            continue;
+        }
+        arrive(p);
+    }
+    state.packet_count = static_cast<uint8_t>(kept);
+    if (sent) {
+        fresh.progress += fresh.speed;
+        if (fresh.progress < kArrivedProgress)
+            w.add_packet(m.route, fresh);
+        else
+            arrive(fresh);
+    }
+}
+
+}  // namespace
+
+// ---- 3. update_routes_and_packets ----
+
+// The hour's flows started; then every material route of the plan whose target's gate is open
+// draws from its source, sends a consignment (the new one goes last), moves what it carries and
+// delivers what arrives, in route order, and records what arrived; last the goods on the way.
+void ColonyWorld::update_routes_and_packets() {
+    const HourPlan& plan = hour_plan();
+    float* const flows = start_the_hours_flows(*this, plan);
+    TransitSum on_the_way{*this};
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
-        sum_up_to(static_cast<size_t>(m.route));
+        on_the_way.up_to(static_cast<size_t>(m.route));
         if (!dst_state.gate_open) continue;
         RouteState& state = route_states[static_cast<size_t>(m.route)];
-        SiteState& src_state = site_states[static_cast<size_t>(m.from)];
+        const Draw d = draw_from_source(*this, m, site_states[static_cast<size_t>(m.from)]);
 
-        // Draw.
-        float amount = m.draw;
-        int32_t good = m.good;
-        bool drawn = false;
-        if (m.from_inert) {
-            drawn = false;
-        } else if (m.from_kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : outputs_of(m.from)) {
-                if (b.amount <= 0.01f) continue;
-                if (good >= 0 && b.good != good && b.good != -1) continue;
-                if (good < 0) good = b.good;
-                amount = std::min(amount, b.amount);
-                b.amount -= amount;
-                b.flow += amount;
-                drawn = true;
-                break;
-            }
-        } else if (m.from_kind == EndpointKind::STOCK) {
-            amount = std::min(amount, src_state.stock);
-            src_state.stock -= amount;
-            drawn = true;
-        } else {
-            harvested_total += amount;
-            drawn = true;
-        }
-
-        // Dispatch: the new consignment goes last.
-        const bool sent = drawn && amount > 0.001f && state.packet_count < kMaxRoutePackets;
+        const bool sent = d.drawn && d.amount > 0.001f && state.packet_count < kMaxRoutePackets;
         RoutePacket fresh;
         if (sent) {
-            fresh.good = good;
+            fresh.good = d.good;
             fresh.link_kind = m.link_kind;
-            fresh.amount = amount * m.efficiency;
+            fresh.amount = d.amount * m.efficiency;
             fresh.progress = 0.0f;
             fresh.speed = m.speed;
         }
-
-        // Move and deliver, keeping the order of the consignments still on the way: those sent
-        // before, then the new one, which joins them only when it does not arrive in this hour.
-        auto arrive = [&](const RoutePacket& p) {
-            state.signal_value += p.amount;
-            state.delivered_total += p.amount;
-            deliver(*this, m, dst_state, p);
-        };
-        RoutePacket* const packets = packet_pool.data() + state.packets_at;
-        size_t kept = 0;
-        for (size_t k = 0; k < state.packet_count; ++k) {
-            RoutePacket p = packets[k];
-            p.progress += p.speed;
-            if (p.progress < kArrivedProgress) {
-                packets[kept++] = p;
-                continue;
-            }
-            arrive(p);
-        }
-        state.packet_count = static_cast<uint8_t>(kept);
-        if (sent) {
-            fresh.progress += fresh.speed;
-            if (fresh.progress < kArrivedProgress)
-                add_packet(m.route, fresh);
-            else
-                arrive(fresh);
-        }
+        move_and_deliver(*this, m, state, dst_state, sent, fresh);
         flows[m.route] = state.signal_value;
     }
-    sum_up_to(route_states.size());
-    caches.routes_transit = transit;
+    on_the_way.up_to(route_states.size());
+    caches.routes_transit = on_the_way.transit;
 }
 
 }  // namespace colony

@@ -2,9 +2,10 @@
 //
 // Sections:
 //   1. Helpers
-//   2. The hourly step
-//   3. Dispatching a party
-//   4. A party's orders
+//   2. The hourly step's phases: travel, benchmarks, debriefing, the sight scan
+//   3. The hourly step
+//   4. Dispatching a party
+//   5. A party's orders
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -291,123 +292,147 @@ void lay_site_sight(ColonyWorld& w) {
     c.sight_writes = t.sight_writes;
 }
 
+// ---- 2. The hourly step's phases ----
+
+// A party's arrival where it was going: out there it marks a survey benchmark (while the
+// colony's and the journals' marks stay within the limit) and turns for home.
+void mark_benchmark_and_turn(ColonyWorld& w, ScoutExpedition& sc) {
+    SurveyBenchmark bm;
+    bm.x = sc.x;
+    bm.y = sc.y;
+    bm.value = w.terrain.sample_elevation_m(sc.x, sc.y);
+    bm.label = benchmark_label(bm.value);
+    if (w.benchmarks.size() + sc.journal_benchmarks.size() <= kMaxBenchmarks - 1)
+        sc.journal_benchmarks.push_back(std::move(bm));
+    sc.returning = true;
+}
+
+// A party home again: its journal's tiles charted, its benchmarks kept, a log line when it
+// brought anything. Returns false when it disbands (it is erased at i, with its journal index,
+// and the next party moves into its place); a standing party sets out on its next leg.
+bool debrief_at_home(ColonyWorld& w, size_t i) {
+    ScoutExpedition& sc = w.scouts[i];
+    const int32_t before = w.terrain.explored_count;
+    w.terrain.import_explored_tiles(sc.journal_tiles);
+    const int32_t charted = w.terrain.explored_count - before;
+    sc.tiles_mapped += charted;
+    for (const SurveyBenchmark& bm : sc.journal_benchmarks)
+        if (w.benchmarks.size() < kMaxBenchmarks) w.benchmarks.push_back(bm);
+    if (charted > 0 || !sc.journal_benchmarks.empty())
+        w.push_log(3, sc.home_site,
+                   "EXPEDITION RETURNED: Scout [" + sc.name + "] debriefed field journal (+ " + std::to_string(charted) +
+                       " tiles charted, " + std::to_string(sc.journal_benchmarks.size()) + " benchmarks)!");
+    sc.journal_tiles.clear();
+    sc.journal_benchmarks.clear();
+    if (!sc.active) {
+        w.scouts.erase(w.scouts.begin() + static_cast<std::ptrdiff_t>(i));
+        std::vector<HourlyCaches::JournalIndex>& journals = w.caches.scout_journal_index;
+        if (i < journals.size()) journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
+        return false;
+    }
+    const int h = w.hours_elapsed;
+    const float a = 0.45f * static_cast<float>(h) + 2.1f * static_cast<float>(sc.id);
+    const float r = 26.0f + static_cast<float>((h / 12) % 45);
+    set_off(sc, sc.home_x + r * std::cos(a), sc.home_y + r * std::sin(a));
+    return true;
+}
+
+// A party's hour on the move: towards its target (or home when returning) at a pace the slope
+// under it allows, arriving when the distance left is within one hour's pace. Returns false
+// when it disbanded at home.
+bool travel(ColonyWorld& w, size_t i) {
+    ScoutExpedition& sc = w.scouts[i];
+    const float dest_x = sc.returning ? sc.home_x : sc.target_x;
+    const float dest_y = sc.returning ? sc.home_y : sc.target_y;
+    const float ddx = dest_x - sc.x, ddy = dest_y - sc.y;
+    const float d = std::sqrt(ddx * ddx + ddy * ddy);
+    float gx = 0.0f, gy = 0.0f, slope = 0.0f;
+    w.terrain.sample_slope(sc.x, sc.y, gx, gy, slope);
+    const float v = std::clamp(3.2f / (0.04f * slope + 1.0f), 0.9f, 3.5f);
+
+    if (v < d) {
+        sc.x += ddx / d * v;
+        sc.y += ddy / d * v;
+        return true;
+    }
+    sc.x = dest_x;
+    sc.y = dest_y;
+    if (!sc.returning) {
+        mark_benchmark_and_turn(w, sc);
+        return true;
+    }
+    return debrief_at_home(w, i);
+}
+
+// A party's sight scan: the uncharted tiles in view go into its journal.
+void scan_into_journal(ColonyWorld& w, size_t i) {
+    ScoutExpedition& p = w.scouts[i];
+    const float e = w.terrain.sample_elevation_m(p.x, p.y);
+    // A party put somewhere no map reaches, or given an absurd radius (a damaged save, a
+    // typed order), scans nothing or at most the widest disc the fog reveals at once.
+    const float rr =
+        std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius, TerrainMap::REVEAL_RADIUS_MAX);
+    if (!within_map_bound(p.x, p.y) || !(rr >= 0.0f)) return;
+    const int R = static_cast<int>(std::ceil(rr));
+    const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
+    HourlyCaches::JournalIndex& ix = journal_index(w, i);
+    // Row by row, the tiles whose centres lie within the radius (a contiguous run of each
+    // row, found by the same test a tile at a time would make), in runs of one chunk's
+    // row: visibility straight from the chunk cache, each chunk looked up once per run (a
+    // chunk never built reads as fog, as TerrainMap::get_vis does), and the journal's set
+    // only for tiles still in the fog.
+    for (int dy = -R; dy <= R; ++dy) {
+        const int ty = by + dy;
+        const float cy = static_cast<float>(ty) + 0.5f - p.y;
+        auto inside = [&](int tx) {
+            const float cx = static_cast<float>(tx) + 0.5f - p.x;
+            return !(cx * cx + cy * cy > rr * rr);
+        };
+        int lo = 0, hi = 0;
+        if (!row_within(inside, bx, R, lo, hi)) continue;
+        for (int tx = lo; tx <= hi;) {
+            int kx = 0, ky = 0, lx = 0, ly = 0;
+            TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
+            const int stop = std::min(hi - tx, TerrainChunk::SIZE - 1 - lx);
+            const uint64_t key = TerrainMap::chunk_key(kx, ky);
+            const auto it = w.terrain.chunks.find(key);
+            const uint8_t* vis = it == w.terrain.chunks.end() ? nullptr : it->second.vis[ly];
+            std::array<uint64_t, 4>* seen = nullptr;
+            for (int k = 0; k <= stop; ++k) {
+                if (vis && vis[lx + k] != 0) continue;
+                if (seen == nullptr) seen = &ix.tiles[key];
+                if (!mark_tile(*seen, lx + k, ly)) continue;
+                p.journal_tiles.emplace_back(tx + k, ty);
+            }
+            tx += stop + 1;
+        }
+    }
+    if (!p.journal_tiles.empty()) {
+        ix.synced = p.journal_tiles.size();
+        ix.first_key = tile_key(p.journal_tiles.front().first, p.journal_tiles.front().second);
+        ix.last_key = tile_key(p.journal_tiles.back().first, p.journal_tiles.back().second);
+    }
+}
+
 }  // namespace
 
-// ---- 2. The hourly step ----
+// ---- 3. The hourly step ----
 
+// The sites' sight, then every party in order: its travel (a party that disbands is gone, and
+// the next one is handled in its place), then its sight scan; last the journal indexes of
+// parties gone.
 void ColonyWorld::update_fog_and_scouts() {
     lay_site_sight(*this);
-
     size_t i = 0;
     while (i < scouts.size()) {
-        ScoutExpedition& sc = scouts[i];
-        const float dest_x = sc.returning ? sc.home_x : sc.target_x;
-        const float dest_y = sc.returning ? sc.home_y : sc.target_y;
-        const float ddx = dest_x - sc.x, ddy = dest_y - sc.y;
-        const float d = std::sqrt(ddx * ddx + ddy * ddy);
-        float gx = 0.0f, gy = 0.0f, slope = 0.0f;
-        terrain.sample_slope(sc.x, sc.y, gx, gy, slope);
-        const float v = std::clamp(3.2f / (0.04f * slope + 1.0f), 0.9f, 3.5f);
-
-        if (v < d) {
-            sc.x += ddx / d * v;
-            sc.y += ddy / d * v;
-        } else {
-            sc.x = dest_x;
-            sc.y = dest_y;
-            if (!sc.returning) {
-                SurveyBenchmark bm;
-                bm.x = sc.x;
-                bm.y = sc.y;
-                bm.value = terrain.sample_elevation_m(sc.x, sc.y);
-                bm.label = benchmark_label(bm.value);
-                if (benchmarks.size() + sc.journal_benchmarks.size() <= kMaxBenchmarks - 1)
-                    sc.journal_benchmarks.push_back(std::move(bm));
-                sc.returning = true;
-            } else {
-                // Debriefing at home.
-                const int32_t before = terrain.explored_count;
-                terrain.import_explored_tiles(sc.journal_tiles);
-                const int32_t charted = terrain.explored_count - before;
-                sc.tiles_mapped += charted;
-                for (const SurveyBenchmark& bm : sc.journal_benchmarks)
-                    if (benchmarks.size() < kMaxBenchmarks) benchmarks.push_back(bm);
-                if (charted > 0 || !sc.journal_benchmarks.empty())
-                    push_log(3, sc.home_site,
-                             "EXPEDITION RETURNED: Scout [" + sc.name + "] debriefed field journal (+ " +
-                                 std::to_string(charted) + " tiles charted, " +
-                                 std::to_string(sc.journal_benchmarks.size()) + " benchmarks)!");
-                sc.journal_tiles.clear();
-                sc.journal_benchmarks.clear();
-                if (!sc.active) {
-                    // Disbanded: the next party moves into this place and is handled now.
-                    scouts.erase(scouts.begin() + static_cast<std::ptrdiff_t>(i));
-                    std::vector<HourlyCaches::JournalIndex>& journals = caches.scout_journal_index;
-                    if (i < journals.size()) journals.erase(journals.begin() + static_cast<std::ptrdiff_t>(i));
-                    continue;
-                }
-                const int h = hours_elapsed;
-                const float a = 0.45f * static_cast<float>(h) + 2.1f * static_cast<float>(sc.id);
-                const float r = 26.0f + static_cast<float>((h / 12) % 45);
-                set_off(sc, sc.home_x + r * std::cos(a), sc.home_y + r * std::sin(a));
-            }
-        }
-
-        // Sight scan: uncharted tiles in view go into the journal.
-        ScoutExpedition& p = scouts[i];
-        const float e = terrain.sample_elevation_m(p.x, p.y);
-        // A party put somewhere no map reaches, or given an absurd radius (a damaged save, a
-        // typed order), scans nothing or at most the widest disc the fog reveals at once.
-        const float rr =
-            std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        const bool on_map = within_map_bound(p.x, p.y);
-        if (on_map && rr >= 0.0f) {
-            const int R = static_cast<int>(std::ceil(rr));
-            const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
-            HourlyCaches::JournalIndex& ix = journal_index(*this, i);
-            // Row by row, the tiles whose centres lie within the radius (a contiguous run of each
-            // row, found by the same test a tile at a time would make), in runs of one chunk's
-            // row: visibility straight from the chunk cache, each chunk looked up once per run (a
-            // chunk never built reads as fog, as TerrainMap::get_vis does), and the journal's set
-            // only for tiles still in the fog.
-            for (int dy = -R; dy <= R; ++dy) {
-                const int ty = by + dy;
-                const float cy = static_cast<float>(ty) + 0.5f - p.y;
-                auto inside = [&](int tx) {
-                    const float cx = static_cast<float>(tx) + 0.5f - p.x;
-                    return !(cx * cx + cy * cy > rr * rr);
-                };
-                int lo = 0, hi = 0;
-                if (!row_within(inside, bx, R, lo, hi)) continue;
-                for (int tx = lo; tx <= hi;) {
-                    int kx = 0, ky = 0, lx = 0, ly = 0;
-                    TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
-                    const int stop = std::min(hi - tx, TerrainChunk::SIZE - 1 - lx);
-                    const uint64_t key = TerrainMap::chunk_key(kx, ky);
-                    const auto it = terrain.chunks.find(key);
-                    const uint8_t* vis = it == terrain.chunks.end() ? nullptr : it->second.vis[ly];
-                    std::array<uint64_t, 4>* seen = nullptr;
-                    for (int k = 0; k <= stop; ++k) {
-                        if (vis && vis[lx + k] != 0) continue;
-                        if (seen == nullptr) seen = &ix.tiles[key];
-                        if (!mark_tile(*seen, lx + k, ly)) continue;
-                        p.journal_tiles.emplace_back(tx + k, ty);
-                    }
-                    tx += stop + 1;
-                }
-            }
-            if (!p.journal_tiles.empty()) {
-                ix.synced = p.journal_tiles.size();
-                ix.first_key = tile_key(p.journal_tiles.front().first, p.journal_tiles.front().second);
-                ix.last_key = tile_key(p.journal_tiles.back().first, p.journal_tiles.back().second);
-            }
-        }
+        if (!travel(*this, i)) continue;
+        scan_into_journal(*this, i);
         ++i;
     }
     if (caches.scout_journal_index.size() > scouts.size()) caches.scout_journal_index.resize(scouts.size());
 }
 
-// ---- 3. Dispatching a party ----
+// ---- 4. Dispatching a party ----
 
 int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
     if (!within_map_bound(x, y)) return -1;
@@ -473,7 +498,7 @@ int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
     return index;
 }
 
-// ---- 4. A party's orders ----
+// ---- 5. A party's orders ----
 
 bool ColonyWorld::redirect_scout(int32_t scout, float x, float y) {
     if (scout < 0 || static_cast<size_t>(scout) >= scouts.size() || !within_map_bound(x, y)) return false;
