@@ -98,6 +98,7 @@ TEST(UnitInspector, CrewButtonsChangeTheCrewThroughTheWorld) {
 TEST(UnitInspector, CrewAndConstructionButtonsPassNoTime) {
     UiHarness h(HarnessGame::Sandbox);
     ColonyWorld& w = h.world;
+    h.ui->paused = true;   // no paced hour between the frames either
     const int32_t site = find_site(w, [&](const SiteNode& s) {
         return !s.crew.empty() && w.status_word(s.id) == "OPERATIONAL" && !w.outputs_of(s.id).empty();
     });

@@ -136,6 +136,7 @@ TEST(TileMenu, PlacesTheChosenRecordAtTheTile) {
         // Sources are placed built whatever the construction setting.
         {"3. Stocks & Envs", env.code, "[ENV ~" + env.code + "]", EndpointKind::ENV, env.index, false, true},
     };
+    h.ui->paused = true;   // no paced hour between the frames either
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         h.world.instant_build = c.instant;

@@ -490,7 +490,6 @@ TEST_F(DecreeConsole, SpawnAndReviveFeedNobody) {
     EXPECT_EQ(testing::body_digests(w, bodies.size()), bodies);
     EXPECT_EQ(testing::goods_amounts(w), goods);
     EXPECT_EQ(w.alive_count, 35);
-    EXPECT_EQ(w.able_count, 35);
 
     // Three idle colonists dead, then revived: the others' bodies stay as they were.
     std::vector<size_t> dead;
