@@ -226,14 +226,20 @@ inline std::vector<double> goods_amounts(const ColonyWorld& w, size_t site_count
     return out;
 }
 
-// The bodies of the first `count` colonists (every colonist by default), a digest each: equal
-// lists, nobody ate, drank, worked, tired or died.
+// The bodies of the first `count` colonists (every colonist by default), a digest each of what
+// an hour changes in a body (not where it works): equal lists, nobody ate, drank, worked, tired,
+// learned or died.
 inline std::vector<uint64_t> body_digests(const ColonyWorld& w, size_t count = SIZE_MAX) {
     std::vector<uint64_t> out;
     const size_t n = std::min(count, w.people.size());
     for (size_t i = 0; i < n; ++i) {
+        const Person& p = w.people[i];
         Digest d;
-        digest_person(d, w.people[i]);
+        for (float v : {p.nutrition_pct, p.hydration_pct, p.fat_kg, p.muscle_kg, p.body_water_l, p.core_temp_c,
+                        p.fatigue_pct, p.skill, p.injury_pct, p.sepsis_pct})
+            d.pod(v);
+        d.pod(p.alive);
+        d.pod(p.death_cause);
         out.push_back(d.h);
     }
     return out;
