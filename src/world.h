@@ -445,6 +445,19 @@ struct SaveCapture {
     uint64_t file_bytes = 0;      // the whole file's size
 };
 
+// How many days the stores the colonists eat, drink and burn from will last at the present
+// population, work and weather with nothing added (ColonyWorld::supply_days, world_people.cpp):
+// the units the stores hold of each supply (whatever a unit's water or energy share) over what
+// the bodies draw of it a day. Fuel is NaN while nobody needs warming (no_supply_drawn).
+struct SupplyDays {
+    float water = 0.0f;
+    float food = 0.0f;
+    float fuel = 0.0f;
+};
+
+// Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
+inline bool no_supply_drawn(float days) { return days != days; }
+
 // The colony's counts, the sums of its bodies and its labour slots, tallied over the living
 // colonists one by one (world_people.cpp). The physiology step and a load both tally with it and
 // hand it to ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
@@ -835,6 +848,8 @@ struct ColonyWorld {
     // The colony is lost when it has colonists and none of them alive: marked once, with the
     // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
     void check_colony_lost();
+    // How long the stores will last the colonists as they are now, with nothing added.
+    SupplyDays supply_days();
 
     // -- world_tech.cpp: technology tree and commissions --
     void init_tech_tree();
