@@ -538,8 +538,9 @@ struct LedgerGood {
                               FIREWOOD = 128, CHARCOAL = 256;
     // The colonists eat, drink and burn fuel only from stock sites (the physiology step), so only
     // what a stock holds counts as food, water and fuel; what a role's pin buffers hold counts as
-    // goods held and by its material, but feeds, waters and warms nobody.
-    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL;
+    // goods held and by its material, but feeds, waters and warms nobody. The fuels' parts
+    // (timber, straw, firewood, charcoal) are counted where the fuel is, so that they add up to it.
+    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL | TIMBER | STRAW | FIREWOOD | CHARCOAL;
     uint16_t heads = 0;
     float water_per_unit = 0.0f;   // the good's water fraction
     float kcal_per_unit = 0.0f;    // its food energy, 1200 at the least
