@@ -448,7 +448,8 @@ TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
     }
     w.update_global_ledger();
     ASSERT_EQ(w.water_reserve_l, 0.0f);
-    // What the roles' buffers hold of drinking water stays as it is.
+    // What the roles' buffers hold of drinking water gains nothing of it (placing a stockpile runs
+    // the site step, whose hour moves the buffers a little).
     auto buffered_water = [&w] {
         double held = 0.0;
         for (size_t i = 0; i < w.sites.size(); ++i)
@@ -464,11 +465,11 @@ TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
     EXPECT_EQ(run_line(t, "decree supplies")[1], "[OK] DIRECTIVE RATIFIED: Logistics buffer injected (+5,000L Water, "
                                                  "+66,000 kcal Food, +5,000kg Fuel, +2,000kg Timber, +50 Tools).");
     EXPECT_NEAR(w.water_reserve_l, 5000.0f, 5.0f);
-    EXPECT_EQ(buffered_water(), buffered);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
     const V more = run_line(t, "decree stock water 500");
     EXPECT_EQ(more[1], "[OK] Stock adjusted: Potable Water = " + std::to_string(static_cast<long long>(w.water_reserve_l)) + " L");
     EXPECT_NEAR(w.water_reserve_l, 5500.0f, 5.0f);
-    EXPECT_EQ(buffered_water(), buffered);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
     // The colonists drink it: the days of water count it.
     w.tick_hour();
     EXPECT_GT(w.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][static_cast<size_t>(w.history_index)], 100.0f);
@@ -485,7 +486,7 @@ TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
               "[WARN] No store can hold +5,000L Water: not added. Added: +66,000 kcal Food, +5,000kg Fuel, "
               "+2,000kg Timber, +50 Tools.");
     EXPECT_EQ(w.sites.size(), sites);
-    EXPECT_EQ(buffered_water(), buffered);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
 }
 
 // The survey charts through the terrain's bounded disc: from a base no map holds it charts nothing
