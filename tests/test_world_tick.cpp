@@ -185,9 +185,11 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
     EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
-    // Held goods count wherever they are held: stocks and the roles' buffers.
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 3.0f);
-    EXPECT_FLOAT_EQ(w.timber_reserve, 24.0f);
+    // The fuel's parts count where the fuel does, in the stocks: the firewood and the timber in
+    // the roles' buffers are not among them.
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.timber_reserve, 0.0f);
+    // Other held goods count wherever they are held: stocks and the roles' buffers.
     EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
     EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
