@@ -140,19 +140,19 @@ CrisisStatus crisis_status(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
     const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
-    const std::string water_text = band_number(water, 1, 99999.9);
-    const std::string food_text = band_number(food, 1, 99999.9);
+    const std::string water_text = supply_days_text(water, 1, 99999.9);
+    const std::string food_text = supply_days_text(food, 1, 99999.9);
     CrisisStatus st;
     st.colour = pal.text_good;
     if (water < 1.5f) {
         st.probe = "status:water";
         st.colour = pal.text_bad;
-        st.wordings[0] = ui_printf("| WATER CRIT (%sd)", water_text.c_str());
+        st.wordings[0] = ui_printf("| WATER CRIT (%s)", water_text.c_str());
         st.wordings[2] = "| WATER CRIT";
     } else if (food < 2.0f) {
         st.probe = "status:food";
         st.colour = pal.text_accent;
-        st.wordings[0] = ui_printf("| FOOD LOW (%sd)", food_text.c_str());
+        st.wordings[0] = ui_printf("| FOOD LOW (%s)", food_text.c_str());
         st.wordings[2] = "| FOOD LOW";
     } else if (w.temperature_c < 0.0f && w.sheltered_pct < 75.0f) {
         st.probe = "status:frost";
@@ -160,8 +160,8 @@ CrisisStatus crisis_status(ControlRoomUI& ui) {
         st.wordings[0] = ui_printf("| FROST WARN (Shelter %s%%)", band_number(w.sheltered_pct, 0, 999.0).c_str());
         st.wordings[2] = "| FROST WARN";
     } else {
-        st.wordings[0] = ui_printf("| NOMINAL (Water %sd | Food %sd)", water_text.c_str(), food_text.c_str());
-        st.wordings[1] = ui_printf("| NOMINAL (W %sd | F %sd)", water_text.c_str(), food_text.c_str());
+        st.wordings[0] = ui_printf("| NOMINAL (Water %s | Food %s)", water_text.c_str(), food_text.c_str());
+        st.wordings[1] = ui_printf("| NOMINAL (W %s | F %s)", water_text.c_str(), food_text.c_str());
         st.wordings[2] = "| NOMINAL";
     }
     return st;
@@ -298,6 +298,10 @@ std::string band_number(double v, int decimals, double limit) {
     return buf;
 }
 
+std::string supply_days_text(float days, int decimals, double limit) {
+    if (no_supply_drawn(days)) return "no need";
+    return band_number(days, decimals, limit) + "d";
+}
 
 void ControlRoomUI::render_top_instrument_bar() {
     if (!world) return;

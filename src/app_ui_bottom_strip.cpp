@@ -24,8 +24,8 @@ void render_balance_ledger(ControlRoomUI& ui, float sh) {
                        static_cast<int>(w.routes.size()));
     // Amounts and days in bounded widths: an absurd reading keeps the line (and the plot under it) in place.
     auto amount = [](double v) { return band_number(v, 0, kLedgerAmountLimit); };
-    auto days = [&w](HistorySeries row) { return band_number(newest_history_sample(w, row), 1, kLedgerDaysLimit); };
-    text_wrapped_at_bars("WATER: %sL (%sd) | KCAL: %sk (%sd) | FUEL: %skg (%sd) | TIMBER: %skg | TOOLS: %s",
+    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1, kLedgerDaysLimit); };
+    text_wrapped_at_bars("WATER: %sL (%s) | KCAL: %sk (%s) | FUEL: %skg (%s) | TIMBER: %skg | TOOLS: %s",
                          amount(w.water_reserve_l).c_str(), days(HistorySeries::WATER_DAYS).c_str(),
                          amount(w.food_reserve_kcal / 1000.0).c_str(), days(HistorySeries::FOOD_DAYS).c_str(),
                          amount(w.fuel_reserve).c_str(), days(HistorySeries::FUEL_DAYS).c_str(),

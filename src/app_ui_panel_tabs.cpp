@@ -237,10 +237,10 @@ void render_resources_tab(ControlRoomUI& ui, float ph) {
     const ThemePalette& pal = ui.palette();
     ImGui::BeginChild("##ResScroll", ImVec2(0, 0), false);
     ImGui::PushTextWrapPos(0.0f);
-    text_wrapped_at_bars("Water: %.0f L (%.1fd) | Food: %.0fk kcal (%.1fd) | Fuel: %.0f kg (%.1fd)", w.water_reserve_l,
-                newest_history_sample(w, HistorySeries::WATER_DAYS), w.food_reserve_kcal / 1000.0,
-                newest_history_sample(w, HistorySeries::FOOD_DAYS), w.fuel_reserve,
-                newest_history_sample(w, HistorySeries::FUEL_DAYS));
+    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1, 99999.9); };
+    text_wrapped_at_bars("Water: %.0f L (%s) | Food: %.0fk kcal (%s) | Fuel: %.0f kg (%s)", w.water_reserve_l,
+                days(HistorySeries::WATER_DAYS).c_str(), w.food_reserve_kcal / 1000.0,
+                days(HistorySeries::FOOD_DAYS).c_str(), w.fuel_reserve, days(HistorySeries::FUEL_DAYS).c_str());
     text_wrapped_at_bars("Timber: %.0f kg | Firewood: %.0f kg | Charcoal: %.0f kg | Tools: %.0f", w.timber_reserve,
                 w.firewood_reserve, w.charcoal_reserve, w.tool_reserve);
     ImGui::Separator();

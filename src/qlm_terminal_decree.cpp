@@ -44,18 +44,22 @@ struct Commodity {
     float ColonyWorld::*reserve;      // the reserve the stock reply reports
     const char* reply;                // the stock reply before the reserve
     const char* unit;                 // and after it
+    bool stores_only;                 // its reserve counts only what stock sites hold
+    const char* name;                 // named in a reply when nothing could take it
+    const char* supplies_text;        // what "supplies" adds, as its reply lists it
 };
 
 const Commodity kCommodities[] = {
     {{"water", "h2o"}, "POTABLE_WATER", "WATER", PhysTag::POTABLE_HYDRATION, 5000.0f, &ColonyWorld::water_reserve_l,
-     "Stock adjusted: Potable Water = ", " L"},
+     "Stock adjusted: Potable Water = ", " L", true, "Potable Water", "+5,000L Water"},
     {{"food", "kcal"}, "BREAD", "BREAD", PhysTag::EDIBLE_KCAL, 30.0f, &ColonyWorld::food_reserve_kcal,
-     "Stock adjusted: Edible Kcal = ", ""},
+     "Stock adjusted: Edible Kcal = ", "", true, "Edible Kcal", "+66,000 kcal Food"},
     {{"fuel", "firewood"}, "FIREWOOD", "FIREWOOD", PhysTag::SOLID_FUEL, 5000.0f, &ColonyWorld::fuel_reserve,
-     "Stock adjusted: Fuel = ", " kg"},
-    {{"timber", "wood"}, "LOG", "LOG", 0, 2000.0f, &ColonyWorld::timber_reserve, "Stock adjusted: Timber = ", " kg"},
+     "Stock adjusted: Fuel = ", " kg", true, "Fuel", "+5,000kg Fuel"},
+    {{"timber", "wood"}, "LOG", "LOG", 0, 2000.0f, &ColonyWorld::timber_reserve, "Stock adjusted: Timber = ", " kg",
+     true, "Timber", "+2,000kg Timber"},
     {{"tools", "tool"}, "TOOLS", "TOOL", PhysTag::METAL_TOOL, 50.0f, &ColonyWorld::tool_reserve, "Stock adjusted: Tools = ",
-     " ea"},
+     " ea", false, "Tools", "+50 Tools"},
 };
 
 // The range a locked temperature is held to, degrees Celsius (Earth's records: -89.2 and 56.7).
@@ -143,11 +147,19 @@ bool store_matches(const ColonyWorld& w, int32_t stock_index, const GoodMatch& m
 
 bool eligible(const SiteNode& s) { return s.built && !is_decommissioned(s); }
 
+// What became of an adjustment of a store.
+enum class Adjusted {
+    DONE,         // a store took it (or gave it up)
+    NO_STORE,     // no store of the colony holds the commodity and none could be placed
+    SITE_LIMIT    // a new stockpile was wanted and the colony holds as many sites as a save may
+};
+
 // Adds `amount` (negative draws down, never below 0) to the colony's first store of the
-// commodity: a built stockpile, else a role's output buffer, else (for a positive amount) a new
-// stockpile placed complete two tiles north of the base. False only when that stockpile was
-// wanted and the colony already holds as many sites as a save file may hold.
-bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
+// commodity: a built stockpile, else (for a commodity whose reserve counts any store, not only
+// stockpiles) a role's output buffer, else (for a positive amount) a new stockpile placed
+// complete two tiles north of the base. Food, water and fuel never go into a role's buffer: the
+// colonists draw only from stockpiles and the reserves count only those.
+Adjusted adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
     const GoodMatch m = match_of(w, commodity);
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
@@ -155,22 +167,22 @@ bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
         SiteState& held = w.state_of(static_cast<int32_t>(i));
         held.stock = settle(held.stock, amount);
         hold_at_least(held.capacity, held.stock);
-        return true;
+        return Adjusted::DONE;
     }
-    for (size_t i = 0; i < w.sites.size(); ++i) {
+    for (size_t i = 0; i < w.sites.size() && !commodity.stores_only; ++i) {
         const SiteNode& s = w.sites[i];
         if (s.kind != EndpointKind::ROLE || !eligible(s)) continue;
         for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) {
             if (!good_matches(w, b.good, m)) continue;
             b.amount = settle(b.amount, amount);
             hold_at_least(b.capacity, b.amount);
-            return true;
+            return Adjusted::DONE;
         }
     }
-    if (!(amount > 0.0f)) return true;
+    if (!(amount > 0.0f)) return Adjusted::NO_STORE;
     for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
         if (!store_matches(w, static_cast<int32_t>(c), m)) continue;
-        if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return false;
+        if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return Adjusted::SITE_LIMIT;
         const float fill = settle(0.0f, amount);
         EndpointRef ep;
         ep.kind = EndpointKind::STOCK;
@@ -178,13 +190,13 @@ bool adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) {
         // Placement refreshes the statuses and runs the technology step itself, and may move the
         // store off water.
         const int32_t site = w.place_site_in_play(ep, w.base_x, w.base_y - 2.0f, true);
-        if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return true;
+        if (site < 0 || static_cast<size_t>(site) >= w.sites.size()) return Adjusted::NO_STORE;
         SiteState& held = w.state_of(site);
         hold_at_least(held.capacity, fill);
         held.stock = fill;
-        return true;
+        return Adjusted::DONE;
     }
-    return true;
+    return Adjusted::NO_STORE;
 }
 
 // The reply when a directive would add what a save file could not hold.
@@ -202,16 +214,30 @@ struct Decree {
     bool has(size_t i) const { return args.size() > i; }
 };
 
+// Every commodity's supplies into its stores; a commodity no store could take is named in the
+// reply, never claimed.
 void supplies(Decree& d) {
-    bool placed = true;
-    for (const Commodity& c : kCommodities) placed = adjust_stock(d.w, c, c.supplies) && placed;
+    bool beyond_limit = false;
+    std::string added, missing;
+    for (const Commodity& c : kCommodities) {
+        const Adjusted got = adjust_stock(d.w, c, c.supplies);
+        beyond_limit = beyond_limit || got == Adjusted::SITE_LIMIT;
+        std::string& list = got == Adjusted::DONE ? added : missing;
+        list += (list.empty() ? "" : ", ") + std::string(c.supplies_text);
+    }
     d.w.update_global_ledger();
-    if (!placed) {
-        d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
+    if (beyond_limit) {
+        d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE) +
+                        (added.empty() ? "" : " Added only: " + added + "."));
         return;
     }
-    d.t.print_success("DIRECTIVE RATIFIED: Logistics buffer injected (+5,000L Water, +66,000 kcal Food, "
-                      "+5,000kg Fuel, +2,000kg Timber, +50 Tools).");
+    if (!missing.empty()) {
+        d.t.print("[WARN] No store can hold " + missing + ": not added." +
+                      (added.empty() ? "" : " Added: " + added + "."),
+                  QLMColor::Error);
+        return;
+    }
+    d.t.print_success("DIRECTIVE RATIFIED: Logistics buffer injected (" + added + ").");
 }
 
 void eureka(Decree& d) {
@@ -369,8 +395,14 @@ void stock(Decree& d) {
         return;
     }
     if (row->reserve == &ColonyWorld::food_reserve_kcal && amount > kFoodUnitsMax) amount /= kKcalPerBread;
-    if (!adjust_stock(d.w, *row, amount)) {
+    const Adjusted got = adjust_stock(d.w, *row, amount);
+    if (got == Adjusted::SITE_LIMIT) {
         d.t.print_error(beyond_limit_text("place a new stockpile", save_limits::Kind::SITE));
+        return;
+    }
+    if (got == Adjusted::NO_STORE) {
+        d.t.print_error(std::string("No store can hold ") + row->name + ": nothing " +
+                        (amount > 0.0f ? "added." : "drawn."));
         return;
     }
     d.w.update_global_ledger();

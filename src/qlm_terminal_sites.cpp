@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "qlm_terminal_format.h"
 #include "terrain.h"
@@ -95,11 +96,23 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
     // The words are compared exactly: "open", "shut" or "close"; anything else toggles. The valve
     // is the site's breaker, which production reads every hour and the save file keeps; the gate
     // beside it belongs to the signal routes, which set it again every hour.
+    const std::string number = "Site #" + std::to_string(site + 1);
+    // A removed site stays switched off for good (its removal shut it): no valve runs it again.
+    if (is_decommissioned(world->sites[static_cast<size_t>(site)])) {
+        print_error(number + " is decommissioned: its gate stays SHUT.");
+        return;
+    }
     const bool closed = world->sites[static_cast<size_t>(site)].breaker_closed;
     const std::string word = args.size() >= 2 ? args[1] : std::string();
     const bool open = word == "open" ? true : (word == "shut" || word == "close") ? false : !closed;
     world->set_breaker(site, open);
-    print_success("Site #" + std::to_string(site + 1) + " gate is now " + (open ? "OPEN." : "SHUT."));
+    // An open valve runs the site only while no signal holds its gate shut; the reply says which
+    // holds, as the site's status does.
+    if (open && !std::as_const(*world).state_of(site).gate_open) {
+        print("[WARN] " + number + " valve is now OPEN, but a signal holds its gate SHUT.", QLMColor::Error);
+        return;
+    }
+    print_success(number + " gate is now " + (open ? "OPEN." : "SHUT."));
 }
 
 }  // namespace colony

@@ -1,6 +1,7 @@
 // The terminal's status reports: the colony report, and the reports on a grid cell, a commodity and a site.
 #include "qlm_terminal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -117,11 +118,18 @@ void commodity_report(QLMTerminal& t, const ColonyWorld& w, Commodity c) {
                    "k kcal | Buffer: " + std::to_string(whole(newest_sample(w, HistorySeries::FOOD_DAYS))) +
                    " days remaining.";
             break;
-        case Commodity::Fuel:
-            line = "[COMMODITY: FUEL] Total: " + std::to_string(whole(w.fuel_reserve)) +
-                   " kg (Firewood: " + std::to_string(whole(w.firewood_reserve)) +
-                   " kg, Charcoal: " + std::to_string(whole(w.charcoal_reserve)) + " kg).";
+        case Commodity::Fuel: {
+            // The parts in whole kilograms and the total as their sum, so the line adds up; the
+            // fuels that are neither firewood nor charcoal (timber, straw, bark, candles) are
+            // listed as one part when the stores hold any.
+            const long long firewood = whole(w.firewood_reserve);
+            const long long charcoal = whole(w.charcoal_reserve);
+            const long long other = std::max(static_cast<long long>(whole(w.fuel_reserve)) - firewood - charcoal, 0LL);
+            line = "[COMMODITY: FUEL] Total: " + std::to_string(firewood + charcoal + other) +
+                   " kg (Firewood: " + std::to_string(firewood) + " kg, Charcoal: " + std::to_string(charcoal) +
+                   " kg" + (other > 0 ? ", Other: " + std::to_string(other) + " kg" : std::string()) + ").";
             break;
+        }
         case Commodity::None: return;
     }
     t.print(line, QLMColor::Telemetry);
@@ -138,8 +146,9 @@ void site_report(QLMTerminal& t, const ColonyWorld& w, size_t index) {
                         s.label.c_str(), cell.to_string().c_str(), double(s.x), double(s.y)),
             QLMColor::Normal);
     const float built_pct = s.build_progress * 100.0f;
-    // The gate reads shut while the valve (the site's breaker) or a signal holds the site.
-    const bool gate_open = s.breaker_closed && st.gate_open;
+    // The gate reads shut while the valve (the site's breaker) or a signal holds the site, and for
+    // good once the site is removed (an older save may hold a removed site's valve open).
+    const bool gate_open = !is_decommissioned(s) && s.breaker_closed && st.gate_open;
     const std::string word(w.status_word(static_cast<int32_t>(index)));
     t.print(format_line(kLineBytes, "Status      : %s | Built: %s (%.0f%%) | Gate: %s", word.c_str(),
                         s.built ? "YES" : "NO", double(built_pct), gate_open ? "OPEN" : "SHUT"),

@@ -135,7 +135,7 @@ void QLMTerminal::cmd_help(const std::vector<std::string>&) {
         "  rename <site>   : Set custom callsign name (e.g. rename #1 \"Deep Sump\")",
         "  valve <site>    : Open or shut unit relay gate",
         "  cam <target>    : Center survey camera on tile, site, or coordinates",
-        "  theme <v|d>     : Switch theme (1872 Vellum / Industrial Dark)",
+        "  theme <name>    : Switch theme: 'vellum' (1872 Vellum) or 'dark' (Industrial)",
         "  shot <clean|ui> : F10 Clean Map or F12 full interface screenshot",
         "  when <c> do <x> : Program persistent reactive rule daemon",
         "  alias <k> = <v> : Define player macro alias",

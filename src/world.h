@@ -457,6 +457,19 @@ struct SaveCapture {
     uint64_t file_bytes = 0;      // the whole file's size
 };
 
+// How many days the stores the colonists eat, drink and burn from will last at the present
+// population, work and weather with nothing added (ColonyWorld::supply_days, world_people.cpp):
+// the units the stores hold of each supply (whatever a unit's water or energy share) over what
+// the bodies draw of it a day. Fuel is NaN while nobody needs warming (no_supply_drawn).
+struct SupplyDays {
+    float water = 0.0f;
+    float food = 0.0f;
+    float fuel = 0.0f;
+};
+
+// Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
+inline bool no_supply_drawn(float days) { return days != days; }
+
 // The colony's counts, the sums of its bodies and its labour slots, tallied over the living
 // colonists one by one (world_people.cpp). The physiology step and a load both tally with it and
 // hand it to ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
@@ -537,8 +550,9 @@ struct LedgerGood {
                               FIREWOOD = 128, CHARCOAL = 256;
     // The colonists eat, drink and burn fuel only from stock sites (the physiology step), so only
     // what a stock holds counts as food, water and fuel; what a role's pin buffers hold counts as
-    // goods held and by its material, but feeds, waters and warms nobody.
-    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL;
+    // goods held and by its material, but feeds, waters and warms nobody. The fuels' parts
+    // (timber, straw, firewood, charcoal) are counted where the fuel is, so that they add up to it.
+    static constexpr uint16_t ONLY_IN_STOCKS = WATER | FOOD | FUEL | TIMBER | STRAW | FIREWOOD | CHARCOAL;
     uint16_t heads = 0;
     float water_per_unit = 0.0f;   // the good's water fraction
     float kcal_per_unit = 0.0f;    // its food energy, 1200 at the least
@@ -857,6 +871,8 @@ struct ColonyWorld {
     // The colony is lost when it has colonists and none of them alive: marked once, with the
     // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
     void check_colony_lost();
+    // How long the stores will last the colonists as they are now, with nothing added.
+    SupplyDays supply_days();
 
     // -- world_tech.cpp: technology tree and commissions --
     void init_tech_tree();

@@ -68,8 +68,17 @@ inline constexpr size_t kMaxRecordTextBytes = kMaxLineBytes - 256;
 // All rules' words and commands together, and all aliases' names and texts together.
 inline constexpr uint64_t kMaxRuleTextBytes = 1024 * 1024;
 inline constexpr uint64_t kMaxAliasTextBytes = 1024 * 1024;
-inline constexpr const char* kMaxRuleTextBytesText = "4 MB";
-inline constexpr const char* kMaxAliasTextBytesText = "4 MB";
+
+// A limit in bytes as the refusals name it, worked out from the number itself so that the text
+// can never name another limit: whole mebibytes as "N MB", whole kibibytes as "N KB", else bytes.
+inline std::string bytes_limit_text(uint64_t bytes) {
+    constexpr uint64_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+inline const std::string kMaxRuleTextBytesText = bytes_limit_text(kMaxRuleTextBytes);
+inline const std::string kMaxAliasTextBytesText = bytes_limit_text(kMaxAliasTextBytes);
 
 // ---- 3. the file as a whole ----
 
@@ -94,7 +103,7 @@ inline constexpr uint64_t kMaxLines = lines_at_every_limit() + lines_at_every_li
 // limit (some 34 MB, its lines mostly numbers), and low enough that the texts a file of this size
 // may hold (names and rules of up to a line each) load within the same time and memory.
 inline constexpr uint64_t kMaxSaveBytes = 64ull * 1024 * 1024;
-inline constexpr const char* kMaxSaveBytesText = "64 MB";
+inline const std::string kMaxSaveBytesText = bytes_limit_text(kMaxSaveBytes);
 
 // ---- 4. the refusal texts ----
 

@@ -5,7 +5,10 @@
 //   2. The phases of a colonist's hour
 //   3. update_people_physiology: the hour as a list of its phases
 //   4. The colony's counts and its loss; the refresh outside the hour
+//   5. The days the stores will last
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "world.h"
@@ -37,8 +40,26 @@ void revive_whole(Person& p) {
 
 namespace {
 
+// What a body loses an hour per unit of workload, when it takes a meal, a drink or fuel, how much
+// of the good it takes then (in the units of the stored good, whatever its energy or water), and
+// what a unit received gives back. The days of supply (section 5) are worked out from the same
+// numbers.
+constexpr float kNutritionLossPerLoad = 0.42f;
+constexpr float kHydrationLossPerLoad = 0.65f;
+constexpr float kHungryBelowPct = 75.0f;
+constexpr float kThirstyBelowPct = 78.0f;
+constexpr float kMealUnits = 0.18f;
+constexpr float kDrinkUnits = 0.25f;
+constexpr float kFuelUnits = 0.04f;
+constexpr float kNutritionPerUnit = 110.0f;
+constexpr float kHydrationPerUnit = 85.0f;
+// Below this ambient temperature a colonist burns fuel.
+constexpr float kColdBelowC = 2.0f;
+// The workload of a colonist without a role to work at.
+constexpr float kIdleLoad = 0.85f;
+
 // The stock sites that can give one kind of supply (the plan's built stock sites whose good
-// carries the tag; a removed store feeds nobody, as it counts in no reserve), in site order,
+// carries the tag, removed ones too), in site order,
 // with a cursor past the ones already emptied in this hour. Stocks only shrink during the step,
 // so an emptied site stays emptied and every colonist's draw starts at the cursor.
 struct SupplyLine {
@@ -73,16 +94,16 @@ constexpr float kChildBodyWaterScale = 26.0f / 42.0f;
 // What a colonist's work makes of its hour: the workload, the temperature around it, its labour
 // slot, and whether it works at a site of the colony.
 struct Workplace {
-    float load = 0.85f;
+    float load = kIdleLoad;
     float ambient = 0.0f;
     int32_t slot = 7;
     bool at_site = false;
 };
 
-// The workplace of a colonist's hour, read from the site as this hour's production left it; a
-// worker at a role gains a little skill. Without a role to work at, the load is the idle 0.85
-// and the ambient 6 degrees above the air.
-Workplace go_to_work(const ColonyWorld& w, const HourPlan& plan, Person& p) {
+// The workplace of a colonist's hour, read from the site as this hour's production left it (and
+// in go_to_work a worker at a role gains a little skill). Without a role to work at, the load is
+// the idle 0.85 and the ambient 6 degrees above the air.
+Workplace workplace_of(const ColonyWorld& w, const HourPlan& plan, const Person& p) {
     Workplace at;
     at.ambient = w.temperature_c + 6.0f;
     if (p.site < 0 || p.site >= static_cast<int>(w.sites.size())) return at;
@@ -94,27 +115,32 @@ Workplace go_to_work(const ColonyWorld& w, const HourPlan& plan, Person& p) {
         if (st.power_assist > 0.01f) at.load *= 0.6f;
         at.ambient = st.local_temp_c;
         if (e.internal) at.ambient += 7.0f;
-        p.skill = std::min(p.skill + 0.00015f, 1.0f);
         at.slot = e.labour_slot;
     }
+    return at;
+}
+
+Workplace go_to_work(const ColonyWorld& w, const HourPlan& plan, Person& p) {
+    const Workplace at = workplace_of(w, plan, p);
+    if (at.at_site && plan.sites[static_cast<size_t>(p.site)].is_role) p.skill = std::min(p.skill + 0.00015f, 1.0f);
     return at;
 }
 
 // The hour's losses: food and water spent by the work, and fatigue, which heavier work than the
 // idle 0.85 builds and lighter work rests.
 void spend_the_hour(Person& p, float load) {
-    p.nutrition_pct -= 0.42f * load;
-    p.hydration_pct -= 0.65f * load;
+    p.nutrition_pct -= kNutritionLossPerLoad * load;
+    p.hydration_pct -= kHydrationLossPerLoad * load;
     p.fatigue_pct = std::clamp(p.fatigue_pct + 0.5f * (load - 0.85f), 0.0f, 100.0f);
 }
 
 // A hungry colonist eats from the food stocks; without food the body burns its fat, and its
 // muscle once the fat is nearly gone.
 void eat(ColonyWorld& w, SupplyLine& food, Person& p, float load) {
-    if (!(p.nutrition_pct < 75.0f)) return;
-    const float got = draw_supply(w, food, 0.18f);
+    if (!(p.nutrition_pct < kHungryBelowPct)) return;
+    const float got = draw_supply(w, food, kMealUnits);
     if (got > 0.01f) {
-        p.nutrition_pct = std::min(p.nutrition_pct + 110.0f * got, 100.0f);
+        p.nutrition_pct = std::min(p.nutrition_pct + kNutritionPerUnit * got, 100.0f);
         p.fat_kg = std::min(p.fat_kg + 0.008f, 15.0f);
     } else {
         p.fat_kg = std::max(p.fat_kg - 0.015f * load, 0.5f);
@@ -125,10 +151,10 @@ void eat(ColonyWorld& w, SupplyLine& food, Person& p, float load) {
 // A thirsty colonist drinks from the water stocks; without water the body dries out. The body
 // water limits scale with the body (`size`).
 void drink(ColonyWorld& w, SupplyLine& water, Person& p, float load, float size) {
-    if (!(p.hydration_pct < 78.0f)) return;
-    const float got = draw_supply(w, water, 0.25f);
+    if (!(p.hydration_pct < kThirstyBelowPct)) return;
+    const float got = draw_supply(w, water, kDrinkUnits);
     if (got > 0.01f) {
-        p.hydration_pct = std::min(p.hydration_pct + 85.0f * got, 100.0f);
+        p.hydration_pct = std::min(p.hydration_pct + kHydrationPerUnit * got, 100.0f);
         p.body_water_l = std::min(p.body_water_l + 0.08f, 43.0f * size);
     } else {
         p.body_water_l = std::max(p.body_water_l - 0.09f * load, 32.0f * size);
@@ -138,12 +164,12 @@ void drink(ColonyWorld& w, SupplyLine& water, Person& p, float load, float size)
 // In the cold (ambient below 2) a colonist burns fuel from the stocks to stay warm, and cools
 // without it; in the warm the core recovers.
 void keep_warm(ColonyWorld& w, SupplyLine& fuel, Person& p, float ambient) {
-    if (ambient < 2.0f) {
-        const float got = draw_supply(w, fuel, 0.04f);
+    if (ambient < kColdBelowC) {
+        const float got = draw_supply(w, fuel, kFuelUnits);
         if (got >= 0.01f)
             p.core_temp_c = std::min(p.core_temp_c + 0.08f, 37.0f);
         else
-            p.core_temp_c -= 0.025f * (2.0f - ambient);
+            p.core_temp_c -= 0.025f * (kColdBelowC - ambient);
     } else {
         p.core_temp_c = std::min(p.core_temp_c + 0.12f, 37.0f);
     }
@@ -274,6 +300,60 @@ void ColonyWorld::check_colony_lost() {
     else
         extinction_cause = "Total Somatic Collapse (All Colonists Perished)";
     push_log(2, -1, "COLONY EXTINCTION: ALL COLONISTS HAVE PERISHED (" + extinction_cause + "). EXPEDITION FAILED.");
+}
+
+// ---- 5. The days the stores will last ----
+
+namespace {
+
+// The units the stores of one supply line hold, as the draws would find them.
+double units_held(const ColonyWorld& w, const std::vector<int32_t>& sites) {
+    double units = 0.0;
+    for (int32_t i : sites) {
+        const float stock = w.site_states[static_cast<size_t>(i)].stock;
+        if (stock > 0.01f) units += stock;
+    }
+    return units;
+}
+
+float days_of(double units, double per_hour) {
+    if (!(per_hour > 0.0)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(units / (24.0 * per_hour));
+}
+
+}  // namespace
+
+// A body at workload P loses 0.65 P of hydration an hour and drinks once it is thirsty, each unit
+// it drinks giving back 85: over the hours it drinks 0.65 P / 85 units an hour (0.0065 at the idle
+// 0.85, some 0.16 a day); it eats 0.42 P / 110 units an hour the same way, and burns 0.04 of fuel
+// every hour its surroundings are below 2 degrees. The stores hold what the draws take from (the
+// built stock sites of each supply line). A colony with nobody alive is reckoned as one idle
+// colonist, as the ledger's other figures divide by one; while nobody needs warming, the fuel's
+// days are no number at all.
+SupplyDays ColonyWorld::supply_days() {
+    const HourPlan& plan = hour_plan();
+    double water_per_hour = 0.0, food_per_hour = 0.0, fuel_per_hour = 0.0;
+    auto add = [&](const Workplace& at) {
+        water_per_hour += kHydrationLossPerLoad * at.load / kHydrationPerUnit;
+        food_per_hour += kNutritionLossPerLoad * at.load / kNutritionPerUnit;
+        if (at.ambient < kColdBelowC) fuel_per_hour += kFuelUnits;
+    };
+    bool anyone = false;
+    for (const Person& p : people) {
+        if (!p.alive) continue;
+        anyone = true;
+        add(workplace_of(*this, plan, p));
+    }
+    if (!anyone) {
+        Workplace idle;
+        idle.ambient = temperature_c + 6.0f;
+        add(idle);
+    }
+    SupplyDays d;
+    d.water = days_of(units_held(*this, plan.water_sites), water_per_hour);
+    d.food = days_of(units_held(*this, plan.food_sites), food_per_hour);
+    d.fuel = days_of(units_held(*this, plan.fuel_sites), fuel_per_hour);
+    return d;
 }
 
 }  // namespace colony

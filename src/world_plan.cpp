@@ -82,7 +82,9 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         }
         const bool removed = e.step == SiteStep::REMOVED;
         e.stock_good = w.stock_good_of(s);
-        if (s.kind == EndpointKind::STOCK && !removed && e.stock_good >= 0) {
+        // A removed store still takes spills and still gives to the colonists, like any other:
+        // what it held is not stranded by its removal.
+        if (s.kind == EndpointKind::STOCK && e.stock_good >= 0) {
             p.spill_stocks.push_back(index);
             if (s.built) {
                 const uint32_t tags = w.catalog.goods[static_cast<size_t>(e.stock_good)].phys_tags;

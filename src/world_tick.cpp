@@ -21,9 +21,9 @@ const char* const kForecastFrost = "FROST";
 const char* const kForecastRain = "RAIN";
 const char* const kForecastClear = "CLEAR";
 
-// The sample of one history row taken from the world's current fields.
-float history_sample(const ColonyWorld& w, int row) {
-    const float n = static_cast<float>(std::max(w.alive_count, 1));
+// The sample of one history row taken from the world's current fields and the days its stores
+// will last.
+float history_sample(const ColonyWorld& w, const SupplyDays& days, int row) {
     switch (static_cast<HistorySeries>(row)) {
         case HistorySeries::ALIVE: return static_cast<float>(w.alive_count);
         case HistorySeries::ABLE: return static_cast<float>(w.able_count);
@@ -36,9 +36,9 @@ float history_sample(const ColonyWorld& w, int row) {
         case HistorySeries::MEAN_CORE_TEMP: return w.mean_core_temp_c;
         case HistorySeries::INFECTED: return static_cast<float>(w.infected_count);
         case HistorySeries::SHELTERED: return w.sheltered_pct;
-        case HistorySeries::FOOD_DAYS: return w.food_reserve_kcal / (2500.0f * n);
-        case HistorySeries::WATER_DAYS: return w.water_reserve_l / (3.0f * n);
-        case HistorySeries::FUEL_DAYS: return w.fuel_reserve / (1.5f * n);
+        case HistorySeries::FOOD_DAYS: return days.food;
+        case HistorySeries::WATER_DAYS: return days.water;
+        case HistorySeries::FUEL_DAYS: return days.fuel;
         case HistorySeries::TIMBER: return w.timber_reserve;
         case HistorySeries::FIREWOOD: return w.firewood_reserve;
         case HistorySeries::CHARCOAL: return w.charcoal_reserve;
@@ -79,7 +79,8 @@ void ColonyWorld::tick_hour() {
 
     history_index = (history_index + 1) % kHistoryLength;
     if (history_index < 0) history_index += kHistoryLength;
-    for (int row = 0; row < kHistorySeriesCount; ++row) history[row][history_index] = history_sample(*this, row);
+    const SupplyDays days = supply_days();
+    for (int row = 0; row < kHistorySeriesCount; ++row) history[row][history_index] = history_sample(*this, days, row);
 }
 
 // ---- 2. Weather and the seven-day forecast ----
@@ -225,8 +226,9 @@ void ColonyWorld::update_global_ledger(double in_transit) {
 
 void ColonyWorld::reset_histories() {
     history_index = 0;
+    const SupplyDays days = supply_days();
     for (int row = 0; row < kHistorySeriesCount; ++row) {
-        const float v = history_sample(*this, row);
+        const float v = history_sample(*this, days, row);
         for (int i = 0; i < kHistoryLength; ++i) history[row][i] = v;
     }
 }

@@ -165,6 +165,10 @@ TEST(UiBands, RibbonShowsSevenForecastDaysOnlyOnAWideMap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map_w);
         UiHarness h;
+        // Days of water and food as wide as a landing's (the layout is what is tested here).
+        const size_t at = static_cast<size_t>(h.world.history_index);
+        h.world.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][at] = 3.0f;
+        h.world.history[static_cast<size_t>(HistorySeries::FOOD_DAYS)][at] = 8.6f;
         ProbeScope probe;
         draw_ribbon(h, c.map_w);
         EXPECT_TRUE(probe.has("forecast:" + std::to_string(c.days - 1)));

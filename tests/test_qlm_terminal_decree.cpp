@@ -348,8 +348,8 @@ TEST(DecreeStores, AdjustStockOnAnEmptyColony) {
         {"decree stock water", "[ERR] Usage: decree stock <water|food|fuel|timber|tools> <amount>", nullptr, nullptr},
         {"decree stock grain 5", "[ERR] Unknown commodity 'grain'. Options: water, food, fuel, timber, tools.", nullptr,
          nullptr},
-        // A draw never makes a store.
-        {"decree stock water -99999", "[OK] Stock adjusted: Potable Water = 0 L", nullptr, stores_now(0)},
+        // A draw never makes a store, and says it drew nothing.
+        {"decree stock water -99999", "[ERR] No store can hold Potable Water: nothing drawn.", nullptr, stores_now(0)},
         {"decree stock tools 10", "[OK] Stock adjusted: Tools = 10 ea", nullptr,
          [&](const std::string&) {
              ASSERT_EQ(w.sites.size(), 1u);
@@ -432,6 +432,62 @@ TEST(DecreeStores, WaterGoesToTheDrinkingWaterNotTheRawSump) {
     EXPECT_NEAR(w.state_of(cistern).stock, potable + 5500.0f, 5.0f);
     EXPECT_LE(w.state_of(sump).stock, raw);
     EXPECT_NEAR(w.water_reserve_l, reserve + 5500.0f, 5.0f);
+}
+
+// With the drinking-water stores removed, water from the console goes into a new stockpile the
+// colonists drink from and the reserve counts, never into a role's output buffer; where no store
+// can hold it, the reply names what was not added.
+TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
+    testing::UiHarness h;
+    ColonyWorld& w = h.world;
+    QLMTerminal& t = h.ui->terminal;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t good = w.stock_good_of(w.sites[i]);
+        if (w.sites[i].kind == EndpointKind::STOCK && w.is_valid_good(good) &&
+            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & PhysTag::POTABLE_HYDRATION))
+            w.remove_site(static_cast<int32_t>(i));
+    }
+    w.update_global_ledger();
+    ASSERT_EQ(w.water_reserve_l, 0.0f);
+    // What the roles' buffers hold of drinking water gains nothing of it (placing a stockpile runs
+    // the site step, whose hour moves the buffers a little).
+    auto buffered_water = [&w] {
+        double held = 0.0;
+        for (size_t i = 0; i < w.sites.size(); ++i)
+            if (w.sites[i].kind == EndpointKind::ROLE)
+                for (const PinBuffer& b : w.outputs_of(static_cast<int32_t>(i)))
+                    if (w.is_valid_good(b.good) &&
+                        (w.catalog.goods[static_cast<size_t>(b.good)].phys_tags & PhysTag::POTABLE_HYDRATION))
+                        held += b.amount;
+        return held;
+    };
+    const double buffered = buffered_water();
+
+    EXPECT_EQ(run_line(t, "decree supplies")[1], "[OK] DIRECTIVE RATIFIED: Logistics buffer injected (+5,000L Water, "
+                                                 "+66,000 kcal Food, +5,000kg Fuel, +2,000kg Timber, +50 Tools).");
+    EXPECT_NEAR(w.water_reserve_l, 5000.0f, 5.0f);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
+    const V more = run_line(t, "decree stock water 500");
+    EXPECT_EQ(more[1], "[OK] Stock adjusted: Potable Water = " + std::to_string(static_cast<long long>(w.water_reserve_l)) + " L");
+    EXPECT_NEAR(w.water_reserve_l, 5500.0f, 5.0f);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
+    // The colonists drink it: the days of water count it.
+    w.tick_hour();
+    EXPECT_GT(w.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][static_cast<size_t>(w.history_index)], 100.0f);
+
+    // No stockpile of the catalog holds drinking water now, and the placed one is removed.
+    for (size_t i = 0; i < w.sites.size(); ++i)
+        if (w.sites[i].kind == EndpointKind::STOCK && w.stock_good_of(w.sites[i]) == w.catalog.good_by_code.at("POTABLE_WATER"))
+            w.remove_site(static_cast<int32_t>(i));
+    for (StockSpec& stock : w.catalog.stocks)
+        if (stock.good == w.catalog.good_by_code.at("POTABLE_WATER")) stock.good = -1;
+    const size_t sites = w.sites.size();
+    EXPECT_EQ(run_line(t, "decree stock water 500")[1], "[ERR] No store can hold Potable Water: nothing added.");
+    EXPECT_EQ(run_line(t, "decree supplies")[1],
+              "[WARN] No store can hold +5,000L Water: not added. Added: +66,000 kcal Food, +5,000kg Fuel, "
+              "+2,000kg Timber, +50 Tools.");
+    EXPECT_EQ(w.sites.size(), sites);
+    EXPECT_LT(buffered_water(), buffered + 5.0);
 }
 
 // The survey charts through the terrain's bounded disc: from a base no map holds it charts nothing

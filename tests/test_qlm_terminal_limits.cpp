@@ -48,6 +48,23 @@ struct LimitConsole : ::testing::Test {
 
 // ---- verbs at the limits ----
 
+// Each byte limit's text is worked out from its number: the refusals name the limit that holds.
+TEST(LimitTexts, EveryByteLimitIsNamedByItsOwnNumber) {
+    struct Case {
+        uint64_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {{save_limits::kMaxRuleTextBytes, "1 MB"},
+                          {save_limits::kMaxAliasTextBytes, "1 MB"},
+                          {save_limits::kMaxSaveBytes, "64 MB"},
+                          {64 * 1024, "64 KB"},
+                          {1000, "1000 bytes"}};
+    for (const Case& c : cases) EXPECT_EQ(save_limits::bytes_limit_text(c.bytes), c.text) << c.bytes;
+    EXPECT_EQ(save_limits::kMaxRuleTextBytesText, save_limits::bytes_limit_text(save_limits::kMaxRuleTextBytes));
+    EXPECT_EQ(save_limits::kMaxAliasTextBytesText, save_limits::bytes_limit_text(save_limits::kMaxAliasTextBytes));
+    EXPECT_EQ(save_limits::kMaxSaveBytesText, save_limits::bytes_limit_text(save_limits::kMaxSaveBytes));
+}
+
 TEST_F(LimitConsole, EveryVerbThatAddsRefusesAtTheLoadersLimitAndNamesIt) {
     // Rules: the count, then the texts together.
     w.rules.resize(max_of(Kind::RULE));
@@ -57,8 +74,7 @@ TEST_F(LimitConsole, EveryVerbThatAddsRefusesAtTheLoadersLimitAndNamesIt) {
     w.rules.resize(2);
     w.rules[0].command.assign(save_limits::kMaxRuleTextBytes - 20, 'x');
     EXPECT_EQ(reply("when water < 1 do status status status"),
-              std::string("[ERR] Cannot arm rule: the rules' texts together would pass ") +
-                  save_limits::kMaxRuleTextBytesText + ", the most a save file may hold.");
+              "[ERR] Cannot arm rule: the rules' texts together would pass 1 MB, the most a save file may hold.");
     w.rules.clear();
 
     // Aliases: a new name at the count is refused; an existing one may still be redefined.

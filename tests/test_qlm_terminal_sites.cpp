@@ -169,9 +169,31 @@ TEST_F(SiteConsole, ValveOpensShutsAndTogglesTheBreaker) {
     w.tick_hour();
     EXPECT_NE(w.status_word(1), "PAUSED (MANUAL)");
 
+}
+
+// The valve's reply agrees with the site's status: an open valve under a signal that holds the
+// gate shut says so, and a removed site stays shut whatever the valve is told (through a save).
+TEST_F(SiteConsole, ValveRepliesWhatHoldsTheSiteAndLeavesARemovedSiteShut) {
+    auto gate_line = [&](const char* site) {
+        const V out = run_line(t, std::string("status ") + site);
+        return out.size() >= 4 ? out[3].substr(out[3].find("Gate: ")) : std::string();
+    };
+    w.tick_hour();
+    w.state_of(1).gate_open = false;   // as a signal route leaves it for the hour
+    EXPECT_EQ(reply("valve #2 open"), "[WARN] Site #2 valve is now OPEN, but a signal holds its gate SHUT.");
+    EXPECT_TRUE(w.sites[1].breaker_closed);
+    EXPECT_EQ(gate_line("#2"), "Gate: SHUT");
+    EXPECT_EQ(reply("valve #2 shut"), "[OK] Site #2 gate is now SHUT.");
+
     w.remove_site(2);
-    EXPECT_EQ(reply("valve #3 shut"), "[OK] Site #3 gate is now SHUT.");
-    EXPECT_FALSE(w.sites[2].breaker_closed);
+    for (const char* line : {"valve #3 open", "valve #3", "valve #3 shut"}) {
+        EXPECT_EQ(reply(line), "[ERR] Site #3 is decommissioned: its gate stays SHUT.") << line;
+        EXPECT_FALSE(w.sites[2].breaker_closed) << line;
+        EXPECT_EQ(gate_line("#3"), "Gate: SHUT") << line;
+    }
+    // A save written before this rule may hold a removed site's valve open: it still reads shut.
+    w.sites[2].breaker_closed = true;
+    EXPECT_EQ(gate_line("#3"), "Gate: SHUT");
 }
 
 TEST(QLMTerminalSites, NoWorldAndTheSandbox) {

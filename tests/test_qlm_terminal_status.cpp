@@ -143,7 +143,8 @@ TEST_F(StatusConsole, CommodityReportsAndUnresolvedTargets) {
     w.history[size_t(HistorySeries::FOOD_DAYS)][0] = 7.99f;
     const std::string water = "[COMMODITY: POTABLE WATER] In-Stock: 1234 L | Buffer: 2 days remaining.";
     const std::string food = "[COMMODITY: EDIBLE RATIONS] In-Stock: 65k kcal | Buffer: 7 days remaining.";
-    const std::string fuel = "[COMMODITY: FUEL] Total: 501 kg (Firewood: 300 kg, Charcoal: 42 kg).";
+    // The fuels that are neither firewood nor charcoal make the rest of the total.
+    const std::string fuel = "[COMMODITY: FUEL] Total: 501 kg (Firewood: 300 kg, Charcoal: 42 kg, Other: 159 kg).";
     const std::string unresolved = "'. Specify site (#1), tile (V21), or commodity (water).";
     struct Case {
         const char* line;
@@ -264,6 +265,28 @@ TEST(QLMTerminalStatus, SandboxReports) {
     const V tile = run_line(t, "status " + cell);
     ASSERT_GE(tile.size(), 4u);
     EXPECT_EQ(tile[1], "----- TILE [" + cell + "] -----");
+}
+
+// The fuel report's parts add up to its total, in the sandbox and in a campaign, and the ledger
+// counts each part where it counts the fuel (the Resources tab shows the same reserves).
+TEST(QLMTerminalStatus, FuelPartsAddUpToTheTotal) {
+    for (testing::HarnessGame game : {testing::HarnessGame::Sandbox, testing::HarnessGame::Campaign}) {
+        testing::UiHarness h(game);
+        for (int hour = 0; hour < 30; ++hour) h.world.tick_hour();
+        const V out = run_line(h.ui->terminal, "status fuel");
+        ASSERT_EQ(out.size(), 2u);
+        long total = -1, firewood = -1, charcoal = -1, other = 0;
+        const int read = std::sscanf(out[1].c_str(),
+                                     "[COMMODITY: FUEL] Total: %ld kg (Firewood: %ld kg, Charcoal: %ld kg, Other: %ld kg",
+                                     &total, &firewood, &charcoal, &other);
+        ASSERT_GE(read, 3) << out[1];
+        EXPECT_EQ(total, firewood + charcoal + other) << out[1];
+        const ColonyWorld& w = h.world;
+        EXPECT_LE(w.firewood_reserve + w.charcoal_reserve + w.timber_reserve + w.straw_reserve,
+                  w.fuel_reserve * 1.0001f + 0.01f)
+            << "firewood " << w.firewood_reserve << " charcoal " << w.charcoal_reserve << " timber "
+            << w.timber_reserve << " straw " << w.straw_reserve << " fuel " << w.fuel_reserve;
+    }
 }
 
 }  // namespace

@@ -175,5 +175,28 @@ TEST(QLMTerminalViewCmds, HelpPrintsTheCommandDirectory) {
     }
 }
 
+// The directory's theme line names the words the verb takes, each in quotes, and each is taken.
+TEST(QLMTerminalViewCmds, HelpNamesTheWordsTheThemeVerbTakes) {
+    UiHarness h(HarnessGame::None);
+    QLMTerminal& t = h.ui->terminal;
+    std::string theme_line;
+    for (const std::string& line : run_line(t, "help"))
+        if (line.rfind("  theme ", 0) == 0) theme_line = line;
+    ASSERT_FALSE(theme_line.empty());
+    std::vector<std::string> words;
+    for (size_t at = theme_line.find('\''); at != std::string::npos; at = theme_line.find('\'', at + 1)) {
+        const size_t end = theme_line.find('\'', at + 1);
+        ASSERT_NE(end, std::string::npos) << theme_line;
+        words.push_back(theme_line.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"vellum", "dark"})) << theme_line;
+    for (const std::string& word : words) {
+        const std::vector<std::string> out = run_line(t, "theme " + word);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].rfind("[OK] Theme set to ", 0), 0u) << out[1];
+    }
+}
+
 }  // namespace
 }  // namespace colony

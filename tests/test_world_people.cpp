@@ -68,13 +68,14 @@ TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);
 }
 
-TEST(WorldPeopleMeals, RemovedStoresFeedNobody) {
+// A removed store still gives, like any other: what it holds is not stranded.
+TEST(WorldPeopleMeals, RemovedStoresStillGive) {
     PeopleWorld t(0.0f, 50.0f, 0.0f);
-    t.w.sites[t.cistern].label = std::string(kDecommissionedLabel);
+    ASSERT_TRUE(t.w.remove_site(t.cistern));
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
-    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 50.0f);
-    EXPECT_NEAR(t.p().body_water_l, 42.0f - 0.0765f, 1e-5);
+    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 50.0f - 0.25f);
+    EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f + 85.0f * 0.25f, 1e-4);
 }
 
 TEST(WorldPeopleDeath, ChildrenMeasuredAgainstTheirOwnBodyWater) {

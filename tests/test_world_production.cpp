@@ -234,8 +234,9 @@ TEST_F(WorldProduction, HarvestPinRule) {
 
 TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
     int32_t goodless = add_stock(w, "EMPTY_DEPOT");          // accepts nothing
-    int32_t removed = add_stock(w, "SPLIT_FIREWOOD_STACK");  // removed: takes no spills
+    int32_t removed = add_stock(w, "SPLIT_FIREWOOD_STACK");  // removed: searched like any other once full
     site(removed).label = "[DECOMMISSIONED]";
+    w.state_of(removed).stock = w.state_of(removed).capacity;
     int32_t blueprint = add_stock(w, "SPLIT_FIREWOOD_STACK");
     site(blueprint).built = false;
     site(blueprint).build_progress = 0.15f;
@@ -251,7 +252,7 @@ TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
     float made = 5.0f * w.state_of(s).efficiency;
     EXPECT_NEAR(w.state_of(first).stock, 0.6f * made, 1e-4f);
     EXPECT_EQ(w.state_of(second).stock, 0.0f);
-    EXPECT_EQ(w.state_of(removed).stock, 0.0f);
+    EXPECT_EQ(w.state_of(removed).stock, w.state_of(removed).capacity);
     EXPECT_EQ(w.state_of(goodless).stock, 0.0f);
     EXPECT_EQ(w.state_of(blueprint).stock, 0.0f);
     EXPECT_NEAR(w.outputs_of(s)[0].amount, 0.4f * made, 1e-4f);
@@ -262,6 +263,23 @@ TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
     w.update_sites_and_production();
     EXPECT_FLOAT_EQ(w.state_of(first).stock, w.state_of(first).capacity);
     EXPECT_GT(w.state_of(second).stock, 0.0f);
+}
+
+// A removed store is searched like any other: with room, it takes the spill (and, as the
+// physiology step shows, still gives it to the colonists).
+TEST_F(WorldProduction, UnwiredOutputSpillsIntoARemovedStockToo) {
+    int32_t removed = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t standing = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    int32_t s = add_role(w, "LOG_SPLITTER");
+    crew_site(w, s, 1);
+    ASSERT_TRUE(w.remove_site(removed));
+    w.inputs_of(s)[0].amount = 100.0f;
+    w.idle_count = 0;
+    w.update_sites_and_production();
+    const float made = 5.0f * w.state_of(s).efficiency;
+    ASSERT_GT(made, 0.0f);
+    EXPECT_NEAR(w.state_of(removed).stock, 0.6f * made, 1e-4f);
+    EXPECT_EQ(w.state_of(standing).stock, 0.0f);
 }
 
 TEST_F(WorldProduction, RawWaterIntoPotableStockTakesLess) {

@@ -192,6 +192,60 @@ TEST(WorldTechMilestones, FuelAndChainedNodes) {
     EXPECT_EQ(w.current_tier, 5);
 }
 
+// The fuel that nodes 2B and 3B and the second commission's third step read is the ledger's: what
+// the stock sites hold. Firewood in a role's output buffer warms nobody and counts for none.
+TEST(WorldTechMilestones, FuelTriggersReadWhatTheStoresHold) {
+    ColonyWorld w;
+    campaign(w);
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
+    add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.STERILE.BOIL"));
+    const int32_t splitter = add_site(w, EndpointKind::ROLE, "LOG_SPLITTER");
+    w.outputs_of(splitter)[0].amount = 500.0f;
+    w.update_global_ledger();
+    w.update_tech_and_commissions();
+    EXPECT_EQ(w.fuel_reserve, 0.0f);
+    EXPECT_EQ(w.firewood_reserve, 0.0f);
+    EXPECT_EQ(w.current_tier, 2);   // 2C by the kettle
+    EXPECT_FALSE(w.tech_nodes[4].unlocked);
+    EXPECT_FLOAT_EQ(w.tech_nodes[7].progress, 0.0f);
+    ASSERT_EQ(w.commission_steps.size(), 3u);
+    EXPECT_FALSE(w.commission_steps[2].done);
+    EXPECT_FLOAT_EQ(w.commission_steps[2].progress, 0.0f);
+
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 300.0f);
+    w.update_global_ledger();
+    w.update_tech_and_commissions();
+    EXPECT_EQ(w.fuel_reserve, 300.0f);
+    EXPECT_TRUE(w.tech_nodes[4].unlocked);    // 2B at 260
+    EXPECT_FALSE(w.tech_nodes[7].unlocked);   // 3B at 400
+    EXPECT_TRUE(w.commission_steps[2].done);  // 300 kg built up
+}
+
+// "Maintain > 3.0 days" reads the days the stores will really last: ten idle colonists drink
+// some 1.6 units a day and eat some 0.8, so 10 units of water and 10 of bread last more than
+// three days, however few litres and kilocalories they are.
+TEST(WorldTechCommission, MaintainThreeDaysReadsTheDaysTheStoresLast) {
+    ColonyWorld w;
+    campaign(w);
+    w.temperature_c = 15.0f;
+    w.weather_locked = true;
+    w.locked_temperature_c = 15.0f;
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "POTABLE_WATER_CISTERN"), 0, 0, 10.0f);
+    const int32_t larder = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "BREAD_LARDER"), 0, 0, 10.0f);
+    add_people(w, 10);
+    w.current_tier = 3;
+    w.tick_hour();
+    w.tick_hour();
+    ASSERT_EQ(w.commission_steps[1].text, "2. Maintain > 3.0 days of Water & Food reserves for all colonists");
+    EXPECT_TRUE(w.commission_steps[1].done);
+    // Two units of bread last 10 x 0.078 a day some 2.6 days: not done, and the progress says so.
+    w.state_of(larder).stock = 2.0f;
+    w.tick_hour();
+    w.tick_hour();
+    EXPECT_FALSE(w.commission_steps[1].done);
+    EXPECT_NEAR(w.commission_steps[1].progress, 2.0f / (10 * 24 * 0.42f * 0.85f / 110.0f) / 3.0f, 0.02f);
+}
+
 TEST(WorldTechCommission, StepsMaskAndCompletion) {
     ColonyWorld w;
     campaign(w);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "world.h"
 #include "world_fixture.h"
@@ -184,9 +185,11 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
     EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
-    // Held goods count wherever they are held: stocks and the roles' buffers.
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 3.0f);
-    EXPECT_FLOAT_EQ(w.timber_reserve, 24.0f);
+    // The fuel's parts count where the fuel does, in the stocks: the firewood and the timber in
+    // the roles' buffers are not among them.
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.timber_reserve, 0.0f);
+    // Other held goods count wherever they are held: stocks and the roles' buffers.
     EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
     EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
@@ -211,9 +214,11 @@ TEST(WorldTickHistory, ResetFillsEveryRowAndTheTickWritesTheNextSlot) {
     EXPECT_EQ(w.history_index, 0);
     const auto row = [&](HistorySeries s) { return w.history[static_cast<size_t>(s)]; };
     for (int i = 0; i < kHistoryLength; ++i) {
-        ASSERT_EQ(row(HistorySeries::FOOD_DAYS)[i], 2.0f);   // no one alive: divided by 2500 x 1
-        ASSERT_EQ(row(HistorySeries::WATER_DAYS)[i], 2.0f);  // by 3
-        ASSERT_EQ(row(HistorySeries::FUEL_DAYS)[i], 2.0f);   // by 1.5
+        // The days count what the stores hold (none here), not the ledger's litres and kcal; in
+        // the warm nobody needs fuel.
+        ASSERT_EQ(row(HistorySeries::FOOD_DAYS)[i], 0.0f);
+        ASSERT_EQ(row(HistorySeries::WATER_DAYS)[i], 0.0f);
+        ASSERT_TRUE(no_supply_drawn(row(HistorySeries::FUEL_DAYS)[i]));
         ASSERT_EQ(row(HistorySeries::MEAN_FAT)[i], 10.0f);
         ASSERT_EQ(row(HistorySeries::SHELTERED)[i], 35.0f);
         ASSERT_EQ(row(HistorySeries::AIR_TEMP)[i], 11.5f);
@@ -231,6 +236,100 @@ TEST(WorldTickHistory, ResetFillsEveryRowAndTheTickWritesTheNextSlot) {
     w.tick_hour();
     EXPECT_EQ(w.history_index, 0);
     EXPECT_EQ(row(HistorySeries::AIR_TEMP)[0], w.temperature_c);
+}
+
+// ---- Days of supply ----
+
+float newest_sample(const ColonyWorld& w, HistorySeries row) {
+    return w.history[static_cast<size_t>(row)][static_cast<size_t>(w.history_index)];
+}
+
+// The days are the units the stores hold over what the bodies draw: an idle adult drinks
+// 0.65 x 0.85 / 85 units an hour and eats 0.42 x 0.85 / 110, whatever a unit's water or energy
+// share (a ration is a unit of drinking, not 0.35 L); fuel is burnt only in the cold, 0.04 an hour.
+TEST(WorldTickSupplyDays, UnitsHeldOverWhatTheBodiesDraw) {
+    ColonyWorld w;
+    load_catalog(w);
+    w.temperature_c = 15.0f;
+    const int32_t cistern = add_bare_site(w, EndpointKind::STOCK, stock_index(w, "POTABLE_WATER_CISTERN"), 0, 0, 120.0f);
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "BREAD_LARDER"), 0, 0, 40.0f);
+    add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, 96.0f);
+    add_people(w, 4);
+    const double drink_per_day = 24.0 * 0.65 * 0.85 / 85.0, meal_per_day = 24.0 * 0.42 * 0.85 / 110.0;
+
+    SupplyDays d = w.supply_days();
+    EXPECT_NEAR(d.water, 120.0 / (4 * drink_per_day), 1e-3);
+    EXPECT_NEAR(d.food, 40.0 / (4 * meal_per_day), 1e-3);
+    EXPECT_TRUE(no_supply_drawn(d.fuel));   // ambient 21: nobody burns fuel
+
+    // In a frost (ambient -4) all four burn 0.04 an hour.
+    w.temperature_c = -10.0f;
+    d = w.supply_days();
+    EXPECT_NEAR(d.fuel, 96.0 / (4 * 24 * 0.04), 1e-4);
+
+    // A removed store still gives, so it still counts; the dead draw nothing; a colony with
+    // nobody alive is reckoned as one idle colonist.
+    ASSERT_TRUE(w.remove_site(cistern));
+    w.people[0].alive = false;
+    w.people[1].alive = false;
+    EXPECT_NEAR(w.supply_days().water, 120.0 / (2 * drink_per_day), 1e-3);
+    w.people[2].alive = false;
+    w.people[3].alive = false;
+    EXPECT_NEAR(w.supply_days().water, 120.0 / drink_per_day, 1e-2);
+
+    // The hourly sample is the same figure.
+    w.people[2].alive = true;
+    w.tick_hour();
+    EXPECT_FLOAT_EQ(w.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][static_cast<size_t>(w.history_index)],
+                    w.supply_days().water);
+}
+
+// A campaign with nothing built: the days of water and of food that the colony shows at hour 24
+// come true within a fifth, each measured with the other need kept full (every colonist fed, or
+// watered, each hour, so that the run measures one store alone).
+TEST(WorldTickSupplyDays, ACampaignWithNothingBuiltLastsTheDaysItShows) {
+    enum class Need { WATER, FOOD };
+    for (uint32_t seed : {187204u, 551177u}) {
+        for (Need need : {Need::WATER, Need::FOOD}) {
+            SCOPED_TRACE(std::to_string(seed) + (need == Need::WATER ? " water" : " food"));
+            ColonyWorld w;
+            std::string err;
+            ASSERT_TRUE(w.init(COLONY_SOURCE_DIR "/data/colony.tsv", seed, &err)) << err;
+            w.start_new_game(GameMode::CAMPAIGN, seed, 30, false);
+            ASSERT_EQ(w.alive_count, 30);
+            const uint32_t tag = need == Need::WATER ? PhysTag::POTABLE_HYDRATION : PhysTag::EDIBLE_KCAL;
+            auto held = [&w, tag] {
+                double units = 0.0;
+                for (size_t i = 0; i < w.sites.size(); ++i) {
+                    const int32_t good = w.stock_good_of(w.sites[i]);
+                    if (w.sites[i].kind != EndpointKind::STOCK || !w.sites[i].built || !w.is_valid_good(good)) continue;
+                    if (!(w.catalog.goods[static_cast<size_t>(good)].phys_tags & tag)) continue;
+                    const float stock = w.state_of(static_cast<int32_t>(i)).stock;
+                    if (stock > 0.01f) units += stock;
+                }
+                return units;
+            };
+            auto keep_other_need_full = [&w, need] {
+                for (Person& p : w.people) (need == Need::WATER ? p.nutrition_pct : p.hydration_pct) = 100.0f;
+            };
+            for (int h = 0; h < 24; ++h) {
+                keep_other_need_full();
+                w.tick_hour();
+            }
+            const float shown = need == Need::WATER ? newest_sample(w, HistorySeries::WATER_DAYS)
+                                                    : newest_sample(w, HistorySeries::FOOD_DAYS);
+            ASSERT_GT(held(), 0.0);
+            ASSERT_GT(shown, 1.0f);
+            int hours = 0;
+            while (held() > 0.0 && hours < 24 * 400 && !w.colony_lost) {
+                keep_other_need_full();
+                w.tick_hour();
+                ++hours;
+            }
+            EXPECT_EQ(held(), 0.0);
+            EXPECT_NEAR(24.0 * shown, hours, 0.2 * hours) << "shown " << shown << " days, gone after " << hours << " h";
+        }
+    }
 }
 
 }  // namespace

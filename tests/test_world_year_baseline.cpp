@@ -13,7 +13,12 @@
 // exact float writing; the world digests, and so the simulation, stayed as they were. The world
 // digests were recorded again when the reserves of food, water and fuel came to count only the
 // stocks the colonists draw on, and a removed site came to show itself decommissioned (its status
-// word and no efficiency); the save digests stayed as they were.
+// word and no efficiency); the save digests stayed as they were. They were recorded again when the
+// days of supply came to be the days the stores last at the bodies' draw (the history rows and the
+// commission's progress read from them), and timber, straw, firewood and charcoal came to count
+// only in the stocks, as the fuel does (the reserves and their history rows, the nodes' progress
+// read from them): the sites, routes, colonists, counts, totals, fog, log and every unlock stayed
+// bit for bit as they were, and so did the save digests.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -160,8 +165,8 @@ TEST(WorldYearBaseline, SandboxYear) {
     const RunDigests got = run(*w, kYear, at, false);
     EXPECT_EQ(w->alive_count, 85);
     expect_digests(got, at,
-                   {0x64e8db669790f19dull, 0xcc4cb5d13aa3f636ull, 0x3c7ee6fe9d0dfc47ull, 0x5232deb088f5ef0bull,
-                    0x847d1eb23a999826ull},
+                   {0xcf8d1b40a05c2d4cull, 0x4d48058e6fc5bba4ull, 0x1f0b62658f2a3664ull, 0xdbae7025473e7c97ull,
+                    0x4f330e159ac3d6d5ull},
                    0xa72447420ff43c03ull, 581);
 }
 
@@ -173,8 +178,8 @@ TEST(WorldYearBaseline, GrownColonyYear) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0x3cd1439250f6c4b3ull, 0xc194847c0a80ef2dull, 0xd35f5b7cd8c98a9bull, 0xcd9dbeaaaa7a1590ull,
-                    0x8f98e6319f22fc9cull},
+                   {0x2acda523c6520d88ull, 0x2cf3dc286bf5207dull, 0x012f0e727ec21b11ull, 0x33c2678c2191afaeull,
+                    0xae630989af45426full},
                    0x8e8838028c74e75dull, 1943);
 }
 
@@ -183,11 +188,11 @@ TEST(WorldYearBaseline, EditedSandboxMonth) {
     const std::vector<int> at = {6, 13, 21, 31, 41, 46, 51, 56, 61, 66, 71, 81, 91, 101, 121, 151, 161, 201, 720};
     const RunDigests got = run(*w, 720, at, true);
     expect_digests(got, at,
-                   {0x6457f1638ab4d4d8ull, 0xfb802fdd8f096c07ull, 0xf8d9bd13305ec9e4ull, 0x6c10c9185275eefaull,
-                    0x62862fb34bf23fa4ull, 0x044dc4ef4d67614cull, 0x435789a7f5f51b1cull, 0x686700ea6675faa5ull,
-                    0x5a428f15305ae53aull, 0x5ba30636e06243b6ull, 0x09aeb19bb6e44da7ull, 0x784f4cda7ff98226ull,
-                    0xc8c50a3c8144c83cull, 0x43b0e83314dcf042ull, 0xc9e1fd530f4e768dull, 0x2702f05bf96e7b68ull,
-                    0x6faebcfe346d0dffull, 0x87420733e3f3f66cull, 0xcd91eca1f9ddc7f2ull},
+                   {0x749bcbe22160cfa4ull, 0xedd1c1c54c8a40a5ull, 0x3bf087ec5155434dull, 0xd4360f8b027ff545ull,
+                    0x91d3b4167e0fed59ull, 0x6f74ba68c862e574ull, 0x660512b99b1a5006ull, 0xf909481d169688a8ull,
+                    0x80186ebfcd4f7c8aull, 0x19dd22308c57d00cull, 0x1ce7360aac69a3d0ull, 0xa316064e76546809ull,
+                    0xda3b00526af33587ull, 0x9e91ec7028b913eaull, 0xc7567179c96adbe8ull, 0x44cabbafa15a5812ull,
+                    0x5463017d71a57f18ull, 0x90731c8ad22f8461ull, 0x2d06e3e290332e7bull},
                    0xcc673b3262975133ull, 402);
 }
 
@@ -201,7 +206,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0xae1a4386eeaa9d35ull, 0x9f25410a315521d4ull, 0x6d72ebac663ad796ull, 0xec2970ccac0de5fcull},
+                   {0x199ce87ae5d7818full, 0x92f11563b0c025edull, 0xfc49c9c03e9f86e9ull, 0x949b69ccdcb34020ull},
                    0x005db3c6e47f3edcull, 56);
 }
 
