@@ -267,7 +267,9 @@ void god(Decree& d) {
     w.immortal_colonists = !w.immortal_colonists;
     if (w.immortal_colonists) {
         for (Person& p : w.people) revive_whole(p);
-        end_extinction(w, d.screen);
+        // Only an extinction that is there ends (and with it the pause it brought); a game the
+        // player paused stays paused.
+        if (w.colony_lost) end_extinction(w, d.screen);
         clear_death_record(w);
         w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
     }
