@@ -1055,4 +1055,12 @@ void ColonyWorld::keep_directive_settings_of(const ColonyWorld& running) {
     locked_temperature_c = running.locked_temperature_c;
 }
 
+void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
+    const bool weather_changed =
+        weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
+    keep_directive_settings_of(running);
+    // The weather of this hour follows the lock (and nothing but the clock besides).
+    if (weather_changed) update_weather();
+}
+
 }  // namespace colony
