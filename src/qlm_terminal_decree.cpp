@@ -242,6 +242,7 @@ void eureka(Decree& d) {
 void survey(Decree& d) {
     // The terrain bounds the disc (its radius limit, a centre off every map charts nothing).
     d.w.terrain.reveal_circle(d.w.base_x, d.w.base_y, 250.0f, true);
+    d.w.tell_if_chart_full();   // a full chart took less than the disc, and the log says why
     d.t.print_success("DIRECTIVE RATIFIED: Frontier cartography surveyed. Fog of war lifted.");
 }
 
