@@ -7,7 +7,7 @@ colony_unit(NAME world LIBRARY core
           src/world_tick.cpp
   TESTS tests/test_world_edit.cpp tests/test_world_log.cpp tests/test_world_lookup.cpp tests/test_world_newgame.cpp
         tests/test_world_people.cpp tests/test_world_plan.cpp tests/test_world_production.cpp tests/test_world_routes.cpp
-        tests/test_world_sandbox_year.cpp tests/test_world_save.cpp tests/test_world_scouts.cpp
+        tests/test_world_sandbox_year.cpp tests/test_world_save.cpp tests/test_world_chart_limit.cpp tests/test_world_scouts.cpp
         tests/test_world_state.cpp tests/test_world_tech.cpp tests/test_world_tick.cpp
         tests/test_world_year_baseline.cpp
   BENCH bench/bench_world.cpp bench/bench_world_save.cpp)

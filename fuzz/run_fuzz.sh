@@ -15,31 +15,20 @@ seconds="${1:-${FUZZ_SECONDS:-60}}"
 shift || true
 targets=(catalog save pack console)
 [ "$#" -gt 0 ] && targets=("$@")
-jobs="$(nproc)"
+jobs="${FUZZ_JOBS:-$(nproc)}"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
 
 command -v clang++-14 >/dev/null || { echo "fuzz: clang++-14 is missing (make deps installs it)" >&2; exit 2; }
 
-# The game's libraries, instrumented for coverage, the pack writer for the pack seeds and the seed
-# writer for the save seeds.
+# The targets, linked by the build (cmake/fuzz.cmake, the same link lines the test build checks),
+# with the game's libraries instrumented for coverage; the pack writer for the pack seeds and the
+# seed writer for the save seeds.
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=Debug -DCOLONY_BUILD_TESTS=OFF -DCOLONY_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCOLONY_BUILD_TESTS=OFF -DCOLONY_BUILD_BENCH=OFF -DCOLONY_FUZZ_LIBFUZZER=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitize" >/dev/null
-cmake --build "$build" --target colony_core colony_audio colony_ui quelmaron-pack quelmaron-save-seeds -j "$jobs" >/dev/null
-
-for t in "${targets[@]}"; do
-    if [ "$t" = console ]; then
-        # The console draws a frame of the interface: its libraries, Dear ImGui and the music's.
-        # shellcheck disable=SC2046
-        clang++-14 -std=c++20 -fsanitize=fuzzer $sanitize -I "$root/src" -I "$root/tests" \
-            $(pkg-config --cflags imgui stb SDL2_mixer) "$root/fuzz/fuzz_$t.cpp" \
-            "$build/libcolony_ui.a" "$build/libcolony_audio.a" "$build/libcolony_core.a" \
-            $(pkg-config --libs imgui stb SDL2_mixer) -lpthread -o "$build/fuzz_$t"
-    else
-        clang++-14 -std=c++20 -fsanitize=fuzzer $sanitize -I "$root/src" "$root/fuzz/fuzz_$t.cpp" \
-            "$build/libcolony_core.a" -lpthread -o "$build/fuzz_$t"
-    fi
-done
+fuzz_targets=()
+for t in "${targets[@]}"; do fuzz_targets+=("fuzz_$t"); done
+cmake --build "$build" --target "${fuzz_targets[@]}" quelmaron-pack quelmaron-save-seeds -j "$jobs" >/dev/null
 
 # Seeds: the shipped catalog and the test catalogs; saves the game writes; packs the writer makes.
 corpus="$build/corpus"

@@ -115,7 +115,8 @@ bool begin_load_from_interface(ControlRoomUI& ui, const std::string& path, const
     pending.file_name = file_name;
     pending.success_toast = success_toast;
     pending.leaves_menus = leaves_menus;
-    // The game to be is made here with the directives' settings as they stand now; the job copies
+    // The game to be is made here with the directives' settings as they stand now (and takes them
+    // again when it is adopted, adopt_finished_load); the job copies
     // the running game's catalog into it (nothing changes a catalog while a game runs) and reads
     // the file, writing nothing but its result. It reads once the saves asked for before it are
     // on the disk, so a quick load just after a quick save loads the game just saved.
@@ -157,6 +158,9 @@ bool adopt_finished_load(ControlRoomUI& ui) {
         ui.cached_saves_age = -1.0f;
         return false;
     }
+    // Immortality and the locked weather as they are now: a directive typed under the "LOADING"
+    // line holds in the game that lands.
+    result->world->take_directive_settings_of(*ui.world);
     std::swap(*ui.world, *result->world);
     // The game it replaced is freed aside: a big colony takes a while to give back.
     start_background_job([result] { result->world.reset(); });

@@ -269,6 +269,7 @@ void eureka(Decree& d) {
 void survey(Decree& d) {
     // The terrain bounds the disc (its radius limit, a centre off every map charts nothing).
     d.w.terrain.reveal_circle(d.w.base_x, d.w.base_y, 250.0f, true);
+    d.w.tell_if_chart_full();   // a full chart took less than the disc, and the log says why
     d.t.print_success("DIRECTIVE RATIFIED: Frontier cartography surveyed. Fog of war lifted.");
 }
 
@@ -294,7 +295,9 @@ void god(Decree& d) {
     w.immortal_colonists = !w.immortal_colonists;
     if (w.immortal_colonists) {
         for (Person& p : w.people) revive_whole(p);
-        end_extinction(w, d.screen);
+        // Only an extinction that is there ends (and with it the pause it brought); a game the
+        // player paused stays paused.
+        if (w.colony_lost) end_extinction(w, d.screen);
         clear_death_record(w);
         w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
     }

@@ -63,6 +63,7 @@ struct TerrainChunk {
     int32_t cx = 0;
     int32_t cy = 0;
     uint8_t touched = 0;                    // some tile was ever revealed or imported
+    uint16_t charted = 0;                   // tiles out of the fog (vis not 0), 0 .. 256
     float corner_elev[SIZE + 1][SIZE + 1] = {};  // [i][j] at point (16 cx + j, 16 cy + i)
     float moisture[SIZE][SIZE] = {};        // [row][column] at the tile centres
     uint8_t feature[SIZE][SIZE] = {};       // TileFeature of each tile
@@ -106,8 +107,17 @@ struct TerrainMap {
     static constexpr float REVEAL_RADIUS_MAX = 250.0f;  // tiles; larger discs are clamped
     static constexpr int IMPORT_TILE_LIMIT = 100000;    // imported tiles farther out are ignored
 
+    // The chart holds at most the tiles, and the chunks with a tile charted, that a save file
+    // holds (world_limits.h): a tile that would pass either stays in the fog, and `chart_full`
+    // tells that some tile did; `chart_full_told` is for whoever tells the player, once.
+    static constexpr int32_t MAX_CHARTED_TILES = 2097152;
+    static constexpr int32_t MAX_CHARTED_CHUNKS = 8192;
+
     uint32_t seed = DEFAULT_SEED;
     int32_t explored_count = 0;  // tiles that ever left the fog since the last reset
+    int32_t charted_chunks = 0;  // chunks with a tile out of the fog
+    bool chart_full = false;
+    bool chart_full_told = false;
     // Chunks by key; node-based, so a reference to a chunk survives the cache growing.
     std::unordered_map<uint64_t, TerrainChunk> chunks;
     // For caches kept outside the terrain (the world's sight of its sites). `generation` is new,
@@ -158,6 +168,26 @@ struct TerrainMap {
 
     // Fog of war.
     uint8_t get_vis(int tx, int ty) const;
+    // Whether the chart may take a tile of a chunk with no tile charted yet (a chunk the cache
+    // lacks needs building only then).
+    bool may_chart_new_chunk() const {
+        return explored_count < MAX_CHARTED_TILES && charted_chunks < MAX_CHARTED_CHUNKS;
+    }
+    // Takes tile `v` of `chunk`, in the fog, out of it as `to` (1 charted, 2 in sight): false, the
+    // tile left in the fog and the chart marked full, when the chart holds its most.
+    bool chart_tile(TerrainChunk& chunk, uint8_t& v, uint8_t to) {
+        if (explored_count >= MAX_CHARTED_TILES || (chunk.charted == 0 && charted_chunks >= MAX_CHARTED_CHUNKS)) {
+            chart_full = true;
+            return false;
+        }
+        if (chunk.charted++ == 0) ++charted_chunks;
+        ++explored_count;
+        v = to;
+        return true;
+    }
+    // The chunk of a tile about to be charted or put in sight: built when the chart may still
+    // take a new chunk, else the one in the cache or none (nothing there can leave the fog).
+    TerrainChunk* chunk_to_chart(int cx, int cy);
     void clear_active_los();
     int reveal_circle(float cx, float cy, float radius, bool active, TileFeature* found = nullptr,
                       int* fx = nullptr, int* fy = nullptr);

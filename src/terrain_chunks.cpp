@@ -35,6 +35,8 @@ constexpr double MAX_CONTOUR_LEVELS = 4096.0;
 void TerrainMap::reset(uint32_t new_seed) {
     seed = new_seed;
     explored_count = 0;
+    charted_chunks = 0;
+    chart_full = chart_full_told = false;
     chunks.clear();
     chunks.max_load_factor(1.0f);
     generation = terrain_detail::new_generation();
@@ -112,6 +114,7 @@ void TerrainMap::build_chunk(TerrainChunk& chunk) const {
         for (uint8_t& v : row) v = 0;
     }
     chunk.touched = 0;
+    chunk.charted = 0;
     terrain_detail::trace_contours(chunk);
 }
 

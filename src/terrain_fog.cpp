@@ -77,19 +77,23 @@ int TerrainMap::reveal_circle(float cx, float cy, float radius, bool active, Til
             if (ddx * ddx + ddy * ddy > r2) continue;
             int ccx, ccy, lx, ly;
             tile_to_chunk(tx, ty, ccx, ccy, lx, ly);
-            if (!chunk || chunk->cx != ccx || chunk->cy != ccy) chunk = &get_chunk(ccx, ccy);
+            if (!chunk || chunk->cx != ccx || chunk->cy != ccy) {
+                chunk = chunk_to_chart(ccx, ccy);
+                if (!chunk) continue;   // the chart is full and holds nothing here
+            }
             chunk->touched = 1;
             uint8_t& v = chunk->vis[ly][lx];
             if (v == 0) {
+                if (!chart_tile(*chunk, v, active ? 2 : 1)) continue;
                 ++revealed;
-                ++explored_count;
                 if (found && *found == TileFeature::SURVEY_BENCH && is_notable(chunk->feature[ly][lx])) {
                     *found = TileFeature(chunk->feature[ly][lx]);
                     if (fx) *fx = tx;
                     if (fy) *fy = ty;
                 }
+            } else if (active) {
+                v = 2;
             }
-            v = active ? 2 : std::max<uint8_t>(v, 1);
         }
     }
     return revealed;
@@ -179,11 +183,18 @@ void TerrainMap::import_explored_tiles(const std::vector<ExploredTile>& tiles) {
         if (!chunk || chunk->cx != cx || chunk->cy != cy) chunk = &get_chunk(cx, cy);
         chunk->touched = 1;
         uint8_t& v = chunk->vis[ly][lx];
-        if (v == 0) {
-            v = 1;
-            ++explored_count;
-        }
+        if (v == 0) chart_tile(*chunk, v, 1);
     }
+}
+
+TerrainChunk* TerrainMap::chunk_to_chart(int cx, int cy) {
+    if (may_chart_new_chunk()) return &get_chunk(cx, cy);
+    auto it = chunks.find(chunk_key(cx, cy));
+    if (it == chunks.end() || it->second.charted == 0) {
+        chart_full = true;
+        return nullptr;
+    }
+    return &it->second;
 }
 
 }  // namespace colony

@@ -97,11 +97,13 @@ TerrainMap::TerrainMap(uint32_t s) : seed(s), generation(terrain_detail::new_gen
 TerrainMap::~TerrainMap() = default;
 
 TerrainMap::TerrainMap(const TerrainMap& other)
-    : seed(other.seed), explored_count(other.explored_count), chunks(other.chunks),
+    : seed(other.seed), explored_count(other.explored_count), charted_chunks(other.charted_chunks),
+      chart_full(other.chart_full), chart_full_told(other.chart_full_told), chunks(other.chunks),
       generation(terrain_detail::new_generation()), sight_writes(other.sight_writes + 1) {}
 
 TerrainMap::TerrainMap(TerrainMap&& other) noexcept
-    : seed(other.seed), explored_count(other.explored_count), chunks(std::move(other.chunks)),
+    : seed(other.seed), explored_count(other.explored_count), charted_chunks(other.charted_chunks),
+      chart_full(other.chart_full), chart_full_told(other.chart_full_told), chunks(std::move(other.chunks)),
       generation(terrain_detail::new_generation()), sight_writes(other.sight_writes + 1) {
     other.generation = terrain_detail::new_generation();
 }
@@ -110,6 +112,9 @@ TerrainMap& TerrainMap::operator=(const TerrainMap& other) {
     if (this != &other) {
         seed = other.seed;
         explored_count = other.explored_count;
+        charted_chunks = other.charted_chunks;
+        chart_full = other.chart_full;
+        chart_full_told = other.chart_full_told;
         chunks = other.chunks;
         generation = terrain_detail::new_generation();
         sight_writes += 1;
@@ -121,6 +126,9 @@ TerrainMap& TerrainMap::operator=(TerrainMap&& other) noexcept {
     if (this != &other) {
         seed = other.seed;
         explored_count = other.explored_count;
+        charted_chunks = other.charted_chunks;
+        chart_full = other.chart_full;
+        chart_full_told = other.chart_full_told;
         chunks = std::move(other.chunks);
         generation = terrain_detail::new_generation();
         sight_writes += 1;

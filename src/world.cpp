@@ -45,9 +45,12 @@ void reseed_terrain(TerrainMap& terrain, uint32_t seed) {
     }
     for (auto& entry : terrain.chunks) {
         entry.second.touched = 0;
+        entry.second.charted = 0;
         std::memset(entry.second.vis, 0, sizeof entry.second.vis);
     }
     terrain.explored_count = 0;
+    terrain.charted_chunks = 0;
+    terrain.chart_full = terrain.chart_full_told = false;
     terrain.sight_writes += 1;
 }
 

@@ -907,10 +907,15 @@ struct ColonyWorld {
     // The settings of the directives that no save file holds and a load leaves as they were:
     // immortality and the locked temperature.
     void keep_directive_settings_of(const ColonyWorld& running);
+    // The same once the game read aside replaces the running one: the settings as they stand then
+    // (a directive typed while the file was read), and this hour's weather under them.
+    void take_directive_settings_of(const ColonyWorld& running);
     std::vector<SaveSlotInfo> list_saves(const std::string& folder) const;
 
     // -- world_scouts.cpp: fog of war and scout parties --
     void update_fog_and_scouts();
+    // Once the chart has held its most (TerrainMap::chart_full), says so in the log, once a game.
+    void tell_if_chart_full();
     int32_t dispatch_scout(float x, float y, bool standing);
     // A party's orders, from the screens and the console alike; false (nothing changed) for an
     // index that names no party, or a position beyond the map's bound. Redirecting sends it to

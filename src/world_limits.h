@@ -53,10 +53,12 @@ inline constexpr uint64_t max_of(Kind k) { return kind_info(k).max; }
 
 // The charted tiles lie in chunks of 16 by 16 tiles, each built in full when a game is loaded:
 // a file may chart tiles in at most this many chunks (the charted-tile limit, packed densely).
+// Play charts no more than a file holds: the terrain's chart stops at both limits
+// (TerrainMap::MAX_CHARTED_TILES and MAX_CHARTED_CHUNKS, the same numbers), and the sight a
+// loaded game lays stops there too. The chunks a load builds besides are those its sites stand
+// on (at most 2 by 2 chunks a site, so bounded by the sites' number) and those their sight
+// covers within the chart's limits.
 inline constexpr uint64_t kMaxChartedChunks = 8192;
-// The chunks a load may build: the charted ones and those its sites stand on or see (within the
-// charted land in every game the program saves, so the margin is for sites at its edge).
-inline constexpr uint64_t kMaxLoadedChunks = kMaxChartedChunks + kMaxChartedChunks / 8;
 
 // ---- 2. texts ----
 

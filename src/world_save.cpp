@@ -38,6 +38,10 @@ namespace colony {
 
 using namespace save_detail;
 
+// The terrain's chart stops where a save file's does, so that every chart play reaches is written.
+static_assert(TerrainMap::MAX_CHARTED_TILES == save_limits::max_of(save_limits::Kind::FOG_TILE));
+static_assert(TerrainMap::MAX_CHARTED_CHUNKS == save_limits::kMaxChartedChunks);
+
 namespace {
 
 // ---- 1. Formatting ----

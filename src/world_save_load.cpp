@@ -258,8 +258,8 @@ struct Loader {
     SourceGrid sources;
     std::vector<int32_t> nearby;
     std::string_view body;               // the records, for the look ahead at the sites
-    // The chunks the loaded game needs built: those of its charted tiles, then those around its
-    // sites; each is counted once, so a file cannot make the load build chunks without end.
+    // The chunks of the file's charted tiles, each counted once, so that a file cannot make the
+    // load build chunks without end (those around its sites are bounded by the sites' number).
     std::unordered_set<uint64_t> needed_chunks;
     uint64_t last_fog_chunk = ~0ull;
     bool site_chunks_built = false;
@@ -310,25 +310,26 @@ struct Loader {
         w.terrain.import_explored_tiles(fog);
         fog.clear();
     }
-    // Counts a chunk the game needs; false (and the file refused) past `limit` of them. `what`
-    // says what needs them: "charts" or "has sites on".
-    bool need_chunk(uint64_t key, uint64_t limit, const char* what);
-    bool build_site_chunks();
+    // Counts a chunk the file charts; false (and the file refused) past the chart's limit.
+    bool need_chunk(uint64_t key);
+    void build_site_chunks();
     void add_placeholder_site();
     void fill_sites_up_to(uint64_t count);
     bool site_index(FieldCursor& c, int32_t& index);
 };
 
-bool Loader::need_chunk(uint64_t key, uint64_t limit, const char* what) {
-    if (!needed_chunks.insert(key).second || needed_chunks.size() <= limit) return true;
-    return refuse(std::string("Save file ") + what + " too much land (more than " + number_text(limit) +
+bool Loader::need_chunk(uint64_t key) {
+    if (!needed_chunks.insert(key).second || needed_chunks.size() <= kMaxChartedChunks) return true;
+    return refuse("Save file charts too much land (more than " + number_text(kMaxChartedChunks) +
                   " chunks of 16 by 16 tiles): ");
 }
 
 // The chunks around every site of the file (its tile and the ground within three tiles, which
 // placement reads), built side by side before the first site is made, so that the sites are
-// placed without building a chunk each on the way.
-bool Loader::build_site_chunks() {
+// placed without building a chunk each on the way. A site's ground spans at most 2 by 2 chunks,
+// so the sites' number bounds them: a site placed in play beyond a full chart stands on
+// uncharted land, and its game loads all the same.
+void Loader::build_site_chunks() {
     site_chunks_built = true;
     LineReader lines(body);
     std::string_view line;
@@ -345,14 +346,9 @@ bool Loader::build_site_chunks() {
             continue;
         const int tx = static_cast<int>(std::floor(x)), ty = static_cast<int>(std::floor(y));
         for (int cy = (ty - 3) >> 4; cy <= (ty + 3) >> 4; ++cy)
-            for (int cx = (tx - 3) >> 4; cx <= (tx + 3) >> 4; ++cx) {
-                const uint64_t key = TerrainMap::chunk_key(cx, cy);
-                if (!need_chunk(key, kMaxLoadedChunks, "has sites on")) return false;
-                keys.push_back(key);
-            }
+            for (int cx = (tx - 3) >> 4; cx <= (tx + 3) >> 4; ++cx) keys.push_back(TerrainMap::chunk_key(cx, cy));
     }
     w.terrain.build_missing_chunks(keys);
-    return true;
 }
 
 bool Loader::record(std::string_view tag, FieldCursor& c) {
@@ -460,7 +456,7 @@ bool Loader::fog_line(FieldCursor& c) {
         if (!parse_tile(word, tx, ty)) continue;
         // Tiles come chunk by chunk as the writer puts them down: most share the last one's chunk.
         const uint64_t key = TerrainMap::chunk_key(tx >> 4, ty >> 4);
-        if (key != last_fog_chunk && !need_chunk(key, kMaxChartedChunks, "charts")) return false;
+        if (key != last_fog_chunk && !need_chunk(key)) return false;
         last_fog_chunk = key;
         fog.emplace_back(tx, ty);
     }
@@ -510,7 +506,7 @@ bool Loader::site(FieldCursor& c) {
         static_cast<uint64_t>(id) < expected[Kind::SITE])
         fill_sites_up_to(static_cast<uint64_t>(id));
     if (!count(Kind::SITE)) return false;
-    if (!site_chunks_built && !build_site_chunks()) return false;
+    if (!site_chunks_built) build_site_chunks();
 
     const int32_t kinds[3] = {static_cast<int32_t>(w.catalog.roles.size()), static_cast<int32_t>(w.catalog.stocks.size()),
                               static_cast<int32_t>(w.catalog.envs.size())};
@@ -865,8 +861,13 @@ void resolve_route_modes(ColonyWorld& w, const std::vector<PendingMode>& pending
 }
 
 // The chunks the sites' sight covers, built side by side before the sight step lays it (which
-// would build them one by one); a file whose sites see more land than the limit is refused.
-bool build_sight_chunks(ColonyWorld& w, Loader& ld) {
+// would build them one by one): those the cache lacks only as many as the chart may still take,
+// since the sight step charts no more (the rest of the sight falls on fog it leaves as it is).
+void build_sight_chunks(ColonyWorld& w) {
+    const TerrainMap& t = w.terrain;
+    const int32_t chunks_left = std::max(TerrainMap::MAX_CHARTED_CHUNKS - t.charted_chunks, 0);
+    const size_t room = t.explored_count < TerrainMap::MAX_CHARTED_TILES ? static_cast<size_t>(chunks_left) : 0;
+    std::unordered_set<uint64_t> fresh;   // keys the cache lacks, built here
     std::vector<uint64_t> keys;
     for (const SiteNode& s : w.sites) {
         if (is_decommissioned(s) || w.is_inert(s) || (s.kind == EndpointKind::ROLE && s.crew.empty())) continue;
@@ -881,12 +882,14 @@ bool build_sight_chunks(ColonyWorld& w, Loader& ld) {
                 const float ny = std::clamp(s.y, cy * 16 + 0.5f, cy * 16 + 15.5f) - s.y;
                 if (nx * nx + ny * ny > r * r) continue;
                 const uint64_t key = TerrainMap::chunk_key(cx, cy);
-                if (!ld.need_chunk(key, kMaxLoadedChunks, "has sites on")) return false;
+                if (t.chunks.count(key) == 0 && !fresh.count(key)) {
+                    if (fresh.size() >= room) continue;
+                    fresh.insert(key);
+                }
                 keys.push_back(key);
             }
     }
     w.terrain.build_missing_chunks(keys);
-    return true;
 }
 
 // The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
@@ -953,7 +956,7 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         loader.chart_collected_fog();
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
-        if (!build_sight_chunks(*this, loader)) return fail(loader.refusal);
+        build_sight_chunks(*this);
         restore_derived_state(*this);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
@@ -995,6 +998,14 @@ void ColonyWorld::keep_directive_settings_of(const ColonyWorld& running) {
     immortal_colonists = running.immortal_colonists;
     weather_locked = running.weather_locked;
     locked_temperature_c = running.locked_temperature_c;
+}
+
+void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
+    const bool weather_changed =
+        weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
+    keep_directive_settings_of(running);
+    // The weather of this hour follows the lock (and nothing but the clock besides).
+    if (weather_changed) update_weather();
 }
 
 }  // namespace colony

@@ -147,13 +147,21 @@ void lay_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs, std::vector
         while (tx <= last) {
             int kx = 0, ky = 0, lx = 0, ly = 0;
             TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
-            if (chunk == nullptr || chunk->cx != kx || chunk->cy != ky) chunk = &t.get_chunk(kx, ky);
-            chunk->touched = 1;
             const int stop = std::min(last - tx, TerrainChunk::SIZE - 1 - lx);
+            if (chunk == nullptr || chunk->cx != kx || chunk->cy != ky) {
+                chunk = t.chunk_to_chart(kx, ky);
+                if (chunk == nullptr) {   // the chart is full and holds nothing here
+                    tx += stop + 1;
+                    continue;
+                }
+            }
+            chunk->touched = 1;
             uint8_t* v = &chunk->vis[ly][lx];
             for (int i = 0; i <= stop; ++i) {
-                if (v[i] == 0) ++t.explored_count;
-                v[i] = 2;
+                if (v[i] != 0)
+                    v[i] = 2;
+                else
+                    t.chart_tile(*chunk, v[i], 2);   // stays in the fog when the chart is full
             }
             pieces.push_back({chunk, static_cast<uint8_t>(ly), static_cast<uint8_t>(lx), static_cast<uint8_t>(lx + stop)});
             tx += stop + 1;
@@ -430,6 +438,17 @@ void ColonyWorld::update_fog_and_scouts() {
         ++i;
     }
     if (caches.scout_journal_index.size() > scouts.size()) caches.scout_journal_index.resize(scouts.size());
+    tell_if_chart_full();
+}
+
+void ColonyWorld::tell_if_chart_full() {
+    if (!terrain.chart_full || terrain.chart_full_told) return;
+    terrain.chart_full_told = true;
+    push_log(2, -1, "SURVEY ARCHIVE FULL: the chart holds " + std::to_string(terrain.explored_count) + " tiles in " +
+                        std::to_string(terrain.charted_chunks) + " chunks, the most a save file keeps (" +
+                        std::to_string(TerrainMap::MAX_CHARTED_TILES) + " tiles in " +
+                        std::to_string(TerrainMap::MAX_CHARTED_CHUNKS) +
+                        " chunks); no more land will be charted.");
 }
 
 // ---- 4. Dispatching a party ----

@@ -240,6 +240,49 @@ TEST(ColonyArchive, LoadsAreReadAsideAndAdoptedByALaterFrame) {
     EXPECT_EQ(h.ui->selected_node, 3);
 }
 
+// The directives' settings that no file holds, typed while the file is read, hold in the game
+// that lands: god mode and the locked weather are taken when the load is adopted, and this hour's
+// temperature follows the lock; a lock released meanwhile lets the weather go again.
+TEST(ColonyArchive, DirectivesTypedDuringALoadHoldInTheLoadedGame) {
+    if (WorkerPool::instance().worker_count() == 0) GTEST_SKIP() << "no worker threads: loads are read at once";
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    ASSERT_FALSE(h.world.immortal_colonists);
+    ASSERT_TRUE(h.world.save_to_file(kQuickSavePath));
+    {
+        BusyPool busy;
+        h.tap(keys::kF9);
+        ASSERT_TRUE(load_in_progress(*h.ui));
+        EXPECT_EQ(testing::run_line(h.ui->terminal, "decree god")[1],
+                  "[OK] DIRECTIVE RATIFIED: Somatic invulnerability (Godmode) ENABLED.");
+        EXPECT_EQ(testing::run_line(h.ui->terminal, "decree temp -12")[1],
+                  "[OK] DIRECTIVE RATIFIED: Ambient temperature locked at -12 C.");
+    }
+    h.finish_load();
+    EXPECT_EQ(h.ui->toast_text, "QUICK LOADED FROM [saves/quicksave.col]");
+    EXPECT_TRUE(h.world.immortal_colonists);
+    EXPECT_TRUE(h.world.weather_locked);
+    EXPECT_FLOAT_EQ(h.world.locked_temperature_c, -12.0f);
+    EXPECT_FLOAT_EQ(h.world.temperature_c, -12.0f);
+
+    // Both switched off while the next load is read: off in the game that lands.
+    {
+        BusyPool busy;
+        h.tap(keys::kF9);
+        ASSERT_TRUE(load_in_progress(*h.ui));
+        h.ui->terminal.execute("decree god");
+        h.ui->terminal.execute("decree temp reset");
+    }
+    h.finish_load();
+    EXPECT_FALSE(h.world.immortal_colonists);
+    EXPECT_FALSE(h.world.weather_locked);
+    ColonyWorld weather = h.world;
+    weather.update_weather();
+    EXPECT_FLOAT_EQ(h.world.temperature_c, weather.temperature_c);
+    EXPECT_NE(h.world.temperature_c, -12.0f);
+}
+
 // Saves are written on the worker pool one after another, in the order asked for; one more may
 // wait behind the one being written and a third is refused; a slow one shows its line; a load
 // asked for meanwhile reads once they are on the disk, so F9 after F5 loads the game just saved.

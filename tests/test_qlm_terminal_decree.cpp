@@ -242,7 +242,8 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
              EXPECT_EQ(w.people.size(), 143u);
              EXPECT_EQ(w.people.back().name, "P-0143");
          }},
-        // Immortality: switching it on revives and heals everyone and forgets the deaths.
+        // Immortality: switching it on revives and heals everyone and forgets the deaths; a game
+        // paused while not lost stays paused (only a lost colony's pause ends with it).
         {"decree god", ok + "Somatic invulnerability (Godmode) ENABLED.",
          [&] {
              ui.paused = true;
@@ -256,7 +257,7 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
              EXPECT_EQ(w.alive_count, 143);
              EXPECT_EQ(w.casualty_count, 0);
              EXPECT_EQ(w.deaths_by_cause[4], 0);
-             EXPECT_FALSE(ui.paused);
+             EXPECT_TRUE(ui.paused);
          }},
         {"decree immortal", ok + "Somatic invulnerability (Godmode) DISABLED.",
          [&] { ui.paused = true; },

@@ -1317,39 +1317,23 @@ std::string file_of(const std::string& records) {
 
 }  // namespace
 
-// Land is counted in chunks before any is built: charted tiles spread one to a chunk, or sites
-// spread one to a chunk, cannot make a load build chunks (and take memory and time) without end.
-TEST(WorldSaveLimits, LandBeyondTheChunkLimitsIsRefusedBeforeAChunkIsBuilt) {
+// Charted land is counted in chunks before any is built: charted tiles spread one to a chunk
+// cannot make a load build chunks (and take memory and time) without end. (The land sites stand
+// on is bounded by their number, at most 2 by 2 chunks a site.)
+TEST(WorldSaveLimits, ChartedLandBeyondTheChunkLimitIsRefusedBeforeAChunkIsBuilt) {
     TempDir dir;
-    auto spread = [](uint64_t n, const std::function<std::string(int, int)>& record) {
-        std::string out;
-        for (uint64_t i = 0; i < n; ++i) out += record(16 * static_cast<int>(i % 500) + 5, 16 * static_cast<int>(i / 500) + 5);
-        return out;
-    };
-    const uint64_t charted = save_limits::kMaxChartedChunks + 1;
-    const uint64_t sited = save_limits::kMaxLoadedChunks + 1;
-    struct Case {
-        std::string name, records, error;
-    };
-    const std::vector<Case> cases = {
-        {"fog", spread(charted, [](int x, int y) { return "FOG\t" + std::to_string(x) + "," + std::to_string(y) + "\n"; }),
-         "Save file charts too much land (more than " + std::to_string(save_limits::kMaxChartedChunks) +
-             " chunks of 16 by 16 tiles): "},
-        {"sites",
-         spread(sited, [](int x, int y) { return "SITE\t0\t0\t0\t" + std::to_string(x) + "\t" + std::to_string(y) + "\n"; }),
-         "Save file has sites on too much land (more than " + std::to_string(save_limits::kMaxLoadedChunks) +
-             " chunks of 16 by 16 tiles): "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.file(c.name + ".col");
-        write_text(path, file_of(c.records));
-        ColonyWorld w;
-        std::string err;
-        EXPECT_FALSE(w.load_from_file(path, &err));
-        EXPECT_EQ(err, c.error + path);
-        EXPECT_TRUE(w.terrain.chunks.empty());
-    }
+    std::string records;
+    for (uint64_t i = 0; i < save_limits::kMaxChartedChunks + 1; ++i)
+        records += "FOG\t" + std::to_string(16 * static_cast<int>(i % 500) + 5) + "," +
+                   std::to_string(16 * static_cast<int>(i / 500) + 5) + "\n";
+    const std::string path = dir.file("fog.col");
+    write_text(path, file_of(records));
+    ColonyWorld w;
+    std::string err;
+    EXPECT_FALSE(w.load_from_file(path, &err));
+    EXPECT_EQ(err, "Save file charts too much land (more than " + std::to_string(save_limits::kMaxChartedChunks) +
+                       " chunks of 16 by 16 tiles): " + path);
+    EXPECT_TRUE(w.terrain.chunks.empty());
 }
 
 // The rules' and the aliases' texts together are bounded like the counts: a file past them is
