@@ -558,6 +558,20 @@ struct LedgerGood {
     float kcal_per_unit = 0.0f;    // its food energy, 1200 at the least
 };
 
+// One good's row of the ledger where it is held (in a role's buffers, or in a stock): per heading
+// lane (water, food, fuel, structural, tools, timber, straw, firewood, charcoal, then three unused),
+// what a unit counts for (its water fraction, its food energy, else 1) and whether it counts there
+// (all bits set) or not (0). The ledger books an amount into all lanes at once (world_tick.cpp).
+struct LedgerRow {
+    static constexpr int kLanes = 12;
+    static constexpr int kHeadings = 9;
+    static constexpr uint16_t kLaneHeads[kHeadings] = {
+        LedgerGood::WATER,  LedgerGood::FOOD,  LedgerGood::FUEL,     LedgerGood::STRUCTURAL, LedgerGood::TOOLS,
+        LedgerGood::TIMBER, LedgerGood::STRAW, LedgerGood::FIREWOOD, LedgerGood::CHARCOAL};
+    alignas(16) float factor[kLanes] = {};
+    alignas(16) uint32_t mask[kLanes] = {};
+};
+
 // What the production step does with a site every hour, by its structure (HourPlan).
 enum class SiteStep : uint8_t {
     REMOVED = 0,      // decommissioned: its report cleared, nothing else
@@ -672,7 +686,7 @@ struct HourlyCaches {
     HourPlan plan;
     // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
     // catalog at every ledger (cheap beside the buffers it books).
-    std::vector<LedgerGood> ledger_goods;
+    std::vector<LedgerRow> ledger_rows;
     // What the last routes step left on the way, every route's consignments summed in route order
     // as the ledger sums them, while they were at hand (world_routes.cpp); the hour's ledger takes it.
     double routes_transit = 0.0;

@@ -7,6 +7,7 @@
 //   4. History rings
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "world.h"
 
@@ -132,54 +133,70 @@ void ColonyWorld::update_weather() {
 namespace {
 
 // The reserves as the ledger sums them, held apart from the world while it does so that the sums
-// stay in registers; each is summed in the same order and type as it is kept.
+// stay in registers: the nine headings side by side in three vectors of four (their lanes as
+// LedgerRow lays them out), each lane summed alone in the same order and type as the reserve it
+// ends in, and the goods held in double precision.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = uint32_t __attribute__((vector_size(16)));
+
 struct Reserves {
-    float water = 0.0f, food = 0.0f, fuel = 0.0f, timber = 0.0f, firewood = 0.0f, charcoal = 0.0f, straw = 0.0f,
-          structural = 0.0f, tools = 0.0f;
+    Lanes heads[3] = {};
     double stock = 0.0;
+
+    float lane(int k) const { return heads[k / 4][k % 4]; }
 };
 
-void ledger_goods(const ColonyWorld& w, const CatalogFacts& facts, std::vector<LedgerGood>& out) {
-    out.resize(w.catalog.goods.size());
-    for (size_t i = 0; i < out.size(); ++i) {
+// The rows of the ledger's goods, two a good (held in a role's buffers, held in a stock): what a
+// unit counts for under each heading, and the headings that count it there.
+void ledger_rows(const ColonyWorld& w, const CatalogFacts& facts, std::vector<LedgerRow>& out) {
+    out.resize(2 * w.catalog.goods.size());
+    constexpr uint16_t kInBuffers = static_cast<uint16_t>(~LedgerGood::ONLY_IN_STOCKS);
+    constexpr uint16_t kInStocks = 0xffff;
+    for (size_t i = 0; i < w.catalog.goods.size(); ++i) {
         const GoodSpec& g = w.catalog.goods[i];
         const uint8_t code = facts.goods[i];
-        LedgerGood& e = out[i];
-        e.heads = 0;
-        if (g.phys_tags & PhysTag::POTABLE_HYDRATION) e.heads |= LedgerGood::WATER;
-        if (g.phys_tags & PhysTag::EDIBLE_KCAL) e.heads |= LedgerGood::FOOD;
-        if (g.phys_tags & PhysTag::SOLID_FUEL) e.heads |= LedgerGood::FUEL;
-        if (g.phys_tags & PhysTag::STRUCTURAL_MASS) e.heads |= LedgerGood::STRUCTURAL;
-        if (g.phys_tags & PhysTag::METAL_TOOL) e.heads |= LedgerGood::TOOLS;
-        if (code & CatalogFacts::TIMBER) e.heads |= LedgerGood::TIMBER;
-        if (code & CatalogFacts::STRAW) e.heads |= LedgerGood::STRAW;
-        if (code & CatalogFacts::FIREWOOD) e.heads |= LedgerGood::FIREWOOD;
-        if (code & CatalogFacts::CHARCOAL) e.heads |= LedgerGood::CHARCOAL;
-        e.water_per_unit = g.water_fraction;
-        e.kcal_per_unit = std::max(g.kcal_per_unit, 1200.0f);
+        uint16_t heads = 0;
+        if (g.phys_tags & PhysTag::POTABLE_HYDRATION) heads |= LedgerGood::WATER;
+        if (g.phys_tags & PhysTag::EDIBLE_KCAL) heads |= LedgerGood::FOOD;
+        if (g.phys_tags & PhysTag::SOLID_FUEL) heads |= LedgerGood::FUEL;
+        if (g.phys_tags & PhysTag::STRUCTURAL_MASS) heads |= LedgerGood::STRUCTURAL;
+        if (g.phys_tags & PhysTag::METAL_TOOL) heads |= LedgerGood::TOOLS;
+        if (code & CatalogFacts::TIMBER) heads |= LedgerGood::TIMBER;
+        if (code & CatalogFacts::STRAW) heads |= LedgerGood::STRAW;
+        if (code & CatalogFacts::FIREWOOD) heads |= LedgerGood::FIREWOOD;
+        if (code & CatalogFacts::CHARCOAL) heads |= LedgerGood::CHARCOAL;
+        const uint16_t allowed[2] = {kInBuffers, kInStocks};
+        for (int place = 0; place < 2; ++place) {
+            LedgerRow& row = out[2 * i + static_cast<size_t>(place)];
+            const uint16_t h = heads & allowed[place];
+            for (int k = 0; k < LedgerRow::kLanes; ++k) {
+                const uint16_t head = k < LedgerRow::kHeadings ? LedgerRow::kLaneHeads[k] : 0;
+                row.factor[k] = head == LedgerGood::WATER  ? g.water_fraction
+                                : head == LedgerGood::FOOD ? std::max(g.kcal_per_unit, 1200.0f)
+                                                           : 1.0f;
+                row.mask[k] = (h & head) ? ~0u : 0u;
+            }
+        }
     }
 }
 
-// Books an amount of one good into the reserves it belongs to, under the headings `heads` allows
+// Books an amount of one good into the reserves it belongs to, under the headings of its row
 // where it is held. Nothing for a good that is none of the catalog's or an amount not above 0.
-inline void book_good(const std::vector<LedgerGood>& goods, Reserves& r, int good, float amount, uint16_t allowed) {
-    if (static_cast<unsigned>(good) >= goods.size()) return;
+inline void book_good(const LedgerRow* rows, unsigned goods, Reserves& r, int good, float amount, size_t place) {
+    if (static_cast<unsigned>(good) >= goods) return;
     if (!(amount > 0.0f)) return;
-    const LedgerGood& g = goods[static_cast<size_t>(good)];
-    const uint16_t h = g.heads & allowed;
+    const LedgerRow& row = rows[2 * static_cast<size_t>(good) + place];
     r.stock += amount;
-    // Every heading adds its amount or +0, without a branch: the sums start at +0 and a sum of
-    // floats never turns into -0 (x + -x is +0), so adding +0 leaves each exactly as it was.
-    auto only = [h](uint16_t head, float v) { return (h & head) ? v : 0.0f; };
-    r.water += only(LedgerGood::WATER, amount * g.water_per_unit);
-    r.food += only(LedgerGood::FOOD, amount * g.kcal_per_unit);
-    r.fuel += only(LedgerGood::FUEL, amount);
-    r.structural += only(LedgerGood::STRUCTURAL, amount);
-    r.tools += only(LedgerGood::TOOLS, amount);
-    r.timber += only(LedgerGood::TIMBER, amount);
-    r.straw += only(LedgerGood::STRAW, amount);
-    r.firewood += only(LedgerGood::FIREWOOD, amount);
-    r.charcoal += only(LedgerGood::CHARCOAL, amount);
+    // Every heading adds its amount (times its factor) or +0: the sums start at +0 and a sum of
+    // floats never turns into -0 (x + -x is +0), so adding +0 leaves each exactly as it was. The
+    // mask is applied after the product, so an amount no heading counts adds +0 whatever it is.
+    for (int v = 0; v < 3; ++v) {
+        Lanes f;
+        LaneBits m;
+        std::memcpy(&f, row.factor + 4 * v, sizeof f);
+        std::memcpy(&m, row.mask + 4 * v, sizeof m);
+        r.heads[v] += reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(f * amount) & m);
+    }
 }
 
 }  // namespace
@@ -194,30 +211,30 @@ void ColonyWorld::update_global_ledger() {
 void ColonyWorld::update_global_ledger(double in_transit) {
     const CatalogFacts& facts = catalog_facts();
     const HourPlan& plan = hour_plan();
-    std::vector<LedgerGood>& goods = caches.ledger_goods;
-    ledger_goods(*this, facts, goods);
-    constexpr uint16_t kInBuffers = static_cast<uint16_t>(~LedgerGood::ONLY_IN_STOCKS);
-    constexpr uint16_t kInStocks = 0xffff;
+    std::vector<LedgerRow>& rows = caches.ledger_rows;
+    ledger_rows(*this, facts, rows);
+    const LedgerRow* row_data = rows.data();
+    const unsigned goods = static_cast<unsigned>(rows.size() / 2);
     Reserves r;
     // The built sites that are not removed, in site order: a role's pin buffers that may hold a
     // good (its inputs, then its outputs), a stock's stock.
     for (const HourPlan::LedgerEntry& entry : plan.ledger_entries) {
         if (entry.at >= 0) {
             const PinBuffer& b = pins[static_cast<size_t>(entry.at)];
-            book_good(goods, r, b.good, b.amount, kInBuffers);
+            book_good(row_data, goods, r, b.good, b.amount, 0);
         } else {
-            book_good(goods, r, entry.stock_good, site_states[static_cast<size_t>(-1 - entry.at)].stock, kInStocks);
+            book_good(row_data, goods, r, entry.stock_good, site_states[static_cast<size_t>(-1 - entry.at)].stock, 1);
         }
     }
-    water_reserve_l = r.water;
-    food_reserve_kcal = r.food;
-    fuel_reserve = r.fuel;
-    timber_reserve = r.timber;
-    firewood_reserve = r.firewood;
-    charcoal_reserve = r.charcoal;
-    straw_reserve = r.straw;
-    structural_reserve = r.structural;
-    tool_reserve = r.tools;
+    water_reserve_l = r.lane(0);
+    food_reserve_kcal = r.lane(1);
+    fuel_reserve = r.lane(2);
+    structural_reserve = r.lane(3);
+    tool_reserve = r.lane(4);
+    timber_reserve = r.lane(5);
+    straw_reserve = r.lane(6);
+    firewood_reserve = r.lane(7);
+    charcoal_reserve = r.lane(8);
     stock_total = r.stock;
     in_transit_total = in_transit;
 }

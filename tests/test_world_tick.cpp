@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "world.h"
 #include "world_fixture.h"
@@ -199,6 +201,47 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     w.catalog.goods[good_index(w, "GRAIN")].kcal_per_unit = 300.0f;
     w.update_global_ledger();
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1200.0f);
+}
+
+// Every heading is summed in site order, each in its own float, so the order shows in the last
+// bits: 2^24 + 1 + 1 stays 2^24 in single precision, where 1 + 1 + 2^24 would not. And a good a
+// heading does not count adds nothing to it whatever its amount, even an infinite one.
+TEST(WorldTickLedger, SumsEveryHeadingInSiteOrderAndCountsNothingTwice) {
+    struct Case {
+        const char* name;
+        std::vector<float> firewood;   // the firewood stacks' stocks, in site order
+        float expected;
+    };
+    const Case cases[] = {
+        {"the large stock first", {16777216.0f, 1.0f, 1.0f}, 16777216.0f},
+        {"the large stock last", {1.0f, 1.0f, 16777216.0f}, 16777218.0f},
+        {"fractions", {0.1f, 0.2f, 0.3f}, (0.1f + 0.2f) + 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColonyWorld w;
+        load_catalog(w);
+        for (float amount : c.firewood)
+            add_bare_site(w, EndpointKind::STOCK, stock_index(w, "SPLIT_FIREWOOD_STACK"), 0, 0, amount);
+        // Bread in a role's buffers is a good held, but no heading's: an infinite amount of it
+        // leaves every heading as it was.
+        const int mill = add_bare_site(w, EndpointKind::ROLE, role_index(w, "FOOD_PROCESSING.MILL.RIVER_MILL_WHEEL"));
+        PinBuffer bread;
+        bread.good = good_index(w, "BREAD");
+        bread.amount = std::numeric_limits<float>::infinity();
+        w.set_pins(mill, {}, {bread});
+        w.update_global_ledger();
+        EXPECT_EQ(w.firewood_reserve, c.expected);
+        EXPECT_EQ(w.fuel_reserve, c.expected);
+        EXPECT_EQ(w.structural_reserve, c.expected);
+        EXPECT_EQ(w.food_reserve_kcal, 0.0f);
+        EXPECT_EQ(w.water_reserve_l, 0.0f);
+        EXPECT_EQ(w.timber_reserve, 0.0f);
+        EXPECT_EQ(w.straw_reserve, 0.0f);
+        EXPECT_EQ(w.charcoal_reserve, 0.0f);
+        EXPECT_EQ(w.tool_reserve, 0.0f);
+        EXPECT_EQ(w.stock_total, std::numeric_limits<double>::infinity());
+    }
 }
 
 TEST(WorldTickHistory, ResetFillsEveryRowAndTheTickWritesTheNextSlot) {
