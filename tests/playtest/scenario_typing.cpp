@@ -105,7 +105,7 @@ void type_burst(Scenario& s, const std::string& view, const Burst& b) {
         return ran == typed;
     });
     s.check(view + ": " + b.what + ": every reply", [b](Run& r) {
-        const std::vector<colony::QLMLogLine>& log = r.ui().terminal.log;
+        const auto& log = r.ui().terminal.log;
         // The echoes in the scrollback, each with the first line after it.
         std::vector<std::pair<std::string, std::string>> replies;
         for (size_t i = 0; i < log.size(); ++i) {
