@@ -91,11 +91,12 @@ void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
 // (asked for only in the next frame, the line would come a frame later and the letters of the
 // frame in between would reach nothing). A click in this frame moves the window focus at its
 // end, which would drop the request: it waits for the next frame then.
-// When the line just run asked for the focus itself (a command that switches the view), the
-// view drawn next honours that request; the letters of the frame in between are taken then.
-void take_keyboard_back(QLMTerminal& t) {
+// When the line just run switched the view ("max", "min") or asked for the focus itself, the
+// view drawn next takes the keyboard on that request; the letters of the frame in between are
+// taken then.
+void take_keyboard_back(QLMTerminal& t, bool view_switched) {
     t.focus_arriving = true;
-    if (t.focus_input_requested || ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
+    if (view_switched || t.focus_input_requested || ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
         t.focus_input_requested = true;
         return;
     }
@@ -143,12 +144,13 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
         t.input_buf[0] = '\0';
     }
     if (entered) {
+        const bool was_full_screen = t.fullscreen;
         if (t.input_buf[0] != '\0') {
             const std::string line(t.input_buf);
             t.execute(line);
             t.input_buf[0] = '\0';
         }
-        take_keyboard_back(t);
+        take_keyboard_back(t, t.fullscreen != was_full_screen);
     }
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(5);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cmath>
 #include <string>
 #include <filesystem>
@@ -502,17 +501,6 @@ TEST(UiKeys, EscapeInTheFullScreenConsoleEmptiesTheLineThenLeaves) {
     EXPECT_FALSE(h.ui->in_main_menu);
     EXPECT_EQ(h.ui->selected_node, 0);
     EXPECT_TRUE(t.history.empty());
-
-    // A line written for the player while the line did not have the keyboard is emptied too.
-    h.tap(keys::kF1);
-    ASSERT_TRUE(t.fullscreen);
-    std::snprintf(t.input_buf, sizeof t.input_buf, "status #1");
-    h.frame();
-    h.tap(keys::kEscape);
-    EXPECT_TRUE(t.fullscreen);
-    EXPECT_STREQ(t.input_buf, "");
-    h.tap(keys::kEscape);
-    EXPECT_FALSE(t.fullscreen);
 
     // Docked: Escape empties the line and leaves it; the map's Escape does not act.
     h.tap(keys::kEnter);

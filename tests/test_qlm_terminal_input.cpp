@@ -322,9 +322,9 @@ TEST(QLMTerminalInput, LinesTypedWithinOneFrameRunWholeAndInOrder) {
             v.window_type("x");
             v.window_frames_until_taken();
             EXPECT_EQ(v.line(), "x");
-            v.t.input_buf[0] = '\0';
-            v.t.focus_input_requested = true;
-            v.frames(2);
+            v.window_tap(keys::kBackspace);
+            v.window_frames_until_taken();
+            ASSERT_EQ(v.line(), "");
         }
     }
 }
