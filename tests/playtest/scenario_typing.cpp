@@ -18,8 +18,8 @@ using namespace colony::playtest;
 
 namespace {
 
-// One go at the keyboard: what is typed, written as xdotool's commands ("\n" is a Return, any
-// other part is typed at 25 characters a second, with no pause after a Return), and the lines
+// One go at the keyboard: what is typed ("\n" is a Return; everything at 25 characters a second,
+// with no pause after a Return), and the lines
 // that must run, each with a text its first reply line holds ("" for any reply that is not an
 // error).
 struct TypedLine {
@@ -34,13 +34,19 @@ struct Burst {
     bool log_cleared_by_a_line = false;   // `clear` empties the scrollback with its own echo
 };
 
+// One `key` command for the whole burst, a key every 40 ms, Return included (xdotool's `type`
+// types a newline as Linefeed, which is no Return, and no command can follow it in one call).
 std::vector<std::string> xdotool_commands(const std::vector<std::string>& parts) {
-    std::vector<std::string> args;
+    std::vector<std::string> args = {"key", "--delay", "40"};
     for (const std::string& p : parts) {
-        if (p == "\n") {
-            args.insert(args.end(), {"key", "--delay", "40", "Return"});
-        } else {
-            args.insert(args.end(), {"type", "--delay", "40", p});
+        for (const char c : p) {
+            if (c == '\n') {
+                args.push_back("Return");
+            } else if (c == ' ') {
+                args.push_back("space");
+            } else {
+                args.push_back(std::string(1, c));
+            }
         }
     }
     return args;
@@ -101,6 +107,7 @@ void type_burst(Scenario& s, const std::string& view, const Burst& b) {
         for (const TypedLine& l : b.runs) typed.push_back(l.line);
         if (ran != typed) {
             for (const std::string& line : ran) std::printf("  ran: '%s'\n", line.c_str());
+            std::printf("  the line holds '%s'\n", r.ui().terminal.input_buf);
         }
         return ran == typed;
     });
@@ -203,7 +210,9 @@ PLAYTEST_SCENARIO(typing, "lines typed with real keys at 25 characters a second,
     type_every_burst(s, "full screen");
 
     // Escape on a line with text empties it; on the empty line it leaves the view.
-    run_xdotool(s, "a line, then Escape", {"type", "--delay", "40", "cam v21", "key", "Escape"});
+    std::vector<std::string> line_then_escape = xdotool_commands({"cam v21"});
+    line_then_escape.push_back("Escape");
+    run_xdotool(s, "a line, then Escape", line_then_escape);
     auto line_seen = std::make_shared<bool>(false);
     s.wait_until("the line was typed, then Escape emptied it", [line_seen](Run& r) {
         if (std::string(r.ui().terminal.input_buf) == "cam v21") *line_seen = true;
