@@ -209,18 +209,24 @@ PLAYTEST_SCENARIO(typing, "lines typed with real keys at 25 characters a second,
                  [](Run& r) { return r.ui().terminal.fullscreen && ImGui::GetIO().WantTextInput; });
     type_every_burst(s, "full screen");
 
-    // Escape on a line with text empties it; on the empty line it leaves the view.
-    std::vector<std::string> line_then_escape = xdotool_commands({"cam v21"});
-    line_then_escape.push_back("Escape");
-    run_xdotool(s, "a line, then Escape", line_then_escape);
-    auto line_seen = std::make_shared<bool>(false);
-    s.wait_until("the line was typed, then Escape emptied it", [line_seen](Run& r) {
-        if (std::string(r.ui().terminal.input_buf) == "cam v21") *line_seen = true;
-        return *line_seen && r.ui().terminal.input_buf[0] == '\0';
+    // Escape on a line with text empties it (a line typed after it runs alone); on the empty
+    // line it leaves the view.
+    std::vector<std::string> escape_burst = xdotool_commands({"cam v21"});
+    escape_burst.push_back("Escape");
+    for (const std::string& k : xdotool_commands({"help\n"})) {
+        if (k != "key" && k != "--delay" && k != "40") escape_burst.push_back(k);
+    }
+    auto history_before = std::make_shared<size_t>(0);
+    s.act([history_before](Run& r) { *history_before = r.ui().terminal.history.size(); });
+    run_xdotool(s, "a line, Escape, another line", escape_burst);
+    s.wait_until("the line after Escape ran", [history_before](Run& r) {
+        return r.ui().terminal.history.size() > *history_before;
     });
     s.wait_frames(3);
-    s.check("the command centre stays after Escape on a line with text", [](Run& r) {
-        return r.ui().terminal.fullscreen;
+    s.check("Escape emptied the line with text and the command centre stayed", [history_before](Run& r) {
+        const auto& h = r.ui().terminal.history;
+        return r.ui().terminal.fullscreen && h.size() == *history_before + 1 && h.back() == "help" &&
+               r.ui().terminal.input_buf[0] == '\0';
     });
     run_xdotool(s, "Escape on the empty line", {"key", "Escape"});
     s.wait_until("Escape on the empty line left the command centre", [](Run& r) { return !r.ui().terminal.fullscreen; });
