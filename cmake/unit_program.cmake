@@ -23,7 +23,7 @@ endif()
 if(COLONY_BUILD_TESTS)
   # The driver: the same shell, window and renderer, run by the scenarios in tests/playtest/
   # (each scenario_<name>.cpp registers the scenario <name>; see tests/playtest/playtest.h).
-  set(PLAYTEST_SCENARIOS bands compendium console console_rules gallery map map_cards menus playthrough smoke)
+  set(PLAYTEST_SCENARIOS bands compendium console console_rules gallery map map_cards menus playthrough smoke typing)
   set(playtest_sources tests/playtest/playtest_main.cpp tests/playtest/png_check.cpp)
   foreach(scenario ${PLAYTEST_SCENARIOS})
     list(APPEND playtest_sources tests/playtest/scenario_${scenario}.cpp)
@@ -56,6 +56,9 @@ if(COLONY_BUILD_TESTS)
   foreach(scenario ${PLAYTEST_SCENARIOS})
     colony_window_test(playtest_${scenario} scenario $<TARGET_FILE:quelmaron_playtest> ${scenario})
   endforeach()
+
+  # Typing with real key events on the smaller screen of a laptop as well.
+  colony_window_test(playtest_typing_1366x768 scenario $<TARGET_FILE:quelmaron_playtest> typing 1366x768)
 
   colony_window_test(window_no_display no-display $<TARGET_FILE:quelmaron>)
   colony_window_test(window_no_catalog no-catalog $<TARGET_FILE:quelmaron>)

@@ -34,10 +34,15 @@ void ControlRoomUI::handle_global_hotkeys() {
     if (pressed(keys::kF1)) terminal.toggle_fullscreen();
     if (pressed(keys::kF12)) screenshot_requested = true;
     if (pressed(keys::kF10) || pressed(keys::kF2)) clean_map_capture_requested = true;
-    // Escape leaves the full-screen console even while its input line has the keyboard; that
-    // press does nothing else.
+    // Escape in the full-screen console, even while its input line has the keyboard: on a line
+    // with text it empties the line (which keeps the keyboard), on an empty line it leaves the
+    // view; that press does nothing else.
     if (terminal.fullscreen && !in_main_menu && !capturing_clean_map && pressed(keys::kEscape)) {
-        terminal.close_fullscreen();
+        if (terminal.input_buf[0] != '\0') {
+            terminal.empty_input_line();
+        } else {
+            terminal.close_fullscreen();
+        }
         escape_taken = true;
     }
 }

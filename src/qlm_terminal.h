@@ -48,7 +48,7 @@ inline constexpr size_t kTerminalInputBytes = 256;   // input line, terminator i
 struct QLMTerminal {
     bool fullscreen = false;
     bool focus_input_requested = false;
-    bool focus_arriving = false;        // the input line was given the keyboard last frame
+    bool focus_arriving = false;        // the input line takes the keyboard in the coming frame
     ColonyWorld* world = nullptr;       // not owned; null until init
     TerminalScreen screen;              // the screen the console drives; none until init
     std::deque<QLMLogLine> log;         // oldest first, at most kTerminalLogLines
@@ -89,6 +89,9 @@ struct QLMTerminal {
     void open_fullscreen();
     void close_fullscreen();
     void toggle_fullscreen();
+    // Escape on a line with text in the full-screen view: the line is emptied and keeps the
+    // keyboard.
+    void empty_input_line();
 
     // ---- verbs (one file per group) ----
     void cmd_status(const std::vector<std::string>& args);

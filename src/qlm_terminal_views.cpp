@@ -67,8 +67,9 @@ void draw_scrollback(QLMTerminal& t, const LinePalette& pal) {
 
 // The frame after the line was given the keyboard the library makes it the active field, but
 // that frame's typed characters reach no field: they are added to the line here, so the letters
-// typed right after F1 or Enter are not lost (none are taken in the frame of the key itself, so
-// a '/' that asked for the line stays out of it).
+// typed right after F1, Enter or a line just run are not lost (none are taken in the frame of
+// the key itself, so a '/' that asked for the line stays out of it). The shell holds back the
+// keys that would change their meaning (Return, Backspace, the arrows) until the next frame.
 void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
     ImGuiIO& io = ImGui::GetIO();
     if (io.InputQueueCharacters.Size == 0 || ImGui::GetActiveID() == ImGui::GetID(id)) return;
@@ -83,6 +84,23 @@ void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
         t.input_buf[used] = '\0';
     }
     io.InputQueueCharacters.resize(0);
+}
+
+// After Enter the line takes the keyboard back at once: the library gives it in the next frame,
+// which is then the frame of arrival, so the letters typed right after Return land in the line
+// (asked for only in the next frame, the line would come a frame later and the letters of the
+// frame in between would reach nothing). A click in this frame moves the window focus at its
+// end, which would drop the request: it waits for the next frame then.
+// When the line just run switched the view ("max", "min") or asked for the focus itself, the
+// view drawn next takes the keyboard on that request; the letters of the frame in between are
+// taken then.
+void take_keyboard_back(QLMTerminal& t, bool view_switched) {
+    t.focus_arriving = true;
+    if (view_switched || t.focus_input_requested || ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
+        t.focus_input_requested = true;
+        return;
+    }
+    ImGui::SetKeyboardFocusHere(-1);
 }
 
 // The prompt and the input line. Enter runs the line and keeps the focus in it.
@@ -126,12 +144,13 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
         t.input_buf[0] = '\0';
     }
     if (entered) {
+        const bool was_full_screen = t.fullscreen;
         if (t.input_buf[0] != '\0') {
             const std::string line(t.input_buf);
             t.execute(line);
             t.input_buf[0] = '\0';
         }
-        t.focus_input_requested = true;
+        take_keyboard_back(t, t.fullscreen != was_full_screen);
     }
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(5);
@@ -258,6 +277,11 @@ void QLMTerminal::open_fullscreen() {
 }
 
 void QLMTerminal::close_fullscreen() { fullscreen = false; }
+
+void QLMTerminal::empty_input_line() {
+    input_buf[0] = '\0';
+    focus_input_requested = true;
+}
 
 void QLMTerminal::toggle_fullscreen() {
     if (fullscreen) {

@@ -5,13 +5,12 @@
 //   1. the windowing library's error messages, the catalog's path
 //   2. the window: full screen on the primary monitor and back to the remembered geometry
 //   3. one frame: begin, render, the clean-map capture, the interface screenshot
-//   4. key taps shorter than a frame, input seen, and the stop signals
+//   4. typed input in arrival order, input seen, and the stop signals
 //   5. pacing and resting: sleeping where the display has no vertical sync, waiting for events
 //      while nothing moves
 //   6. run_shell: start-up, the frame loop, shutdown
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include "frame_pacing.h"
 #include "screenshot.h"
 #include "shell_layers.h"
+#include "ui_input_queue.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -170,19 +170,13 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.update_and_render(0.0f, width, height);
 }
 
-// ---- 4. key taps shorter than a frame, input seen, and the stop signals ----
+// ---- 4. typed input in arrival order, input seen, and the stop signals ----
 
-// The interface library keeps only whether a key is down, sampled once a frame. When a frame is
-// slow, GLFW can deliver a key's press and its release in the same poll, and such a tap would
-// never be seen (a hotkey pressed during a long frame is lost). So a release that follows a press
-// of the same poll is held back and handed over before the next poll: the library then sees the
-// key down for one frame.
-struct KeyTapLatch {
-    std::array<bool, GLFW_KEY_LAST + 1> pressed_this_poll{};
-    std::vector<std::array<int, 4>> held_releases;   // key, scancode, action, mods
-};
-
-KeyTapLatch g_key_taps;
+// The window's key and character events wait here in the order they came, and each frame takes
+// its share before the library's frame begins (ui_input_queue.h): a key that changes what the
+// characters mean never shares a frame with the characters after it, a key's press and release
+// never share one, and what a frame does not take waits for the next.
+TypedInputQueue g_typed_input;
 
 // Input events seen so far (keys, characters, the mouse, focus, the window's size and exposure):
 // a still game draws again after any of them.
@@ -191,7 +185,6 @@ int64_t g_input_events = 0;
 void count_input_2i(GLFWwindow*, int, int) { ++g_input_events; }
 void count_input_2d(GLFWwindow*, double, double) { ++g_input_events; }
 void count_input_1i(GLFWwindow*, int) { ++g_input_events; }
-void count_input_char(GLFWwindow*, unsigned int) { ++g_input_events; }
 void count_input_3i(GLFWwindow*, int, int, int) { ++g_input_events; }
 void count_input_0(GLFWwindow*) { ++g_input_events; }
 
@@ -200,7 +193,6 @@ void install_input_counters(GLFWwindow* window) {
     glfwSetCursorPosCallback(window, count_input_2d);
     glfwSetMouseButtonCallback(window, count_input_3i);
     glfwSetScrollCallback(window, count_input_2d);
-    glfwSetCharCallback(window, count_input_char);
     glfwSetWindowFocusCallback(window, count_input_1i);
     glfwSetCursorEnterCallback(window, count_input_1i);
     glfwSetWindowIconifyCallback(window, count_input_1i);
@@ -208,20 +200,33 @@ void install_input_counters(GLFWwindow* window) {
     glfwSetWindowRefreshCallback(window, count_input_0);
 }
 
-void key_callback_with_tap_latch(GLFWwindow* window, int key, int scancode, int action, int mods) {
+void queue_key(GLFWwindow*, int key, int scancode, int action, int mods) {
     ++g_input_events;
-    if (key >= 0 && key <= GLFW_KEY_LAST) {
-        auto& held = g_key_taps.held_releases;
-        if (action == GLFW_PRESS) {
-            g_key_taps.pressed_this_poll[size_t(key)] = true;
-            held.erase(std::remove_if(held.begin(), held.end(), [key](const auto& e) { return e[0] == key; }),
-                       held.end());
-        } else if (action == GLFW_RELEASE && g_key_taps.pressed_this_poll[size_t(key)]) {
-            held.push_back({key, scancode, action, mods});
-            return;
+    g_typed_input.push_key(key, scancode, action, mods);
+}
+
+void queue_character(GLFWwindow*, unsigned int codepoint) {
+    ++g_input_events;
+    g_typed_input.push_character(codepoint);
+}
+
+// Installed after the platform backend in place of its key and character callbacks, which the
+// queue calls as it hands the events over.
+void install_typed_input_queue(GLFWwindow* window) {
+    glfwSetKeyCallback(window, queue_key);
+    glfwSetCharCallback(window, queue_character);
+}
+
+// The coming frame's share of the typed input, handed to the platform backend as GLFW would.
+void hand_over_typed_input(GLFWwindow* window, const ControlRoomUI& ui) {
+    const TypedInputState state = typed_input_state_between_frames(ui.terminal.focus_arriving);
+    g_typed_input.hand_over_frame(state, [window](const TypedInputEvent& e) {
+        if (e.kind == TypedInputEvent::Kind::Key) {
+            ImGui_ImplGlfw_KeyCallback(window, e.key, e.scancode, e.action, e.mods);
+        } else {
+            ImGui_ImplGlfw_CharCallback(window, e.codepoint);
         }
-    }
-    ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+    });
 }
 
 // SIGINT and SIGTERM end the run like closing the window: the frame loop stops after the frame
@@ -238,12 +243,8 @@ void install_stop_signals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-// Hands over the releases held back in the last poll, then polls the window's events (or, with
-// a wait, waits for one at most that long).
-void poll_events(GLFWwindow* window, double wait_s = 0.0) {
-    for (const auto& e : g_key_taps.held_releases) ImGui_ImplGlfw_KeyCallback(window, e[0], e[1], e[2], e[3]);
-    g_key_taps.held_releases.clear();
-    g_key_taps.pressed_this_poll.fill(false);
+// Polls the window's events (or, with a wait, waits for one at most that long).
+void poll_events(double wait_s = 0.0) {
     if (wait_s > 0.0) {
         glfwWaitEventsTimeout(wait_s);
     } else {
@@ -262,8 +263,9 @@ struct Pacing {
     int frames_since_input = 0;
     int64_t events_seen = 0;
 
+    // Typed input still waiting in the queue asks for frames as new input does.
     void note_input() {
-        if (g_input_events != events_seen) {
+        if (g_input_events != events_seen || !g_typed_input.empty()) {
             events_seen = g_input_events;
             frames_since_input = 0;
         }
@@ -289,7 +291,7 @@ void rest_while_still(Shell& shell, ControlRoomUI& ui, Pacing& pacing, Clock::ti
     while (!glfwWindowShouldClose(shell.window) && !g_stop_signal) {
         pacing.note_input();
         if (!should_rest(pacing.facts(shell.window, ui))) return;
-        poll_events(shell.window, kRestWakeSeconds);
+        poll_events(kRestWakeSeconds);
         const Clock::time_point now = Clock::now();
         ui.soundtrack.update(std::min(std::chrono::duration<float>(now - previous).count(), 0.1f), ui.in_main_menu);
         previous = now;
@@ -328,8 +330,7 @@ void start_interface_library(GLFWwindow* window) {
     load_interface_font(scale);
     install_input_counters(window);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    // The backend's own key callback, behind the latch for taps shorter than a frame.
-    glfwSetKeyCallback(window, key_callback_with_tap_latch);
+    install_typed_input_queue(window);
     ImGui_ImplOpenGL3_Init("#version 130");
 }
 
@@ -348,7 +349,7 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
     Pacing pacing;
     pacing.on = !shell.script || shell.script->like_the_game;
     while (!glfwWindowShouldClose(shell.window) && !quit && !g_stop_signal) {
-        poll_events(shell.window);
+        poll_events();
         if (pacing.on && shell.frame.frames_drawn > 0) {
             rest_while_still(shell, ui, pacing, previous, loop_start);
             if (glfwWindowShouldClose(shell.window) || g_stop_signal) break;
@@ -365,6 +366,7 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
             shell.frame.seconds = double(shell.frame.frames_drawn) * double(dt);
         }
 
+        hand_over_typed_input(shell.window, ui);
         begin_frame(shell);
         ui.update_and_render(std::min(dt, 0.1f), width, height);
         apply_fullscreen_request(shell.window, ui, geometry);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <filesystem>
+#include <vector>
 
 #include "ui_harness.h"
 
@@ -465,11 +466,70 @@ TEST(UiKeys, TheFullScreenConsoleTakesTheKeyboardTheFrameItOpens) {
         EXPECT_FALSE(h.ui->paused);
         EXPECT_TRUE(h.io().WantTextInput);
         EXPECT_TRUE(testing::screen_has_text("the newest line"));
-        h.tap(keys::kEscape);
+        h.tap(keys::kEscape);   // empties the line
+        h.tap(keys::kEscape);   // leaves the view
         ASSERT_FALSE(h.ui->terminal.fullscreen);
         h.frame();
         h.ui->terminal.input_buf[0] = '\0';
     }
+}
+
+// Escape in the full-screen console: on a line with text it empties the line, which keeps the
+// keyboard (the letters typed at once land in it); on an empty line it leaves the view and does
+// nothing more. Docked, Escape empties the line and leaves it.
+TEST(UiKeys, EscapeInTheFullScreenConsoleEmptiesTheLineThenLeaves) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    QLMTerminal& t = h.ui->terminal;
+    h.tap(keys::kF1);
+    ASSERT_TRUE(t.fullscreen);
+    type_keys(h, "cam v21");
+    ASSERT_STREQ(t.input_buf, "cam v21");
+    h.ui->selected_node = 0;
+    h.tap(keys::kEscape);
+    EXPECT_TRUE(t.fullscreen);
+    EXPECT_STREQ(t.input_buf, "");
+    type_keys(h, "help");
+    EXPECT_STREQ(t.input_buf, "help");
+    EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_compendium || h.ui->wiring_mode);
+    h.tap(keys::kEscape);
+    EXPECT_STREQ(t.input_buf, "");
+    EXPECT_TRUE(t.fullscreen);
+    h.tap(keys::kEscape);
+    EXPECT_FALSE(t.fullscreen);
+    EXPECT_FALSE(h.ui->in_main_menu);
+    EXPECT_EQ(h.ui->selected_node, 0);
+    EXPECT_TRUE(t.history.empty());
+
+    // Docked: Escape empties the line and leaves it; the map's Escape does not act.
+    h.tap(keys::kEnter);
+    type_keys(h, "status");
+    ASSERT_STREQ(t.input_buf, "status");
+    h.tap(keys::kEscape);
+    EXPECT_STREQ(t.input_buf, "");
+    EXPECT_FALSE(h.ui->in_main_menu);
+    EXPECT_EQ(h.ui->selected_node, 0);
+}
+
+// Docked, after Return the letters of the next line land in the line from the very next frame
+// on, and none of them works a game key (t, e, c, space).
+TEST(UiKeys, LettersTypedRightAfterReturnStayInTheDockedLine) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    QLMTerminal& t = h.ui->terminal;
+    h.tap(keys::kEnter);
+    h.frame();
+    type_keys(h, "help");
+    h.key_down(keys::kEnter);
+    h.frame();
+    h.key_up(keys::kEnter);
+    type_keys(h, "tech ce");
+    EXPECT_STREQ(t.input_buf, "tech ce");
+    EXPECT_EQ(t.history, std::vector<std::string>{"help"});
+    EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_compendium || h.ui->wiring_mode);
+    EXPECT_TRUE(h.ui->paused);
 }
 
 // ---- the map's mouse ----

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,116 @@ TEST(QLMTerminalInput, CtrlLClearsTheScrollbackAndTheLineEscapeTheLine) {
     v.type("!");
     v.tap(keys::kEscape);
     EXPECT_EQ(v.line(), "");
+}
+
+// ---- typed at a player's speed: whole lines in order, whatever one frame holds ----
+
+bool any_error_reply(const QLMTerminal& t) {
+    for (const QLMLogLine& line : t.log) {
+        if (line.text.rfind("[ERR]", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Everything typed here reaches the window before the next frame (a long frame: a screenshot,
+// top speed, a slow machine): the keys and letters of several lines come in one poll, in order.
+// Taken a frame's share at a time as the shell takes them, every line runs whole and in order.
+TEST(QLMTerminalInput, LinesTypedWithinOneFrameRunWholeAndInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(ConsoleViews&)> type;
+        std::vector<std::string> history;
+    };
+    const Case cases[] = {
+        {"an empty Return, then a line",
+         [](ConsoleViews& v) {
+             v.window_tap(keys::kEnter);
+             v.window_type("status");
+             v.window_tap(keys::kEnter);
+         },
+         {"status"}},
+        {"a line, Return and the next line at once",
+         [](ConsoleViews& v) {
+             v.window_type("status");
+             v.window_tap(keys::kEnter);
+             v.window_type("help");
+             v.window_tap(keys::kEnter);
+             v.window_type("status water");
+             v.window_tap(keys::kEnter);
+         },
+         {"status", "help", "status water"}},
+        {"Backspace among the letters",
+         [](ConsoleViews& v) {
+             v.window_type("statx");
+             v.window_tap(keys::kBackspace);
+             v.window_type("us");
+             v.window_tap(keys::kEnter);
+         },
+         {"status"}},
+        {"Up right after Return recalls the line just run",
+         [](ConsoleViews& v) {
+             v.window_type("help");
+             v.window_tap(keys::kEnter);
+             v.window_tap(keys::kUp);
+             v.window_tap(keys::kEnter);
+         },
+         {"help", "help"}},
+        {"Tab right after the letters of a verb",
+         [](ConsoleViews& v) {
+             v.window_type("hel");
+             v.window_tap(keys::kTab);
+             v.window_tap(keys::kEnter);
+             v.window_type("clear");
+             v.window_tap(keys::kEnter);
+             v.window_type("help");
+             v.window_tap(keys::kEnter);
+         },
+         {"help", "clear", "help"}},
+    };
+    ConsoleViews v(HarnessGame::Sandbox);
+    for (const bool full_screen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (full_screen ? " (full screen)" : " (docked)"));
+            v.t.fullscreen = full_screen;
+            v.t.history.clear();
+            v.t.clear();
+            v.focus();
+            c.type(v);
+            v.window_frames_until_taken();
+            EXPECT_EQ(v.t.history, c.history);
+            EXPECT_FALSE(any_error_reply(v.t)) << log_texts(v.t).back();
+            EXPECT_EQ(v.line(), "");
+            // The line still has the keyboard: the next letters land in it.
+            v.window_type("x");
+            v.window_frames_until_taken();
+            EXPECT_EQ(v.line(), "x");
+            v.window_tap(keys::kBackspace);
+            v.window_frames_until_taken();
+            ASSERT_EQ(v.line(), "");
+        }
+    }
+}
+
+// The letters typed right after Return, one a frame from the very next frame on: the line takes
+// the keyboard back in that frame and keeps every letter.
+TEST(QLMTerminalInput, LettersInTheFramesAfterReturnLandInTheLine) {
+    ConsoleViews v(HarnessGame::Sandbox);
+    for (const bool full_screen : {false, true}) {
+        SCOPED_TRACE(full_screen ? "full screen" : "docked");
+        v.t.fullscreen = full_screen;
+        v.t.history.clear();
+        v.focus();
+        for (const char* line : {"", "status", "help"}) {
+            for (const char* c = line; *c != '\0'; ++c) v.type(std::string(1, *c));
+            v.h.key_down(keys::kEnter);
+            v.frame();
+            v.h.key_up(keys::kEnter);
+        }
+        v.frame();
+        EXPECT_EQ(v.t.history, (std::vector<std::string>{"status", "help"}));
+        EXPECT_FALSE(any_error_reply(v.t));
+        v.frames(2);
+    }
 }
 
 }  // namespace

@@ -263,12 +263,16 @@ TEST(QLMTerminalViews, TheInterfaceFrameDrivesBothViews) {
     h.tap(keys::kF1);
     EXPECT_FALSE(t.fullscreen);
 
-    // Escape leaves the command centre while its line has the keyboard, and does nothing more.
+    // Escape in the command centre while its line has the keyboard: the first empties the line,
+    // the next leaves the view, and does nothing more.
     ASSERT_TRUE(testing::click_drawn_text(h, "[^] MAX (F1)"));
     EXPECT_TRUE(t.fullscreen);
     t.focus_input_requested = true;
     h.frames(2);
     h.type("cam v21");
+    h.tap(keys::kEscape);
+    EXPECT_TRUE(t.fullscreen);
+    EXPECT_EQ(std::string(t.input_buf), "");
     h.tap(keys::kEscape);
     EXPECT_FALSE(t.fullscreen);
     EXPECT_FALSE(h.ui->in_main_menu);

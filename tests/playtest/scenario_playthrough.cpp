@@ -446,6 +446,11 @@ PLAYTEST_SCENARIO(playthrough, "a new player's first hour: campaign, placing and
     });
     s.act([](Run& r) { r.ui().set_paused(true); });
     s.tap(colony::keys::kEscape);
+    s.wait_frames(2);
+    s.check("Escape empties the line with text, the console stays", [](Run& r) {
+        return r.ui().terminal.fullscreen && r.ui().terminal.input_buf[0] == '\0';
+    });
+    s.tap(colony::keys::kEscape);
     s.check("Escape leaves the console", [](Run& r) { return !r.ui().terminal.fullscreen && !r.ui().in_main_menu; });
     // The line keeps what was typed; emptied once it no longer has the keyboard.
     s.wait_frames(2);

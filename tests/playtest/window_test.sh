@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real-window tests under Xvfb: a playtest scenario, or a check of the game binary itself.
-#   window_test.sh scenario PLAYTEST_EXE NAME   run one scenario of the driver in a fresh game folder
+#   window_test.sh scenario PLAYTEST_EXE NAME [WxH]   run one scenario of the driver in a fresh game
+#                                               folder (on a screen of 1920x1080 unless told)
 #   window_test.sh no-display GAME_EXE          no display: "Failed to initialize GLFW", exit 1
 #   window_test.sh no-catalog GAME_EXE          no catalog anywhere: the init-failed line, still running
 #   window_test.sh f12-screenshot GAME_EXE      F12 pressed in the game's window writes a PNG;
@@ -58,14 +59,21 @@ case "$mode" in
   scenario)
     need xvfb-run
     name=${3:?scenario name}
+    size=${4:-}
+    if [ -n "$size" ]; then
+      [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || fail "screen size $size is not WxH"
+      screen="-screen 0 ${size}x24"
+    fi
+    case "$name" in typing) need xdotool ;; esac
     make_game_folder
     (cd "$work/game" && xvfb-run -a -s "$screen" "$exe" "$name")
     rc=$?
     # Keep the shots where a developer can look at them.
+    shots="$build/playtest-shots/$name${size:+-$size}"
     if [ -d "$work/game/screenshots" ]; then
-      rm -rf "$build/playtest-shots/$name"
-      mkdir -p "$build/playtest-shots/$name"
-      cp "$work/game/screenshots/"*.png "$build/playtest-shots/$name/" 2>/dev/null || true
+      rm -rf "$shots"
+      mkdir -p "$shots"
+      cp "$work/game/screenshots/"*.png "$shots/" 2>/dev/null || true
     fi
     [ $rc -eq 0 ] || fail "scenario $name failed (exit $rc)"
     check_no_audio_left

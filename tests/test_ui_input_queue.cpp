@@ -1,0 +1,141 @@
+// The typed-input queue: which of the window's key and character events each frame takes, in order, and which wait.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "ui_input_queue.h"
+#include "ui_keys.h"
+
+namespace colony {
+namespace {
+
+constexpr int kCtrl = 0x0002;
+
+// Queues what a keyboard sends for a script of words separated by spaces: a run of lower-case
+// letters or digits is typed (each key's press, its character, its release); "<ret>", "<up>",
+// "<tab>", "<bs>" and "<f1>" are taps of those keys; "^l" is Ctrl+L; "_" a typed space; "<bs~>"
+// Backspace held with two repeats.
+void queue_script(TypedInputQueue& q, const std::string& script) {
+    size_t i = 0;
+    auto tap = [&q](int key, int mods = 0) {
+        q.push_key(key, 0, 1, mods);
+        q.push_key(key, 0, 0, mods);
+    };
+    while (i < script.size()) {
+        const size_t end = script.find(' ', i) == std::string::npos ? script.size() : script.find(' ', i);
+        const std::string word = script.substr(i, end - i);
+        i = end + 1;
+        if (word == "<ret>") {
+            tap(keys::kEnter);
+        } else if (word == "<up>") {
+            tap(keys::kUp);
+        } else if (word == "<tab>") {
+            tap(keys::kTab);
+        } else if (word == "<bs>") {
+            tap(keys::kBackspace);
+        } else if (word == "<f1>") {
+            tap(keys::kF1);
+        } else if (word == "<bs~>") {
+            q.push_key(keys::kBackspace, 0, 1, 0);
+            q.push_key(keys::kBackspace, 0, 2, 0);
+            q.push_key(keys::kBackspace, 0, 2, 0);
+            q.push_key(keys::kBackspace, 0, 0, 0);
+        } else if (word == "^l") {
+            q.push_key(keys::kLeftControl, 0, 1, kCtrl);
+            tap(keys::kL, kCtrl);
+            q.push_key(keys::kLeftControl, 0, 0, 0);
+        } else {
+            for (const char c : word) {
+                const char typed = c == '_' ? ' ' : c;
+                const int key = std::toupper(static_cast<unsigned char>(typed));
+                q.push_key(key, 0, 1, 0);
+                q.push_character(static_cast<uint32_t>(typed));
+                q.push_key(key, 0, 0, 0);
+            }
+        }
+    }
+}
+
+std::string key_name(int key) {
+    switch (key) {
+        case keys::kEnter: return "ret";
+        case keys::kUp: return "up";
+        case keys::kTab: return "tab";
+        case keys::kBackspace: return "bs";
+        case keys::kF1: return "f1";
+        case keys::kLeftControl: return "ctrl";
+        case keys::kSpace: return "space";
+        default: return std::string(1, char(std::tolower(key)));
+    }
+}
+
+// The frames' shares until the queue is empty: a character as itself ("_" a space), a press as
+// "+key", a release as "-key", a repeat as "~key"; frames apart by " | ", an empty share "()".
+std::string frames_taken(TypedInputQueue& q, TypedInputState state) {
+    std::string out;
+    for (int frame = 0; frame < 50 && !q.empty(); ++frame) {
+        std::string share;
+        q.hand_over_frame(state, [&share](const TypedInputEvent& e) {
+            if (!share.empty()) share += ' ';
+            if (e.kind == TypedInputEvent::Kind::Character) {
+                share += e.codepoint == ' ' ? '_' : char(e.codepoint);
+            } else {
+                share += (e.action == 1 ? "+" : e.action == 0 ? "-" : "~") + key_name(e.key);
+            }
+        });
+        if (!out.empty()) out += " | ";
+        out += share.empty() ? "()" : share;
+    }
+    return out;
+}
+
+TEST(TypedInputQueue, EachFrameTakesEventsInOrderUpToAKeyThatChangesTheirMeaning) {
+    struct Case {
+        const char* what;
+        TypedInputState state;
+        const char* script;
+        const char* frames;
+    };
+    const TypedInputState typing{true, false};
+    const TypedInputState on_the_map{false, false};
+    const TypedInputState arriving{false, true};
+    const Case cases[] = {
+        {"Return goes alone: the letters before it in the frame before, those after in the next", typing,
+         "ab <ret> cd <ret>", "+a a -a +b b -b | +ret | -ret +c c -c +d d -d | +ret | -ret"},
+        {"Backspace and Tab among the letters", typing, "ab <bs> c <tab>",
+         "+a a -a +b b -b | +bs | -bs +c c -c | +tab | -tab"},
+        {"Ctrl+L is a command, Ctrl itself passes", typing, "x ^l", "+x x -x +ctrl | +l | -l -ctrl"},
+        {"key repeats pass as they come", typing, "<bs~>", "+bs | ~bs ~bs -bs"},
+        {"on the map one key press a frame, seen down for a frame", on_the_map, "t_e",
+         "+t t | -t +space _ | -space +e e | -e"},
+        {"F1 on the map, then the letters", on_the_map, "<f1> ab", "+f1 | -f1 +a a | -a +b b | -b"},
+        {"a line taking the keyboard lets the letters in and holds Up back one frame", arriving, "<up> ab",
+         "() | +up | -up +a a -a +b b -b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypedInputQueue q;
+        queue_script(q, c.script);
+        EXPECT_EQ(frames_taken(q, c.state), c.frames);
+    }
+}
+
+TEST(TypedInputQueue, WhichKeysChangeTheMeaningOfText) {
+    for (const int key : {int('A'), int('Z'), int('0'), int('/'), int('`'), keys::kSpace, 320, 334, -1}) {
+        EXPECT_FALSE(key_changes_meaning_of_text(key, 0)) << key;
+        EXPECT_FALSE(key_changes_meaning_of_text(key, 0x0001 | 0x0010)) << key;   // Shift, Caps Lock
+        EXPECT_TRUE(key_changes_meaning_of_text(key, kCtrl)) << key;
+    }
+    for (const int key : {keys::kEnter, keys::kKeypadEnter, keys::kTab, keys::kEscape, keys::kBackspace,
+                          keys::kDelete, keys::kLeft, keys::kUp, keys::kHome, keys::kF1, keys::kF12}) {
+        EXPECT_TRUE(key_changes_meaning_of_text(key, 0)) << key;
+    }
+    for (const int key : {keys::kLeftShift, keys::kLeftControl, keys::kRightShift}) {
+        EXPECT_FALSE(key_changes_meaning_of_text(key, 0)) << key;
+    }
+}
+
+}  // namespace
+}  // namespace colony
