@@ -758,6 +758,11 @@ struct ColonyWorld {
     std::vector<float> route_flows;
     uint32_t flow_stride = 0;
     uint32_t packet_pool_garbage = 0;   // places of the pool no route holds any more
+    // Whether the log told that the goods on the way reached the most consignments a save file
+    // holds (no route sends more until some arrive), and that the colony holds the most routes a
+    // save file holds (no new route is made): each is told once a game.
+    bool transit_full_told = false;
+    bool routes_full_told = false;
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
     std::vector<SurveyBenchmark> benchmarks;
@@ -882,6 +887,8 @@ struct ColonyWorld {
 
     // -- world_edit.cpp: placing, wiring and removing --
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    // The route from `from` to `to`: the one already there, or a new one; -1 when the pair cannot
+    // be wired or the colony holds the most routes a save file holds (the log says so).
     int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
     // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not

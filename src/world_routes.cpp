@@ -1,5 +1,6 @@
 // Routes and signals: sensors and gates, consignments drawn, moved and delivered along the routes each hour.
 #include "world.h"
+#include "world_limits.h"
 
 #include <algorithm>
 #include <span>
@@ -105,7 +106,9 @@ void deliver(ColonyWorld& w, const HourPlan::Route& m, SiteState& dst, const Rou
 // The hour's flows start at 0 (an inactive route, or one that cannot work, records 0); a signal
 // route records its signal; every material route of the plan whose target's gate is open draws
 // from its source, sends a consignment, moves what it carries and delivers what arrives, in
-// route order, and records what arrived.
+// route order, and records what arrived. A save file holds so many consignments at most: while
+// the colony has that many on the way, a route draws and sends nothing (its goods stay at the
+// source) until some arrive, and the log says so once.
 void ColonyWorld::update_routes_and_packets() {
     const HourPlan& plan = hour_plan();
     if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
@@ -115,7 +118,13 @@ void ColonyWorld::update_routes_and_packets() {
     for (const HourPlan::SignalRoute& g : plan.signal_routes)
         flows[g.route] = route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
 
-    for (RouteState& state : route_states) state.signal_value = 0.0f;
+    size_t on_the_way = 0;
+    for (RouteState& state : route_states) {
+        state.signal_value = 0.0f;
+        on_the_way += state.packet_count;
+    }
+    const size_t most_on_the_way = save_limits::max_of(save_limits::Kind::PACKET);
+    bool held_back = false;
 
     // The goods left on the way, summed in route order as each route is done with (the routes
     // that carry nothing this hour keep what they hold).
@@ -142,6 +151,9 @@ void ColonyWorld::update_routes_and_packets() {
         bool drawn = false;
         if (m.from_inert) {
             drawn = false;
+        } else if (on_the_way >= most_on_the_way) {
+            drawn = false;
+            held_back = true;
         } else if (m.from_kind == EndpointKind::ROLE) {
             for (PinBuffer& b : outputs_of(m.from)) {
                 if (b.amount <= 0.01f) continue;
@@ -191,11 +203,12 @@ void ColonyWorld::update_routes_and_packets() {
             }
             arrive(p);
         }
+        on_the_way -= state.packet_count - kept;
         state.packet_count = static_cast<uint8_t>(kept);
         if (sent) {
             fresh.progress += fresh.speed;
             if (fresh.progress < kArrivedProgress)
-                add_packet(m.route, fresh);
+                on_the_way += add_packet(m.route, fresh) ? 1 : 0;
             else
                 arrive(fresh);
         }
@@ -203,6 +216,12 @@ void ColonyWorld::update_routes_and_packets() {
     }
     sum_up_to(route_states.size());
     caches.routes_transit = transit;
+    if (held_back && !transit_full_told) {
+        transit_full_told = true;
+        push_log(2, -1, "ROUTES FULL: " + std::to_string(on_the_way) +
+                            " consignments are on the way, the most a save file keeps; routes send no more "
+                            "until some arrive.");
+    }
 }
 
 }  // namespace colony
