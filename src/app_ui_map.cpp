@@ -1,6 +1,7 @@
 // The map canvas: paper, terrain chunk by chunk with contours and fog, the survey grid, callouts and guides, the colony drawn on top, the wiring preview and the map's clicks.
 #include "app_ui.h"
 #include "app_ui_map_draw.h"
+#include "world_limits.h"
 
 // Sections:
 //   1. the view, projection and text helpers
@@ -776,8 +777,12 @@ void connect_chosen(ControlRoomUI& ui, int32_t from, int32_t to) {
     ui.select_site(-1);
     if (route < 0) {
         const bool removed = is_decommissioned(a) || is_decommissioned(b);
+        const bool full = w.routes.size() >= save_limits::max_of(save_limits::Kind::ROUTE);
         ui.show_toast("ROUTE REFUSED [" + a.callsign + " -> " + b.callsign + "]: " +
-                          (removed ? "A DECOMMISSIONED SITE TAKES NO ROUTES" : "THESE SITES CANNOT BE WIRED"),
+                          (removed ? std::string("A DECOMMISSIONED SITE TAKES NO ROUTES")
+                           : full  ? "THE COLONY HOLDS THE MOST ROUTES A SAVE FILE KEEPS (" +
+                                        std::to_string(w.routes.size()) + ")"
+                                   : std::string("THESE SITES CANNOT BE WIRED")),
                       kToastSeconds);
     }
     ui.end_wiring();

@@ -798,6 +798,11 @@ struct ColonyWorld {
     std::vector<float> route_flows;
     uint32_t flow_stride = 0;
     uint32_t packet_pool_garbage = 0;   // places of the pool no route holds any more
+    // Whether the log told that the goods on the way reached the most consignments a save file
+    // holds (no route sends more until some arrive), and that the colony holds the most routes a
+    // save file holds (no new route is made): each is told once a game.
+    bool transit_full_told = false;
+    bool routes_full_told = false;
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
     std::vector<SurveyBenchmark> benchmarks;
@@ -948,6 +953,8 @@ struct ColonyWorld {
     // it is refresh_outside_the_hour, so that placing passes no time. New games, loads and
     // scripted colonies keep place_site.
     int32_t place_site_in_play(EndpointRef endpoint, float x, float y, bool force);
+    // The route from `from` to `to`: the one already there, or a new one; -1 when the pair cannot
+    // be wired or the colony holds the most routes a save file holds (the log says so).
     int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
     // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not

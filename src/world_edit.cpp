@@ -12,6 +12,7 @@
 
 #include "text_util.h"
 #include "world.h"
+#include "world_limits.h"
 
 namespace colony {
 
@@ -334,6 +335,15 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     if (is_decommissioned(sites[from]) || is_decommissioned(sites[to])) return -1;
     for (size_t i = 0; i < routes.size(); ++i)
         if (routes[i].from_site == from && routes[i].to_site == to) return static_cast<int32_t>(i);
+    // A save file holds so many routes at most: the colony makes no more, so that it still saves.
+    if (routes.size() >= save_limits::max_of(save_limits::Kind::ROUTE)) {
+        if (!routes_full_told) {
+            routes_full_told = true;
+            push_log(2, -1, "ROUTE NETWORK FULL: the colony holds " + std::to_string(routes.size()) +
+                                " routes, the most a save file keeps; no new route will be made.");
+        }
+        return -1;
+    }
 
     const SiteNode& a = sites[from];
     const SiteNode& b = sites[to];

@@ -5,6 +5,7 @@
 //   2. delivering a consignment, and the phases of the routes' hour
 //   3. update_routes_and_packets: the hour as a list of its phases
 #include "world.h"
+#include "world_limits.h"
 
 #include <algorithm>
 #include <span>
@@ -139,6 +140,20 @@ struct TransitSum {
     }
 };
 
+// The consignments on the way against the most a save file holds: while the colony has that
+// many on the way, a route draws and sends nothing (its goods stay at the source) until some
+// arrive.
+struct ConsignmentCount {
+    size_t on_the_way = 0;
+    size_t most = save_limits::max_of(save_limits::Kind::PACKET);
+    bool held_back = false;   // a route drew nothing this hour because the count was at the most
+
+    explicit ConsignmentCount(const ColonyWorld& w) {
+        for (const RouteState& state : w.route_states) on_the_way += state.packet_count;
+    }
+    bool full() const { return on_the_way >= most; }
+};
+
 // What a route draws from its source this hour: from a role the first output buffer holding
 // its good (or any good, which it then carries), from a stock what it holds up to the draw, from
 // a source the whole draw, which counts as harvested; nothing from an inert site.
@@ -215,13 +230,17 @@ void ColonyWorld::update_routes_and_packets() {
     const HourPlan& plan = hour_plan();
     float* const flows = start_the_hours_flows(*this, plan);
     TransitSum on_the_way{*this};
+    ConsignmentCount count{*this};
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
         on_the_way.up_to(static_cast<size_t>(m.route));
         if (!dst_state.gate_open) continue;
         RouteState& state = route_states[static_cast<size_t>(m.route)];
-        const Draw d = draw_from_source(*this, m, site_states[static_cast<size_t>(m.from)]);
+        const bool hold = !m.from_inert && count.full();
+        count.held_back = count.held_back || hold;
+        const Draw d = hold ? Draw{m.draw, m.good, false}
+                            : draw_from_source(*this, m, site_states[static_cast<size_t>(m.from)]);
 
         const bool sent = d.drawn && d.amount > 0.001f && state.packet_count < kMaxRoutePackets;
         RoutePacket fresh;
@@ -232,11 +251,19 @@ void ColonyWorld::update_routes_and_packets() {
             fresh.progress = 0.0f;
             fresh.speed = m.speed;
         }
+        const size_t carried = state.packet_count;
         move_and_deliver(*this, m, state, dst_state, sent, fresh);
+        count.on_the_way = count.on_the_way - carried + state.packet_count;
         flows[m.route] = state.signal_value;
     }
     on_the_way.up_to(route_states.size());
     caches.routes_transit = on_the_way.transit;
+    if (count.held_back && !transit_full_told) {
+        transit_full_told = true;
+        push_log(2, -1, "ROUTES FULL: " + std::to_string(count.on_the_way) +
+                            " consignments are on the way, the most a save file keeps; routes send no more "
+                            "until some arrive.");
+    }
 }
 
 }  // namespace colony

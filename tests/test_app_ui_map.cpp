@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui_harness.h"
+#include "world_limits.h"
 
 namespace colony {
 namespace {
@@ -289,6 +290,34 @@ TEST(MapCanvas, ARefusedPairMakesNoRouteSelectsNothingAndSaysSo) {
     EXPECT_FALSE(f.h.ui->wiring_mode);
     EXPECT_NE(f.h.ui->toast_text.find("ROUTE REFUSED"), std::string::npos) << f.h.ui->toast_text;
     EXPECT_NE(f.h.ui->toast_text.find(f.h.world.sites[static_cast<size_t>(b)].callsign), std::string::npos);
+}
+
+// A colony holding the most routes a save file keeps: a wire drawn on the map makes no route and
+// the toast says why.
+TEST(MapCanvas, AWireAtTheRouteLimitMakesNoRouteAndSaysWhy) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);
+    const int32_t b = f.place_stock(MapFixture::kX + 3.0f, MapFixture::kY);
+    const int32_t c = f.place_stock(MapFixture::kX, MapFixture::kY + 3.0f);
+    ColonyWorld& w = f.h.world;
+    ASSERT_GE(w.connect_sites(c, a), 0);
+    RouteWire copy = w.routes.back();
+    while (w.routes.size() < save_limits::max_of(save_limits::Kind::ROUTE)) {
+        copy.id = static_cast<int32_t>(w.routes.size());
+        w.routes.push_back(copy);
+    }
+    w.sync_route_states();
+    w.mark_structure_changed();
+    const size_t before = f.route_count();
+    f.h.ui->wiring_mode = true;
+    f.click_site(a);
+    ASSERT_EQ(f.h.ui->wire_source_node, a);
+    f.click_site(b);
+    EXPECT_EQ(f.route_count(), before);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+    EXPECT_NE(f.h.ui->toast_text.find("ROUTE REFUSED"), std::string::npos) << f.h.ui->toast_text;
+    EXPECT_NE(f.h.ui->toast_text.find("THE MOST ROUTES A SAVE FILE KEEPS (30000)"), std::string::npos)
+        << f.h.ui->toast_text;
 }
 
 TEST(MapCanvas, ClickOnEmptyGroundOrARightClickCancelsWiring) {

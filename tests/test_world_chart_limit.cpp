@@ -1,4 +1,4 @@
-// The chart's limits in play: sight, scouts and surveys chart no more than a save file holds, the log says so once, and a colony grown to each limit, or loaded from a file at every limit, saves and loads again.
+// A save file's limits kept in play: sight, scouts and surveys chart no more than a file holds, wiring makes no more routes and the routes send no more consignments, the log says so once, and a colony grown to each limit, or loaded from a file at every limit and played on, saves and loads again.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +185,28 @@ TEST(ChartLimit, AColonyWhoseSitesSeeMoreLandThanAFileChartsSavesAndLoads) {
     expect_saves_and_loads_again(*w, dir);
 }
 
+// The log's lines that begin with `head`, without their time stamps.
+std::vector<std::string> log_lines(const ColonyWorld& w, const std::string& head) {
+    std::vector<std::string> out;
+    for (const auto& e : w.log) {
+        const size_t at = e.text.find(head);
+        if (at != std::string::npos) out.push_back(e.text.substr(at));
+    }
+    return out;
+}
+
+size_t on_the_way(const ColonyWorld& w) {
+    size_t n = 0;
+    for (size_t r = 0; r < w.routes.size(); ++r) n += w.packets_of(static_cast<int32_t>(r)).size();
+    return n;
+}
+
 // The benchmarks' file at every limit: its sites see past its charted square, and the sight a
 // load lays stops at the chart's limits, so the loaded game saves, and that file loads again.
-TEST(ChartLimit, TheFileAtEveryLimitLoadsAndSavesAgain) {
+// Played on for some hours, its routes (at the route limit, the goods on the way at theirs) would
+// send more than a file holds: they send none until some arrive, the log says so once, and the
+// game still saves and loads.
+TEST(ChartLimit, TheFileAtEveryLimitLoadsAndSavesAgainAndAfterHoursOfPlay) {
     auto w = std::make_unique<ColonyWorld>();
     std::string err;
     ASSERT_TRUE(w->init(bench::catalog_path(), kDefaultTerrainSeed, &err)) << err;
@@ -206,10 +225,54 @@ TEST(ChartLimit, TheFileAtEveryLimitLoadsAndSavesAgain) {
     EXPECT_LE(c.tiles, max_of(Kind::FOG_TILE));
     const std::string again = dir.file("again.col");
     ASSERT_TRUE(loaded->save_to_file(again, &err)) << err;
+    {
+        auto reloaded = std::make_unique<ColonyWorld>();
+        reloaded->catalog = w->catalog;
+        ASSERT_TRUE(reloaded->load_from_file(again, &err)) << err;
+        EXPECT_EQ(count_chart(reloaded->terrain).tiles, c.tiles);
+    }
+
+    ASSERT_EQ(loaded->routes.size(), max_of(Kind::ROUTE));
+    for (int h = 0; h < 3; ++h) {
+        loaded->tick_hour();
+        EXPECT_LE(on_the_way(*loaded), max_of(Kind::PACKET)) << "hour " << h;
+    }
+    EXPECT_EQ(log_lines(*loaded, "ROUTES FULL: ").size(), 1u);
+    const std::string played = dir.file("played.col");
+    ASSERT_TRUE(loaded->save_to_file(played, &err)) << err;
     auto reloaded = std::make_unique<ColonyWorld>();
     reloaded->catalog = w->catalog;
-    ASSERT_TRUE(reloaded->load_from_file(again, &err)) << err;
-    EXPECT_EQ(count_chart(reloaded->terrain).tiles, c.tiles);
+    ASSERT_TRUE(reloaded->load_from_file(played, &err)) << err;
+    EXPECT_EQ(on_the_way(*reloaded), on_the_way(*loaded));
+}
+
+// A colony holding the most routes a file holds: wiring by hand or a cluster's makes no route, and
+// the log says so once; a route wired before is still found, and with one route gone one more can
+// be made.
+TEST(ChartLimit, WiringStopsAtTheRouteLimit) {
+    auto w = bench::make_colony(20);
+    ASSERT_GE(w->routes.size(), 2u);
+    const RouteWire pair = w->routes.front();
+    ASSERT_TRUE(w->remove_route(0));
+    RouteWire copy = w->routes.front();
+    const int32_t kept_from = copy.from_site, kept_to = copy.to_site;
+    while (w->routes.size() < max_of(Kind::ROUTE)) {
+        copy.id = static_cast<int32_t>(w->routes.size());
+        w->routes.push_back(copy);
+    }
+    w->sync_route_states();
+    w->mark_structure_changed();
+    w->log.clear();
+
+    EXPECT_EQ(w->connect_sites(pair.from_site, pair.to_site, pair.eval), -1);
+    EXPECT_EQ(w->auto_wire_cluster({pair.from_site, pair.to_site}), 0);
+    EXPECT_EQ(w->routes.size(), max_of(Kind::ROUTE));
+    EXPECT_EQ(log_lines(*w, "ROUTE NETWORK FULL: ").size(), 1u);
+    EXPECT_EQ(w->connect_sites(kept_from, kept_to), 0);   // the pair's first route
+
+    ASSERT_TRUE(w->remove_route(static_cast<int32_t>(w->routes.size()) - 1));
+    EXPECT_GE(w->connect_sites(pair.from_site, pair.to_site, pair.eval), 0);
+    EXPECT_EQ(w->routes.size(), max_of(Kind::ROUTE));
 }
 
 }  // namespace
