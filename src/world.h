@@ -467,6 +467,16 @@ struct SupplyDays {
     float fuel = 0.0f;
 };
 
+// What the living colonists draw of each supply an hour at their present work and surroundings,
+// summed colonist by colonist in the order of ColonyWorld::people, and whether anyone is alive
+// (world_people.cpp): the part of the days of supply that reads the colonists.
+struct SupplyDraw {
+    double water_per_hour = 0.0;
+    double food_per_hour = 0.0;
+    double fuel_per_hour = 0.0;
+    bool anyone = false;
+};
+
 // Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
 inline bool no_supply_drawn(float days) { return days != days; }
 
@@ -494,10 +504,12 @@ struct ColonyTally {
     }
     // A colonist alive at the end of the hour: the counts and the sums of its body.
     void count_survivor(const Person& p) {
+        // Each count adds 0 or 1 without a branch: the flags differ from colonist to colonist.
         ++alive;
-        if (p.child) ++children; else ++able;
-        if (p.pregnant) ++pregnant;
-        if (p.sepsis_pct > 10.0f) ++infected;
+        children += p.child ? 1 : 0;
+        able += p.child ? 0 : 1;
+        pregnant += p.pregnant ? 1 : 0;
+        infected += p.sepsis_pct > 10.0f ? 1 : 0;
         fat_kg += p.fat_kg;
         muscle_kg += p.muscle_kg;
         body_water_l += p.body_water_l;
@@ -657,8 +669,17 @@ struct HourPlan {
     size_t role_count = 0;
 
     std::vector<Site> sites;                 // per site
+    // The sites production works through every hour, in site order, and the roles whose breaker is
+    // open (ROLE_PAUSED), which only show themselves paused: their hour touches nothing of another
+    // site's, so they are handled apart in a pass of their own.
+    std::vector<int32_t> working_sites;
+    std::vector<int32_t> paused_sites;
     std::vector<int32_t> crew;               // every site's crew, in site order
     std::vector<Route> material_routes;      // in route order
+    // The sites a consignment of the material routes can give power, heat or tools (targets that
+    // are roles or carriers), each once, in site order: no other site's delivery effects change
+    // within the plan.
+    std::vector<int32_t> effect_targets;
     std::vector<SignalRoute> signal_routes;  // active signal routes, in route order
     std::vector<Sensor> sensors;             // in site order
     std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
@@ -697,6 +718,15 @@ struct HourlyCaches {
     std::vector<uint8_t> spill_ready;
     uint64_t spill_version = 0;
     std::vector<uint32_t> spill_cursor;
+    // The plan version under which the signal step last started every site's delivery effects
+    // afresh (world_routes.cpp); 0 before any.
+    uint64_t effects_afresh_version = 0;
+    // The plan version under which the production step last wrote the paused roles' status
+    // (world_production.cpp); 0 before any.
+    uint64_t paused_shown_version = 0;
+    // What the survivors of the last physiology step draw an hour (world_people.cpp): the hour's
+    // days of supply read it rather than going over the colonists again.
+    SupplyDraw hour_draw;
 
     // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
     // known, checked again by a single lookup; while none is known, the fog is searched again only
@@ -890,8 +920,10 @@ struct ColonyWorld {
     // The colony is lost when it has colonists and none of them alive: marked once, with the
     // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
     void check_colony_lost();
-    // How long the stores will last the colonists as they are now, with nothing added.
+    // How long the stores will last the colonists as they are now, with nothing added; the second
+    // takes what they draw as the physiology step summed it over its survivors.
     SupplyDays supply_days();
+    SupplyDays supply_days(const SupplyDraw& draw);
 
     // -- world_tech.cpp: technology tree and commissions --
     void init_tech_tree();

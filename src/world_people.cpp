@@ -32,7 +32,7 @@ void make_whole(Person& p) {
 
 void revive_whole(Person& p) {
     p.alive = true;
-    p.cause_text.clear();
+    if (!p.cause_text.empty()) p.cause_text.clear();
     make_whole(p);
 }
 
@@ -100,17 +100,31 @@ struct Workplace {
     bool at_site = false;
 };
 
+// What the workplaces are read from, taken out of the world once for the whole pass over the
+// colonists (a colonist's hour writes nothing of it, and keeping it apart spares reading it again
+// for every colonist).
+struct WorkSites {
+    const HourPlan::Site* plan = nullptr;
+    const SiteState* states = nullptr;
+    int32_t count = 0;
+    float air = 0.0f;
+
+    WorkSites(const ColonyWorld& w, const HourPlan& p)
+        : plan(p.sites.data()), states(w.site_states.data()), count(static_cast<int32_t>(w.sites.size())),
+          air(w.temperature_c) {}
+};
+
 // The workplace of a colonist's hour, read from the site as this hour's production left it (and
 // in go_to_work a worker at a role gains a little skill). Without a role to work at, the load is
 // the idle 0.85 and the ambient 6 degrees above the air.
-Workplace workplace_of(const ColonyWorld& w, const HourPlan& plan, const Person& p) {
+Workplace workplace_of(const WorkSites& ws, const Person& p) {
     Workplace at;
-    at.ambient = w.temperature_c + 6.0f;
-    if (p.site < 0 || p.site >= static_cast<int>(w.sites.size())) return at;
+    at.ambient = ws.air + 6.0f;
+    if (p.site < 0 || p.site >= ws.count) return at;
     at.at_site = true;
-    const HourPlan::Site& e = plan.sites[static_cast<size_t>(p.site)];
+    const HourPlan::Site& e = ws.plan[static_cast<size_t>(p.site)];
     if (e.is_role) {
-        const SiteState& st = w.site_states[static_cast<size_t>(p.site)];
+        const SiteState& st = ws.states[static_cast<size_t>(p.site)];
         at.load = e.workload;
         if (st.power_assist > 0.01f) at.load *= 0.6f;
         at.ambient = st.local_temp_c;
@@ -120,11 +134,19 @@ Workplace workplace_of(const ColonyWorld& w, const HourPlan& plan, const Person&
     return at;
 }
 
-Workplace go_to_work(const ColonyWorld& w, const HourPlan& plan, Person& p) {
-    const Workplace at = workplace_of(w, plan, p);
-    if (at.at_site && plan.sites[static_cast<size_t>(p.site)].is_role) p.skill = std::min(p.skill + 0.00015f, 1.0f);
+Workplace go_to_work(const WorkSites& ws, Person& p) {
+    const Workplace at = workplace_of(ws, p);
+    if (at.at_site && ws.plan[static_cast<size_t>(p.site)].is_role) p.skill = std::min(p.skill + 0.00015f, 1.0f);
     return at;
 }
+
+// What a colonist working so draws of each supply an hour (section 5).
+void add_draw(SupplyDraw& d, const Workplace& at) {
+    d.water_per_hour += kHydrationLossPerLoad * at.load / kHydrationPerUnit;
+    d.food_per_hour += kNutritionLossPerLoad * at.load / kNutritionPerUnit;
+    if (at.ambient < kColdBelowC) d.fuel_per_hour += kFuelUnits;
+}
+
 
 // The hour's losses: food and water spent by the work, and fatigue, which heavier work than the
 // idle 0.85 builds and lighter work rests.
@@ -211,18 +233,22 @@ void die(ColonyWorld& w, Person& p, float size) {
 
 // Every living colonist in order (the order decides who finds the last food): work, then
 // (immortal colonists are made whole instead) the hour's losses, food, water, warmth and
-// survival, drawing on the plan's supply lines; the survivors are tallied. Last the colony's
-// counts and its loss.
+// survival, drawing on the plan's supply lines; the survivors are tallied, and what they draw at
+// the work of this hour summed for the days of supply (nothing after this step in the hour
+// changes a survivor's work or its surroundings). Last the colony's counts and its loss.
 void ColonyWorld::update_people_physiology() {
     const HourPlan& plan = hour_plan();
     SupplyLine food{plan.food_sites}, water{plan.water_sites}, fuel{plan.fuel_sites};
 
     ColonyTally tally;
+    SupplyDraw draw;
+    const WorkSites work_sites(*this, plan);
+    const bool immortal = immortal_colonists;
     for (Person& p : people) {
         if (!p.alive) continue;
-        const Workplace at = go_to_work(*this, plan, p);
+        const Workplace at = go_to_work(work_sites, p);
         tally.count_work(p, at.slot, at.at_site);
-        if (immortal_colonists) {
+        if (immortal) {
             revive_whole(p);
         } else {
             const float size = p.child ? kChildBodyWaterScale : 1.0f;
@@ -236,7 +262,10 @@ void ColonyWorld::update_people_physiology() {
             }
         }
         tally.count_survivor(p);
+        draw.anyone = true;
+        add_draw(draw, at);
     }
+    caches.hour_draw = draw;
     record_colony_counts(tally);
     check_colony_lost();
 }
@@ -332,27 +361,28 @@ float days_of(double units, double per_hour) {
 // days are no number at all.
 SupplyDays ColonyWorld::supply_days() {
     const HourPlan& plan = hour_plan();
-    double water_per_hour = 0.0, food_per_hour = 0.0, fuel_per_hour = 0.0;
-    auto add = [&](const Workplace& at) {
-        water_per_hour += kHydrationLossPerLoad * at.load / kHydrationPerUnit;
-        food_per_hour += kNutritionLossPerLoad * at.load / kNutritionPerUnit;
-        if (at.ambient < kColdBelowC) fuel_per_hour += kFuelUnits;
-    };
-    bool anyone = false;
+    SupplyDraw draw;
+    const WorkSites work_sites(*this, plan);
     for (const Person& p : people) {
         if (!p.alive) continue;
-        anyone = true;
-        add(workplace_of(*this, plan, p));
+        draw.anyone = true;
+        add_draw(draw, workplace_of(work_sites, p));
     }
-    if (!anyone) {
+    return supply_days(draw);
+}
+
+SupplyDays ColonyWorld::supply_days(const SupplyDraw& colonists) {
+    const HourPlan& plan = hour_plan();
+    SupplyDraw draw = colonists;
+    if (!draw.anyone) {
         Workplace idle;
         idle.ambient = temperature_c + 6.0f;
-        add(idle);
+        add_draw(draw, idle);
     }
     SupplyDays d;
-    d.water = days_of(units_held(*this, plan.water_sites), water_per_hour);
-    d.food = days_of(units_held(*this, plan.food_sites), food_per_hour);
-    d.fuel = days_of(units_held(*this, plan.fuel_sites), fuel_per_hour);
+    d.water = days_of(units_held(*this, plan.water_sites), draw.water_per_hour);
+    d.food = days_of(units_held(*this, plan.food_sites), draw.food_per_hour);
+    d.fuel = days_of(units_held(*this, plan.fuel_sites), draw.fuel_per_hour);
     return d;
 }
 

@@ -54,6 +54,8 @@ bool sight_revealed_alone(const SiteNode& s, float radius) {
 void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
     p.sites.assign(w.sites.size(), HourPlan::Site{});
     p.crew.clear();
+    p.working_sites.clear();
+    p.paused_sites.clear();
     p.spill_stocks.clear();
     p.food_sites.clear();
     p.water_sites.clear();
@@ -66,6 +68,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         HourPlan::Site& e = p.sites[i];
         const int32_t index = static_cast<int32_t>(i);
         e.step = step_of(w, s);
+        (e.step == SiteStep::ROLE_PAUSED ? p.paused_sites : p.working_sites).push_back(index);
         e.kind = s.kind;
         e.catalog_index = s.catalog_index;
         e.height_drop_c = 0.0065f * (s.elevation_m - 80.0f);
@@ -143,6 +146,7 @@ bool can_work(const std::vector<SiteNode>& sites, const RouteWire& route) {
 
 void plan_routes(ColonyWorld& w, HourPlan& p) {
     p.material_routes.clear();
+    p.effect_targets.clear();
     p.signal_routes.clear();
     std::vector<int32_t> reading(w.sites.size(), -1);
     for (size_t r = 0; r < w.routes.size(); ++r) {
@@ -184,7 +188,10 @@ void plan_routes(ColonyWorld& w, HourPlan& p) {
         m.from_inert = w.is_inert(src);
         m.target = target_of(w, dst);
         p.material_routes.push_back(m);
+        if (m.target == HourPlan::Target::ROLE || m.target == HourPlan::Target::CARRIER) p.effect_targets.push_back(m.to);
     }
+    std::sort(p.effect_targets.begin(), p.effect_targets.end());
+    p.effect_targets.erase(std::unique(p.effect_targets.begin(), p.effect_targets.end()), p.effect_targets.end());
 
     p.sensors.clear();
     const CatalogFacts& facts = w.catalog_facts();
@@ -284,7 +291,10 @@ bool same(const std::vector<T>& a, const std::vector<T>& b) {
 const char* first_difference(const HourPlan& a, const HourPlan& b) {
     if (!same(a.sites, b.sites)) return "the sites' steps and facts";
     if (!same(a.crew, b.crew)) return "the crews";
+    if (!same(a.working_sites, b.working_sites) || !same(a.paused_sites, b.paused_sites))
+        return "the working and paused sites";
     if (!same(a.material_routes, b.material_routes)) return "the material routes";
+    if (!same(a.effect_targets, b.effect_targets)) return "the sites deliveries give effects";
     if (!same(a.signal_routes, b.signal_routes)) return "the signal routes";
     if (!same(a.sensors, b.sensors)) return "the sensors";
     if (!same(a.spill_stocks, b.spill_stocks)) return "the stocks outputs spill into";

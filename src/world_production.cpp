@@ -343,6 +343,22 @@ void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, co
     show_working_status(st, role, level, e.wired, backed_up);
 }
 
+// The paused roles' hour: the report cleared, the local temperature (their crew feel it) and the
+// paused status. What they show but the temperature is the same every hour and nothing but a
+// change of the colony's structure writes it otherwise, so after the first hour of a plan only the
+// temperature is written.
+void show_paused_sites(ColonyWorld& w, const HourPlan& plan) {
+    const bool shown = w.caches.paused_shown_version == plan.version;
+    w.caches.paused_shown_version = plan.version;
+    for (const int32_t index : plan.paused_sites) {
+        const size_t i = static_cast<size_t>(index);
+        SiteState& st = w.site_states[i];
+        if (!shown) clear_report(st);
+        st.local_temp_c = w.temperature_c - plan.sites[i].height_drop_c + st.heat_bonus;
+        if (!shown) stands_still(SiteStep::ROLE_PAUSED, st);
+    }
+}
+
 // The step of a site that has just been built, from its record: as the plan will work it out
 // from the next hour on.
 SiteStep built_step(const SiteNode& s) {
@@ -356,16 +372,19 @@ SiteStep built_step(const SiteNode& s) {
 
 // ---- 4. update_sites_and_production ----
 
-// Every site in index order, so that an earlier site's spill is in a stock before a later site
-// looks at it: the report cleared, the local temperature (height and heat delivered this hour),
-// construction, and the hour of its kind (a source only shows itself, a stock spoils, a role
-// works), each as the plan of the colony's structure says.
+// Every working site in index order, so that an earlier site's spill is in a stock before a later
+// site looks at it: the report cleared, the local temperature (height and heat delivered this
+// hour), construction, and the hour of its kind (a source only shows itself, a stock spoils, a
+// role works), each as the plan of the colony's structure says. Then the paused roles, whose hour
+// reads and writes nothing but their own state: the report cleared, the local temperature (their
+// crew feel it) and the paused status.
 void ColonyWorld::update_sites_and_production() {
     const HourPlan& plan = hour_plan();
     const CatalogFacts& facts = catalog_facts();
     SpillLists spills = prepare_spill_lists(*this, facts, plan);
 
-    for (size_t i = 0; i < sites.size(); ++i) {
+    for (const int32_t index : plan.working_sites) {
+        const size_t i = static_cast<size_t>(index);
         const HourPlan::Site& e = plan.sites[i];
         SiteState& st = site_states[i];
         clear_report(st);
@@ -387,6 +406,7 @@ void ColonyWorld::update_sites_and_production() {
             work_role(*this, facts, spills, plan, step, st, i);
         }
     }
+    show_paused_sites(*this, plan);
 }
 
 // ---- 5. refresh_site_statuses ----

@@ -29,16 +29,30 @@ constexpr float kArrivedProgress = 1.0f;
 
 // ---- 1. update_signals_and_gates ----
 
+namespace {
+
+void start_effects_afresh(SiteState& st) {
+    st.gate_open = true;
+    st.power_assist = 0.0f;
+    st.heat_bonus = 0.0f;
+    st.tool_multiplier = 1.0f;
+}
+
+}  // namespace
+
 // The hour's delivery effects start afresh and every gate opens; then the sensors of the plan
 // take their readings (a stock's fill, or the frost) into their outputs, and every signal route
-// sets the gate of the site it feeds.
+// sets the gate of the site it feeds. Every site is started afresh in the first hour of a plan;
+// in its later hours only the sites its routes give power, heat or tools: no consignment reaches
+// the others, so their effects stay as they were started, and the signal routes that feed a site
+// set its gate again every hour.
 void ColonyWorld::update_signals_and_gates() {
     const HourPlan& plan = hour_plan();
-    for (SiteState& st : site_states) {
-        st.gate_open = true;
-        st.power_assist = 0.0f;
-        st.heat_bonus = 0.0f;
-        st.tool_multiplier = 1.0f;
+    if (caches.effects_afresh_version != plan.version) {
+        for (SiteState& st : site_states) start_effects_afresh(st);
+        caches.effects_afresh_version = plan.version;
+    } else {
+        for (const int32_t i : plan.effect_targets) start_effects_afresh(site_states[static_cast<size_t>(i)]);
     }
 
     for (const HourPlan::Sensor& sensor : plan.sensors) {
@@ -111,16 +125,21 @@ void deliver(ColonyWorld& w, const HourPlan::Route& m, SiteState& dst, const Rou
 }
 
 // The hour's flows start at 0 (an inactive route, or one that cannot work, records 0), a signal
-// route records its signal, and every route's reading starts at 0; the consignment pool is
-// compacted first when more than half of it is garbage. Returns the hour's row of flows.
-float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan) {
+// route records its signal, and every route's reading starts at 0 (counting, in the same pass,
+// the consignments on the way); the consignment pool is compacted first when more than half of
+// it is garbage. Returns the hour's row of flows.
+float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan, size_t& on_the_way) {
     if (w.packet_pool_garbage > 1024 && w.packet_pool_garbage > w.packet_pool.size() / 2) w.compact_packet_pool();
     const size_t slot = history_slot(w.history_index);
     float* const flows = w.route_flows.data() + slot * w.flow_stride;
     std::fill(flows, flows + w.routes.size(), 0.0f);
     for (const HourPlan::SignalRoute& g : plan.signal_routes)
         flows[g.route] = w.route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
-    for (RouteState& state : w.route_states) state.signal_value = 0.0f;
+    on_the_way = 0;
+    for (RouteState& state : w.route_states) {
+        state.signal_value = 0.0f;
+        on_the_way += state.packet_count;
+    }
     return flows;
 }
 
@@ -148,9 +167,7 @@ struct ConsignmentCount {
     size_t most = save_limits::max_of(save_limits::Kind::PACKET);
     bool held_back = false;   // a route drew nothing this hour because the count was at the most
 
-    explicit ConsignmentCount(const ColonyWorld& w) {
-        for (const RouteState& state : w.route_states) on_the_way += state.packet_count;
-    }
+    explicit ConsignmentCount(size_t count) : on_the_way(count) {}
     bool full() const { return on_the_way >= most; }
 };
 
@@ -228,9 +245,10 @@ void move_and_deliver(ColonyWorld& w, const HourPlan::Route& m, RouteState& stat
 // delivers what arrives, in route order, and records what arrived; last the goods on the way.
 void ColonyWorld::update_routes_and_packets() {
     const HourPlan& plan = hour_plan();
-    float* const flows = start_the_hours_flows(*this, plan);
+    size_t consignments = 0;
+    float* const flows = start_the_hours_flows(*this, plan, consignments);
     TransitSum on_the_way{*this};
-    ConsignmentCount count{*this};
+    ConsignmentCount count{consignments};
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];

@@ -7,6 +7,7 @@
 //   4. Dispatching a party
 //   5. A party's orders
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -372,6 +373,20 @@ bool travel(ColonyWorld& w, size_t i) {
     return debrief_at_home(w, i);
 }
 
+// The first tile from k to stop of a row of visibility that is still in the fog, stop + 1 when
+// none is: eight tiles at a time while all eight are out of the fog (none of their bytes is 0).
+int past_charted(const uint8_t* vis, int k, int stop) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    while (k + 8 <= stop + 1) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, vis + k, sizeof eight);
+        if (((eight - kOnes) & ~eight & kHighs) != 0) break;
+        k += 8;
+    }
+    while (k <= stop && vis[k] != 0) ++k;
+    return k;
+}
+
 // A party's sight scan: the uncharted tiles in view go into its journal.
 void scan_into_journal(ColonyWorld& w, size_t i) {
     ScoutExpedition& p = w.scouts[i];
@@ -407,7 +422,10 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
             const uint8_t* vis = it == w.terrain.chunks.end() ? nullptr : it->second.vis[ly];
             std::array<uint64_t, 4>* seen = nullptr;
             for (int k = 0; k <= stop; ++k) {
-                if (vis && vis[lx + k] != 0) continue;
+                if (vis) {
+                    k = past_charted(vis + lx, k, stop);
+                    if (k > stop) break;
+                }
                 if (seen == nullptr) seen = &ix.tiles[key];
                 if (!mark_tile(*seen, lx + k, ly)) continue;
                 p.journal_tiles.emplace_back(tx + k, ty);

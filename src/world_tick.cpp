@@ -80,7 +80,7 @@ void ColonyWorld::tick_hour() {
 
     history_index = (history_index + 1) % kHistoryLength;
     if (history_index < 0) history_index += kHistoryLength;
-    const SupplyDays days = supply_days();
+    const SupplyDays days = supply_days(caches.hour_draw);
     for (int row = 0; row < kHistorySeriesCount; ++row) history[row][history_index] = history_sample(*this, days, row);
 }
 

@@ -1,7 +1,12 @@
 // Tests of the hourly production step: efficiency, supply and working level, status words, construction, stocks, spills.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "../bench/bench_colonies.h"
 #include "world.h"
+#include "world_fingerprint.h"
 #include "world_fixture.h"
 
 namespace colony {
@@ -432,6 +437,61 @@ TEST_F(WorldProduction, SitesNamingNoCatalogRecordAreInert) {
     EXPECT_EQ(w.harvested_total, 0.0);
     EXPECT_TRUE(w.log.empty());
     for (size_t r = 0; r < w.routes.size(); ++r) EXPECT_TRUE(w.packets_of(static_cast<int32_t>(r)).empty());
+}
+
+// A grown colony with most of its sites switched off, some of them on again, then all of them,
+// hour by hour against its twin whose hourly caches are forgotten before every hour (so every hour
+// is worked out as the first of its plan): every site reads the same in both, its status, report,
+// effects, gate and temperature, the hour it goes off, while it stays off and the hour it comes on
+// again. The switched-off roles show themselves paused, with no work and no effects, at the
+// temperature of the air where they stand; the console and panels read those same texts.
+TEST(WorldProductionSwitchedOff, SitesReadAsTheFirstHourOfTheirPlanWouldShowThem) {
+    auto kept = colony::bench::make_grown(3);
+    auto fresh = colony::bench::make_grown(3);
+    auto both = [&](auto change) {
+        change(*kept);
+        change(*fresh);
+    };
+    auto switch_on = [](ColonyWorld& w, size_t every) {
+        for (size_t i = 0; i < w.sites.size(); ++i)
+            if (i % every == 0) w.set_breaker(static_cast<int32_t>(i), true);
+    };
+    int paused_seen = 0;
+    for (int h = 1; h <= 30; ++h) {
+        SCOPED_TRACE("hour " + std::to_string(h));
+        if (h == 5) both(colony::bench::switch_off_most_sites);
+        if (h == 14) both([&](ColonyWorld& w) { switch_on(w, 3); });
+        if (h == 22) both([&](ColonyWorld& w) { switch_on(w, 1); });
+        kept->tick_hour();
+        fresh->caches.clear();
+        fresh->tick_hour();
+        for (size_t i = 0; i < kept->sites.size(); ++i) {
+            const int32_t s = static_cast<int32_t>(i);
+            Digest a, b;
+            digest_site(a, *kept, s);
+            digest_site(b, *fresh, s);
+            ASSERT_EQ(a.h, b.h) << "site " << i << " reads " << kept->status_text(s) << ", afresh "
+                                << fresh->status_text(s);
+            const SiteNode& node = kept->sites[i];
+            if (node.kind != EndpointKind::ROLE || !node.built || node.breaker_closed) continue;
+            const SiteState& st = kept->state_of(s);
+            ++paused_seen;
+            EXPECT_EQ(kept->status_word(s), "PAUSED (MANUAL)");
+            EXPECT_EQ(st.status.report, SiteReport::PAUSED);
+            EXPECT_EQ(st.status_code, -1);
+            EXPECT_EQ(st.efficiency, 0.0f);
+            EXPECT_EQ(st.output_rate, 0.0f);
+            EXPECT_EQ(st.power_assist, 0.0f);
+            EXPECT_EQ(st.heat_bonus, 0.0f);
+            EXPECT_EQ(st.tool_multiplier, 1.0f);
+            EXPECT_EQ(st.local_temp_c, kept->temperature_c - 0.0065f * (node.elevation_m - 80.0f));
+        }
+        ASSERT_EQ(world_digest(*kept), world_digest(*fresh));
+    }
+    EXPECT_GT(paused_seen, 0);
+    // All on again, the colony works as it did: no role stays paused.
+    for (size_t i = 0; i < kept->sites.size(); ++i)
+        EXPECT_NE(kept->status_word(static_cast<int32_t>(i)), "PAUSED (MANUAL)") << "site " << i;
 }
 
 }  // namespace
