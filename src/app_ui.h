@@ -142,6 +142,10 @@ inline constexpr size_t kMaxPendingSaves = 2;
 // Zoom limits of the map, pixels per tile.
 inline constexpr float kMinZoom = 4.5f;
 inline constexpr float kMaxZoom = 76.0f;
+// Below this zoom the map draws its sites and wires in a plainer form (fewer corners, no marks
+// along the wires, goods as bare dots): a grown colony fills the screen with symbols whose finer
+// detail could not be read, and drawing it all costs a software renderer most of its frame.
+inline constexpr float kFarMapZoom = 10.0f;
 
 struct ControlRoomUI {
     // ---- the world ----

@@ -207,6 +207,28 @@ inline void ring(ImDrawList* dl, ImVec2 c, float radius, ImU32 col, int segments
     }
 }
 
+// A filled regular polygon as above with no fringe: for a fill lying wholly on another shape of
+// the map's own (a body's card inside its outline), and for the far map's dots of a few pixels,
+// whose fringe could not be told from their edge.
+inline void flat_disc(ImDrawList* dl, ImVec2 c, float radius, ImU32 col, int segments) {
+    if ((col & IM_COL32_A_MASK) == 0 || !(radius > 0.0f)) return;
+    if (segments < 3 || segments > 64) {
+        dl->AddCircleFilled(c, radius, col, segments);
+        return;
+    }
+    const int n = segments;
+    const ImVec2* unit = unit_corners(n);
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    dl->PrimReserve((n - 2) * 3, n);
+    const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (int k = 0; k < n; ++k) dl->PrimWriteVtx(ImVec2(c.x + unit[k].x * radius, c.y + unit[k].y * radius), uv, col);
+    for (int k = 2; k < n; ++k) {
+        dl->PrimWriteIdx(base);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + k - 1));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + k));
+    }
+}
+
 // The same with the library's own segment count for that radius.
 inline void disc(ImDrawList* dl, ImVec2 c, float radius, ImU32 col) {
     disc(dl, c, radius, col, dl->_CalcCircleAutoSegmentCount(radius));

@@ -1,4 +1,4 @@
-// Map symbols: dashed strokes, tile features, route wires with goods in transit, benchmarks and scout parties, sites with their badges.
+// Map symbols: dashed strokes, tile features, route wires with goods in transit, benchmarks and scout parties, sites with their badges; sites and wires in a plainer form on the far map.
 #include "app_ui.h"
 #include "app_ui_map_draw.h"
 
@@ -38,6 +38,19 @@ void draw_clockwise_arc(ImDrawList* dl, ImVec2 c, float radius, float fraction, 
     dl->PathArcTo(c, radius, kUp, kUp + fraction * 2.0f * kPi, segments);
     dl->PathStroke(color, 0, thickness);
 }
+
+// The same for the far map: corners in proportion to the sweep, at most `full` for the whole circle.
+void draw_far_clockwise_arc(ImDrawList* dl, ImVec2 c, float radius, float fraction, uint32_t color, int full,
+                            float thickness) {
+    if (!(fraction > 0.0f)) return;
+    fraction = std::min(fraction, 1.0f);
+    const int segments = std::max(2, static_cast<int>(std::ceil(float(full) * fraction)));
+    draw_clockwise_arc(dl, c, radius, fraction, color, segments, thickness);
+}
+
+// Corners of a round site body or ring on the far map, where a dozen look as round as more.
+constexpr int kFarRoundSegments = 12;
+int far_segments(int segments, bool plain) { return plain ? std::min(segments, kFarRoundSegments) : segments; }
 
 // The first `count` characters (not bytes) of a UTF-8 text.
 std::string_view first_chars(std::string_view s, size_t count) {
@@ -236,13 +249,40 @@ WireStyle wire_style(const ThemePalette& pal, const RouteWire& route, const Rout
 ImVec2 along(ImVec2 p, ImVec2 u, float t) { return ImVec2(p.x + u.x * t, p.y + u.y * t); }
 ImVec2 offset(ImVec2 p, ImVec2 n, float k) { return ImVec2(p.x + n.x * k, p.y + n.y * k); }
 
+// The far map's wire: the body's rails alone, with no marks along it; the plain route (dashed up
+// close) a thin solid line, lighter than a graded track's.
+void draw_far_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 c0, ImVec2 c1,
+                        ImVec2 n) {
+    const uint32_t col = style.color;
+    const RoadUpgrade up = route.road_upgrade;
+    if (style.signal) {
+        map_draw::line(dl, c0, c1, col, 1.5f);
+    } else if (up == RoadUpgrade::MASONRY_FLUME || route.medium == MediumKind::FLUME) {
+        map_draw::line(dl, offset(c0, n, 2.5f), offset(c1, n, 2.5f), col, 1.6f);
+        map_draw::line(dl, offset(c0, n, -2.5f), offset(c1, n, -2.5f), col, 1.6f);
+    } else if (up == RoadUpgrade::GRADED_BARROW_TRACK) {
+        map_draw::line(dl, c0, c1, col, 2.0f);
+    } else if (up == RoadUpgrade::PAVED_ROAD) {
+        map_draw::line(dl, offset(c0, n, 2.0f), offset(c1, n, 2.0f), col, 1.6f);
+        map_draw::line(dl, offset(c0, n, -2.0f), offset(c1, n, -2.0f), col, 1.6f);
+    } else if (up == RoadUpgrade::TIMBER_TRAMWAY) {
+        map_draw::line(dl, c0, c1, col, 1.8f);
+    } else {
+        map_draw::line(dl, c0, c1, with_alpha(col, 0.7f), 1.0f);
+    }
+}
+
 void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 p1, ImVec2 u,
-                    ImVec2 n, float len) {
+                    ImVec2 n, float len, bool plain) {
     const uint32_t col = style.color;
     // Only the stretch of the wire inside the view carries marks worth emitting.
     Span span;
     if (!visible_span(dl, p0, u, len, 8.0f, span)) return;
     const ImVec2 c0 = along(p0, u, span.t0), c1 = along(p0, u, span.t1);
+    if (plain) {
+        draw_far_wire_body(dl, route, style, c0, c1, n);
+        return;
+    }
     if (style.signal) {
         map_draw::line(dl, c0, c1, col, 1.5f);
         for (float t = first_mark(18.0f, 22.0f, span, 3.0f); len - 12.0f > 18.0f && t < len - 12.0f && t <= span.t1 + 3.0f;
@@ -329,7 +369,8 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
     const ColonyWorld& w = *world;
     const RouteState& state = w.route_state_of(route.id);
     const WireStyle style = wire_style(pal, route, state, highlighted);
-    draw_wire_body(dl, route, style, p0, p1, u, n, len);
+    const bool plain = zoom < kFarMapZoom;
+    draw_wire_body(dl, route, style, p0, p1, u, n, len, plain);
 
     // 6. Arrowhead at the target end.
     const ImVec2 tip = along(p1, u, -2.0f);
@@ -344,7 +385,14 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
         if (std::isfinite(phase)) {
             const float s = phase <= 1.0f ? phase : 2.0f - phase;
             const ImVec2 q = offset(ImVec2(p0.x + d.x * s, p0.y + d.y * s), n, 3.0f);
-            if (near_clip(dl, q, 4.0f)) map_draw::disc(dl, q, 2.8f, phase <= 1.0f ? pal.good : pal.ink_muted, 8);
+            const uint32_t col = phase <= 1.0f ? pal.good : pal.ink_muted;
+            if (near_clip(dl, q, 4.0f)) {
+                if (plain) {
+                    map_draw::flat_disc(dl, q, 2.8f, col, 6);
+                } else {
+                    map_draw::disc(dl, q, 2.8f, col, 8);
+                }
+            }
         }
     }
 
@@ -354,6 +402,10 @@ void ControlRoomUI::render_route_wire(ImDrawList* dl, const RouteWire& route) {
         if (!std::isfinite(t)) continue;
         const ImVec2 q(p0.x + d.x * t, p0.y + d.y * t);
         if (!near_clip(dl, q, 40.0f)) continue;   // its amount label reaches 40 px to the right
+        if (plain) {   // far off, a bare dot the size of the ringed one's colour
+            map_draw::flat_disc(dl, q, 3.0f, pal.accent, 6);
+            continue;
+        }
         map_draw::disc(dl, q, 3.6f, pal.accent, 8);
         map_draw::ring(dl, q, 3.6f, pal.paper, 8, 1.0f);
         if (zoom >= 20.0f && pk.amount >= 0.5f) {
@@ -463,7 +515,17 @@ void ControlRoomUI::render_scouts_and_benchmarks(ImDrawList* dl) {
 namespace {
 
 // A body polygon of n segments inscribed in the circle: filled with card, outlined in the body colour.
-void body(ImDrawList* dl, ImVec2 c, float radius, int segments, uint32_t card, uint32_t outline, float thickness) {
+// The plain (far) body is the outline's colour filled out to the stroke's outer edge with the card
+// laid inside its inner edge, unfringed: half the vertices, and round bodies of a dozen corners.
+void body(ImDrawList* dl, ImVec2 c, float radius, int segments, uint32_t card, uint32_t outline, float thickness,
+          bool plain) {
+    if (plain) {
+        const int n = far_segments(segments, true);
+        const float half = 0.5f * thickness;
+        map_draw::disc(dl, c, radius - 0.5f + half, outline, n);
+        map_draw::flat_disc(dl, c, radius - 0.5f - half, card, n);
+        return;
+    }
     map_draw::disc(dl, c, radius, card, segments);
     map_draw::ring(dl, c, radius, outline, segments, thickness);
 }
@@ -493,20 +555,25 @@ void env_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, fl
 }
 
 void stock_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteState& site, float cx, float cy, float R,
-                 uint32_t B) {
+                 uint32_t B, bool plain) {
     const ImVec2 c(cx, cy);
-    body(dl, c, R, 8, pal.card, B, 1.8f);
-    map_draw::ring(dl, c, 0.48f * R, pal.info, 16, 1.4f);
-    dl->PathArcTo(c, 0.48f * R, 0.5f * kPi, 1.5f * kPi, 10);   // straight down through west to straight up
+    body(dl, c, R, 8, pal.card, B, 1.8f, plain);
+    map_draw::ring(dl, c, 0.48f * R, pal.info, far_segments(16, plain), 1.4f);
+    dl->PathArcTo(c, 0.48f * R, 0.5f * kPi, 1.5f * kPi, plain ? 6 : 10);   // straight down through west to straight up
     dl->PathFillConvex(pal.info);
     const float fill = site.stock / std::max(site.capacity, 1.0f);
     if (std::isfinite(fill) && std::clamp(fill, 0.0f, 1.0f) > 0.01f) {
-        draw_clockwise_arc(dl, c, R + 2.8f, std::clamp(fill, 0.0f, 1.0f), pal.info, 20, 2.4f);
+        if (plain) {
+            draw_far_clockwise_arc(dl, c, R + 2.8f, std::clamp(fill, 0.0f, 1.0f), pal.info, kFarRoundSegments, 2.4f);
+        } else {
+            draw_clockwise_arc(dl, c, R + 2.8f, std::clamp(fill, 0.0f, 1.0f), pal.info, 20, 2.4f);
+        }
     }
 }
 
-void compass_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, uint32_t A) {
-    body(dl, ImVec2(cx, cy), R, 16, pal.card, B, 1.8f);
+void compass_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, uint32_t A,
+                   bool plain) {
+    body(dl, ImVec2(cx, cy), R, 16, pal.card, B, 1.8f, plain);
     const float t = 0.78f * R, w = 0.24f * R;
     dl->AddTriangleFilled(ImVec2(cx, cy - t), ImVec2(cx - w, cy), ImVec2(cx + w, cy), pal.info);
     dl->AddTriangleFilled(ImVec2(cx, cy + t), ImVec2(cx - w, cy), ImVec2(cx + w, cy), A);
@@ -515,18 +582,19 @@ void compass_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, 
     map_draw::disc(dl, ImVec2(cx, cy), 2.0f, pal.paper);
 }
 
-void water_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B) {
+void water_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, bool plain) {
     const ImVec2 c(cx, cy);
-    body(dl, c, R, 18, pal.card, B, 1.8f);
-    map_draw::ring(dl, c, 0.56f * R, pal.info, 14, 1.4f);
+    body(dl, c, R, 18, pal.card, B, 1.8f, plain);
+    map_draw::ring(dl, c, 0.56f * R, pal.info, far_segments(14, plain), 1.4f);
     for (int k = 0; k < 6; ++k) {
         const float a = float(k) * kPi / 3.0f;
         map_draw::line(dl, c, ImVec2(cx + std::cos(a) * 0.7f * R, cy + std::sin(a) * 0.7f * R), pal.info, 1.4f);
     }
 }
 
-void forest_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, uint32_t A) {
-    body(dl, ImVec2(cx, cy), R, 6, pal.card, B, 1.8f);
+void forest_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, float R, uint32_t B, uint32_t A,
+                  bool plain) {
+    body(dl, ImVec2(cx, cy), R, 6, pal.card, B, 1.8f, plain);
     map_draw::line(dl, ImVec2(cx, cy - 0.65f * R), ImVec2(cx, cy + 0.65f * R), A, 2.0f);
     const ImVec2 apex(cx, cy - 0.15f * R);
     dl->AddTriangleFilled(apex, ImVec2(cx - 0.58f * R, cy - 0.5f * R), ImVec2(cx - 0.58f * R, cy + 0.18f * R), pal.good);
@@ -534,11 +602,11 @@ void forest_glyph(ImDrawList* dl, const ThemePalette& pal, float cx, float cy, f
 }
 
 void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuffer> outputs, uint8_t process_class,
-                 float cx, float cy, float R, uint32_t B, uint32_t A) {
+                 float cx, float cy, float R, uint32_t B, uint32_t A, bool plain) {
     const ImVec2 c(cx, cy);
     switch (process_class) {
     case 0: {   // extraction: a pick over a cross
-        body(dl, c, R, 6, pal.card, B, 1.8f);
+        body(dl, c, R, 6, pal.card, B, 1.8f, plain);
         const float k = 0.52f * R;
         diagonal_cross(dl, cx, cy, k, A, 1.8f);
         map_draw::line(dl, ImVec2(cx - k, cy - k), ImVec2(cx - 0.35f * k, cy - 1.15f * k), B, 1.6f);
@@ -546,15 +614,17 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
         break;
     }
     case 1: {   // thermal: coals under a flame
-        body(dl, c, R, 16, pal.card, B, 1.8f);
+        body(dl, c, R, 16, pal.card, B, 1.8f, plain);
         const float k = 0.25f * R;
-        for (int j = -1; j <= 1; ++j) map_draw::ring(dl, ImVec2(cx + float(j) * 1.65f * k, cy + 0.18f * R), k, A, 10, 1.5f);
+        for (int j = -1; j <= 1; ++j) {
+            map_draw::ring(dl, ImVec2(cx + float(j) * 1.65f * k, cy + 0.18f * R), k, A, plain ? 6 : 10, 1.5f);
+        }
         dl->AddTriangleFilled(ImVec2(cx, cy - 0.65f * R), ImVec2(cx - 0.3f * R, cy - 0.08f * R),
                               ImVec2(cx + 0.3f * R, cy - 0.08f * R), pal.bad);
         break;
     }
     case 2: {   // mechanical: a gear
-        body(dl, c, R, 16, pal.card, B, 1.6f);
+        body(dl, c, R, 16, pal.card, B, 1.6f, plain);
         const float k = 0.52f * R;
         for (int j = 0; j < 8; ++j) {
             const float a = float(j) * kPi / 4.0f;
@@ -562,13 +632,13 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
             map_draw::line(dl, ImVec2(cx + ca * 0.6f * k, cy + sa * 0.6f * k), ImVec2(cx + ca * 1.38f * k, cy + sa * 1.38f * k),
                         A, 2.2f);
         }
-        map_draw::disc(dl, c, 0.85f * k, pal.card, 14);
-        map_draw::ring(dl, c, 0.85f * k, B, 14, 1.6f);
+        map_draw::disc(dl, c, 0.85f * k, pal.card, plain ? 8 : 14);
+        map_draw::ring(dl, c, 0.85f * k, B, plain ? 8 : 14, 1.6f);
         map_draw::disc(dl, c, 2.2f, A);
         break;
     }
     case 3: {   // vessel: a U with its contents
-        body(dl, c, R, 14, pal.card, B, 1.8f);
+        body(dl, c, R, 14, pal.card, B, 1.8f, plain);
         const float k = 0.52f * R;
         const ImVec2 pts[4] = {ImVec2(cx - k, cy - 0.6f * k), ImVec2(cx - k, cy + 0.85f * k),
                                ImVec2(cx + k, cy + 0.85f * k), ImVec2(cx + k, cy - 0.6f * k)};
@@ -577,7 +647,7 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
         break;
     }
     case 4: {   // carrier: a double chevron pointing east
-        body(dl, c, R, 14, pal.card, B, 1.8f);
+        body(dl, c, R, 14, pal.card, B, 1.8f, plain);
         const float k = 0.38f * R;
         map_draw::line(dl, ImVec2(cx - k, cy - k), ImVec2(cx, cy), A, 2.0f);
         map_draw::line(dl, ImVec2(cx - k, cy + k), ImVec2(cx, cy), A, 2.0f);
@@ -586,7 +656,7 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
         break;
     }
     case 5: {   // signal: a knife switch, closed while the signal is on
-        body(dl, c, R, 8, pal.card, B, 1.8f);
+        body(dl, c, R, 8, pal.card, B, 1.8f, plain);
         const float k = 0.48f * R;
         const ImVec2 l(cx - k, cy), rt(cx + k, cy);
         map_draw::disc(dl, l, 2.3f, B);
@@ -599,14 +669,14 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
         break;
     }
     case 6: {   // care: a cross of two bars
-        body(dl, c, R, 16, pal.card, B, 1.8f);
+        body(dl, c, R, 16, pal.card, B, 1.8f, plain);
         const float half = std::max(0.24f * R, 2.2f) * 0.5f;
         dl->AddRectFilled(ImVec2(cx - 0.55f * R, cy - half), ImVec2(cx + 0.55f * R, cy + half), pal.bad);
         dl->AddRectFilled(ImVec2(cx - half, cy - 0.55f * R), ImVec2(cx + half, cy + 0.55f * R), pal.bad);
         break;
     }
     default: {   // general: a roof on two posts
-        body(dl, c, R, 6, pal.card, B, 1.8f);
+        body(dl, c, R, 6, pal.card, B, 1.8f, plain);
         const float k = 0.54f * R;
         dl->AddTriangleFilled(ImVec2(cx, cy - 1.05f * k), ImVec2(cx - 1.1f * k, cy - 0.1f * k),
                               ImVec2(cx + 1.1f * k, cy - 0.1f * k), A);
@@ -624,26 +694,27 @@ void ControlRoomUI::render_unit_distinctive_icon(ImDrawList* dl, const SiteNode&
                                                  uint32_t body_color, uint32_t accent_color) const {
     const ThemePalette& pal = palette();
     const float R = radius;
+    const bool plain = zoom < kFarMapZoom;
     if (site.kind == EndpointKind::ENV) {
         env_glyph(dl, pal, site, cx, cy, R);
         return;
     }
     if (site.kind == EndpointKind::STOCK) {
-        stock_glyph(dl, pal, world ? world->state_of(site.id) : SiteState{}, cx, cy, R, body_color);
+        stock_glyph(dl, pal, world ? world->state_of(site.id) : SiteState{}, cx, cy, R, body_color, plain);
         return;
     }
     // A role, or a site whose record is gone (drawn as a general role).
     const RoleSpec* role = world ? world->role_of(site) : nullptr;
     const std::string_view unit = role ? std::string_view(role->unit_code) : std::string_view();
     if (site.is_scout_or_lookout || unit == "SIG") {
-        compass_glyph(dl, pal, cx, cy, R, body_color, accent_color);
+        compass_glyph(dl, pal, cx, cy, R, body_color, accent_color, plain);
     } else if (unit == "WAT") {
-        water_glyph(dl, pal, cx, cy, R, body_color);
+        water_glyph(dl, pal, cx, cy, R, body_color, plain);
     } else if (unit == "FOR") {
-        forest_glyph(dl, pal, cx, cy, R, body_color, accent_color);
+        forest_glyph(dl, pal, cx, cy, R, body_color, accent_color, plain);
     } else {
         const std::span<const PinBuffer> outputs = world ? std::as_const(*world).outputs_of(site.id) : std::span<const PinBuffer>();
-        class_glyph(dl, pal, outputs, role ? role->process_class : uint8_t(7), cx, cy, R, body_color, accent_color);
+        class_glyph(dl, pal, outputs, role ? role->process_class : uint8_t(7), cx, cy, R, body_color, accent_color, plain);
     }
 }
 
@@ -744,7 +815,11 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     // 8. Working arc: sweeps once per game hour, each site offset by its id.
     if (role && site.built && !site.crew.empty() && state.status.word == SiteWord::OPERATIONAL) {
         const float sweep = std::fmod(float(site.id) * 0.19f + hour_progress, 1.0f);
-        draw_clockwise_arc(dl, p, R + 2.5f, sweep, with_alpha(pal.good, 0.78f), 18, 2.0f);
+        if (zoom < kFarMapZoom) {
+            draw_far_clockwise_arc(dl, p, R + 2.5f, sweep, with_alpha(pal.good, 0.78f), kFarRoundSegments, 2.0f);
+        } else {
+            draw_clockwise_arc(dl, p, R + 2.5f, sweep, with_alpha(pal.good, 0.78f), 18, 2.0f);
+        }
     }
 
     // 9. Pin callouts: inputs on the left, outputs on the right.

@@ -152,6 +152,40 @@ TEST(MapCanvas, HoverReachesTheSiteRadiusPlusFiveAtEveryZoom) {
     }
 }
 
+TEST(MapCanvas, FromAfarSitesAndWiresStillAnswerHoverClicksAndWiring) {
+    MapFixture f;
+    const int32_t a = f.place_role(MapFixture::kX - 6.0f, MapFixture::kY);
+    const int32_t b = f.place_stock(MapFixture::kX + 6.0f, MapFixture::kY);
+    f.look_at(MapFixture::kX, MapFixture::kY, kMinZoom);
+    ASSERT_LT(f.h.ui->zoom, kFarMapZoom);
+
+    // Two clicks in wiring mode make the route.
+    f.h.ui->wiring_mode = true;
+    f.click_site(a);
+    EXPECT_EQ(f.h.ui->wire_source_node, a);
+    const size_t before = f.route_count();
+    f.click_site(b);
+    ASSERT_EQ(f.route_count(), before + 1);
+    const int32_t route = f.h.world.routes.back().id;
+    EXPECT_FALSE(f.h.ui->wiring_mode);
+
+    // The new wire and both sites answer the mouse.
+    const ImVec2 g = f.empty_ground();
+    f.h.click(g.x, g.y);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+    const ImVec2 mid = f.h.ui->world_to_screen(MapFixture::kX, MapFixture::kY);
+    f.h.mouse_move(mid.x, mid.y);
+    EXPECT_EQ(f.h.ui->hovered_wire, route);
+    f.h.click(mid.x, mid.y);
+    EXPECT_EQ(f.h.ui->selected_wire, route);
+    const ImVec2 pb = f.screen_of_site(b);
+    f.h.mouse_move(pb.x, pb.y);
+    EXPECT_EQ(f.h.ui->hovered_node, b);
+    f.click_site(a);
+    EXPECT_EQ(f.h.ui->selected_node, a);
+    EXPECT_EQ(f.h.ui->selected_wire, -1);
+}
+
 TEST(MapCanvas, ShiftClickStartsWiringAndKeepsTheSelection) {
     MapFixture f;
     const int32_t a = f.place_role(MapFixture::kX - 3.0f, MapFixture::kY);

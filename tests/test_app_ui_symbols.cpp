@@ -1,8 +1,10 @@
 // Map symbols drawn into a draw list of their own: dashes, division guards, trimming of wires, culling of far sites, the feature symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "ui_harness.h"
 
@@ -219,6 +221,124 @@ TEST(MapSymbols, EverySiteKindAndProcessClassDrawsItsIcon) {
         h.ui->render_unit_distinctive_icon(&p.dl, orphan, 300.0f, 300.0f, 14.0f, 0xFF000000u, 0xFF0000FFu);
         EXPECT_GT(p.vertices(), 0);
     });
+}
+
+// ---- the far map ----
+
+// One site of the sandbox's first role on quiet ground, seen from afar.
+struct FarSite {
+    UiHarness h{HarnessGame::Sandbox};
+    int32_t a = -1;
+
+    FarSite() {
+        h.ui->paused = true;
+        h.ui->camera_x = 90.0f;
+        h.ui->camera_y = 0.0f;
+        h.ui->zoom = kMinZoom;
+        a = h.world.place_site(EndpointRef{EndpointKind::ROLE, 0}, 90.0f, 0.0f, true);
+        h.frame();
+    }
+    SiteNode& site() { return h.world.sites[static_cast<size_t>(a)]; }
+
+    // The vertices of the site drawn alone, with the mouse well away from it.
+    struct Drawn {
+        std::vector<ImDrawVert> verts;
+        ImVec2 centre;
+        int vertices() const { return static_cast<int>(verts.size()); }
+        int vertices_of(uint32_t col) const {
+            return static_cast<int>(std::count_if(verts.begin(), verts.end(), [col](const ImDrawVert& v) { return v.col == col; }));
+        }
+        // Of that colour on the body's rim: within a pixel inside its radius of 9.5 px (the glyph
+        // lies well inside, the rings around it outside).
+        int rim_of(uint32_t col) const {
+            return static_cast<int>(std::count_if(verts.begin(), verts.end(), [&](const ImDrawVert& v) {
+                const float d = std::hypot(v.pos.x - centre.x, v.pos.y - centre.y);
+                return v.col == col && d >= 8.5f && d <= 10.0f;
+            }));
+        }
+    };
+    Drawn draw() {
+        Drawn out;
+        const SiteNode& s = site();
+        out.centre = h.ui->world_to_screen(s.x, s.y);
+        in_frame(h, ImVec2(5.0f, 5.0f), [&](Probe& p) {
+            h.ui->render_site_node(&p.dl, s);
+            out.verts.assign(p.dl.VtxBuffer.begin(), p.dl.VtxBuffer.end());
+        });
+        return out;
+    }
+};
+
+TEST(MapSymbols, FromAfarASiteStillShowsItsStatusHighlightAndConstruction) {
+    FarSite f;
+    ASSERT_LT(f.h.ui->zoom, kFarMapZoom);
+    const ThemePalette& pal = f.h.ui->palette();
+    const FarSite::Drawn plain = f.draw();
+    ASSERT_GT(plain.vertices(), 0);
+
+    // An open breaker turns the outline bad.
+    EXPECT_EQ(plain.rim_of(pal.bad), 0);
+    f.site().breaker_closed = false;
+    EXPECT_GT(f.draw().rim_of(pal.bad), 0);
+    f.site().breaker_closed = true;
+
+    // Selected: the highlight ring, and the body outlined in info.
+    const uint32_t ring = with_alpha(pal.info, 0.85f);
+    EXPECT_EQ(plain.vertices_of(ring), 0);
+    f.h.ui->selected_node = f.a;
+    const FarSite::Drawn picked = f.draw();
+    EXPECT_GT(picked.vertices_of(ring), 0);
+    EXPECT_GT(picked.rim_of(pal.info), 0);
+    EXPECT_EQ(plain.rim_of(pal.info), 0);
+    f.h.ui->selected_node = -1;
+
+    // Under construction: the dashed ring in info and the progress arc in accent.
+    f.site().built = false;
+    f.site().build_progress = 0.5f;
+    const FarSite::Drawn building = f.draw();
+    EXPECT_GT(building.vertices_of(pal.info), plain.vertices_of(pal.info));
+    EXPECT_GT(building.vertices_of(pal.accent), plain.vertices_of(pal.accent));
+}
+
+// Just below and just above the far map's zoom the symbols are the same size, so what each form
+// takes compares directly.
+TEST(MapSymbols, FromAfarSitesAndWiresTakeFarFewerVertices) {
+    const float below = std::nextafter(kFarMapZoom, 0.0f);
+    {
+        UiHarness h(HarnessGame::Sandbox);
+        const auto icons = [&h](float zoom) {
+            h.ui->zoom = zoom;
+            int n = 0;
+            for (const SiteNode& s : h.world.sites) {
+                in_frame(h, ImVec2(0, 0), [&](Probe& p) {
+                    h.ui->render_unit_distinctive_icon(&p.dl, s, 300.0f, 300.0f, 9.5f, 0xFF000000u, 0xFF0000FFu);
+                    EXPECT_TRUE(p.all_finite());
+                    n += p.vertices();
+                });
+            }
+            return n;
+        };
+        const int close = icons(kFarMapZoom), far = icons(below);
+        EXPECT_GT(far, 0);
+        EXPECT_LT(far * 4, close * 3) << far << " against " << close;
+    }
+    {
+        // A plain route 20 tiles long with goods on it.
+        WireFixture f(90.0f, 0.0f, 110.0f, 0.0f);
+        const auto wire = [&f](float zoom) {
+            f.h.ui->zoom = zoom;
+            int n = 0;
+            in_frame(f.h, ImVec2(0, 0), [&](Probe& p) {
+                f.h.ui->render_route_wire(&p.dl, f.route());
+                EXPECT_TRUE(p.all_finite());
+                n = p.vertices();
+            });
+            return n;
+        };
+        const int close = wire(kFarMapZoom), far = wire(below);
+        EXPECT_GT(far, 0);
+        EXPECT_LT(far * 2, close) << far << " against " << close;
+    }
 }
 
 TEST(MapSymbols, ARouteNamingSitesThatAreGoneDrawsNothing) {
