@@ -95,6 +95,7 @@ struct WindowBench {
         int64_t copied = 0;
         int64_t redrawn = 0;
         double picture_pixels = 0.0;
+        double composed_pixels = 0.0;
     } counts;
 
     void count_frame(const colony::ControlRoomUI& ui) {
@@ -108,9 +109,16 @@ struct WindowBench {
         const colony::LayerCache& cache = ui.in_main_menu ? ui.backdrop_layers : ui.map_layers;
         counts.copied += cache.copied + cache.redrawn;
         counts.redrawn += cache.redrawn;
+        // The menu counts the pixels its pictures put on the frame and those composed into its
+        // picture of the screen; the game, the pictures drawn this frame.
+        if (ui.in_main_menu) {
+            counts.picture_pixels += cache.frame_pixels;
+            counts.composed_pixels += cache.composed_pixels;
+            return;
+        }
         for (const auto& [cell, e] : cache.entries) {
             if (e.last_used == cache.frame && e.texture) {
-                const float k = e.zoom > 0.0f && !ui.in_main_menu ? ui.zoom / e.zoom : 1.0f;
+                const float k = e.zoom > 0.0f ? ui.zoom / e.zoom : 1.0f;
                 counts.picture_pixels += double(e.w) * double(e.h) * double(k) * double(k);
             }
         }
@@ -161,11 +169,15 @@ struct WindowBench {
         std::printf("; load average %s\n", load_average().c_str());
         if (counts.frames > 0) {
             const double n = double(counts.frames);
-            std::printf("  per frame: %.0f draw commands, %.0f vertices, %.1f pictures drawn (%.2f redrawn), "
-                        "pictures %.2f screens of pixels\n",
-                        double(counts.commands) / n, double(counts.vertices) / n, double(counts.copied) / n,
-                        double(counts.redrawn) / n,
-                        counts.picture_pixels / n / (double(f.fb_width) * double(f.fb_height)));
+            const double screen = double(f.fb_width) * double(f.fb_height);
+            std::printf(
+                "  per frame: %.0f draw commands, %.0f vertices, %.1f pictures drawn (%.2f redrawn), "
+                "pictures %.2f screens of pixels",
+                double(counts.commands) / n, double(counts.vertices) / n, double(counts.copied) / n,
+                double(counts.redrawn) / n, counts.picture_pixels / n / screen);
+            if (counts.composed_pixels > 0.0)
+                std::printf(" (%.2f composed off the frame)", counts.composed_pixels / n / screen);
+            std::printf("\n");
         }
         std::fflush(stdout);
     }

@@ -139,6 +139,7 @@ void handle_main_menu_escape(ControlRoomUI& ui) {
 }  // namespace
 
 void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
+    frame_covers_display = false;
     if (!world) return;
 
     apply_theme_style(theme);

@@ -7,11 +7,16 @@
 //   4. contours and hachures
 //   5. vignette and caption
 //   6. the still layers in cells of tiles, through the layer cache
-//   7. render_main_menu_background_canvas
+//   7. the cells and the vignette composed into one picture
+//   8. render_main_menu_background_canvas
 //
 // The map drifts by whole pixels, so the still layers (symbols, grid, relief) of each cell of
-// 16 by 16 tiles are drawn once into a picture and copied each frame; the flowing water's dots,
-// the vignette and the caption are drawn into the frame.
+// 16 by 16 tiles are drawn once into a picture. Where the shell's pictures can be copied as rows,
+// the cells' pictures and the vignette over them are composed into one picture of the screen each
+// time the map has moved by a pixel, and that picture is copied onto every frame as it is: no
+// pixel of it shaded, and the frame need not be cleared beneath it. The flowing water's dots
+// (tinted as the vignette would tint them) and the caption are drawn into the frame. Otherwise
+// the cells' pictures are drawn into the frame, then the dots, the vignette and the caption.
 #include "app_ui.h"
 
 #include <algorithm>
@@ -153,8 +158,22 @@ void draw_tile_symbols(const ControlRoomUI& ui, ImDrawList* dl, const BackdropVi
     }
 }
 
+ImVec4 vignette_at(const ControlRoomUI& ui, const BackdropView& v, float x);
+
+// A colour drawn over the vignette that shows as the colour drawn beneath it would: its own
+// colour tinted by the vignette's there, its opacity kept.
+uint32_t under_vignette(uint32_t col, const ImVec4& vig) {
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(col);
+    const float k = 1.0f - vig.w;
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(vig.w * vig.x + k * c.x, vig.w * vig.y + k * c.y, vig.w * vig.z + k * c.z, c.w));
+}
+
 // The dots flowing down the water tiles: they move every frame, so they go over the still layers.
-void draw_flow_dots(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp) {
+// Over a picture that holds the vignette already they are tinted as the vignette drawn over them
+// would tint them.
+void draw_flow_dots(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
+                    bool over_vignette) {
     if (!ui.show_hydrography) return;
     const uint32_t dot = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
     for (int32_t y = v.first_y(); y <= v.last_y(); ++y) {
@@ -162,7 +181,8 @@ void draw_flow_dots(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView&
             const auto f = static_cast<TileFeature>(smp.feature[sample_index(smp, x, y)]);
             if (!is_water_feature(f)) continue;
             const ImVec2 c = v.to_screen(float(x) + 0.5f, float(y) + 0.5f);
-            dl->AddCircleFilled(ImVec2(c.x, c.y - v.s / 2.0f + flow_dot_offset(x, y, v.t, v.s)), 1.6f, dot);
+            const uint32_t col = over_vignette ? under_vignette(dot, vignette_at(ui, v, c.x)) : dot;
+            dl->AddCircleFilled(ImVec2(c.x, c.y - v.s / 2.0f + flow_dot_offset(x, y, v.t, v.s)), 1.6f, col);
         }
     }
 }
@@ -267,6 +287,20 @@ void draw_vignette(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& 
     dl->AddRectFilledMultiColor(ImVec2(0.3f * v.W, 0.0f), ImVec2(0.56f * v.W, v.H), mid, clear, clear, mid);
 }
 
+// The vignette's colour at screen x (channels from 0 to 1), as its two gradients give it.
+ImVec4 vignette_at(const ControlRoomUI& ui, const BackdropView& v, float x) {
+    const ImVec4 edge = ImGui::ColorConvertU32ToFloat4(ui.palette().vignette_edge);
+    const ImVec4 mid = ImGui::ColorConvertU32ToFloat4(ui.palette().vignette_mid);
+    const ImVec4 clear(mid.x, mid.y, mid.z, 0.0f);
+    auto mix = [](const ImVec4& a, const ImVec4& b, float t) {
+        return ImVec4(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t);
+    };
+    const float split = 0.3f * v.W, end = 0.56f * v.W;
+    if (!(x < end)) return clear;
+    if (x <= split) return mix(edge, mid, split > 0.0f ? std::max(x, 0.0f) / split : 0.0f);
+    return mix(mid, clear, (x - split) / (end - split));
+}
+
 void draw_caption(const ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const TerrainMap& terrain) {
     char caption[128];
     std::snprintf(caption, sizeof caption,
@@ -330,15 +364,12 @@ struct CellsDrawn {
     bool covered = true;   // every cell in view copied from a picture: no paper shows beneath
 };
 
-// Each cell's picture copied (drawn into it first when it is missing or stale).
-CellsDrawn draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
-                             const CellRange& r, uint64_t content, bool exact) {
-    LayerCache& cache = ui.backdrop_layers;
-    cache.begin_frame(true, exact);
-    LayerBlending blend;
-    bool ok = true, covered = true;
-    for (int32_t gy = r.gy0; gy <= r.gy1 && ok; ++gy) {
-        for (int32_t gx = r.gx0; gx <= r.gx1 && ok; ++gx) {
+// Calls visit(gx, gy, want, bounds) for each cell in view, rows first, with what the frame wants
+// of its picture and its square on whole pixels, until visit returns false; false then.
+template <typename Visit>
+bool for_each_cell(const BackdropView& v, const CellRange& r, uint64_t content, const Visit& visit) {
+    for (int32_t gy = r.gy0; gy <= r.gy1; ++gy) {
+        for (int32_t gx = r.gx0; gx <= r.gx1; ++gx) {
             LayerWant want;
             want.cell = (uint64_t(uint32_t(gx)) << 32) | uint64_t(uint32_t(gy));
             want.content = content;
@@ -349,21 +380,131 @@ CellsDrawn draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropVi
             want.origin_y = o.y;
             const ImVec4 bounds(std::round(o.x), std::round(o.y), std::round(e.x), std::round(e.y));
             if (bounds.z <= 0.0f || bounds.w <= 0.0f || bounds.x >= v.W || bounds.y >= v.H) continue;
-            ok = draw_layer_cell(cache, ui.layer_seam, blend, dl, want, bounds, ui.palette().paper, [&](ImDrawList* list) {
-                draw_still_layers(ui, list, cell_view(v, gx, gy), smp);
-            });
-            const auto entry = cache.entries.find(want.cell);
-            covered = covered && ok && entry != cache.entries.end() && entry->second.texture;
+            if (!visit(gx, gy, want, bounds)) return false;
         }
     }
+    return true;
+}
+
+// Each cell's picture copied (drawn into it first when it is missing or stale).
+CellsDrawn draw_cached_cells(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp,
+                             const CellRange& r, uint64_t content, bool exact) {
+    LayerCache& cache = ui.backdrop_layers;
+    cache.begin_frame(true, exact);
+    LayerBlending blend;
+    bool covered = true;
+    const bool ok = for_each_cell(v, r, content, [&](int32_t gx, int32_t gy, const LayerWant& want, ImVec4 bounds) {
+        const bool drawn =
+            draw_layer_cell(cache, ui.layer_seam, blend, dl, want, bounds, ui.palette().paper,
+                            [&](ImDrawList* list) { draw_still_layers(ui, list, cell_view(v, gx, gy), smp); });
+        const auto entry = cache.entries.find(want.cell);
+        covered = covered && drawn && entry != cache.entries.end() && entry->second.texture;
+        return drawn;
+    });
     blend.plain(dl);
     cache.end_frame(ui.layer_seam);
-    return CellsDrawn{ok, covered && cache.standing_in == 0};
+    return CellsDrawn{ok, ok && covered && cache.standing_in == 0};
+}
+
+// ---- 7. the cells and the vignette composed into one picture ----
+
+// The cells' pictures made to be copied (composed) or to be drawn (as quads into the frame): those
+// of the other kind are let go.
+void keep_pictures_copyable(ControlRoomUI& ui, bool copyable) {
+    if (ui.backdrop_layers.copyable == copyable) return;
+    ui.backdrop_layers.release(ui.layer_seam);
+    ui.backdrop_layers.copyable = copyable;
+}
+
+// Whether the backdrop can be one picture copied onto the frame: the seam copies pictures as rows
+// and the frame's pixels are the layout's.
+bool can_compose(const ControlRoomUI& ui) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    return ui.layer_seam.copies() && scale.x == 1.0f && scale.y == 1.0f && ui.display_w >= 1.0f &&
+           ui.display_h >= 1.0f && ui.display_w == std::floor(ui.display_w) &&
+           ui.display_h == std::floor(ui.display_h) && ui.display_w <= 16384.0f && ui.display_h <= 16384.0f;
+}
+
+// The cells' pictures, the paper where none lies and the vignette over them, composed into the
+// backdrop's picture unless it holds them already at this place. False when the seam failed.
+bool compose_backdrop(ControlRoomUI& ui, const BackdropView& v, const Samples& smp, const CellRange& r,
+                      uint64_t content, bool exact) {
+    LayerCache& cache = ui.backdrop_layers;
+    LayerComposite& picture = ui.backdrop_picture;
+    const LayerTextureSeam& seam = ui.layer_seam;
+    const int32_t w = int32_t(v.W), h = int32_t(v.H);
+    if (!picture.prepare(seam, w, h)) return false;
+    ContentDigest shows;
+    shows.add(content);
+    shows.add(v.ox);
+    shows.add(v.oy);
+    shows.add(w);
+    shows.add(h);
+    // No picture stands in, moved or scaled: each one is copied as it is.
+    cache.begin_frame(true, true);
+    if (picture.holds && picture.shows == shows.value && !exact) {
+        cache.end_frame(seam);
+        return true;
+    }
+    picture.holds = false;
+
+    // Every cell's picture current, and how much of the screen they cover.
+    ImDrawList* frame_list = ImGui::GetBackgroundDrawList();
+    std::vector<std::pair<const LayerEntry*, LayerWant>> cells;
+    double covered = 0.0;
+    const bool ok = for_each_cell(v, r, content, [&](int32_t gx, int32_t gy, const LayerWant& want, ImVec4 bounds) {
+        const LayerEntry* entry =
+            refresh_layer_cell(cache, seam, frame_list, want, bounds, ui.palette().paper,
+                               [&](ImDrawList* list) { draw_still_layers(ui, list, cell_view(v, gx, gy), smp); });
+        if (!entry) return false;
+        if (!entry->texture) return true;
+        cells.emplace_back(entry, want);
+        const float x0 = std::max(bounds.x, 0.0f), y0 = std::max(bounds.y, 0.0f);
+        const float x1 = std::min(bounds.z, v.W), y1 = std::min(bounds.w, v.H);
+        covered += double(x1 - x0) * double(y1 - y0);
+        return true;
+    });
+    if (!ok) return false;
+    // The paper first where the pictures leave the screen bare (a cell that draws nothing).
+    if (covered < double(w) * double(h)) {
+        ImDrawList& none = layer_detail::begin_scratch(cache, frame_list, ImVec4(0.0f, 0.0f, v.W, v.H));
+        none._PopUnusedDrawCmd();
+        if (!seam.draw_into(seam.context, picture.picture.texture, w, h, &none, ImVec2(0.0f, 0.0f), ui.palette().paper))
+            return false;
+    }
+    for (const auto& [entry, want] : cells) {
+        if (!picture.copy_in(cache, seam, *entry, want)) return false;
+    }
+    ImDrawList& vignette = layer_detail::begin_scratch(cache, frame_list, ImVec4(0.0f, 0.0f, v.W, v.H));
+    draw_vignette(ui, &vignette, v);
+    vignette._PopUnusedDrawCmd();
+    if (!seam.draw_over(seam.context, picture.picture.texture, w, h, &vignette, ImVec2(0.0f, 0.0f))) return false;
+    cache.end_frame(seam);
+    picture.shows = shows.value;
+    picture.holds = true;
+    return true;
+}
+
+// The backdrop's picture composed and put on the frame, the cells' pictures made as copies of
+// rows; false when it cannot be (the seam failed: it is not tried again, and the backdrop is drawn
+// the other way from now on).
+bool draw_composed(ControlRoomUI& ui, ImDrawList* dl, const BackdropView& v, const Samples& smp, const CellRange& r,
+                   uint64_t content, bool exact) {
+    LayerCache& cache = ui.backdrop_layers;
+    keep_pictures_copyable(ui, true);
+    if (compose_backdrop(ui, v, smp, r, content, exact)) {
+        ui.backdrop_picture.draw(dl, ui.layer_seam, cache);
+        return true;
+    }
+    ui.backdrop_picture.release(ui.layer_seam);
+    keep_pictures_copyable(ui, false);
+    ui.layer_seam.create_copyable = nullptr;
+    return false;
 }
 
 }  // namespace
 
-// ---- 7. render_main_menu_background_canvas ----
+// ---- 8. render_main_menu_background_canvas ----
 
 void ControlRoomUI::render_main_menu_background_canvas() {
     if (!world) return;
@@ -384,14 +525,22 @@ void ControlRoomUI::render_main_menu_background_canvas() {
         sampled.y1 = (cells.gy1 + 1) * kCellTiles + kReachTiles;
     }
     take_samples(backdrop_samples, sampled, terrain);
+    const bool exact = screenshot_requested || capturing_clean_map;
+    const uint64_t content = cached ? cell_content(*this, v, terrain.seed) : 0;
+    if (cached && can_compose(*this) && draw_composed(*this, dl, v, backdrop_samples, cells, content, exact)) {
+        frame_covers_display = true;
+        draw_flow_dots(*this, dl, v, backdrop_samples, true);
+        draw_caption(*this, dl, v, terrain);
+        return;
+    }
     // The paper goes first, and only where the cells' pictures leave it bare.
     ImDrawListSplitter paper_first;
     paper_first.Split(dl, 2);
     paper_first.SetCurrentChannel(dl, 1);
     CellsDrawn drawn{false, false};
     if (cached) {
-        const bool exact = screenshot_requested || capturing_clean_map;
-        drawn = draw_cached_cells(*this, dl, v, backdrop_samples, cells, cell_content(*this, v, terrain.seed), exact);
+        keep_pictures_copyable(*this, false);
+        drawn = draw_cached_cells(*this, dl, v, backdrop_samples, cells, content, exact);
     }
     if (!drawn.ok) draw_still_layers(*this, dl, v, backdrop_samples);
     if (!drawn.covered) {
@@ -399,7 +548,7 @@ void ControlRoomUI::render_main_menu_background_canvas() {
         draw_opaque_rect(dl, layer_seam, ImVec2(0.0f, 0.0f), ImVec2(v.W, v.H), palette().paper);
     }
     paper_first.Merge(dl);
-    draw_flow_dots(*this, dl, v, backdrop_samples);
+    draw_flow_dots(*this, dl, v, backdrop_samples, false);
     draw_vignette(*this, dl, v);
     draw_caption(*this, dl, v, terrain);
 }

@@ -856,6 +856,7 @@ void handle_map_clicks(ControlRoomUI& ui) {
 void ControlRoomUI::release_layer_textures() {
     map_layers.release(layer_seam);
     backdrop_layers.release(layer_seam);
+    backdrop_picture.release(layer_seam);
     layer_seam = LayerTextureSeam{};
 }
 

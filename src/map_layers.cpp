@@ -6,6 +6,7 @@
 //   2. states and placement
 //   3. frames, evictions, release
 //   4. drawing a cell: the scratch list, its texture, the quad
+//   5. the composed picture
 
 #include <imgui_internal.h>
 
@@ -99,6 +100,8 @@ void LayerCache::begin_frame(bool view_settled, bool exact_frame) {
     redrawn = 0;
     copied = 0;
     standing_in = 0;
+    frame_pixels = 0.0;
+    composed_pixels = 0.0;
 }
 
 namespace {
@@ -210,7 +213,7 @@ bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const Layer
     }
     if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing but the paper beneath
     if (!e.texture) {
-        e.texture = seam.create(seam.context, w, h);
+        e.texture = cache.copyable ? seam.create_copyable(seam.context, w, h) : seam.create(seam.context, w, h);
         if (e.texture) cache.bytes += size_t(w) * size_t(h) * 4;
     }
     if (!e.texture || !seam.draw_into(seam.context, e.texture, w, h, &s, ImVec2(x0, y0), paper)) {
@@ -233,8 +236,55 @@ void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& 
     // Textures drawn into keep their rows bottom up.
     dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
     if (filtered) dl->AddCallback(seam.filtered_end, entry.texture);
+    cache.frame_pixels += double(q.max.x - q.min.x) * double(q.max.y - q.min.y);
 }
 
 }  // namespace layer_detail
+
+// ---- 5. the composed picture ----
+
+bool LayerComposite::prepare(const LayerTextureSeam& seam, int32_t w, int32_t h) {
+    if (picture.texture && picture.w == w && picture.h == h) return true;
+    release(seam);
+    if (w <= 0 || h <= 0 || !seam.copies()) return false;
+    picture.texture = seam.create_copyable(seam.context, w, h);
+    if (!picture.texture) return false;
+    picture.w = w;
+    picture.h = h;
+    return true;
+}
+
+bool LayerComposite::copy_in(LayerCache& cache, const LayerTextureSeam& seam, const LayerEntry& entry,
+                             const LayerWant& want) {
+    if (!entry.texture || !picture.texture) return false;
+    const LayerQuad q = LayerCache::place(entry, want);
+    if (q.min.x != std::floor(q.min.x) || q.min.y != std::floor(q.min.y) || q.max.x - q.min.x != float(entry.w) ||
+        q.max.y - q.min.y != float(entry.h))
+        return false;
+    // The part over the composite, in whole pixels.
+    const int64_t x0 = std::max<int64_t>(int64_t(q.min.x), 0), y0 = std::max<int64_t>(int64_t(q.min.y), 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(q.min.x) + entry.w, picture.w);
+    const int64_t y1 = std::min<int64_t>(int64_t(q.min.y) + entry.h, picture.h);
+    if (x1 <= x0 || y1 <= y0) return true;
+    const int32_t w = int32_t(x1 - x0), h = int32_t(y1 - y0);
+    if (!seam.copy(seam.context, entry.texture, int32_t(x0 - int64_t(q.min.x)), int32_t(y0 - int64_t(q.min.y)), w, h,
+                   picture.texture, int32_t(x0), int32_t(y0)))
+        return false;
+    cache.composed_pixels += double(w) * double(h);
+    return true;
+}
+
+void LayerComposite::draw(ImDrawList* dl, const LayerTextureSeam& seam, LayerCache& cache) {
+    if (!picture.texture) return;
+    dl->AddCallback(seam.copy_to_frame, &picture);
+    cache.frame_pixels += double(picture.w) * double(picture.h);
+}
+
+void LayerComposite::release(const LayerTextureSeam& seam) {
+    if (picture.texture && seam.destroy) seam.destroy(seam.context, picture.texture);
+    picture = LayerFrameCopy{};
+    holds = false;
+    shows = 0;
+}
 
 }  // namespace colony

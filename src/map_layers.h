@@ -6,6 +6,7 @@
 //   2. what a frame wants of a cell, and how the cached picture stands against it
 //   3. LayerCache: the pictures, the redraw budget, evictions
 //   4. drawing one cell through the cache
+//   5. a picture composed of the cells' pictures, copied onto the frame as it is
 //
 // The layers that change only when their ground, its fog, the zoom or the theme change (terrain,
 // contours, water, biome marks, fog) are drawn once per cell (a chunk of the map) into a
@@ -48,7 +49,32 @@ struct LayerTextureSeam {
     ImDrawCallback filtered_begin = nullptr;
     ImDrawCallback filtered_end = nullptr;
 
+    // Pictures laid out as the frame is (all four, or none): copying one into another, or onto the
+    // frame, is then a plain copy of its rows, which a software renderer does without shading a
+    // pixel. draw_into draws on them as on any texture.
+    // A texture of w by h laid out as the frame; null when none can be made.
+    ImTextureID (*create_copyable)(void* context, int32_t w, int32_t h) = nullptr;
+    // Copies the w by h pixels at (sx, sy) of `from` to (dx, dy) of `to`, both made by
+    // create_copyable, positions counted from their top-left pixel. False when it could not.
+    bool (*copy)(void* context, ImTextureID from, int32_t sx, int32_t sy, int32_t w, int32_t h, ImTextureID to,
+                 int32_t dx, int32_t dy) = nullptr;
+    // Draws the list over what the texture holds (no paper first), as draw_into draws it.
+    bool (*draw_over)(void* context, ImTextureID texture, int32_t w, int32_t h, const ImDrawList* list,
+                      ImVec2 origin) = nullptr;
+    // Put into the frame's draw list: copies the picture of the LayerFrameCopy the command's
+    // UserCallbackData points to onto the frame, replacing the pixels it covers.
+    ImDrawCallback copy_to_frame = nullptr;
+
     bool available() const { return create && destroy && draw_into && opaque_copy; }
+    bool copies() const { return available() && create_copyable && copy && draw_over && copy_to_frame; }
+};
+
+// A picture made by create_copyable and where copy_to_frame puts it: its top-left pixel at (x, y)
+// of the frame.
+struct LayerFrameCopy {
+    ImTextureID texture = nullptr;
+    int32_t w = 0, h = 0;
+    int32_t x = 0, y = 0;
 };
 
 // ---- 2. wants and states ----
@@ -120,10 +146,13 @@ struct LayerCache {
     bool budget_used = false;        // a shifted or rescaled cell was redrawn this frame
     size_t bytes = 0;                // texture bytes held
     ImDrawList* scratch = nullptr;   // the list a cell is drawn into before it goes to its texture
+    bool copyable = false;           // pictures made by the seam's create_copyable (copied, not drawn)
     // Counters of this frame (tests and benchmarks read them).
     int32_t redrawn = 0;             // cells drawn into their textures
     int32_t copied = 0;              // cells drawn from their textures
     int32_t standing_in = 0;         // of those, drawn moved or scaled until they are redrawn
+    double frame_pixels = 0.0;       // pixels the pictures (or a picture composed of them) put on the frame
+    double composed_pixels = 0.0;    // pixels copied from the pictures into a composed picture
 
     LayerCache() = default;
     LayerCache(const LayerCache&) = delete;
@@ -168,6 +197,12 @@ template <typename Paint>
 bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
                      const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint);
 
+// The cell's picture made current for this frame, as draw_layer_cell does, but not drawn: the
+// entry (its picture standing in when it is not redrawn now), or null when the seam failed.
+template <typename Paint>
+LayerEntry* refresh_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, ImDrawList* frame_list,
+                               const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint);
+
 // The parts of draw_layer_cell that are not templates (map_layers.cpp).
 namespace layer_detail {
 ImDrawList& begin_scratch(LayerCache& cache, ImDrawList* frame_list, ImVec4 bounds);
@@ -179,20 +214,51 @@ void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& 
 }  // namespace layer_detail
 
 template <typename Paint>
-bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
-                     const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint) {
+LayerEntry* refresh_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, ImDrawList* frame_list,
+                               const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint) {
     const LayerState state = cache.state_of(want);
     if (!cache.redraw_now(state)) {
-        layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
+        LayerEntry& entry = cache.entries.at(want.cell);
+        entry.last_used = cache.frame;
         ++cache.copied;
         if (state != LayerState::Fresh) ++cache.standing_in;
-        return true;
+        return &entry;
     }
-    ImDrawList& scratch = layer_detail::begin_scratch(cache, dl, bounds);
+    ImDrawList& scratch = layer_detail::begin_scratch(cache, frame_list, bounds);
     paint(&scratch);
-    if (!layer_detail::commit_scratch(cache, seam, want, state, bounds, paper)) return false;
-    layer_detail::draw_entry(cache, seam, blend, dl, cache.entries.at(want.cell), want);
+    if (!layer_detail::commit_scratch(cache, seam, want, state, bounds, paper)) return nullptr;
+    return &cache.entries.at(want.cell);
+}
+
+template <typename Paint>
+bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& blend, ImDrawList* dl,
+                     const LayerWant& want, ImVec4 bounds, ImU32 paper, const Paint& paint) {
+    LayerEntry* entry = refresh_layer_cell(cache, seam, dl, want, bounds, paper, paint);
+    if (!entry) return false;
+    layer_detail::draw_entry(cache, seam, blend, dl, *entry, want);
     return true;
 }
+
+// ---- 5. a picture composed of the cells' pictures ----
+
+// One picture the size of the screen put together from the cells' pictures by plain copies (and
+// whatever is drawn over them), then copied onto every frame as it is until what it shows changes:
+// a frame then shades none of its pixels. Its texture is made by the seam's create_copyable.
+struct LayerComposite {
+    LayerFrameCopy picture;   // at (0, 0) of the frame
+    uint64_t shows = 0;       // a digest of what it holds
+    bool holds = false;       // it holds the picture `shows` names
+
+    // A texture of w by h ready to be composed into (the old one kept when its size is right);
+    // false when none could be made.
+    bool prepare(const LayerTextureSeam& seam, int32_t w, int32_t h);
+    // The part of the entry's picture (placed as `want` asks) over the composite copied into it;
+    // false when the seam failed or the picture lies off whole pixels or scaled (it cannot be copied
+    // as it is).
+    bool copy_in(LayerCache& cache, const LayerTextureSeam& seam, const LayerEntry& entry, const LayerWant& want);
+    // Puts the picture on the frame (the whole of it, replacing what lies beneath).
+    void draw(ImDrawList* dl, const LayerTextureSeam& seam, LayerCache& cache);
+    void release(const LayerTextureSeam& seam);
+};
 
 }  // namespace colony

@@ -132,13 +132,16 @@ void begin_frame(Shell& shell) {
     ImGui::NewFrame();
 }
 
-// Finishes the library's frame and draws it over the theme's paper colour.
-void render_frame(int32_t theme, int32_t width, int32_t height) {
+// Finishes the library's frame and draws it over the theme's paper colour (no clearing when the
+// frame's first drawing covers every pixel: a software renderer would write the frame twice).
+void render_frame(const ControlRoomUI& ui, int32_t width, int32_t height) {
     ImGui::Render();
     glViewport(0, 0, width, height);
-    const ImVec4 paper = theme_clear_color(theme);
-    glClearColor(paper.x, paper.y, paper.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!ui.frame_covers_display) {
+        const ImVec4 paper = theme_clear_color(ui.theme);
+        glClearColor(paper.x, paper.y, paper.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
@@ -163,7 +166,7 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.capturing_clean_map = true;
     ui.update_and_render(0.0f, width, height);
     ui.capturing_clean_map = false;
-    render_frame(ui.theme, width, height);
+    render_frame(ui, width, height);
     const bool ok = capture_framebuffer_to_png(width, height, path);
     report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ");
     begin_frame(shell);
@@ -374,7 +377,7 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
         if (ui.clean_map_capture_requested) capture_clean_map(shell, ui, width, height);
         const bool screenshot = ui.screenshot_requested;
         ui.screenshot_requested = false;
-        render_frame(ui.theme, width, height);
+        render_frame(ui, width, height);
         if (screenshot) {
             const std::string path = get_screenshot_filename(false);
             const bool ok = capture_framebuffer_to_png(width, height, path);

@@ -1,6 +1,7 @@
-// The map's still layers kept as pictures, driven headless through a seam of the test's own: which chunk is redrawn, copied, or stands in moved or scaled, and what a captured frame shows.
+// The map's still layers kept as pictures, driven headless through a seam of the test's own: which chunk is redrawn, copied, or stands in moved or scaled, what a captured frame shows, and the menu's backdrop composed into one picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -199,6 +200,245 @@ TEST(MapLayers, TheMenuBackdropDriftsOverItsPicturesAndDrawsOnlyNewCells) {
     ui.theme = ui.theme == 0 ? 1 : 0;
     f.h.frame(0.0f);
     EXPECT_EQ(cache.redrawn, shown);
+}
+
+// ---- the menu's backdrop as one picture ----
+
+// Fake textures that can also be copied as rows: each copy into a texture and each list drawn over
+// one is kept, for the tests to look at.
+struct CopyingTextures : FakeTextures {
+    struct Copy {
+        intptr_t from = 0, to = 0;
+        int32_t sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
+    };
+    std::vector<Copy> copies;
+    std::vector<ImDrawVert> drawn_over;   // the vertices of the lists drawn over a picture
+    int draws_over = 0;
+    bool fail_copies = false;
+
+    static ImTextureID create_copyable(void* self, int32_t w, int32_t h) { return create(self, w, h); }
+    static bool copy(void* self, ImTextureID from, int32_t sx, int32_t sy, int32_t w, int32_t h, ImTextureID to,
+                     int32_t dx, int32_t dy) {
+        auto& t = *static_cast<CopyingTextures*>(self);
+        if (t.fail_copies) return false;
+        t.copies.push_back(
+            Copy{reinterpret_cast<intptr_t>(from), reinterpret_cast<intptr_t>(to), sx, sy, w, h, dx, dy});
+        return true;
+    }
+    static bool draw_over(void* self, ImTextureID, int32_t, int32_t, const ImDrawList* list, ImVec2) {
+        auto& t = *static_cast<CopyingTextures*>(self);
+        ++t.draws_over;
+        t.drawn_over.assign(list->VtxBuffer.begin(), list->VtxBuffer.end());
+        return true;
+    }
+    static void to_frame(const ImDrawList*, const ImDrawCmd*) {}
+
+    LayerTextureSeam seam() {
+        LayerTextureSeam s = FakeTextures::seam();
+        s.create_copyable = create_copyable;
+        s.copy = copy;
+        s.draw_over = draw_over;
+        s.copy_to_frame = to_frame;
+        return s;
+    }
+    void forget_frame() {
+        copies.clear();
+        drawn_over.clear();
+        draws_over = 0;
+    }
+};
+
+// The main menu over a seam that copies pictures, at the given size.
+struct ComposedMenu {
+    UiHarness h{HarnessGame::Sandbox};
+    CopyingTextures textures;
+
+    explicit ComposedMenu(int32_t w = 1920, int32_t hgt = 1080) {
+        h.width = w;
+        h.height = hgt;
+        h.ui->layer_seam = textures.seam();
+        h.ui->open_main_menu();
+        h.frame();
+    }
+    ~ComposedMenu() { h.ui->release_layer_textures(); }
+    const LayerCache& cache() const { return h.ui->backdrop_layers; }
+    // The frame at the animation clock t (a fresh frame's clock reads t while it draws).
+    void frame_at(float t) {
+        textures.forget_frame();
+        h.ui->anim_clock = t - h.dt;
+        h.frame();
+    }
+    // The background list's commands that put a picture on the frame.
+    std::vector<const LayerFrameCopy*> frame_copies() const {
+        std::vector<const LayerFrameCopy*> out;
+        const ImDrawList* bg = ImGui::GetDrawData()->CmdLists[0];
+        for (const ImDrawCmd& cmd : bg->CmdBuffer) {
+            if (cmd.UserCallback == &CopyingTextures::to_frame)
+                out.push_back(static_cast<const LayerFrameCopy*>(cmd.UserCallbackData));
+        }
+        return out;
+    }
+};
+
+// Composed, the backdrop's cells cover the screen exactly: their copies into the picture meet edge
+// to edge, none overlaps another or leaves the screen, and together they are one screen of pixels;
+// the picture, one screen too, is the frame's first drawing, so the frame is not cleared beneath it.
+// At several places of the drift and two screen sizes (the tile size clamped at both).
+TEST(MenuBackdropPicture, TheCellsTileTheScreenOnceAndThePictureCoversTheFrame) {
+    for (const auto& [w, hgt] : {std::pair{1920, 1080}, std::pair{1366, 768}}) {
+        ComposedMenu m(w, hgt);
+        const double screen = double(w) * double(hgt);
+        for (const float t : {5.0f, 37.3f, 141.9f, 913.4f}) {
+            m.frame_at(t);
+            SCOPED_TRACE(::testing::Message() << w << "x" << hgt << " at t " << t);
+            ASSERT_GT(m.textures.copies.size(), 1u);
+            double area = 0.0;
+            const auto& c = m.textures.copies;
+            for (size_t i = 0; i < c.size(); ++i) {
+                EXPECT_GE(c[i].dx, 0);
+                EXPECT_GE(c[i].dy, 0);
+                EXPECT_LE(c[i].dx + c[i].w, w);
+                EXPECT_LE(c[i].dy + c[i].h, hgt);
+                area += double(c[i].w) * double(c[i].h);
+                for (size_t j = i + 1; j < c.size(); ++j) {
+                    const bool apart = c[i].dx + c[i].w <= c[j].dx || c[j].dx + c[j].w <= c[i].dx ||
+                                       c[i].dy + c[i].h <= c[j].dy || c[j].dy + c[j].h <= c[i].dy;
+                    EXPECT_TRUE(apart) << "two cells copied over the same pixels";
+                }
+            }
+            EXPECT_EQ(area, screen);
+            EXPECT_EQ(m.cache().composed_pixels, screen);
+            EXPECT_EQ(m.cache().frame_pixels, screen);
+            const auto shown = m.frame_copies();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0]->w, w);
+            EXPECT_EQ(shown[0]->h, hgt);
+            EXPECT_EQ(shown[0]->x, 0);
+            EXPECT_EQ(shown[0]->y, 0);
+            EXPECT_EQ(ImGui::GetDrawData()->CmdLists[0]->CmdBuffer[0].UserCallback, &CopyingTextures::to_frame)
+                << "something is drawn beneath the picture";
+            EXPECT_TRUE(m.h.ui->frame_covers_display);
+        }
+    }
+}
+
+// The picture is put on every frame but composed again only when the map has moved by a pixel or
+// what it shows changed; the game screen covers nothing of its own.
+TEST(MenuBackdropPicture, ThePictureIsComposedAgainOnlyWhenTheMapMovesByAPixel) {
+    ComposedMenu m;
+    m.frame_at(10.0f);
+    ASSERT_GT(m.textures.copies.size(), 0u);
+    m.frame_at(10.0f);
+    EXPECT_TRUE(m.textures.copies.empty());
+    EXPECT_EQ(m.textures.draws_over, 0);
+    EXPECT_EQ(m.cache().composed_pixels, 0.0);
+    EXPECT_EQ(m.frame_copies().size(), 1u);
+    EXPECT_TRUE(m.h.ui->frame_covers_display);
+
+    // A sixtieth of a second at a time: the map drifts about a third of a pixel a frame.
+    int composed = 0, frames = 0;
+    for (float t = 10.0f; t < 12.0f; t += 1.0f / 60.0f, ++frames) {
+        m.frame_at(t);
+        composed += m.textures.copies.empty() ? 0 : 1;
+    }
+    EXPECT_GT(composed, 0);
+    EXPECT_LT(composed, frames / 2) << "the picture was composed on most frames";
+
+    m.h.ui->theme = m.h.ui->theme == 0 ? 1 : 0;
+    m.frame_at(12.0f);
+    EXPECT_GT(m.cache().redrawn, 0) << "a change of theme kept the old cells";
+    EXPECT_GT(m.textures.copies.size(), 0u);
+
+    m.h.ui->close_main_menu();
+    m.h.frame();
+    EXPECT_FALSE(m.h.ui->frame_covers_display);
+}
+
+// The vignette goes into the picture, over the cells, and not over the frame; the flowing dots,
+// drawn over it, are tinted so that they show as they did beneath it (within a level of rounding).
+TEST(MenuBackdropPicture, TheVignetteIsInThePictureAndTheDotsShowAsBeneathIt) {
+    ComposedMenu m;
+    ControlRoomUI& ui = *m.h.ui;
+    const float W = 1920.0f;
+    int tinted = 0, untouched = 0;
+    for (const float t : {0.5f, 20.0f}) {   // water on both sides of the vignette's edge
+        m.frame_at(t);
+        ASSERT_EQ(m.textures.draws_over, 1);
+        const auto& vig = m.textures.drawn_over;
+        ASSERT_FALSE(vig.empty());
+        float right = 0.0f;
+        for (const ImDrawVert& v : vig) right = std::max(right, v.pos.x);
+        EXPECT_NEAR(right, 0.56f * W, 1.0f) << "the vignette shades the left 56 % of the screen";
+        // Its colour along the screen, read from the list drawn over the picture.
+        auto vignette_at = [&](float x) {
+            const ImDrawVert* lo = nullptr;
+            const ImDrawVert* hi = nullptr;
+            for (const ImDrawVert& v : vig) {
+                if (v.pos.x <= x && (!lo || v.pos.x > lo->pos.x)) lo = &v;
+                if (v.pos.x >= x && (!hi || v.pos.x < hi->pos.x)) hi = &v;
+            }
+            if (!lo || !hi) return ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
+            const ImVec4 a = ImGui::ColorConvertU32ToFloat4(lo->col), b = ImGui::ColorConvertU32ToFloat4(hi->col);
+            const float k = hi->pos.x > lo->pos.x ? (x - lo->pos.x) / (hi->pos.x - lo->pos.x) : 0.0f;
+            return ImVec4(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.z + (b.z - a.z) * k, a.w + (b.w - a.w) * k);
+        };
+        EXPECT_EQ(vignette_at(0.0f).w, ImGui::ColorConvertU32ToFloat4(ui.palette().vignette_edge).w);
+
+        const ImDrawList* bg = ImGui::GetDrawData()->CmdLists[0];
+        const uint32_t plain = (ui.palette().info & 0x00FFFFFFu) | (178u << 24);
+        const ImVec4 d = ImGui::ColorConvertU32ToFloat4(plain);
+        auto over = [](const ImVec4& src, float a, const ImVec4& dst) {
+            return ImVec4(a * src.x + (1 - a) * dst.x, a * src.y + (1 - a) * dst.y, a * src.z + (1 - a) * dst.z, 1.0f);
+        };
+        for (const ImDrawVert& v : bg->VtxBuffer) {
+            EXPECT_NE(v.col, ui.palette().vignette_edge) << "the vignette drawn over the frame";
+            if ((v.col >> 24) != 178u) continue;
+            // A dot's vertices lie within 2 px of its centre, which picks its tint.
+            if (v.pos.x > right + 2.0f) {
+                EXPECT_EQ(v.col, plain) << "a dot right of the vignette tinted";
+                ++untouched;
+                continue;
+            }
+            if (v.pos.x > right - 2.0f || v.pos.x < 0.0f) continue;  // the edge, or off the screen
+            const ImVec4 vc = vignette_at(v.pos.x);
+            const ImVec4 dot = ImGui::ColorConvertU32ToFloat4(v.col);
+            ++tinted;
+            for (const ImVec4& ground :
+                 {ImGui::ColorConvertU32ToFloat4(ui.palette().paper), ImVec4(0, 0, 0, 1), ImVec4(1, 1, 1, 1)}) {
+                const ImVec4 before = over(vc, vc.w, over(d, d.w, ground));   // the vignette over the dot
+                const ImVec4 now = over(dot, dot.w, over(vc, vc.w, ground));  // the dot over the vignette
+                EXPECT_NEAR(now.x, before.x, 1.5f / 255.0f);
+                EXPECT_NEAR(now.y, before.y, 1.5f / 255.0f);
+                EXPECT_NEAR(now.z, before.z, 1.5f / 255.0f);
+            }
+        }
+    }
+    EXPECT_GT(tinted, 0);
+    EXPECT_GT(untouched, 0);
+}
+
+// A seam that fails to copy leaves the backdrop drawn as before, cells as quads beneath the dots
+// and the vignette, and the frame cleared; it is not tried again.
+TEST(MenuBackdropPicture, AFailedCopyDrawsTheBackdropTheOtherWay) {
+    ComposedMenu m;
+    m.textures.fail_copies = true;
+    m.h.ui->theme = m.h.ui->theme == 0 ? 1 : 0;  // composed again, and the copy fails
+    m.frame_at(3.0f);
+    EXPECT_FALSE(m.h.ui->frame_covers_display);
+    EXPECT_TRUE(m.frame_copies().empty());
+    EXPECT_FALSE(m.cache().copyable);
+    EXPECT_FALSE(m.h.ui->layer_seam.copies());
+    EXPECT_GT(m.cache().copied + m.cache().redrawn, 0);
+    bool vignette = false;
+    for (const ImDrawVert& v : ImGui::GetDrawData()->CmdLists[0]->VtxBuffer)
+        vignette = vignette || v.col == m.h.ui->palette().vignette_edge;
+    EXPECT_TRUE(vignette);
+    m.textures.fail_copies = false;
+    m.frame_at(9.0f);
+    EXPECT_TRUE(m.frame_copies().empty());
+    int with_texture = 0;
+    for (const auto& [cell, e] : m.cache().entries) with_texture += e.texture ? 1 : 0;
+    EXPECT_EQ(m.textures.live, with_texture) << "textures left behind";
 }
 
 }  // namespace
