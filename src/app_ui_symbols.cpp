@@ -249,10 +249,12 @@ WireStyle wire_style(const ThemePalette& pal, const RouteWire& route, const Rout
 ImVec2 along(ImVec2 p, ImVec2 u, float t) { return ImVec2(p.x + u.x * t, p.y + u.y * t); }
 ImVec2 offset(ImVec2 p, ImVec2 n, float k) { return ImVec2(p.x + n.x * k, p.y + n.y * k); }
 
-// The far map's wire: the body's rails alone, with no marks along it; the plain route (dashed up
-// close) a thin solid line, lighter than a graded track's.
-void draw_far_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 c0, ImVec2 c1,
-                        ImVec2 n) {
+// The wire's rails, the lines along its whole visible stretch c0..c1: one for a signal, a barrow
+// track or a tramway, two for a flume or a paved road. The plain route is dashed up close (from
+// p0 to p1, its dashes keeping their place as the view moves) and a thin solid line, lighter than
+// a graded track's, from afar.
+void draw_wire_rails(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 p1, ImVec2 c0,
+                     ImVec2 c1, ImVec2 n, bool plain) {
     const uint32_t col = style.color;
     const RoadUpgrade up = route.road_upgrade;
     if (style.signal) {
@@ -267,24 +269,18 @@ void draw_far_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle&
         map_draw::line(dl, offset(c0, n, -2.0f), offset(c1, n, -2.0f), col, 1.6f);
     } else if (up == RoadUpgrade::TIMBER_TRAMWAY) {
         map_draw::line(dl, c0, c1, col, 1.8f);
-    } else {
+    } else if (plain) {
         map_draw::line(dl, c0, c1, with_alpha(col, 0.7f), 1.0f);
+    } else {
+        draw_dashed_line(dl, p0, p1, col, 1.6f, 7.0f, 5.0f);
     }
 }
 
-void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 p1, ImVec2 u,
-                    ImVec2 n, float len, bool plain) {
+// The marks along a wire up close: a signal's T-marks, a flume's chevrons, a tramway's sleepers.
+void draw_wire_marks(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 u, ImVec2 n,
+                     float len, const Span& span) {
     const uint32_t col = style.color;
-    // Only the stretch of the wire inside the view carries marks worth emitting.
-    Span span;
-    if (!visible_span(dl, p0, u, len, 8.0f, span)) return;
-    const ImVec2 c0 = along(p0, u, span.t0), c1 = along(p0, u, span.t1);
-    if (plain) {
-        draw_far_wire_body(dl, route, style, c0, c1, n);
-        return;
-    }
     if (style.signal) {
-        map_draw::line(dl, c0, c1, col, 1.5f);
         for (float t = first_mark(18.0f, 22.0f, span, 3.0f); len - 12.0f > 18.0f && t < len - 12.0f && t <= span.t1 + 3.0f;
              t += 22.0f) {
             const ImVec2 q = along(p0, u, t);
@@ -296,8 +292,6 @@ void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& sty
     }
     const RoadUpgrade up = route.road_upgrade;
     if (up == RoadUpgrade::MASONRY_FLUME || route.medium == MediumKind::FLUME) {
-        map_draw::line(dl, offset(c0, n, 2.5f), offset(c1, n, 2.5f), col, 1.6f);
-        map_draw::line(dl, offset(c0, n, -2.5f), offset(c1, n, -2.5f), col, 1.6f);
         for (float t = first_mark(28.0f, 42.0f, span, 4.0f); len - 20.0f > 28.0f && t < len - 20.0f && t <= span.t1 + 4.0f;
              t += 42.0f) {
             const ImVec2 q = along(p0, u, t);
@@ -305,21 +299,24 @@ void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& sty
             map_draw::line(dl, offset(back, n, 4.0f), q, col, 1.5f);
             map_draw::line(dl, offset(back, n, -4.0f), q, col, 1.5f);
         }
-    } else if (up == RoadUpgrade::GRADED_BARROW_TRACK) {
-        map_draw::line(dl, c0, c1, col, 2.0f);
-    } else if (up == RoadUpgrade::PAVED_ROAD) {
-        map_draw::line(dl, offset(c0, n, 2.0f), offset(c1, n, 2.0f), col, 1.6f);
-        map_draw::line(dl, offset(c0, n, -2.0f), offset(c1, n, -2.0f), col, 1.6f);
     } else if (up == RoadUpgrade::TIMBER_TRAMWAY) {
-        map_draw::line(dl, c0, c1, col, 1.8f);
         for (float t = first_mark(12.0f, 14.0f, span, 0.0f); len - 10.0f > 12.0f && t < len - 10.0f && t <= span.t1;
              t += 14.0f) {
             const ImVec2 q = along(p0, u, t);
             map_draw::line(dl, offset(q, n, -4.0f), offset(q, n, 4.0f), col, 1.4f);
         }
-    } else {
-        draw_dashed_line(dl, p0, p1, col, 1.6f, 7.0f, 5.0f);
     }
+}
+
+// The wire's body: its rails, and up close the marks along them. Only the stretch of the wire
+// inside the view is drawn.
+void draw_wire_body(ImDrawList* dl, const RouteWire& route, const WireStyle& style, ImVec2 p0, ImVec2 p1, ImVec2 u,
+                    ImVec2 n, float len, bool plain) {
+    Span span;
+    if (!visible_span(dl, p0, u, len, 8.0f, span)) return;
+    const ImVec2 c0 = along(p0, u, span.t0), c1 = along(p0, u, span.t1);
+    draw_wire_rails(dl, route, style, p0, p1, c0, c1, n, plain);
+    if (!plain) draw_wire_marks(dl, route, style, p0, u, n, len, span);
 }
 
 }  // namespace
