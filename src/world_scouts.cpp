@@ -81,31 +81,21 @@ HourlyCaches::JournalIndex& journal_index(ColonyWorld& w, size_t i) {
 
 // The run of a row of tiles from bx - reach to bx + reach that a test of distance from a point in
 // tile bx takes in: false when none. The tiles it takes in are contiguous and tile bx is as near
-// the point as any, so both ends are found by halving.
+// the point as any, so each end is where the test turns: the circle's own ends (half-width w
+// about the point at x) are a guess that the test itself then settles a tile at a time.
 template <typename Inside>
-bool row_within(const Inside& inside, int bx, int reach, int& lo, int& hi) {
+bool row_within(const Inside& inside, int bx, int reach, double x, double w, int& lo, int& hi) {
     if (!inside(bx)) return false;
-    int a = bx - reach, b = bx;   // the first tile inside lies in (a - 1, b]
-    if (inside(a)) {
-        b = a;
-    } else {
-        while (b - a > 1) {
-            const int m = a + (b - a) / 2;
-            (inside(m) ? b : a) = m;
-        }
+    lo = bx - reach;
+    hi = bx + reach;
+    if (w >= 0.0 && w <= double(reach)) {
+        lo = std::clamp(static_cast<int>(std::ceil(x - 0.5 - w)), bx - reach, bx);
+        hi = std::clamp(static_cast<int>(std::floor(x - 0.5 + w)), bx, bx + reach);
     }
-    lo = b;
-    a = bx;
-    b = bx + reach;   // the last tile inside lies in [a, b + 1)
-    if (inside(b)) {
-        a = b;
-    } else {
-        while (b - a > 1) {
-            const int m = a + (b - a) / 2;
-            (inside(m) ? a : b) = m;
-        }
-    }
-    hi = a;
+    while (lo < bx && !inside(lo)) ++lo;
+    while (lo > bx - reach && inside(lo - 1)) --lo;
+    while (hi > bx && !inside(hi)) --hi;
+    while (hi < bx + reach && inside(hi + 1)) ++hi;
     return true;
 }
 
@@ -387,6 +377,26 @@ int past_charted(const uint8_t* vis, int k, int stop) {
     return k;
 }
 
+// The chunks a scan looked up last, by key (a disc's rows cross the same few chunks sixteen rows
+// running): a chunk never built is remembered as none. The chart builds no chunk meanwhile.
+struct RecentChunks {
+    static constexpr int kCount = 8;
+    uint64_t keys[kCount] = {};
+    const TerrainChunk* chunks[kCount] = {};
+    int filled = 0, next = 0;
+    const TerrainChunk* find(const TerrainMap& t, uint64_t key) {
+        for (int k = 0; k < filled; ++k)
+            if (keys[k] == key) return chunks[k];
+        const auto it = t.chunks.find(key);
+        const TerrainChunk* chunk = it == t.chunks.end() ? nullptr : &it->second;
+        keys[next] = key;
+        chunks[next] = chunk;
+        next = (next + 1) % kCount;
+        filled = std::max(filled, next == 0 ? kCount : next);
+        return chunk;
+    }
+};
+
 // A party's sight scan: the uncharted tiles in view go into its journal.
 void scan_into_journal(ColonyWorld& w, size_t i) {
     ScoutExpedition& p = w.scouts[i];
@@ -399,11 +409,12 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
     const int R = static_cast<int>(std::ceil(rr));
     const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
     HourlyCaches::JournalIndex& ix = journal_index(w, i);
+    RecentChunks recent;
     // Row by row, the tiles whose centres lie within the radius (a contiguous run of each
     // row, found by the same test a tile at a time would make), in runs of one chunk's
-    // row: visibility straight from the chunk cache, each chunk looked up once per run (a
-    // chunk never built reads as fog, as TerrainMap::get_vis does), and the journal's set
-    // only for tiles still in the fog.
+    // row: visibility straight from the chunk cache, each chunk looked up once for the
+    // rows that cross it (a chunk never built reads as fog, as TerrainMap::get_vis does),
+    // and the journal's set only for tiles still in the fog.
     for (int dy = -R; dy <= R; ++dy) {
         const int ty = by + dy;
         const float cy = static_cast<float>(ty) + 0.5f - p.y;
@@ -411,15 +422,16 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
             const float cx = static_cast<float>(tx) + 0.5f - p.x;
             return !(cx * cx + cy * cy > rr * rr);
         };
+        const double rest = double(rr) * double(rr) - double(cy) * double(cy);
         int lo = 0, hi = 0;
-        if (!row_within(inside, bx, R, lo, hi)) continue;
+        if (!row_within(inside, bx, R, double(p.x), rest >= 0.0 ? std::sqrt(rest) : -1.0, lo, hi)) continue;
         for (int tx = lo; tx <= hi;) {
             int kx = 0, ky = 0, lx = 0, ly = 0;
             TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
             const int stop = std::min(hi - tx, TerrainChunk::SIZE - 1 - lx);
             const uint64_t key = TerrainMap::chunk_key(kx, ky);
-            const auto it = w.terrain.chunks.find(key);
-            const uint8_t* vis = it == w.terrain.chunks.end() ? nullptr : it->second.vis[ly];
+            const TerrainChunk* chunk = recent.find(w.terrain, key);
+            const uint8_t* vis = chunk == nullptr ? nullptr : chunk->vis[ly];
             std::array<uint64_t, 4>* seen = nullptr;
             for (int k = 0; k <= stop; ++k) {
                 if (vis) {

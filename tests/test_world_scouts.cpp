@@ -1,11 +1,13 @@
 // Tests of the fog of war hour by hour and the scout parties: sight, travel, benchmarks, journals, debriefing and dispatching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "world.h"
 #include "world_fixture.h"
@@ -83,6 +85,58 @@ TEST(WorldScoutsSight, MergedSightEqualsRevealingEachDisc) {
                 w.mark_structure_changed();
             }
         }
+    }
+}
+
+// The tiles one hour's scan of a party standing at (x, y) journals, worked out a tile at a time:
+// row by row, west to east, every tile whose centre is within the radius and that the fog still
+// hides.
+std::vector<std::pair<int32_t, int32_t>> fogged_tiles_in_view(const ColonyWorld& w, float x, float y, float survey) {
+    const float e = w.terrain.sample_elevation_m(x, y);
+    const float rr = std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + survey, TerrainMap::REVEAL_RADIUS_MAX);
+    const int R = static_cast<int>(std::ceil(rr));
+    const int bx = static_cast<int>(std::floor(x)), by = static_cast<int>(std::floor(y));
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int ty = by - R; ty <= by + R; ++ty) {
+        const float cy = static_cast<float>(ty) + 0.5f - y;
+        for (int tx = bx - R; tx <= bx + R; ++tx) {
+            const float cx = static_cast<float>(tx) + 0.5f - x;
+            if (!(cx * cx + cy * cy > rr * rr) && w.terrain.get_vis(tx, ty) == 0) out.emplace_back(tx, ty);
+        }
+    }
+    return out;
+}
+
+TEST(WorldScoutsSight, AScanJournalsEveryFoggedTileInViewInRowOrder) {
+    // Parties standing still (their target where they stand) on centres, edges and corners of
+    // tiles and chunks, with radii from a few tiles to more than a dozen chunks across, over
+    // ground charted in a scattered pattern with whole chunks never built.
+    struct Case {
+        float x, y, survey;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 3.0f},        {16.0f, -16.0f, 12.0f},   {-33.25f, 47.75f, 12.0f},
+        {15.999f, 31.5f, 7.5f},    {-0.001f, 0.0f, 20.0f},   {40.5f, -8.5f, 100.0f},
+        {-120.75f, 60.25f, 250.0f}, {7.0f, 7.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ColonyWorld w;
+        load_catalog(w);
+        std::vector<ExploredTile> charted;
+        for (int ty = -80; ty < 80; ++ty)
+            for (int tx = -80; tx < 80; ++tx)
+                if ((tx * 7 + ty * 3) % 5 == 0 && ((tx >> 4) + (ty >> 4)) % 3 != 0) charted.emplace_back(tx, ty);
+        w.terrain.import_explored_tiles(charted);
+        ScoutExpedition p;
+        p.name = "SCT-01";
+        p.x = p.target_x = c.x;
+        p.y = p.target_y = c.y;
+        p.survey_radius = c.survey;
+        w.scouts.push_back(p);
+        w.update_fog_and_scouts();
+        ASSERT_EQ(w.scouts.size(), 1u);
+        EXPECT_EQ(w.scouts[0].journal_tiles, fogged_tiles_in_view(w, c.x, c.y, c.survey))
+            << "party at " << c.x << ", " << c.y << " surveying " << c.survey;
     }
 }
 
