@@ -109,9 +109,10 @@ struct WindowBench {
         const colony::LayerCache& cache = ui.in_main_menu ? ui.backdrop_layers : ui.map_layers;
         counts.copied += cache.copied + cache.redrawn;
         counts.redrawn += cache.redrawn;
-        // The menu counts the pixels its pictures put on the frame and those composed into its
-        // picture of the screen; the game, the pictures drawn this frame.
-        if (ui.in_main_menu) {
+        // A picture composed of the cells' (the menu's, or the game's map when it is copied onto
+        // the frame) counts the pixels it puts on the frame and those composed into it; otherwise
+        // the game counts the pictures drawn this frame.
+        if (ui.in_main_menu || ui.frame_covers_display) {
             counts.picture_pixels += cache.frame_pixels;
             counts.composed_pixels += cache.composed_pixels;
             return;

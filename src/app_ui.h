@@ -299,8 +299,10 @@ struct ControlRoomUI {
     LayerCache map_layers;   // the terrain's chunks, cell = chunk key
     LayerCache backdrop_layers;   // the main menu's backdrop, cell = 16 by 16 tiles (app_ui_backdrop.cpp)
     LayerComposite backdrop_picture;   // the backdrop's cells and vignette in one picture of the screen
-    // This frame's first drawing writes every pixel of the display (the backdrop's picture): the
-    // shell need not clear the frame beneath it. Set by the frame's update.
+    LayerComposite map_picture;        // the terrain's chunks in one picture of the map's view
+    // This frame's first drawing writes every pixel of the display (the backdrop's picture, or the
+    // map's picture and the panels' paper around it): the shell need not clear the frame beneath
+    // it. Set by the frame's update.
     bool frame_covers_display = false;
     // The map's view the previous frame drew (camera x, y, zoom, map centre x, y).
     float map_layer_view[5] = {};

@@ -7,7 +7,7 @@
 //   1. the view, projection and text helpers
 //   2. indices that outlived their records
 //   3. terrain: tiles, contours, uncharted blocks, chunks not built yet, each chunk drawn through
-//      the layer cache
+//      the layer cache, or their pictures composed into one picture of the view
 //   4. survey grid: the cell grid up close, the graticule from afar
 //   5. target callout, transect guides, locate marker
 //   6. wiring preview
@@ -348,13 +348,13 @@ ChunkBlock chunk_block(const Canvas& c, const TerrainMap& terrain, int cx0, int 
     return b;
 }
 
-// The chunk's picture through the layer cache; false when the seam failed (then it is drawn
-// straight into the frame). The picture is the chunk's square on the pixels its tiles' edges
-// fall on, and shows in it what the frame would: the 3 by 3 chunks around it drawn in the
-// frame's order (rows north to south, each west to east), clipped to the square.
-bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const ChunkBlock& block, int32_t cx, int32_t cy) {
+// The chunk's picture made current through the layer cache, not drawn yet; null when the seam
+// failed (then it is drawn straight into the frame). `want` is what the frame wants of it. The
+// picture is the chunk's square on the pixels its tiles' edges fall on, and shows in it what the
+// frame would: the 3 by 3 chunks around it drawn in the frame's order (rows north to south, each
+// west to east), clipped to the square.
+LayerEntry* refresh_cached_chunk(Canvas& c, const ChunkBlock& block, int32_t cx, int32_t cy, LayerWant& want) {
     ControlRoomUI& ui = c.ui;
-    LayerWant want;
     want.cell = TerrainMap::chunk_key(cx, cy);
     ContentDigest d;
     for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
@@ -367,7 +367,7 @@ bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const ChunkBlock& block,
     const View square{whole_px(want.origin_x), whole_px(want.origin_y), whole_px(c.proj.sx(float(kChunk * (cx + 1)))),
                       whole_px(c.proj.sy(float(kChunk * (cy + 1))))};
     const ImVec4 bounds(square.x0, square.y0, square.x1, square.y1);
-    return draw_layer_cell(ui.map_layers, ui.layer_seam, blend, c.dl, want, bounds, c.pal.paper, [&](ImDrawList* list) {
+    return refresh_layer_cell(ui.map_layers, ui.layer_seam, c.dl, want, bounds, c.pal.paper, [&](ImDrawList* list) {
         Canvas painter = c;
         painter.dl = list;
         painter.v = square;
@@ -375,6 +375,90 @@ bool draw_cached_chunk(Canvas& c, LayerBlending& blend, const ChunkBlock& block,
             for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) paint_chunk(painter, block.chunks[block.index(nx, ny)], nx, ny, true);
         }
     });
+}
+
+// A chunk the frame shows, and its picture (null: drawn straight into the frame).
+struct ChunkShown {
+    int32_t cx = 0, cy = 0;
+    const TerrainChunk* ch = nullptr;
+    LayerEntry* entry = nullptr;
+    LayerWant want;
+};
+
+// The chunks' pictures made to be copied as rows (composed) or to be drawn as quads: those of the
+// other kind are let go.
+void keep_chunks_copyable(ControlRoomUI& ui, bool copyable) {
+    if (ui.map_layers.copyable == copyable) return;
+    ui.map_layers.release(ui.layer_seam);
+    ui.map_layers.copyable = copyable;
+}
+
+// The shown chunks' pictures, and the paper where none lies, composed into the map's picture of
+// the rectangle `kept` of the frame, unless it holds them already at these places. Any picture
+// redrawn this frame composes it again. False when the seam failed.
+bool compose_terrain(ControlRoomUI& ui, ImDrawList* frame_list, const std::vector<ChunkShown>& shown, const View& kept,
+                     uint32_t paper) {
+    LayerCache& cache = ui.map_layers;
+    LayerComposite& picture = ui.map_picture;
+    const LayerTextureSeam& seam = ui.layer_seam;
+    const int32_t w = int32_t(kept.x1 - kept.x0), h = int32_t(kept.y1 - kept.y0);
+    if (!picture.prepare(seam, w, h)) return false;
+    ContentDigest shows;
+    for (const float e : {kept.x0, kept.y0, kept.x1, kept.y1}) shows.add(e);
+    double covered = 0.0;
+    for (const ChunkShown& s : shown) {
+        const LayerEntry& e = *s.entry;
+        shows.add(s.want.cell);
+        shows.add(e.content);
+        shows.add(e.texture);
+        if (!e.texture) continue;
+        const LayerQuad q = LayerCache::place(e, s.want);
+        shows.add(q.min.x);
+        shows.add(q.min.y);
+        shows.add(e.w);
+        shows.add(e.h);
+        const float x0 = std::max(q.min.x, kept.x0), y0 = std::max(q.min.y, kept.y0);
+        const float x1 = std::min(q.max.x, kept.x1), y1 = std::min(q.max.y, kept.y1);
+        if (x1 > x0 && y1 > y0) covered += double(x1 - x0) * double(y1 - y0);
+    }
+    const bool same_place = picture.picture.x == int32_t(kept.x0) && picture.picture.y == int32_t(kept.y0);
+    if (picture.holds && same_place && picture.shows == shows.value && cache.redrawn == 0 && !cache.exact) return true;
+    picture.holds = false;
+    picture.picture.x = int32_t(kept.x0);
+    picture.picture.y = int32_t(kept.y0);
+    // The paper first where the pictures leave the view bare (a chunk that draws nothing).
+    if (covered < double(w) * double(h)) {
+        ImDrawList& none = layer_detail::begin_scratch(cache, frame_list, ImVec4(kept.x0, kept.y0, kept.x1, kept.y1));
+        none._PopUnusedDrawCmd();
+        if (!seam.draw_into(seam.context, picture.picture.texture, w, h, &none, ImVec2(kept.x0, kept.y0), paper))
+            return false;
+    }
+    for (const ChunkShown& s : shown) {
+        if (s.entry->texture && !picture.copy_in(cache, seam, *s.entry, s.want)) return false;
+    }
+    picture.shows = shows.value;
+    picture.holds = true;
+    return true;
+}
+
+// The shown chunks into the frame one by one: each picture as a quad (moved or scaled while it
+// stands in), a chunk without one drawn straight. True when the pictures cover the whole view.
+bool draw_chunks_shown(Canvas& c, const std::vector<ChunkShown>& shown) {
+    LayerCache& cache = c.ui.map_layers;
+    LayerBlending blend;
+    bool covered = c.ui.layer_seam.available();
+    for (const ChunkShown& s : shown) {
+        if (s.entry) {
+            layer_detail::draw_entry(cache, c.ui.layer_seam, blend, c.dl, *s.entry, s.want);
+            covered = covered && s.entry->texture;
+            continue;
+        }
+        covered = false;
+        blend.plain(c.dl);
+        paint_chunk(c, s.ch, s.cx, s.cy, true);
+    }
+    blend.plain(c.dl);
+    return covered && cache.standing_in == 0;
 }
 
 // The chunks of the range not built yet, built now (side by side on the worker pool's threads).
@@ -389,12 +473,20 @@ void build_missing_in_frame(TerrainMap& terrain, int cx0, int cy0, int cx1, int 
     if (!keys.empty()) terrain.build_missing_chunks(keys);
 }
 
+// What the terrain put on the frame.
+struct TerrainDrawn {
+    bool covered = false;    // the pictures cover the whole view: no paper shows beneath
+    bool composed = false;   // as one picture copied onto the frame at the view's kept rectangle
+};
+
 // Every chunk overlapping the view plus one chunk of margin, rows north to south, each west to
 // east. A chunk not built yet is built in the frame, or (the game's way) queued to the worker
 // pool and drawn as its uncharted block (nothing while every tile shows) until a later frame
-// adopts it; a clean-map capture builds what it shows at once. True when the pictures cover the
-// whole view: every chunk in it copied from its own picture, none standing in.
-bool draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
+// adopts it; a clean-map capture builds what it shows at once. With `compose_at` (the view's
+// kept rectangle, when the seam copies pictures as rows) the chunks' pictures are composed into
+// one picture copied onto the frame there, unless one stands in moved or scaled, or a copy fails
+// (then composing is not tried again); otherwise each is drawn as a quad.
+TerrainDrawn draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1, const View* compose_at) {
     ControlRoomUI& ui = c.ui;
     TerrainMap& terrain = ui.world->terrain;
     MapChunkBuilds& builds = ui.chunk_builds;
@@ -404,42 +496,54 @@ bool draw_terrain(Canvas& c, float wx0, float wy0, float wx1, float wy1) {
     const int cy0 = floor_int(double(wy0) / kChunk) - 1;
     const int cy1 = floor_int(double(wy1) / kChunk) + 1;
     // A view wider than any zoom the map allows could give (an unreadable camera) draws paper only.
-    if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return false;
+    if (cx1 - cx0 > 512 || cy1 - cy0 > 512) return TerrainDrawn{};
     if (!builds.in_background || c.capture) build_missing_in_frame(terrain, cx0, cy0, cx1, cy1);
     const bool cached = ui.layer_seam.available();
-    LayerBlending blend;
+    if (cached) keep_chunks_copyable(ui, compose_at != nullptr);
     ChunkBlock block;
     if (cached) block = chunk_block(c, terrain, cx0, cy0, cx1, cy1);
-    bool covered = cached;
+    std::vector<ChunkShown> shown;
+    bool all_pictures = cached;
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
-            const TerrainChunk* ch = nullptr;
+            ChunkShown s;
+            s.cx = cx;
+            s.cy = cy;
             if (cached) {
-                ch = block.chunks[block.index(cx, cy)];
+                s.ch = block.chunks[block.index(cx, cy)];
             } else {
                 const auto it = terrain.chunks.find(TerrainMap::chunk_key(cx, cy));
-                ch = it == terrain.chunks.end() ? nullptr : &it->second;
+                s.ch = it == terrain.chunks.end() ? nullptr : &it->second;
             }
-            if (!ch) builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
-            const bool tiles = ch && (ch->touched || c.show_all);
+            if (!s.ch) builds.wanted.push_back(TerrainMap::chunk_key(cx, cy));
+            const bool tiles = s.ch && (s.ch->touched || c.show_all);
             // Tiles, hachures and labels of a chunk this far out cannot reach the view; a cached
             // picture covers no more than its chunk's square.
             if (cached && chunk_beyond(c, cx, cy, 1.0f)) continue;
             if (tiles && chunk_beyond(c, cx, cy, 40.0f)) continue;
-            if (cached && draw_cached_chunk(c, blend, block, cx, cy)) {
-                const auto e = ui.map_layers.entries.find(TerrainMap::chunk_key(cx, cy));
-                covered = covered && e != ui.map_layers.entries.end() && e->second.texture;
-                continue;
-            }
-            covered = false;
-            blend.plain(c.dl);
-            paint_chunk(c, ch, cx, cy, true);
+            if (cached) s.entry = refresh_cached_chunk(c, block, cx, cy, s.want);
+            all_pictures = all_pictures && s.entry;
+            shown.push_back(s);
         }
     }
-    blend.plain(c.dl);
+    TerrainDrawn drawn;
+    if (compose_at && all_pictures && ui.map_layers.standing_in == 0) {
+        if (compose_terrain(ui, c.dl, shown, *compose_at, c.pal.paper)) {
+            ui.map_picture.draw(c.dl, ui.layer_seam, ui.map_layers);
+            drawn = TerrainDrawn{true, true};
+        } else {
+            ui.map_picture.release(ui.layer_seam);
+            ui.layer_seam.create_copyable = nullptr;
+        }
+    }
+    if (!drawn.composed) {
+        // Pictures redrawn in a frame not composed would not be in the map's picture.
+        ui.map_picture.holds = false;
+        drawn.covered = draw_chunks_shown(c, shown);
+    }
     const ImVec2 centre = ui.screen_to_world((c.v.x0 + c.v.x1) * 0.5f, (c.v.y0 + c.v.y1) * 0.5f);
     queue_chunk_builds(builds, terrain, centre.x, centre.y);
-    return covered && ui.map_layers.standing_in == 0;
+    return drawn;
 }
 
 // The pixels the renderer's scissor keeps of a clip rectangle on a display `h` high, as the
@@ -857,6 +961,7 @@ void ControlRoomUI::release_layer_textures() {
     map_layers.release(layer_seam);
     backdrop_layers.release(layer_seam);
     backdrop_picture.release(layer_seam);
+    map_picture.release(layer_seam);
     layer_seam = LayerTextureSeam{};
 }
 
@@ -905,9 +1010,15 @@ void ControlRoomUI::render_map_canvas() {
         paper_first.Split(dl, 2);
         paper_first.SetCurrentChannel(dl, 1);
     }
-    const bool covered = draw_terrain(c, w0.x, w0.y, w1.x, w1.y);
+    // Composed into one picture of the view where the seam copies pictures as rows onto a frame
+    // laid out as the display; the panels' paper around it then covers the rest of the display.
+    const bool composable = paper_as_needed && layer_seam.copies() && display_w == std::floor(display_w) &&
+                            display_h == std::floor(display_h) && display_w <= 16384.0f && display_h <= 16384.0f &&
+                            kept.x1 > kept.x0 && kept.y1 > kept.y0;
+    const TerrainDrawn drawn = draw_terrain(c, w0.x, w0.y, w1.x, w1.y, composable ? &kept : nullptr);
+    if (drawn.composed) frame_covers_display = true;
     if (paper_as_needed) {
-        if (!covered) {
+        if (!drawn.covered) {
             paper_first.SetCurrentChannel(dl, 0);
             draw_opaque_rect(dl, layer_seam, ImVec2(kept.x0, kept.y0), ImVec2(kept.x1, kept.y1), c.pal.paper);
         }

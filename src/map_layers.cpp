@@ -233,8 +233,12 @@ void draw_entry(LayerCache& cache, const LayerTextureSeam& seam, LayerBlending& 
                        q.max.x - q.min.x == float(entry.w) && q.max.y - q.min.y == float(entry.h);
     const bool filtered = !exact && seam.filtered_begin && seam.filtered_end;
     if (filtered) dl->AddCallback(seam.filtered_begin, entry.texture);
-    // Textures drawn into keep their rows bottom up.
-    dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    // Textures drawn into keep their rows bottom up; those laid out as the frame, top row first.
+    if (cache.copyable) {
+        dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
+    } else {
+        dl->AddImage(entry.texture, q.min, q.max, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    }
     if (filtered) dl->AddCallback(seam.filtered_end, entry.texture);
     cache.frame_pixels += double(q.max.x - q.min.x) * double(q.max.y - q.min.y);
 }
@@ -261,14 +265,15 @@ bool LayerComposite::copy_in(LayerCache& cache, const LayerTextureSeam& seam, co
     if (q.min.x != std::floor(q.min.x) || q.min.y != std::floor(q.min.y) || q.max.x - q.min.x != float(entry.w) ||
         q.max.y - q.min.y != float(entry.h))
         return false;
-    // The part over the composite, in whole pixels.
-    const int64_t x0 = std::max<int64_t>(int64_t(q.min.x), 0), y0 = std::max<int64_t>(int64_t(q.min.y), 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(q.min.x) + entry.w, picture.w);
-    const int64_t y1 = std::min<int64_t>(int64_t(q.min.y) + entry.h, picture.h);
+    // The part over the composite, in whole pixels of the composite.
+    const int64_t ex = int64_t(q.min.x) - picture.x, ey = int64_t(q.min.y) - picture.y;
+    const int64_t x0 = std::max<int64_t>(ex, 0), y0 = std::max<int64_t>(ey, 0);
+    const int64_t x1 = std::min<int64_t>(ex + entry.w, picture.w);
+    const int64_t y1 = std::min<int64_t>(ey + entry.h, picture.h);
     if (x1 <= x0 || y1 <= y0) return true;
     const int32_t w = int32_t(x1 - x0), h = int32_t(y1 - y0);
-    if (!seam.copy(seam.context, entry.texture, int32_t(x0 - int64_t(q.min.x)), int32_t(y0 - int64_t(q.min.y)), w, h,
-                   picture.texture, int32_t(x0), int32_t(y0)))
+    if (!seam.copy(seam.context, entry.texture, int32_t(x0 - ex), int32_t(y0 - ey), w, h, picture.texture, int32_t(x0),
+                   int32_t(y0)))
         return false;
     cache.composed_pixels += double(w) * double(h);
     return true;

@@ -241,18 +241,20 @@ bool draw_layer_cell(LayerCache& cache, const LayerTextureSeam& seam, LayerBlend
 
 // ---- 5. a picture composed of the cells' pictures ----
 
-// One picture the size of the screen put together from the cells' pictures by plain copies (and
-// whatever is drawn over them), then copied onto every frame as it is until what it shows changes:
-// a frame then shades none of its pixels. Its texture is made by the seam's create_copyable.
+// One picture of the screen, or of a rectangle of it, put together from the cells' pictures by
+// plain copies (and whatever is drawn over them), then copied onto every frame as it is until what
+// it shows changes: a frame then shades none of its pixels. Its texture is made by the seam's
+// create_copyable.
 struct LayerComposite {
-    LayerFrameCopy picture;   // at (0, 0) of the frame
+    LayerFrameCopy picture;   // where it goes on the frame (its x, y set by the caller; (0, 0) by default)
     uint64_t shows = 0;       // a digest of what it holds
     bool holds = false;       // it holds the picture `shows` names
 
     // A texture of w by h ready to be composed into (the old one kept when its size is right);
     // false when none could be made.
     bool prepare(const LayerTextureSeam& seam, int32_t w, int32_t h);
-    // The part of the entry's picture (placed as `want` asks) over the composite copied into it;
+    // The part of the entry's picture (placed on the frame as `want` asks) over the composite, which
+    // lies at (picture.x, picture.y) of the frame, copied into it;
     // false when the seam failed or the picture lies off whole pixels or scaled (it cannot be copied
     // as it is).
     bool copy_in(LayerCache& cache, const LayerTextureSeam& seam, const LayerEntry& entry, const LayerWant& want);

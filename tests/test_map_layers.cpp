@@ -1,4 +1,4 @@
-// The map's still layers kept as pictures, driven headless through a seam of the test's own: which chunk is redrawn, copied, or stands in moved or scaled, what a captured frame shows, and the menu's backdrop composed into one picture.
+// The map's still layers kept as pictures, driven headless through a seam of the test's own: which chunk is redrawn, copied, or stands in moved or scaled, what a captured frame shows, and the menu's backdrop and the map's terrain composed into one picture each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,7 +323,7 @@ TEST(MenuBackdropPicture, TheCellsTileTheScreenOnceAndThePictureCoversTheFrame) 
 }
 
 // The picture is put on every frame but composed again only when the map has moved by a pixel or
-// what it shows changed; the game screen covers nothing of its own.
+// what it shows changed.
 TEST(MenuBackdropPicture, ThePictureIsComposedAgainOnlyWhenTheMapMovesByAPixel) {
     ComposedMenu m;
     m.frame_at(10.0f);
@@ -349,9 +349,10 @@ TEST(MenuBackdropPicture, ThePictureIsComposedAgainOnlyWhenTheMapMovesByAPixel) 
     EXPECT_GT(m.cache().redrawn, 0) << "a change of theme kept the old cells";
     EXPECT_GT(m.textures.copies.size(), 0u);
 
+    // The game screen shows the map's own picture, not the backdrop's.
     m.h.ui->close_main_menu();
     m.h.frame();
-    EXPECT_FALSE(m.h.ui->frame_covers_display);
+    for (const LayerFrameCopy* shown : m.frame_copies()) EXPECT_NE(shown, &m.h.ui->backdrop_picture.picture);
 }
 
 // The vignette goes into the picture, over the cells, and not over the frame; the flowing dots,
@@ -436,6 +437,168 @@ TEST(MenuBackdropPicture, AFailedCopyDrawsTheBackdropTheOtherWay) {
     m.textures.fail_copies = false;
     m.frame_at(9.0f);
     EXPECT_TRUE(m.frame_copies().empty());
+    int with_texture = 0;
+    for (const auto& [cell, e] : m.cache().entries) with_texture += e.texture ? 1 : 0;
+    EXPECT_EQ(m.textures.live, with_texture) << "textures left behind";
+}
+
+// ---- the map's terrain as one picture ----
+
+// The sandbox's colony on the game screen, paused, over a seam that copies pictures.
+struct ComposedMap {
+    UiHarness h{HarnessGame::Sandbox};
+    CopyingTextures textures;
+
+    ComposedMap() {
+        h.ui->paused = true;
+        h.ui->layer_seam = textures.seam();
+        h.ui->camera_x = h.world.base_x;
+        h.ui->camera_y = h.world.base_y;
+        h.ui->zoom = 26.0f;
+        h.frames(2);
+    }
+    ~ComposedMap() { h.ui->release_layer_textures(); }
+    const LayerCache& cache() const { return h.ui->map_layers; }
+    void frame() {
+        textures.forget_frame();
+        h.frame();
+    }
+    // The background list's commands that put a picture on the frame.
+    std::vector<const ImDrawCmd*> frame_copies() const {
+        std::vector<const ImDrawCmd*> out;
+        for (const ImDrawCmd& cmd : ImGui::GetDrawData()->CmdLists[0]->CmdBuffer) {
+            if (cmd.UserCallback == &CopyingTextures::to_frame) out.push_back(&cmd);
+        }
+        return out;
+    }
+    // Chunk pictures drawn onto the frame as quads.
+    int quads() const {
+        int n = 0;
+        for (const ImDrawCmd& cmd : ImGui::GetDrawData()->CmdLists[0]->CmdBuffer) {
+            const intptr_t t = reinterpret_cast<intptr_t>(cmd.TextureId);
+            n += cmd.ElemCount > 0 && t > 0 && t < textures.next ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// Composed, the chunks' pictures cover the map's view exactly once: their copies into the picture
+// meet edge to edge within it, and the picture, put on the frame at the map's rectangle with only
+// the panels' paper beneath it, leaves the frame uncleared; the sites are drawn over it. At a close
+// zoom, the far one and one off whole pixels.
+TEST(MapPicture, TheChunksTileTheViewOnceAndThePictureCoversIt) {
+    ComposedMap m;
+    ControlRoomUI& ui = *m.h.ui;
+    for (const float zoom : {26.0f, 4.5f, 13.7f}) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+        ui.zoom = zoom;
+        ui.screenshot_requested = true;   // every picture redrawn at this zoom
+        m.frame();
+        const auto shown = m.frame_copies();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_LT(shown[0] + 1, ImGui::GetDrawData()->CmdLists[0]->CmdBuffer.end());
+        const int32_t w = static_cast<const LayerFrameCopy*>(shown[0]->UserCallbackData)->w;
+        const int32_t hgt = static_cast<const LayerFrameCopy*>(shown[0]->UserCallbackData)->h;
+        EXPECT_NEAR(float(w), ui.map_w, 1.0f);
+        EXPECT_NEAR(float(hgt), ui.map_h, 1.0f);
+        const auto& c = m.textures.copies;
+        ASSERT_GT(c.size(), 1u);
+        double area = 0.0;
+        for (size_t i = 0; i < c.size(); ++i) {
+            EXPECT_GE(c[i].dx, 0);
+            EXPECT_GE(c[i].dy, 0);
+            EXPECT_LE(c[i].dx + c[i].w, w);
+            EXPECT_LE(c[i].dy + c[i].h, hgt);
+            area += double(c[i].w) * double(c[i].h);
+            for (size_t j = i + 1; j < c.size(); ++j) {
+                const bool apart = c[i].dx + c[i].w <= c[j].dx || c[j].dx + c[j].w <= c[i].dx ||
+                                   c[i].dy + c[i].h <= c[j].dy || c[j].dy + c[j].h <= c[i].dy;
+                EXPECT_TRUE(apart) << "two chunks copied over the same pixels";
+            }
+        }
+        EXPECT_EQ(area, double(w) * double(hgt));
+        EXPECT_EQ(m.cache().composed_pixels, area);
+        // Exactly the pixels the renderer keeps of the map's clip rectangle (it truncates the
+        // scissor's bottom-left corner and size), where the colony drawn over it is cut.
+        const auto* pic = static_cast<const LayerFrameCopy*>(shown[0]->UserCallbackData);
+        const ImDrawCmd& over = *(shown[0] + 1);
+        const float fb_h = float(m.h.height);
+        const int32_t rows = int32_t(over.ClipRect.w - over.ClipRect.y);
+        EXPECT_EQ(pic->x, int32_t(over.ClipRect.x));
+        EXPECT_EQ(pic->y, int32_t(fb_h) - int32_t(fb_h - over.ClipRect.w) - rows);
+        EXPECT_EQ(pic->w, int32_t(over.ClipRect.z - over.ClipRect.x));
+        EXPECT_EQ(pic->h, rows);
+        EXPECT_LE(shown[0]->IdxOffset, 4u * 6u) << "more than the panels' paper drawn beneath the picture";
+        EXPECT_EQ(m.quads(), 0) << "a chunk's picture drawn as a quad as well";
+        EXPECT_GT(ImGui::GetDrawData()->CmdLists[0]->IdxBuffer.Size, int(shown[0]->IdxOffset) + 1000)
+            << "the colony is not drawn over the picture";
+        EXPECT_TRUE(ui.frame_covers_display);
+    }
+}
+
+// The picture is put on every frame but composed again only when the view moves by a pixel or a
+// chunk's picture changes; while pictures stand in, moved by a fraction of a pixel, the chunks are
+// drawn as quads and the frame is cleared beneath them, until they are redrawn.
+TEST(MapPicture, ThePictureIsComposedAgainOnlyWhenTheViewMovesByAPixelOrAChunkChanges) {
+    ComposedMap m;
+    ControlRoomUI& ui = *m.h.ui;
+    m.frame();
+    EXPECT_TRUE(m.textures.copies.empty());
+    EXPECT_EQ(m.cache().composed_pixels, 0.0);
+    EXPECT_EQ(m.frame_copies().size(), 1u);
+    EXPECT_TRUE(ui.frame_covers_display);
+
+    ui.camera_x += 3.0f / ui.zoom;   // three pixels
+    m.frame();
+    EXPECT_EQ(m.cache().redrawn, 0);
+    EXPECT_GT(m.textures.copies.size(), 0u);
+    m.frame();
+    EXPECT_TRUE(m.textures.copies.empty());
+
+    // Fog lifted on one tile in view: its neighbourhood redrawn and the picture composed again.
+    int cx = 0, cy = 0, lx = 0, ly = 0;
+    TerrainMap::tile_to_chunk(int(std::floor(m.h.world.base_x + 20.0f)), int(std::floor(m.h.world.base_y)), cx, cy, lx, ly);
+    TerrainChunk& ch = m.h.world.terrain.get_chunk(cx, cy);
+    ch.touched = 1;
+    ch.vis[ly][lx] = ch.vis[ly][lx] == 2 ? 1 : 2;
+    m.frame();
+    EXPECT_GT(m.cache().redrawn, 0);
+    EXPECT_GT(m.textures.copies.size(), 0u);
+    EXPECT_EQ(m.frame_copies().size(), 1u);
+
+    ui.camera_x += 0.37f / ui.zoom;
+    m.frame();
+    EXPECT_GT(m.cache().standing_in, 0);
+    EXPECT_TRUE(m.frame_copies().empty());
+    EXPECT_GT(m.quads(), 0);
+    EXPECT_FALSE(ui.frame_covers_display);
+    for (int i = 0; i < 40 && (m.cache().standing_in > 0 || m.frame_copies().empty()); ++i) m.frame();
+    EXPECT_EQ(m.cache().standing_in, 0);
+    EXPECT_EQ(m.frame_copies().size(), 1u);
+    EXPECT_EQ(m.quads(), 0);
+    m.frame();
+    EXPECT_TRUE(m.textures.copies.empty()) << "a still view composed its picture again";
+    EXPECT_TRUE(ui.frame_covers_display);
+}
+
+// A seam that fails to copy leaves the map drawn as before, chunks as quads over the paper and the
+// frame cleared; composing is not tried again, and no texture is left behind.
+TEST(MapPicture, AFailedCopyDrawsTheChunksAsQuads) {
+    ComposedMap m;
+    ControlRoomUI& ui = *m.h.ui;
+    m.textures.fail_copies = true;
+    ui.theme = ui.theme == 0 ? 1 : 0;   // composed again, and the copy fails
+    m.frame();
+    EXPECT_TRUE(m.frame_copies().empty());
+    EXPECT_FALSE(ui.frame_covers_display);
+    EXPECT_FALSE(ui.layer_seam.copies());
+    EXPECT_GT(m.quads(), 0);
+    m.textures.fail_copies = false;
+    m.frame();
+    EXPECT_TRUE(m.frame_copies().empty());
+    EXPECT_FALSE(m.cache().copyable);
+    EXPECT_GT(m.quads(), 0);
+    EXPECT_EQ(m.cache().standing_in, 0);
     int with_texture = 0;
     for (const auto& [cell, e] : m.cache().entries) with_texture += e.texture ? 1 : 0;
     EXPECT_EQ(m.textures.live, with_texture) << "textures left behind";
