@@ -44,12 +44,13 @@ struct FakeTextures {
     }
 };
 
-// The sandbox's colony, paused, its map drawn through the fake textures.
-struct LayerFixture {
+// The sandbox's colony, paused, its map drawn through fake textures of the kind given.
+template <typename Textures>
+struct SandboxMapOver {
     UiHarness h{HarnessGame::Sandbox};
-    FakeTextures textures;
+    Textures textures;
 
-    LayerFixture() {
+    SandboxMapOver() {
         h.ui->paused = true;
         h.ui->layer_seam = textures.seam();
         h.ui->camera_x = h.world.base_x;
@@ -57,10 +58,12 @@ struct LayerFixture {
         h.ui->zoom = 26.0f;
         h.frames(2);
     }
-    ~LayerFixture() { h.ui->release_layer_textures(); }
+    ~SandboxMapOver() { h.ui->release_layer_textures(); }
     const LayerCache& cache() const { return h.ui->map_layers; }
     const LayerEntry& entry_of(int cx, int cy) const { return cache().entries.at(TerrainMap::chunk_key(cx, cy)); }
 };
+
+using LayerFixture = SandboxMapOver<FakeTextures>;
 
 // A chunk's picture holds what its neighbours draw across its edges: a change of fog redraws the
 // chunk and the chunks around it, and no other.
@@ -445,20 +448,7 @@ TEST(MenuBackdropPicture, AFailedCopyDrawsTheBackdropTheOtherWay) {
 // ---- the map's terrain as one picture ----
 
 // The sandbox's colony on the game screen, paused, over a seam that copies pictures.
-struct ComposedMap {
-    UiHarness h{HarnessGame::Sandbox};
-    CopyingTextures textures;
-
-    ComposedMap() {
-        h.ui->paused = true;
-        h.ui->layer_seam = textures.seam();
-        h.ui->camera_x = h.world.base_x;
-        h.ui->camera_y = h.world.base_y;
-        h.ui->zoom = 26.0f;
-        h.frames(2);
-    }
-    ~ComposedMap() { h.ui->release_layer_textures(); }
-    const LayerCache& cache() const { return h.ui->map_layers; }
+struct ComposedMap : SandboxMapOver<CopyingTextures> {
     void frame() {
         textures.forget_frame();
         h.frame();
