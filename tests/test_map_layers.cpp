@@ -251,6 +251,25 @@ struct CopyingTextures : FakeTextures {
     }
 };
 
+// The copies into a picture of w by h pixels: each lies within it and no two cover the same
+// pixel. Returns the pixels they cover together.
+double tiled_area(const std::vector<CopyingTextures::Copy>& c, int32_t w, int32_t h) {
+    double area = 0.0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        EXPECT_GE(c[i].dx, 0);
+        EXPECT_GE(c[i].dy, 0);
+        EXPECT_LE(c[i].dx + c[i].w, w);
+        EXPECT_LE(c[i].dy + c[i].h, h);
+        area += double(c[i].w) * double(c[i].h);
+        for (size_t j = i + 1; j < c.size(); ++j) {
+            const bool apart = c[i].dx + c[i].w <= c[j].dx || c[j].dx + c[j].w <= c[i].dx ||
+                               c[i].dy + c[i].h <= c[j].dy || c[j].dy + c[j].h <= c[i].dy;
+            EXPECT_TRUE(apart) << "two pictures copied over the same pixels";
+        }
+    }
+    return area;
+}
+
 // The main menu over a seam that copies pictures, at the given size.
 struct ComposedMenu {
     UiHarness h{HarnessGame::Sandbox};
@@ -295,20 +314,7 @@ TEST(MenuBackdropPicture, TheCellsTileTheScreenOnceAndThePictureCoversTheFrame) 
             m.frame_at(t);
             SCOPED_TRACE(::testing::Message() << w << "x" << hgt << " at t " << t);
             ASSERT_GT(m.textures.copies.size(), 1u);
-            double area = 0.0;
-            const auto& c = m.textures.copies;
-            for (size_t i = 0; i < c.size(); ++i) {
-                EXPECT_GE(c[i].dx, 0);
-                EXPECT_GE(c[i].dy, 0);
-                EXPECT_LE(c[i].dx + c[i].w, w);
-                EXPECT_LE(c[i].dy + c[i].h, hgt);
-                area += double(c[i].w) * double(c[i].h);
-                for (size_t j = i + 1; j < c.size(); ++j) {
-                    const bool apart = c[i].dx + c[i].w <= c[j].dx || c[j].dx + c[j].w <= c[i].dx ||
-                                       c[i].dy + c[i].h <= c[j].dy || c[j].dy + c[j].h <= c[i].dy;
-                    EXPECT_TRUE(apart) << "two cells copied over the same pixels";
-                }
-            }
+            const double area = tiled_area(m.textures.copies, w, hgt);
             EXPECT_EQ(area, screen);
             EXPECT_EQ(m.cache().composed_pixels, screen);
             EXPECT_EQ(m.cache().frame_pixels, screen);
@@ -493,19 +499,7 @@ TEST(MapPicture, TheChunksTileTheViewOnceAndThePictureCoversIt) {
         EXPECT_NEAR(float(hgt), ui.map_h, 1.0f);
         const auto& c = m.textures.copies;
         ASSERT_GT(c.size(), 1u);
-        double area = 0.0;
-        for (size_t i = 0; i < c.size(); ++i) {
-            EXPECT_GE(c[i].dx, 0);
-            EXPECT_GE(c[i].dy, 0);
-            EXPECT_LE(c[i].dx + c[i].w, w);
-            EXPECT_LE(c[i].dy + c[i].h, hgt);
-            area += double(c[i].w) * double(c[i].h);
-            for (size_t j = i + 1; j < c.size(); ++j) {
-                const bool apart = c[i].dx + c[i].w <= c[j].dx || c[j].dx + c[j].w <= c[i].dx ||
-                                   c[i].dy + c[i].h <= c[j].dy || c[j].dy + c[j].h <= c[i].dy;
-                EXPECT_TRUE(apart) << "two chunks copied over the same pixels";
-            }
-        }
+        const double area = tiled_area(c, w, hgt);
         EXPECT_EQ(area, double(w) * double(hgt));
         EXPECT_EQ(m.cache().composed_pixels, area);
         // Exactly the pixels the renderer keeps of the map's clip rectangle (it truncates the
