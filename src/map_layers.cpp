@@ -189,9 +189,11 @@ bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const Layer
     const int32_t w = x1 > x0 ? int32_t(x1 - x0) : 0;
     const int32_t h = y1 > y0 ? int32_t(y1 - y0) : 0;
 
+    // A drawing of nothing leaves only the paper: the old picture, whatever its size, goes.
+    const bool drawn = w > 0 && h > 0 && s.IdxBuffer.Size > 0;
     auto [it, inserted] = cache.entries.try_emplace(want.cell);
     LayerEntry& e = it->second;
-    const bool shape_kept = !inserted && e.texture && e.w == w && e.h == h;
+    const bool shape_kept = drawn && !inserted && e.texture && e.w == w && e.h == h;
     if (!shape_kept && e.texture) {
         seam.destroy(seam.context, e.texture);
         cache.bytes -= std::min(cache.bytes, size_t(e.w) * size_t(e.h) * 4);
@@ -211,7 +213,7 @@ bool commit_scratch(LayerCache& cache, const LayerTextureSeam& seam, const Layer
         cache.budget -= s.VtxBuffer.Size;
         cache.budget_used = true;
     }
-    if (w == 0 || h == 0 || s.IdxBuffer.Size == 0) return true;   // nothing but the paper beneath
+    if (!drawn) return true;   // nothing but the paper beneath
     if (!e.texture) {
         e.texture = cache.copyable ? seam.create_copyable(seam.context, w, h) : seam.create(seam.context, w, h);
         if (e.texture) cache.bytes += size_t(w) * size_t(h) * 4;

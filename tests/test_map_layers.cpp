@@ -181,6 +181,38 @@ TEST(MapLayers, PicturesOutOfViewAreLetGo) {
     EXPECT_EQ(size_t(f.textures.live), with_texture);
 }
 
+// A cell whose drawing turns to nothing at the same size shows the paper beneath, not the picture
+// it had: the old texture is let go and the cell copies nothing.
+TEST(MapLayers, ACellDrawnEmptyLetsGoOfItsOldPicture) {
+    UiHarness h{HarnessGame::Sandbox};
+    h.frames(1);
+    FakeTextures textures;
+    const LayerTextureSeam seam = textures.seam();
+    LayerCache cache;
+    ImDrawList frame(ImGui::GetDrawListSharedData());
+    frame._ResetForNewFrame();
+    frame.PushClipRectFullScreen();
+    frame.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    LayerBlending blend;
+    const ImVec4 bounds(0.0f, 0.0f, 64.0f, 64.0f);
+    LayerWant want;
+    want.cell = 7;
+    for (const bool ink : {true, false}) {
+        SCOPED_TRACE(ink ? "drawn" : "drawn empty");
+        want.content = ink ? 1 : 2;
+        cache.begin_frame(true);
+        const size_t commands = size_t(frame.CmdBuffer.Size);
+        EXPECT_TRUE(draw_layer_cell(cache, seam, blend, &frame, want, bounds, IM_COL32_WHITE, [ink](ImDrawList* dl) {
+            if (ink) dl->AddRectFilled(ImVec2(8.0f, 8.0f), ImVec2(40.0f, 40.0f), IM_COL32(20, 40, 60, 255));
+        }));
+        EXPECT_EQ(cache.entries.at(want.cell).texture != nullptr, ink);
+        EXPECT_EQ(textures.live, ink ? 1 : 0);
+        EXPECT_EQ(size_t(frame.CmdBuffer.Size) > commands, ink) << "what the frame copies of the cell";
+        cache.end_frame(seam);
+    }
+    cache.release(seam);
+}
+
 // The main menu's drifting backdrop: its still layers are pictures of cells of tiles, copied as the
 // map drifts by whole pixels (never standing in, filtered), drawn only as new cells come into
 // view; a change of theme draws them all again.
