@@ -1,12 +1,16 @@
 // Terrain samplers: value noise, elevation, moisture, slope and tile features.
 //
-// Sections: noise, the terrain object's lifetime, elevation / moisture / slope,
-// tile features and their names.
+// Sections: noise (a point at a time, and four side by side for the slope), the terrain
+// object's lifetime, elevation / moisture / slope, tile features and their names.
 //
 // Every integer step of the noise and of the tile hash is unsigned 32-bit with
 // wrap-around, so the lattice and tile hashes of a seed never depend on the platform.
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "terrain.h"
 
@@ -51,11 +55,6 @@ float value_noise(float px, float py, uint32_t s) {
     return (1.0f - sy) * ((1.0f - sx) * v00 + sx * v10) + sy * ((1.0f - sx) * v01 + sx * v11);
 }
 
-// Centre line of the river, which runs north to south and wanders up to 14 tiles about x = 0.
-inline float river_centre(float x, float y, uint32_t s) {
-    return 14.0f * std::sin(1.2f * fbm(0.02f * x, 0.02f * y, s + 7u, 2) + 0.045f * y);
-}
-
 // Centre line of the creek that joins the river from the west.
 inline float creek_line(float x) { return 5.0f * std::cos(0.06f * x) + 0.35f * x - 6.0f; }
 
@@ -87,6 +86,82 @@ float fbm(float x, float y, uint32_t seed, int octaves) {
     }
     return sum;
 }
+
+namespace {
+
+#if defined(__SSE2__)
+// Four points at a time: the noise of each lane is exactly value_noise's and fbm's, step for
+// step (the same single-precision operations in the same order, and the same integer hash).
+
+// The low 32 bits of each lane times b.
+inline __m128i mul_lo(__m128i a, uint32_t b) {
+    const __m128i bb = _mm_set1_epi32(static_cast<int>(b));
+    const __m128i even = _mm_mul_epu32(a, bb);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), bb);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+inline __m128 lattice_value4(__m128i v) {
+    const __m128i w = mul_lo(_mm_xor_si128(v, _mm_srli_epi32(v, 13)), HASH_MUL);
+    const __m128i bits = _mm_xor_si128(_mm_and_si128(w, _mm_set1_epi32(65535)), _mm_srli_epi32(w, 16));
+    return _mm_div_ps(_mm_cvtepi32_ps(bits), _mm_set1_ps(65535.0f));
+}
+
+// std::clamp(v, 0, 1) of each lane, a NaN kept.
+inline __m128 clamp01(__m128 v) { return _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v)); }
+
+__m128 value_noise4(__m128 px, __m128 py, uint32_t s) {
+    // A lane past the integer range (or not a number) takes floor_i32's other branches: all
+    // four lanes go the scalar way then.
+    const __m128 lo = _mm_set1_ps(-2147483648.0f), hi = _mm_set1_ps(2147483648.0f);
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(px, lo), _mm_cmplt_ps(px, hi)),
+                                 _mm_and_ps(_mm_cmpgt_ps(py, lo), _mm_cmplt_ps(py, hi)));
+    if (_mm_movemask_ps(in) != 0xF) {
+        alignas(16) float x[4], y[4], out[4];
+        _mm_store_ps(x, px);
+        _mm_store_ps(y, py);
+        for (int k = 0; k < 4; ++k) out[k] = value_noise(x[k], y[k], s);
+        return _mm_load_ps(out);
+    }
+    __m128i ix = _mm_cvttps_epi32(px), iy = _mm_cvttps_epi32(py);
+    ix = _mm_add_epi32(ix, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ix), px)));   // minus 1 where truncation rose
+    iy = _mm_add_epi32(iy, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(iy), py)));
+    const __m128 fx = clamp01(_mm_sub_ps(px, _mm_cvtepi32_ps(ix)));
+    const __m128 fy = clamp01(_mm_sub_ps(py, _mm_cvtepi32_ps(iy)));
+    const __m128 three = _mm_set1_ps(3.0f), two = _mm_set1_ps(2.0f), one = _mm_set1_ps(1.0f);
+    const __m128 sx = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(three, _mm_mul_ps(two, fx)), fx), fx);
+    const __m128 sy = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(three, _mm_mul_ps(two, fy)), fy), fy);
+    const __m128i base =
+        _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), mul_lo(ix, LATTICE_X)), mul_lo(iy, LATTICE_Y));
+    const __m128i step_x = _mm_set1_epi32(static_cast<int>(LATTICE_X)), step_y = _mm_set1_epi32(static_cast<int>(LATTICE_Y));
+    const __m128 v00 = lattice_value4(base);
+    const __m128 v10 = lattice_value4(_mm_add_epi32(base, step_x));
+    const __m128 v01 = lattice_value4(_mm_add_epi32(base, step_y));
+    const __m128 v11 = lattice_value4(_mm_add_epi32(_mm_add_epi32(base, step_x), step_y));
+    const __m128 rx = _mm_sub_ps(one, sx), ry = _mm_sub_ps(one, sy);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(rx, v00), _mm_mul_ps(sx, v10));
+    const __m128 bottom = _mm_add_ps(_mm_mul_ps(rx, v01), _mm_mul_ps(sx, v11));
+    return _mm_add_ps(_mm_mul_ps(ry, top), _mm_mul_ps(sy, bottom));
+}
+
+__m128 fbm4(__m128 x, __m128 y, uint32_t seed, int octaves) {
+    __m128 sum = _mm_setzero_ps();
+    float frequency = 1.0f;
+    float amplitude = 0.5f;
+    uint32_t s = seed;
+    for (int o = 0; o < octaves; ++o) {
+        const __m128 f = _mm_set1_ps(frequency);
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(amplitude), value_noise4(_mm_mul_ps(f, x), _mm_mul_ps(f, y), s)));
+        frequency *= 2.03f;
+        amplitude *= 0.5f;
+        s += 1013u;
+    }
+    return sum;
+}
+#endif
+
+}  // namespace
 
 // ---- Lifetime ----
 
@@ -141,18 +216,34 @@ TerrainMap& TerrainMap::operator=(TerrainMap&& other) noexcept {
 
 namespace {
 
-// The ground elevation at a point, and the river's centre line at the same point (the tile
-// features need both).
-float elevation_and_river(float x, float y, uint32_t s, float& river_out) {
-    float r = river_centre(x, y, s);
+// The octave sums an elevation is made of at (x, y): the river's wander and the upland's broad
+// swell (g), ridges (q) and small relief (l).
+struct ElevationNoise {
+    float river = 0, g = 0, q = 0, l = 0;
+};
+
+inline ElevationNoise elevation_noise(float x, float y, uint32_t s) {
+    ElevationNoise n;
+    n.river = fbm(0.02f * x, 0.02f * y, s + 7u, 2);
+    n.g = fbm(0.018f * x, 0.018f * y, s, 4);
+    n.q = fbm(0.028f * x + 3.1f, 0.028f * y - 1.7f, s + 55u, 3);
+    n.l = fbm(0.09f * x, 0.09f * y, s + 199u, 2);
+    return n;
+}
+
+// The ground elevation at a point from its octave sums, and the river's centre line at the same
+// point (the tile features need both).
+inline float elevation_from(float x, float y, const ElevationNoise& n, float& river_out) {
+    // The river runs north to south and wanders up to 14 tiles about x = 0.
+    float r = 14.0f * std::sin(1.2f * n.river + 0.045f * y);
     river_out = r;
     float dr = std::fabs(x - r);
     float dc = (x < r) ? std::fabs(y - creek_line(x)) : 999.0f;
 
-    float g = fbm(0.018f * x, 0.018f * y, s, 4);
-    float q = fbm(0.028f * x + 3.1f, 0.028f * y - 1.7f, s + 55u, 3);
+    float g = n.g;
+    float q = n.q;
     float ridge = 1.0f - std::fabs(2.0f * q - 1.0f);
-    float l = fbm(0.09f * x, 0.09f * y, s + 199u, 2);
+    float l = n.l;
     float upland = 78.0f + 95.0f * g + 48.0f * ridge * ridge + 10.0f * (l - 0.5f);
     float valley = 68.0f + 0.12f * y;
 
@@ -169,6 +260,10 @@ float elevation_and_river(float x, float y, uint32_t s, float& river_out) {
         h -= 3.2f * (1.0f - u * u);
     }
     return h;
+}
+
+float elevation_and_river(float x, float y, uint32_t s, float& river_out) {
+    return elevation_from(x, y, elevation_noise(x, y, s), river_out);
 }
 
 inline float elevation(float x, float y, uint32_t s) {
@@ -193,8 +288,33 @@ float TerrainMap::sample_moisture(float x, float y) const {
 
 float TerrainMap::sample_slope(float x, float y, float& grad_x, float& grad_y, float& slope) const {
     // The two samples of each component are one tile (10 m) apart.
+#if defined(__SSE2__)
+    // The four samples' noise side by side, each exactly as elevation() makes it.
+    alignas(16) const float px[4] = {x + 0.5f, x - 0.5f, x, x};
+    alignas(16) const float py[4] = {y, y, y + 0.5f, y - 0.5f};
+    const __m128 vx = _mm_load_ps(px), vy = _mm_load_ps(py);
+    alignas(16) float river[4], g[4], q[4], l[4];
+    _mm_store_ps(river, fbm4(_mm_mul_ps(_mm_set1_ps(0.02f), vx), _mm_mul_ps(_mm_set1_ps(0.02f), vy), seed + 7u, 2));
+    _mm_store_ps(g, fbm4(_mm_mul_ps(_mm_set1_ps(0.018f), vx), _mm_mul_ps(_mm_set1_ps(0.018f), vy), seed, 4));
+    _mm_store_ps(q, fbm4(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.028f), vx), _mm_set1_ps(3.1f)),
+                         _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.028f), vy), _mm_set1_ps(1.7f)), seed + 55u, 3));
+    _mm_store_ps(l, fbm4(_mm_mul_ps(_mm_set1_ps(0.09f), vx), _mm_mul_ps(_mm_set1_ps(0.09f), vy), seed + 199u, 2));
+    float e[4];
+    for (int k = 0; k < 4; ++k) {
+        ElevationNoise n;
+        n.river = river[k];
+        n.g = g[k];
+        n.q = q[k];
+        n.l = l[k];
+        float r = 0.0f;
+        e[k] = elevation_from(px[k], py[k], n, r);
+    }
+    grad_x = (e[0] - e[1]) / 10.0f;
+    grad_y = (e[2] - e[3]) / 10.0f;
+#else
     grad_x = (elevation(x + 0.5f, y, seed) - elevation(x - 0.5f, y, seed)) / 10.0f;
     grad_y = (elevation(x, y + 0.5f, seed) - elevation(x, y - 0.5f, seed)) / 10.0f;
+#endif
     slope = 100.0f * std::sqrt(grad_x * grad_x + grad_y * grad_y);
     return slope;
 }

@@ -7,10 +7,15 @@
 //   4. Dispatching a party
 //   5. A party's orders
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world.h"
 
@@ -363,41 +368,123 @@ bool travel(ColonyWorld& w, size_t i) {
     return debrief_at_home(w, i);
 }
 
-// The first tile from k to stop of a row of visibility that is still in the fog, stop + 1 when
-// none is: eight tiles at a time while all eight are out of the fog (none of their bytes is 0).
-int past_charted(const uint8_t* vis, int k, int stop) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    while (k + 8 <= stop + 1) {
-        uint64_t eight = 0;
-        std::memcpy(&eight, vis + k, sizeof eight);
-        if (((eight - kOnes) & ~eight & kHighs) != 0) break;
-        k += 8;
-    }
-    while (k <= stop && vis[k] != 0) ++k;
-    return k;
+// The tiles of row ly of a chunk still in the fog, as bits (bit i for the tile in column i): a
+// chunk never built is all fog, as TerrainMap::get_vis reads it.
+uint32_t fog_of_row(const TerrainChunk* chunk, int ly) {
+    static_assert(TerrainChunk::SIZE == 16, "a chunk's row is one 16-bit mask");
+    if (chunk == nullptr) return 0xFFFFu;
+    const uint8_t* vis = chunk->vis[ly];
+#if defined(__SSE2__)
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vis));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(row, _mm_setzero_si128())));
+#else
+    uint32_t fog = 0;
+    for (int i = 0; i < TerrainChunk::SIZE; ++i)
+        if (vis[i] == 0) fog |= 1u << i;
+    return fog;
+#endif
 }
 
-// The chunks a scan looked up last, by key (a disc's rows cross the same few chunks sixteen rows
-// running): a chunk never built is remembered as none. The chart builds no chunk meanwhile.
-struct RecentChunks {
-    static constexpr int kCount = 8;
-    uint64_t keys[kCount] = {};
-    const TerrainChunk* chunks[kCount] = {};
-    int filled = 0, next = 0;
-    const TerrainChunk* find(const TerrainMap& t, uint64_t key) {
-        for (int k = 0; k < filled; ++k)
-            if (keys[k] == key) return chunks[k];
-        const auto it = t.chunks.find(key);
-        const TerrainChunk* chunk = it == t.chunks.end() ? nullptr : &it->second;
-        keys[next] = key;
-        chunks[next] = chunk;
-        next = (next + 1) % kCount;
-        filled = std::max(filled, next == 0 ? kCount : next);
-        return chunk;
+// A party's disc of sight for its scan: the tiles whose centres lie within radius rr of (x, y),
+// reach R tiles at most from tile (bx, by).
+struct ScanDisc {
+    float x = 0, y = 0, rr = 0;
+    int R = 0, bx = 0, by = 0;
+    // The run lo..hi of row ty within the disc (a contiguous run of the row, found by the same
+    // test a tile at a time would make); false when none.
+    bool row(int ty, int& lo, int& hi) const {
+        const float cy = static_cast<float>(ty) + 0.5f - y;
+        auto inside = [&](int tx) {
+            const float cx = static_cast<float>(tx) + 0.5f - x;
+            return !(cx * cx + cy * cy > rr * rr);
+        };
+        const double rest = double(rr) * double(rr) - double(cy) * double(cy);
+        return row_within(inside, bx, R, double(x), rest >= 0.0 ? std::sqrt(rest) : -1.0, lo, hi);
+    }
+    // Chunk columns kx0..kx1 that hold every tile of the disc in rows ty0..ty1, and a few more:
+    // the circle's half-width at the row nearest the centre, a tile wider on each side than
+    // any rounding of the test takes it.
+    void columns(int ty0, int ty1, int& kx0, int& kx1) const {
+        const double near = std::clamp(double(y) - 0.5, double(ty0), double(ty1)) + 0.5 - double(y);
+        const double w = std::sqrt(std::max(0.0, double(rr) * double(rr) - near * near)) + 1.0;
+        const int lo = std::clamp(static_cast<int>(std::floor(double(x) - 0.5 - w)), bx - R, bx);
+        const int hi = std::clamp(static_cast<int>(std::ceil(double(x) - 0.5 + w)), bx, bx + R);
+        kx0 = lo >> 4;
+        kx1 = hi >> 4;
     }
 };
 
-// A party's sight scan: the uncharted tiles in view go into its journal.
+// One chunk of a scan's band of rows (the rows of one chunk row): the chunk, looked up once for
+// the band, and its block of the journal's index, looked up the first time a row of the chunk
+// shows fog in view. A chunk never built is none; so is a block the index does not hold yet.
+// The chart builds no chunk meanwhile, and a block, once made, stays where it is.
+struct BandChunk {
+    int ky = 0;
+    bool chunk_found = false, seen_found = false;
+    const TerrainChunk* chunk = nullptr;
+    std::array<uint64_t, 4>* seen = nullptr;
+};
+
+// The chunks of a scan's band of rows, by column from the disc's westmost: at most 2 x 250 + 1
+// tiles, 33 columns.
+struct ScanBand {
+    static constexpr int kMaxColumns =
+        (2 * static_cast<int>(TerrainMap::REVEAL_RADIUS_MAX) + 1 + TerrainChunk::SIZE - 1) / TerrainChunk::SIZE + 1;
+    int kx_west = 0;
+    std::array<BandChunk, kMaxColumns> columns{};
+    BandChunk& at(const TerrainMap& t, int kx, int ky) {
+        BandChunk& c = columns[static_cast<size_t>(kx - kx_west)];
+        if (!c.chunk_found || c.ky != ky) {
+            const auto it = t.chunks.find(TerrainMap::chunk_key(kx, ky));
+            c = BandChunk{};
+            c.ky = ky;
+            c.chunk_found = true;
+            c.chunk = it == t.chunks.end() ? nullptr : &it->second;
+        }
+        return c;
+    }
+    // Whether every chunk of columns kx0..kx1 in chunk row ky is charted throughout (its count
+    // of tiles out of the fog is all of them): then no tile there is in the fog.
+    bool charted_throughout(const TerrainMap& t, int kx0, int kx1, int ky) {
+        constexpr int kTiles = TerrainChunk::SIZE * TerrainChunk::SIZE;
+        for (int kx = kx0; kx <= kx1; ++kx) {
+            const BandChunk& c = at(t, kx, ky);
+            if (c.chunk == nullptr || c.chunk->charted < kTiles) return false;
+        }
+        return true;
+    }
+};
+
+// The tiles of run lo..hi of row ty still in the fog and not in the journal go into it and its
+// index, west to east: a chunk's row at a time, as masks of the row's sixteen tiles.
+void journal_row(const TerrainMap& t, ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition& p,
+                 int ty, int lo, int hi) {
+    constexpr int N = TerrainChunk::SIZE;
+    const int ky = ty >> 4, ly = ty & (N - 1);
+    const int word = ly >> 2, shift = (ly & 3) * N;   // mark_tile's bit of (0, ly)
+    for (int kx = lo >> 4; kx <= hi >> 4; ++kx) {
+        const int first = std::max(lo - kx * N, 0), last = std::min(hi - kx * N, N - 1);
+        BandChunk& c = band.at(t, kx, ky);
+        const uint32_t span = ((2u << (last - first)) - 1u) << first;
+        const uint32_t fog = fog_of_row(c.chunk, ly) & span;
+        if (fog == 0) continue;
+        if (!c.seen_found) {
+            const auto it = ix.tiles.find(TerrainMap::chunk_key(kx, ky));
+            c.seen_found = true;
+            c.seen = it == ix.tiles.end() ? nullptr : &it->second;
+        }
+        const uint32_t seen = c.seen == nullptr ? 0u : static_cast<uint32_t>((*c.seen)[word] >> shift) & 0xFFFFu;
+        uint32_t fresh = fog & ~seen;
+        if (fresh == 0) continue;
+        if (c.seen == nullptr) c.seen = &ix.tiles[TerrainMap::chunk_key(kx, ky)];
+        (*c.seen)[word] |= uint64_t{fresh} << shift;
+        for (; fresh != 0; fresh &= fresh - 1u) p.journal_tiles.emplace_back(kx * N + std::countr_zero(fresh), ty);
+    }
+}
+
+// A party's sight scan: the uncharted tiles in view go into its journal, row by row, west to
+// east. A band of rows (one chunk row) whose chunks in view are all charted throughout holds
+// nothing for it and is passed over.
 void scan_into_journal(ColonyWorld& w, size_t i) {
     ScoutExpedition& p = w.scouts[i];
     const float e = w.terrain.sample_elevation_m(p.x, p.y);
@@ -406,43 +493,25 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
     const float rr =
         std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + p.survey_radius, TerrainMap::REVEAL_RADIUS_MAX);
     if (!within_map_bound(p.x, p.y) || !(rr >= 0.0f)) return;
-    const int R = static_cast<int>(std::ceil(rr));
-    const int bx = static_cast<int>(std::floor(p.x)), by = static_cast<int>(std::floor(p.y));
+    constexpr int N = TerrainChunk::SIZE;
+    ScanDisc d;
+    d.x = p.x;
+    d.y = p.y;
+    d.rr = rr;
+    d.R = static_cast<int>(std::ceil(rr));
+    d.bx = static_cast<int>(std::floor(p.x));
+    d.by = static_cast<int>(std::floor(p.y));
     HourlyCaches::JournalIndex& ix = journal_index(w, i);
-    RecentChunks recent;
-    // Row by row, the tiles whose centres lie within the radius (a contiguous run of each
-    // row, found by the same test a tile at a time would make), in runs of one chunk's
-    // row: visibility straight from the chunk cache, each chunk looked up once for the
-    // rows that cross it (a chunk never built reads as fog, as TerrainMap::get_vis does),
-    // and the journal's set only for tiles still in the fog.
-    for (int dy = -R; dy <= R; ++dy) {
-        const int ty = by + dy;
-        const float cy = static_cast<float>(ty) + 0.5f - p.y;
-        auto inside = [&](int tx) {
-            const float cx = static_cast<float>(tx) + 0.5f - p.x;
-            return !(cx * cx + cy * cy > rr * rr);
-        };
-        const double rest = double(rr) * double(rr) - double(cy) * double(cy);
-        int lo = 0, hi = 0;
-        if (!row_within(inside, bx, R, double(p.x), rest >= 0.0 ? std::sqrt(rest) : -1.0, lo, hi)) continue;
-        for (int tx = lo; tx <= hi;) {
-            int kx = 0, ky = 0, lx = 0, ly = 0;
-            TerrainMap::tile_to_chunk(tx, ty, kx, ky, lx, ly);
-            const int stop = std::min(hi - tx, TerrainChunk::SIZE - 1 - lx);
-            const uint64_t key = TerrainMap::chunk_key(kx, ky);
-            const TerrainChunk* chunk = recent.find(w.terrain, key);
-            const uint8_t* vis = chunk == nullptr ? nullptr : chunk->vis[ly];
-            std::array<uint64_t, 4>* seen = nullptr;
-            for (int k = 0; k <= stop; ++k) {
-                if (vis) {
-                    k = past_charted(vis + lx, k, stop);
-                    if (k > stop) break;
-                }
-                if (seen == nullptr) seen = &ix.tiles[key];
-                if (!mark_tile(*seen, lx + k, ly)) continue;
-                p.journal_tiles.emplace_back(tx + k, ty);
-            }
-            tx += stop + 1;
+    ScanBand band;
+    band.kx_west = (d.bx - d.R) >> 4;
+    for (int ky = (d.by - d.R) >> 4; ky <= (d.by + d.R) >> 4; ++ky) {
+        const int ty0 = std::max(d.by - d.R, ky * N), ty1 = std::min(d.by + d.R, ky * N + N - 1);
+        int kx0 = 0, kx1 = 0;
+        d.columns(ty0, ty1, kx0, kx1);
+        if (band.charted_throughout(w.terrain, kx0, kx1, ky)) continue;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            int lo = 0, hi = 0;
+            if (d.row(ty, lo, hi)) journal_row(w.terrain, band, ix, p, ty, lo, hi);
         }
     }
     if (!p.journal_tiles.empty()) {

@@ -60,6 +60,34 @@ TEST(TerrainSample, ElevationMoistureSlopeAtFixedPoints) {
     EXPECT_NEAR(gy, 0.38112, 1e-4);
 }
 
+// The slope's gradients are the elevation's differences over one tile, to the bit: on both sides
+// of every lattice line of the noise, at negative and far points, past the noise's integer range
+// and at points that are no number.
+TEST(TerrainSample, SlopeIsTheDifferenceOfElevationsToTheBit) {
+    auto bits = [](float v) {
+        uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float far[][2] = {{1.0e8f, -3.0e7f}, {-2.1e10f, 5.0f}, {4.0e9f, 4.0e9f}, {nan, 1.0f}, {2.0f, nan},
+                            {-99999.5f, 100000.0f}, {0.0f, -0.0f}};
+    for (const uint32_t seed : {187204u, 0xFFFFFFF0u}) {
+        const TerrainMap map(seed);
+        auto check = [&](float x, float y) {
+            float gx = 0, gy = 0, slope = 0;
+            map.sample_slope(x, y, gx, gy, slope);
+            const float ex = (map.sample_elevation_m(x + 0.5f, y) - map.sample_elevation_m(x - 0.5f, y)) / 10.0f;
+            const float ey = (map.sample_elevation_m(x, y + 0.5f) - map.sample_elevation_m(x, y - 0.5f)) / 10.0f;
+            ASSERT_EQ(bits(gx), bits(ex)) << x << ", " << y;
+            ASSERT_EQ(bits(gy), bits(ey)) << x << ", " << y;
+        };
+        for (int i = -300; i <= 300; ++i)
+            for (int j = -6; j <= 6; ++j) check(1.37f * float(i) + 0.013f * float(j), 55.5f * float(j) - 0.21f * float(i));
+        for (const auto& p : far) check(p[0], p[1]);
+    }
+}
+
 // One tile of every feature near the landing, with the values that decide it.
 TEST(TerrainSample, FeatureOfFixedTiles) {
     struct Case {

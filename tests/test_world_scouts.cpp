@@ -88,55 +88,106 @@ TEST(WorldScoutsSight, MergedSightEqualsRevealingEachDisc) {
     }
 }
 
-// The tiles one hour's scan of a party standing at (x, y) journals, worked out a tile at a time:
-// row by row, west to east, every tile whose centre is within the radius and that the fog still
-// hides.
-std::vector<std::pair<int32_t, int32_t>> fogged_tiles_in_view(const ColonyWorld& w, float x, float y, float survey) {
+// The radius of a party's sight at (x, y): its survey radius with the height's bonus.
+float sight_radius(const ColonyWorld& w, float x, float y, float survey) {
     const float e = w.terrain.sample_elevation_m(x, y);
-    const float rr = std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + survey, TerrainMap::REVEAL_RADIUS_MAX);
+    return std::min(std::max(0.0f, 0.14f * (e - 80.0f)) + survey, TerrainMap::REVEAL_RADIUS_MAX);
+}
+
+bool in_sight(float x, float y, float rr, int tx, int ty) {
+    const float cx = static_cast<float>(tx) + 0.5f - x, cy = static_cast<float>(ty) + 0.5f - y;
+    return !(cx * cx + cy * cy > rr * rr);
+}
+
+// The journal one hour's scan of a party at (x, y) leaves, worked out a tile at a time: the
+// journal as it was, then row by row, west to east, every tile whose centre is within the
+// radius, that the fog still hides and that the journal does not hold yet.
+std::vector<std::pair<int32_t, int32_t>> journal_after_scan(const ColonyWorld& w, std::vector<std::pair<int32_t, int32_t>> journal,
+                                                           float x, float y, float survey) {
+    const float rr = sight_radius(w, x, y, survey);
     const int R = static_cast<int>(std::ceil(rr));
     const int bx = static_cast<int>(std::floor(x)), by = static_cast<int>(std::floor(y));
-    std::vector<std::pair<int32_t, int32_t>> out;
-    for (int ty = by - R; ty <= by + R; ++ty) {
-        const float cy = static_cast<float>(ty) + 0.5f - y;
-        for (int tx = bx - R; tx <= bx + R; ++tx) {
-            const float cx = static_cast<float>(tx) + 0.5f - x;
-            if (!(cx * cx + cy * cy > rr * rr) && w.terrain.get_vis(tx, ty) == 0) out.emplace_back(tx, ty);
-        }
-    }
-    return out;
+    const std::set<std::pair<int32_t, int32_t>> held(journal.begin(), journal.end());
+    for (int ty = by - R; ty <= by + R; ++ty)
+        for (int tx = bx - R; tx <= bx + R; ++tx)
+            if (in_sight(x, y, rr, tx, ty) && w.terrain.get_vis(tx, ty) == 0 && !held.count({tx, ty}))
+                journal.emplace_back(tx, ty);
+    return journal;
 }
 
 TEST(WorldScoutsSight, AScanJournalsEveryFoggedTileInViewInRowOrder) {
-    // Parties standing still (their target where they stand) on centres, edges and corners of
-    // tiles and chunks, with radii from a few tiles to more than a dozen chunks across, over
-    // ground charted in a scattered pattern with whole chunks never built.
+    // Parties on centres, edges and corners of tiles and chunks, with radii from a few tiles to
+    // more than a dozen chunks across, over two kinds of ground around the origin: charted in a
+    // scattered pattern with whole chunks never built; or charted throughout but for chunks
+    // built and left in the fog and the end tiles of a few rows of the party's disc, each then
+    // the one tile of fog of its chunk (the party at (8.5, 8.5), on low ground that adds nothing
+    // to its radius, has the ends of its middle row alone in the chunks west and east of its
+    // own). The party arrives where it stands, its journal holding a third of the fog it sees
+    // (rows partly journalled) and a tile far off; then it takes a step towards home and scans
+    // again.
     struct Case {
         float x, y, survey;
     };
     const Case cases[] = {
         {0.5f, 0.5f, 3.0f},        {16.0f, -16.0f, 12.0f},   {-33.25f, 47.75f, 12.0f},
         {15.999f, 31.5f, 7.5f},    {-0.001f, 0.0f, 20.0f},   {40.5f, -8.5f, 100.0f},
-        {-120.75f, 60.25f, 250.0f}, {7.0f, 7.0f, 0.0f},
+        {-120.75f, 60.25f, 250.0f}, {7.0f, 7.0f, 0.0f},      {-47.5f, -16.0f, 40.0f},
+        {8.5f, 8.5f, 9.25f},
     };
-    for (const Case& c : cases) {
-        ColonyWorld w;
-        load_catalog(w);
-        std::vector<ExploredTile> charted;
-        for (int ty = -80; ty < 80; ++ty)
-            for (int tx = -80; tx < 80; ++tx)
-                if ((tx * 7 + ty * 3) % 5 == 0 && ((tx >> 4) + (ty >> 4)) % 3 != 0) charted.emplace_back(tx, ty);
-        w.terrain.import_explored_tiles(charted);
-        ScoutExpedition p;
-        p.name = "SCT-01";
-        p.x = p.target_x = c.x;
-        p.y = p.target_y = c.y;
-        p.survey_radius = c.survey;
-        w.scouts.push_back(p);
-        w.update_fog_and_scouts();
-        ASSERT_EQ(w.scouts.size(), 1u);
-        EXPECT_EQ(w.scouts[0].journal_tiles, fogged_tiles_in_view(w, c.x, c.y, c.survey))
-            << "party at " << c.x << ", " << c.y << " surveying " << c.survey;
+    for (const bool throughout : {false, true}) {
+        for (const Case& c : cases) {
+            ColonyWorld w;
+            load_catalog(w);
+            std::set<std::pair<int, int>> fog;   // kept in the fog on ground charted throughout
+            if (throughout) {
+                const float rr = sight_radius(w, c.x, c.y, c.survey);
+                const int R = static_cast<int>(std::ceil(rr));
+                const int bx = static_cast<int>(std::floor(c.x)), by = static_cast<int>(std::floor(c.y));
+                for (const int ty : {by, by + R - 1, by - R}) {
+                    int west = bx + R + 1, east = bx - R - 1;
+                    for (int tx = bx - R; tx <= bx + R; ++tx)
+                        if (in_sight(c.x, c.y, rr, tx, ty)) {
+                            west = std::min(west, tx);
+                            east = std::max(east, tx);
+                        }
+                    fog.insert({west, ty});
+                    fog.insert({east, ty});
+                }
+            }
+            std::vector<ExploredTile> charted;
+            for (int ty = -80; ty < 80; ++ty)
+                for (int tx = -80; tx < 80; ++tx) {
+                    const int kx = tx >> 4, ky = ty >> 4;
+                    const bool take = throughout ? (kx * 3 + ky * 5 + 40) % 7 != 0 && !fog.count({tx, ty})
+                                                 : (tx * 7 + ty * 3) % 5 == 0 && (kx + ky) % 3 != 0;
+                    if (take) charted.emplace_back(tx, ty);
+                }
+            w.terrain.import_explored_tiles(charted);
+            for (int ky = -5; throughout && ky < 5; ++ky)
+                for (int kx = -5; kx < 5; ++kx)
+                    if ((kx * 3 + ky * 5 + 40) % 7 == 0) w.terrain.get_chunk(kx, ky);
+            ScoutExpedition p;
+            p.name = "SCT-01";
+            p.x = p.target_x = c.x;
+            p.y = p.target_y = c.y;
+            p.home_x = c.x + 300.0f;
+            p.home_y = c.y - 200.0f;
+            p.survey_radius = c.survey;
+            for (const auto& t : journal_after_scan(w, {}, c.x, c.y, c.survey))
+                if ((t.first + 2 * t.second) % 3 == 0) p.journal_tiles.push_back(t);
+            p.journal_tiles.emplace_back(900, -900);
+            w.scouts.push_back(p);
+            for (int hour = 0; hour < 2; ++hour) {
+                const std::vector<std::pair<int32_t, int32_t>> before = w.scouts[0].journal_tiles;
+                w.update_fog_and_scouts();
+                ASSERT_EQ(w.scouts.size(), 1u);
+                const ScoutExpedition& q = w.scouts[0];
+                ASSERT_EQ(q.journal_tiles, journal_after_scan(w, before, q.x, q.y, c.survey))
+                    << "party at " << q.x << ", " << q.y << " surveying " << c.survey << " in hour " << hour
+                    << (throughout ? " over ground charted throughout" : "");
+            }
+            EXPECT_NE(w.scouts[0].x, c.x);   // the second scan was from elsewhere
+        }
     }
 }
 
