@@ -753,6 +753,15 @@ struct HourlyCaches {
         uint64_t last_key = 0;
     };
     std::vector<JournalIndex> scout_journal_index;
+    // Chunks the parties' sight scans found (world_scouts.cpp), in slots by the low bits of their
+    // chunk coordinates, under the terrain generation beside them (a chunk, once built, stays
+    // where it is while the generation lasts): only chunks that exist are kept.
+    struct ScanChunk {
+        uint64_t key = 0;
+        const TerrainChunk* chunk = nullptr;
+    };
+    std::array<ScanChunk, 64> scan_chunks{};
+    uint64_t scan_chunks_generation = 0;
     // Sites' sight (world_scouts.cpp): the discs (x, y, radius) in sight, in site order, and the
     // tiles in sight as pieces of chunk rows, laid under the terrain's generation and count of
     // sight writes kept beside them. While the terrain shows that nothing else has put tiles into

@@ -425,30 +425,48 @@ struct BandChunk {
     std::array<uint64_t, 4>* seen = nullptr;
 };
 
+// The chunk at (kx, ky), none when never built: from the chunks earlier scans found (a party
+// walks over the same few chunks hour after hour), else from the terrain's cache.
+const TerrainChunk* scan_chunk(const TerrainMap& t, HourlyCaches& caches, int kx, int ky) {
+    if (caches.scan_chunks_generation != t.generation) {
+        caches.scan_chunks = {};
+        caches.scan_chunks_generation = t.generation;
+    }
+    const uint64_t key = TerrainMap::chunk_key(kx, ky);
+    HourlyCaches::ScanChunk& slot = caches.scan_chunks[static_cast<size_t>((kx & 7) | ((ky & 7) << 3))];
+    if (slot.chunk != nullptr && slot.key == key) return slot.chunk;
+    const auto it = t.chunks.find(key);
+    if (it == t.chunks.end()) return nullptr;
+    slot.key = key;
+    slot.chunk = &it->second;
+    return slot.chunk;
+}
+
 // The chunks of a scan's band of rows, by column from the disc's westmost: at most 2 x 250 + 1
 // tiles, 33 columns.
 struct ScanBand {
     static constexpr int kMaxColumns =
         (2 * static_cast<int>(TerrainMap::REVEAL_RADIUS_MAX) + 1 + TerrainChunk::SIZE - 1) / TerrainChunk::SIZE + 1;
+    const TerrainMap& terrain;
+    HourlyCaches& caches;
     int kx_west = 0;
     std::array<BandChunk, kMaxColumns> columns{};
-    BandChunk& at(const TerrainMap& t, int kx, int ky) {
+    BandChunk& at(int kx, int ky) {
         BandChunk& c = columns[static_cast<size_t>(kx - kx_west)];
         if (!c.chunk_found || c.ky != ky) {
-            const auto it = t.chunks.find(TerrainMap::chunk_key(kx, ky));
             c = BandChunk{};
             c.ky = ky;
             c.chunk_found = true;
-            c.chunk = it == t.chunks.end() ? nullptr : &it->second;
+            c.chunk = scan_chunk(terrain, caches, kx, ky);
         }
         return c;
     }
     // Whether every chunk of columns kx0..kx1 in chunk row ky is charted throughout (its count
     // of tiles out of the fog is all of them): then no tile there is in the fog.
-    bool charted_throughout(const TerrainMap& t, int kx0, int kx1, int ky) {
+    bool charted_throughout(int kx0, int kx1, int ky) {
         constexpr int kTiles = TerrainChunk::SIZE * TerrainChunk::SIZE;
         for (int kx = kx0; kx <= kx1; ++kx) {
-            const BandChunk& c = at(t, kx, ky);
+            const BandChunk& c = at(kx, ky);
             if (c.chunk == nullptr || c.chunk->charted < kTiles) return false;
         }
         return true;
@@ -457,14 +475,13 @@ struct ScanBand {
 
 // The tiles of run lo..hi of row ty still in the fog and not in the journal go into it and its
 // index, west to east: a chunk's row at a time, as masks of the row's sixteen tiles.
-void journal_row(const TerrainMap& t, ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition& p,
-                 int ty, int lo, int hi) {
+void journal_row(ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition& p, int ty, int lo, int hi) {
     constexpr int N = TerrainChunk::SIZE;
     const int ky = ty >> 4, ly = ty & (N - 1);
     const int word = ly >> 2, shift = (ly & 3) * N;   // mark_tile's bit of (0, ly)
     for (int kx = lo >> 4; kx <= hi >> 4; ++kx) {
         const int first = std::max(lo - kx * N, 0), last = std::min(hi - kx * N, N - 1);
-        BandChunk& c = band.at(t, kx, ky);
+        BandChunk& c = band.at(kx, ky);
         const uint32_t span = ((2u << (last - first)) - 1u) << first;
         const uint32_t fog = fog_of_row(c.chunk, ly) & span;
         if (fog == 0) continue;
@@ -502,16 +519,16 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
     d.bx = static_cast<int>(std::floor(p.x));
     d.by = static_cast<int>(std::floor(p.y));
     HourlyCaches::JournalIndex& ix = journal_index(w, i);
-    ScanBand band;
+    ScanBand band{w.terrain, w.caches};
     band.kx_west = (d.bx - d.R) >> 4;
     for (int ky = (d.by - d.R) >> 4; ky <= (d.by + d.R) >> 4; ++ky) {
         const int ty0 = std::max(d.by - d.R, ky * N), ty1 = std::min(d.by + d.R, ky * N + N - 1);
         int kx0 = 0, kx1 = 0;
         d.columns(ty0, ty1, kx0, kx1);
-        if (band.charted_throughout(w.terrain, kx0, kx1, ky)) continue;
+        if (band.charted_throughout(kx0, kx1, ky)) continue;
         for (int ty = ty0; ty <= ty1; ++ty) {
             int lo = 0, hi = 0;
-            if (d.row(ty, lo, hi)) journal_row(w.terrain, band, ix, p, ty, lo, hi);
+            if (d.row(ty, lo, hi)) journal_row(band, ix, p, ty, lo, hi);
         }
     }
     if (!p.journal_tiles.empty()) {

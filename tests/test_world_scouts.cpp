@@ -191,6 +191,42 @@ TEST(WorldScoutsSight, AScanJournalsEveryFoggedTileInViewInRowOrder) {
     }
 }
 
+TEST(WorldScoutsSight, ScansStayTrueWhileTheGroundChangesUnderThem) {
+    // A party walks out over ground charted throughout but for a few chunks, hour after hour;
+    // meanwhile ground ahead is charted (chunks never built before among it), the terrain is
+    // replaced by a copy of itself (every chunk elsewhere in memory) and then started over.
+    ColonyWorld w;
+    load_catalog(w);
+    std::vector<ExploredTile> charted;
+    for (int ty = -48; ty < 48; ++ty)
+        for (int tx = -48; tx < 48; ++tx)
+            if (((tx >> 4) * 5 + (ty >> 4) + 20) % 4 != 0 || (tx + ty) % 7 == 0) charted.emplace_back(tx, ty);
+    w.terrain.import_explored_tiles(charted);
+    ScoutExpedition p;
+    p.name = "SCT-01";
+    p.x = p.y = 0.5f;
+    p.target_x = 70.0f;
+    p.target_y = 25.0f;
+    p.survey_radius = 14.0f;
+    w.scouts.push_back(p);
+    for (int hour = 0; hour < 12; ++hour) {
+        if (hour == 3) {
+            std::vector<ExploredTile> ahead;
+            for (int ty = 0; ty < 30; ++ty)
+                for (int tx = 40; tx < 70; ++tx)
+                    if ((tx * 3 + ty) % 4 != 0) ahead.emplace_back(tx, ty);
+            w.terrain.import_explored_tiles(ahead);
+        }
+        if (hour == 6) w.terrain = TerrainMap(w.terrain);
+        if (hour == 9) w.terrain.reset(w.terrain.seed);
+        const std::vector<std::pair<int32_t, int32_t>> before = w.scouts[0].journal_tiles;
+        w.update_fog_and_scouts();
+        ASSERT_EQ(w.scouts.size(), 1u);
+        const ScoutExpedition& q = w.scouts[0];
+        ASSERT_EQ(q.journal_tiles, journal_after_scan(w, before, q.x, q.y, p.survey_radius)) << "hour " << hour;
+    }
+}
+
 TEST(WorldScoutsTravel, OutToTheTargetAndHomeWithTheJournal) {
     ColonyWorld w;
     load_catalog(w);
