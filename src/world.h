@@ -571,18 +571,38 @@ struct LedgerGood {
 };
 
 // One good's row of the ledger where it is held (in a role's buffers, or in a stock): per heading
-// lane (water, food, fuel, structural, tools, timber, straw, firewood, charcoal, then three unused),
+// lane (structural, tools, water, food, fuel, timber, straw, firewood, charcoal, then three unused),
 // what a unit counts for (its water fraction, its food energy, else 1) and whether it counts there
-// (all bits set) or not (0). The ledger books an amount into all lanes at once (world_tick.cpp).
+// (all bits set) or not (0). The ledger books an amount into all lanes at once, four at a time
+// (world_tick.cpp). The two headings that count in a role's buffers come first, so that a buffer
+// is booked into the first four lanes alone.
 struct LedgerRow {
     static constexpr int kLanes = 12;
     static constexpr int kHeadings = 9;
     static constexpr uint16_t kLaneHeads[kHeadings] = {
-        LedgerGood::WATER,  LedgerGood::FOOD,  LedgerGood::FUEL,     LedgerGood::STRUCTURAL, LedgerGood::TOOLS,
-        LedgerGood::TIMBER, LedgerGood::STRAW, LedgerGood::FIREWOOD, LedgerGood::CHARCOAL};
+        LedgerGood::STRUCTURAL, LedgerGood::TOOLS, LedgerGood::WATER,    LedgerGood::FOOD,    LedgerGood::FUEL,
+        LedgerGood::TIMBER,     LedgerGood::STRAW, LedgerGood::FIREWOOD, LedgerGood::CHARCOAL};
+    static constexpr int kBufferLanes = 4;
     alignas(16) float factor[kLanes] = {};
     alignas(16) uint32_t mask[kLanes] = {};
+
+    static constexpr int lane_of(uint16_t head) {
+        for (int k = 0; k < kHeadings; ++k)
+            if (kLaneHeads[k] == head) return k;
+        return -1;
+    }
+    static constexpr bool buffers_fit_first_lanes() {
+        for (int k = kBufferLanes; k < kHeadings; ++k)
+            if (kLaneHeads[k] & ~LedgerGood::ONLY_IN_STOCKS) return false;
+        return true;
+    }
 };
+static_assert(LedgerRow::buffers_fit_first_lanes(), "a buffer's headings lie in the row's first four lanes");
+
+// The headings a good counts under where it is held in a stock, by its physical tags and the
+// flags of its code (CatalogFacts); in a role's buffers those of ONLY_IN_STOCKS fall away
+// (world_tick.cpp).
+uint16_t ledger_heads(const GoodSpec& g, uint8_t code);
 
 // What the production step does with a site every hour, by its structure (HourPlan).
 enum class SiteStep : uint8_t {
@@ -688,10 +708,20 @@ struct HourPlan {
     std::vector<int32_t> fuel_sites;
     // What the ledger books, in site order over the built sites that are not removed: a role's pin
     // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
-    // the goods it is brought) as their places in ColonyWorld::pins, and a stock as -1 - its index.
+    // the goods it is brought) and the stocks that hold a catalog good. Each says where its amount
+    // is and how it is booked, so that the ledger reads only the amount (and a carrier's good).
+    enum class LedgerBook : uint8_t {
+        TOTAL_ONLY,   // a buffer of a good no heading counts in buffers: only the goods held
+        BUFFER,       // a buffer of a good that counts there: the goods held and the row's first lanes
+        CARRIER,      // a carrier's first output: its good is read from the buffer every hour
+        STOCK         // a stock: the goods held and the row's every lane
+    };
     struct LedgerEntry {
-        int32_t at = 0;
-        int32_t stock_good = -1;   // a stock's good (a buffer's is read from the buffer: a carrier's changes)
+        // The record's byte offset in ColonyWorld::pins (a buffer) or ColonyWorld::site_states (a
+        // stock): the ledger adds it to the array's start rather than working out an index.
+        size_t offset = 0;
+        uint32_t row = 0;          // the good's ledger row (a carrier's is its good's of the hour)
+        LedgerBook book = LedgerBook::TOTAL_ONLY;
     };
     std::vector<LedgerEntry> ledger_entries;
     Milestones milestones;
@@ -705,9 +735,12 @@ struct HourPlan {
 struct HourlyCaches {
     // The hour's plan of the colony's structure (world_plan.cpp).
     HourPlan plan;
-    // Scratch of the ledger (world_tick.cpp): what each good counts under, worked out from the
-    // catalog at every ledger (cheap beside the buffers it books).
+    // The ledger's rows (world_tick.cpp): what each good counts under, two rows a good, worked
+    // out from the catalog for the facts' revision and count of goods beside them (and at every
+    // ledger taken outside the hour).
     std::vector<LedgerRow> ledger_rows;
+    bool ledger_rows_ready = false;
+    uint64_t ledger_rows_revision = 0;
     // What the last routes step left on the way, every route's consignments summed in route order
     // as the ledger sums them, while they were at hand (world_routes.cpp); the hour's ledger takes it.
     double routes_transit = 0.0;

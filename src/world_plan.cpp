@@ -1,7 +1,7 @@
 // The hour's plan of the colony's structure: which sites and routes take part in which hourly step and what those steps need of their records, worked out again only when the structure changed; and the changes of structure the screens make.
 //
 // Sections:
-//   1. The sites: their production step, crew, work facts, stocks and sight
+//   1. The sites: their production step, crew, work facts, stocks, ledger entries and sight
 //   2. The routes: signal routes, material routes that can work, sensors' readings
 //   3. The milestones' counts
 //   4. hour_plan: worked out when the structure version moved, checked in the test build
@@ -51,6 +51,37 @@ bool sight_revealed_alone(const SiteNode& s, float radius) {
            std::fabs(s.y) > 1.0e6f;
 }
 
+// What the ledger books of a built site that is not removed: a stock that holds a catalog good,
+// or a role's pin buffers of a catalog good and a carrier's first output (whatever it holds now).
+// A buffer's good other than a carrier's is its pin's and stays with the structure.
+void plan_ledger_entries(const ColonyWorld& w, const CatalogFacts& facts, size_t site, int32_t stock_good,
+                         HourPlan& p) {
+    using Book = HourPlan::LedgerBook;
+    const SiteNode& s = w.sites[site];
+    if (s.kind == EndpointKind::STOCK) {
+        if (w.is_valid_good(stock_good))
+            p.ledger_entries.push_back({site * sizeof(SiteState), 2 * static_cast<uint32_t>(stock_good) + 1, Book::STOCK});
+        return;
+    }
+    if (s.kind != EndpointKind::ROLE) return;
+    const SiteState& st = w.site_states[site];
+    const RoleSpec* role = w.role_of(s);
+    const bool carrier = role != nullptr && role->is_carrier;
+    const uint32_t first_output = st.pins_at + st.input_count;
+    for (uint32_t k = 0; k < static_cast<uint32_t>(st.input_count) + st.output_count; ++k) {
+        const uint32_t at = st.pins_at + k;
+        const size_t offset = at * sizeof(PinBuffer);
+        const int32_t good = w.pins[at].good;
+        if (carrier && at == first_output) {
+            p.ledger_entries.push_back({offset, 0, Book::CARRIER});
+        } else if (w.is_valid_good(good)) {
+            const size_t g = static_cast<size_t>(good);
+            const bool counted = (ledger_heads(w.catalog.goods[g], facts.goods[g]) & ~LedgerGood::ONLY_IN_STOCKS) != 0;
+            p.ledger_entries.push_back({offset, 2 * static_cast<uint32_t>(good), counted ? Book::BUFFER : Book::TOTAL_ONLY});
+        }
+    }
+}
+
 void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
     p.sites.assign(w.sites.size(), HourPlan::Site{});
     p.crew.clear();
@@ -96,21 +127,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
                 if (tags & PhysTag::SOLID_FUEL) p.fuel_sites.push_back(index);
             }
         }
-        if (s.built && !removed) {
-            if (s.kind == EndpointKind::STOCK) {
-                p.ledger_entries.push_back({-1 - index, e.stock_good});
-            } else if (s.kind == EndpointKind::ROLE) {
-                const SiteState& st = w.site_states[i];
-                const RoleSpec* role = w.role_of(s);
-                const bool carrier = role != nullptr && role->is_carrier;
-                const uint32_t first_output = st.pins_at + st.input_count;
-                for (uint32_t k = 0; k < static_cast<uint32_t>(st.input_count) + st.output_count; ++k) {
-                    const uint32_t at = st.pins_at + k;
-                    if (w.is_valid_good(w.pins[at].good) || (carrier && at == first_output))
-                        p.ledger_entries.push_back({static_cast<int32_t>(at), -1});
-                }
-            }
-        }
+        if (s.built && !removed) plan_ledger_entries(w, facts, i, e.stock_good, p);
         e.shows_sight = shows_sight(w, s);
         if (e.shows_sight) {
             const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
@@ -276,7 +293,7 @@ bool same(const HourPlan::Milestones& a, const HourPlan::Milestones& b) {
 bool same(int32_t a, int32_t b) { return a == b; }
 
 bool same(const HourPlan::LedgerEntry& a, const HourPlan::LedgerEntry& b) {
-    return a.at == b.at && a.stock_good == b.stock_good;
+    return a.offset == b.offset && a.row == b.row && a.book == b.book;
 }
 
 template <typename T>

@@ -130,6 +130,20 @@ void ColonyWorld::update_weather() {
 
 // ---- 3. The colony-wide ledger ----
 
+uint16_t ledger_heads(const GoodSpec& g, uint8_t code) {
+    uint16_t heads = 0;
+    if (g.phys_tags & PhysTag::POTABLE_HYDRATION) heads |= LedgerGood::WATER;
+    if (g.phys_tags & PhysTag::EDIBLE_KCAL) heads |= LedgerGood::FOOD;
+    if (g.phys_tags & PhysTag::SOLID_FUEL) heads |= LedgerGood::FUEL;
+    if (g.phys_tags & PhysTag::STRUCTURAL_MASS) heads |= LedgerGood::STRUCTURAL;
+    if (g.phys_tags & PhysTag::METAL_TOOL) heads |= LedgerGood::TOOLS;
+    if (code & CatalogFacts::TIMBER) heads |= LedgerGood::TIMBER;
+    if (code & CatalogFacts::STRAW) heads |= LedgerGood::STRAW;
+    if (code & CatalogFacts::FIREWOOD) heads |= LedgerGood::FIREWOOD;
+    if (code & CatalogFacts::CHARCOAL) heads |= LedgerGood::CHARCOAL;
+    return heads;
+}
+
 namespace {
 
 // The reserves as the ledger sums them, held apart from the world while it does so that the sums
@@ -143,7 +157,10 @@ struct Reserves {
     Lanes heads[3] = {};
     double stock = 0.0;
 
-    float lane(int k) const { return heads[k / 4][k % 4]; }
+    float heading(uint16_t head) const {
+        const int k = LedgerRow::lane_of(head);
+        return heads[k / 4][k % 4];
+    }
 };
 
 // The rows of the ledger's goods, two a good (held in a role's buffers, held in a stock): what a
@@ -154,17 +171,7 @@ void ledger_rows(const ColonyWorld& w, const CatalogFacts& facts, std::vector<Le
     constexpr uint16_t kInStocks = 0xffff;
     for (size_t i = 0; i < w.catalog.goods.size(); ++i) {
         const GoodSpec& g = w.catalog.goods[i];
-        const uint8_t code = facts.goods[i];
-        uint16_t heads = 0;
-        if (g.phys_tags & PhysTag::POTABLE_HYDRATION) heads |= LedgerGood::WATER;
-        if (g.phys_tags & PhysTag::EDIBLE_KCAL) heads |= LedgerGood::FOOD;
-        if (g.phys_tags & PhysTag::SOLID_FUEL) heads |= LedgerGood::FUEL;
-        if (g.phys_tags & PhysTag::STRUCTURAL_MASS) heads |= LedgerGood::STRUCTURAL;
-        if (g.phys_tags & PhysTag::METAL_TOOL) heads |= LedgerGood::TOOLS;
-        if (code & CatalogFacts::TIMBER) heads |= LedgerGood::TIMBER;
-        if (code & CatalogFacts::STRAW) heads |= LedgerGood::STRAW;
-        if (code & CatalogFacts::FIREWOOD) heads |= LedgerGood::FIREWOOD;
-        if (code & CatalogFacts::CHARCOAL) heads |= LedgerGood::CHARCOAL;
+        const uint16_t heads = ledger_heads(g, facts.goods[i]);
         const uint16_t allowed[2] = {kInBuffers, kInStocks};
         for (int place = 0; place < 2; ++place) {
             LedgerRow& row = out[2 * i + static_cast<size_t>(place)];
@@ -180,23 +187,78 @@ void ledger_rows(const ColonyWorld& w, const CatalogFacts& facts, std::vector<Le
     }
 }
 
-// Books an amount of one good into the reserves it belongs to, under the headings of its row
-// where it is held. Nothing for a good that is none of the catalog's or an amount not above 0.
-inline void book_good(const LedgerRow* rows, unsigned goods, Reserves& r, int good, float amount, size_t place) {
-    if (static_cast<unsigned>(good) >= goods) return;
-    if (!(amount > 0.0f)) return;
-    const LedgerRow& row = rows[2 * static_cast<size_t>(good) + place];
-    r.stock += amount;
-    // Every heading adds its amount (times its factor) or +0: the sums start at +0 and a sum of
-    // floats never turns into -0 (x + -x is +0), so adding +0 leaves each exactly as it was. The
-    // mask is applied after the product, so an amount no heading counts adds +0 whatever it is.
-    for (int v = 0; v < 3; ++v) {
-        Lanes f;
-        LaneBits m;
-        std::memcpy(&f, row.factor + 4 * v, sizeof f);
-        std::memcpy(&m, row.mask + 4 * v, sizeof m);
-        r.heads[v] += reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(f * amount) & m);
+// The rows for the catalog the facts were worked out for, worked out again when it changed.
+const LedgerRow* current_ledger_rows(ColonyWorld& w, const CatalogFacts& facts) {
+    HourlyCaches& c = w.caches;
+    if (!c.ledger_rows_ready || c.ledger_rows_revision != facts.revision ||
+        c.ledger_rows.size() != 2 * w.catalog.goods.size()) {
+        ledger_rows(w, facts, c.ledger_rows);
+        c.ledger_rows_ready = true;
+        c.ledger_rows_revision = facts.revision;
     }
+    return c.ledger_rows.data();
+}
+
+// One vector of an amount's lanes under a row: each heading's product, or +0 where the row does
+// not count it. The sums start at +0 and a sum of floats never turns into -0 (x + -x is +0), so
+// adding +0 leaves each exactly as it was; the mask is applied after the product, so an amount
+// no heading counts adds +0 whatever it is (even an infinite one).
+inline Lanes row_lanes(const LedgerRow& row, int v, float amount) {
+    Lanes f;
+    LaneBits m;
+    std::memcpy(&f, row.factor + 4 * v, sizeof f);
+    std::memcpy(&m, row.mask + 4 * v, sizeof m);
+    return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(f * amount) & m);
+}
+
+// The record at a byte offset into an array of them (the plan's ledger entries say where).
+template <typename T>
+const T& record_at(const char* base, size_t offset) {
+    return *reinterpret_cast<const T*>(base + offset);
+}
+
+// Books the plan's entries, in their order. An amount not above 0 (or no number) is not booked,
+// nor a carrier's buffer holding none of the catalog's goods. A buffer adds only to the goods
+// held and to the row's first four lanes: the others do not count in buffers (LedgerRow).
+Reserves book_entries(const std::vector<HourPlan::LedgerEntry>& entries, const char* buffers, const char* stocks,
+                      const LedgerRow* rows, unsigned goods) {
+    using Book = HourPlan::LedgerBook;
+    // The sums as locals of their own, which the compiler keeps in registers all through.
+    Lanes h0 = {}, h1 = {}, h2 = {};
+    double held = 0.0;
+    for (const HourPlan::LedgerEntry& e : entries) {
+        if (e.book == Book::TOTAL_ONLY) {
+            const float amount = record_at<PinBuffer>(buffers, e.offset).amount;
+            if (amount > 0.0f) held += amount;
+            continue;
+        }
+        if (e.book == Book::STOCK) {
+            const float amount = record_at<SiteState>(stocks, e.offset).stock;
+            if (!(amount > 0.0f)) continue;
+            held += amount;
+            const LedgerRow& row = rows[e.row];
+            h0 += row_lanes(row, 0, amount);
+            h1 += row_lanes(row, 1, amount);
+            h2 += row_lanes(row, 2, amount);
+            continue;
+        }
+        const PinBuffer& b = record_at<PinBuffer>(buffers, e.offset);
+        const float amount = b.amount;
+        if (!(amount > 0.0f)) continue;
+        size_t row = e.row;
+        if (e.book == Book::CARRIER) {
+            if (static_cast<unsigned>(b.good) >= goods) continue;
+            row = 2 * static_cast<size_t>(b.good);
+        }
+        held += amount;
+        h0 += row_lanes(rows[row], 0, amount);
+    }
+    Reserves r;
+    r.heads[0] = h0;
+    r.heads[1] = h1;
+    r.heads[2] = h2;
+    r.stock = held;
+    return r;
 }
 
 }  // namespace
@@ -205,36 +267,28 @@ void ColonyWorld::update_global_ledger() {
     double transit = 0.0;
     for (const RouteState& st : route_states)
         for (uint32_t k = 0; k < st.packet_count; ++k) transit += packet_pool[st.packets_at + k].amount;
+    // Outside the hour the goods' rows are worked out afresh too, after whatever the catalog's
+    // numbers went through.
+    caches.ledger_rows_ready = false;
     update_global_ledger(transit);
 }
 
 void ColonyWorld::update_global_ledger(double in_transit) {
     const CatalogFacts& facts = catalog_facts();
     const HourPlan& plan = hour_plan();
-    std::vector<LedgerRow>& rows = caches.ledger_rows;
-    ledger_rows(*this, facts, rows);
-    const LedgerRow* row_data = rows.data();
-    const unsigned goods = static_cast<unsigned>(rows.size() / 2);
-    Reserves r;
-    // The built sites that are not removed, in site order: a role's pin buffers that may hold a
-    // good (its inputs, then its outputs), a stock's stock.
-    for (const HourPlan::LedgerEntry& entry : plan.ledger_entries) {
-        if (entry.at >= 0) {
-            const PinBuffer& b = pins[static_cast<size_t>(entry.at)];
-            book_good(row_data, goods, r, b.good, b.amount, 0);
-        } else {
-            book_good(row_data, goods, r, entry.stock_good, site_states[static_cast<size_t>(-1 - entry.at)].stock, 1);
-        }
-    }
-    water_reserve_l = r.lane(0);
-    food_reserve_kcal = r.lane(1);
-    fuel_reserve = r.lane(2);
-    structural_reserve = r.lane(3);
-    tool_reserve = r.lane(4);
-    timber_reserve = r.lane(5);
-    straw_reserve = r.lane(6);
-    firewood_reserve = r.lane(7);
-    charcoal_reserve = r.lane(8);
+    const LedgerRow* rows = current_ledger_rows(*this, facts);
+    const unsigned goods = static_cast<unsigned>(catalog.goods.size());
+    const Reserves r = book_entries(plan.ledger_entries, reinterpret_cast<const char*>(pins.data()),
+                                    reinterpret_cast<const char*>(site_states.data()), rows, goods);
+    water_reserve_l = r.heading(LedgerGood::WATER);
+    food_reserve_kcal = r.heading(LedgerGood::FOOD);
+    fuel_reserve = r.heading(LedgerGood::FUEL);
+    structural_reserve = r.heading(LedgerGood::STRUCTURAL);
+    tool_reserve = r.heading(LedgerGood::TOOLS);
+    timber_reserve = r.heading(LedgerGood::TIMBER);
+    straw_reserve = r.heading(LedgerGood::STRAW);
+    firewood_reserve = r.heading(LedgerGood::FIREWOOD);
+    charcoal_reserve = r.heading(LedgerGood::CHARCOAL);
     stock_total = r.stock;
     in_transit_total = in_transit;
 }

@@ -1,11 +1,17 @@
 // Tests of the hourly tick: the clock, the weather and forecast, the ledger and the history rings.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../bench/bench_colonies.h"
+#include "temp_folder.h"
 #include "world.h"
 #include "world_fixture.h"
 
@@ -241,6 +247,159 @@ TEST(WorldTickLedger, SumsEveryHeadingInSiteOrderAndCountsNothingTwice) {
         EXPECT_EQ(w.charcoal_reserve, 0.0f);
         EXPECT_EQ(w.tool_reserve, 0.0f);
         EXPECT_EQ(w.stock_total, std::numeric_limits<double>::infinity());
+    }
+}
+
+// The ledger worked out the long way: the built sites that are not removed, in site order, a
+// stock's stock and every buffer of a role that holds a catalog good (or a carrier's first output,
+// whatever it holds), each heading summed alone in single precision and the goods held in double.
+struct SiteBySiteLedger {
+    float heads[9] = {};   // water, food, fuel, structural, tools, timber, straw, firewood, charcoal
+    double held = 0.0;
+};
+
+SiteBySiteLedger site_by_site_ledger(ColonyWorld& w) {
+    const CatalogFacts& facts = w.catalog_facts();
+    SiteBySiteLedger l;
+    auto book = [&](int32_t good, float amount, bool in_stock) {
+        if (!w.is_valid_good(good) || !(amount > 0.0f)) return;
+        const GoodSpec& g = w.catalog.goods[static_cast<size_t>(good)];
+        const uint8_t code = facts.goods[static_cast<size_t>(good)];
+        const bool counts[9] = {in_stock && (g.phys_tags & PhysTag::POTABLE_HYDRATION) != 0,
+                                in_stock && (g.phys_tags & PhysTag::EDIBLE_KCAL) != 0,
+                                in_stock && (g.phys_tags & PhysTag::SOLID_FUEL) != 0,
+                                (g.phys_tags & PhysTag::STRUCTURAL_MASS) != 0,
+                                (g.phys_tags & PhysTag::METAL_TOOL) != 0,
+                                in_stock && (code & CatalogFacts::TIMBER) != 0,
+                                in_stock && (code & CatalogFacts::STRAW) != 0,
+                                in_stock && (code & CatalogFacts::FIREWOOD) != 0,
+                                in_stock && (code & CatalogFacts::CHARCOAL) != 0};
+        const float factor[9] = {g.water_fraction, std::max(g.kcal_per_unit, 1200.0f), 1, 1, 1, 1, 1, 1, 1};
+        l.held += amount;
+        for (int k = 0; k < 9; ++k)
+            if (counts[k]) l.heads[k] += factor[k] * amount;
+    };
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
+        const int32_t site = static_cast<int32_t>(i);
+        if (!s.built || is_decommissioned(s)) continue;
+        if (s.kind == EndpointKind::STOCK) {
+            book(w.stock_good_of(s), w.state_of(site).stock, true);
+        } else if (s.kind == EndpointKind::ROLE) {
+            const RoleSpec* role = w.role_of(s);
+            const std::span<const PinBuffer> inputs = std::as_const(w).inputs_of(site);
+            const std::span<const PinBuffer> outputs = std::as_const(w).outputs_of(site);
+            for (const PinBuffer& b : inputs) book(b.good, b.amount, false);
+            for (size_t k = 0; k < outputs.size(); ++k) {
+                const bool carried = k == 0 && role != nullptr && role->is_carrier;
+                if (carried || w.is_valid_good(outputs[k].good)) book(outputs[k].good, outputs[k].amount, false);
+            }
+        }
+    }
+    return l;
+}
+
+void expect_ledger_as_site_by_site(ColonyWorld& w) {
+    const SiteBySiteLedger l = site_by_site_ledger(w);
+    const float reserves[9] = {w.water_reserve_l, w.food_reserve_kcal, w.fuel_reserve,
+                               w.structural_reserve, w.tool_reserve, w.timber_reserve,
+                               w.straw_reserve, w.firewood_reserve, w.charcoal_reserve};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(std::bit_cast<uint32_t>(reserves[k]), std::bit_cast<uint32_t>(l.heads[k]))
+            << "heading " << k << ": " << reserves[k] << ", site by site " << l.heads[k];
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.stock_total), std::bit_cast<uint64_t>(l.held))
+        << w.stock_total << ", site by site " << l.held;
+}
+
+// The shipped catalog with two goods' records swapped: every buffer and stock of either now holds
+// the other, which counts under other headings.
+std::string catalog_with_goods_swapped(const std::string& first, const std::string& second) {
+    std::ifstream in(colony::bench::catalog_path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    size_t a = lines.size(), b = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("G\t" + first + "\t", 0) == 0) a = i;
+        if (lines[i].rfind("G\t" + second + "\t", 0) == 0) b = i;
+    }
+    EXPECT_LT(a, lines.size());
+    EXPECT_LT(b, lines.size());
+    if (a < lines.size() && b < lines.size()) std::swap(lines[a], lines[b]);
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// Ten days of a colony whose structure and holdings keep changing under the ledger: sites placed
+// and removed, a carrier whose first output takes another good every hour, amounts that are not
+// booked (none, below none, no number) and amounts no heading can take, a catalog whose goods
+// moved under the sites, and a save loaded back. Every hour each reserve is, bit for bit, what a
+// walk over the sites gives.
+TEST(WorldTickLedger, EveryHourTheReservesAreTheSiteBySiteSums) {
+    auto w = colony::bench::make_grown(2);
+    int32_t carrier_role = -1;
+    for (size_t r = 0; r < w->catalog.roles.size() && carrier_role < 0; ++r)
+        if (w->catalog.roles[r].is_carrier && !w->catalog.roles[r].outputs.empty()) carrier_role = static_cast<int32_t>(r);
+    ASSERT_GE(carrier_role, 0);
+    const int32_t carrier = w->place_site({EndpointKind::ROLE, carrier_role}, w->base_x + 6.0f, w->base_y - 6.0f, true);
+    ASSERT_GE(carrier, 0);
+    w->finish_construction(carrier);
+    const std::string swapped = catalog_with_goods_swapped("TIMBER", "GRAIN");
+    colony_test::TempFolder dir("qlm_ledger_");
+    const std::string path = dir.file("ledger.col");
+    const float odd_amounts[] = {0.0f, -0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity()};
+    for (int h = 1; h <= 240; ++h) {
+        SCOPED_TRACE("hour " + std::to_string(h));
+        if (h % 9 == 0) {
+            const bool stock = (h / 9) % 2 == 0;
+            const size_t count = stock ? w->catalog.stocks.size() : w->catalog.roles.size();
+            const EndpointRef ep{stock ? EndpointKind::STOCK : EndpointKind::ROLE, static_cast<int32_t>((7 * h) % count)};
+            const float dx = static_cast<float>(h % 31) - 15.0f;
+            const int32_t site = w->place_site(ep, w->base_x + dx, w->base_y + 12.0f, true);
+            if (site >= 0 && h % 2 == 0) w->finish_construction(site);
+        }
+        if (h % 13 == 0) {
+            const int32_t site = static_cast<int32_t>((5 * h) % w->sites.size());
+            if (site != carrier) w->remove_site(site);
+        }
+        if (h == 70) {
+            std::string err;
+            ASSERT_TRUE(w->catalog.load_from_tsv_content(swapped, &err)) << err;
+        }
+        if (h == 150) {
+            std::string err;
+            ASSERT_TRUE(w->save_to_file(path, &err)) << err;
+            ASSERT_TRUE(w->load_from_file(path, &err)) << err;
+        }
+        const std::span<PinBuffer> carried = w->outputs_of(carrier);
+        if (!carried.empty()) {
+            const int32_t goods = static_cast<int32_t>(w->catalog.goods.size());
+            carried.front().good = h % 5 == 0 ? -1 : (11 * h) % goods;
+            carried.front().amount = static_cast<float>(h % 7);
+        }
+        w->tick_hour();
+        // The hour's ledger again (on the hour's plan and rows) over amounts the hours would not
+        // leave: then the amounts are put back.
+        std::vector<float> stocks;
+        std::vector<float> buffers;
+        for (const SiteState& st : w->site_states) stocks.push_back(st.stock);
+        for (const PinBuffer& b : w->pins) buffers.push_back(b.amount);
+        const float odd = odd_amounts[h % 5];
+        for (size_t i = static_cast<size_t>(h) % 3; i < w->site_states.size(); i += 3) w->site_states[i].stock = odd;
+        for (size_t i = static_cast<size_t>(h) % 4; i < w->pins.size(); i += 4) w->pins[i].amount = odd;
+        w->update_global_ledger(w->caches.routes_transit);
+        {
+            SCOPED_TRACE("odd amounts");
+            expect_ledger_as_site_by_site(*w);
+        }
+        for (size_t i = 0; i < stocks.size(); ++i) w->site_states[i].stock = stocks[i];
+        for (size_t i = 0; i < buffers.size(); ++i) w->pins[i].amount = buffers[i];
+        w->update_global_ledger(w->caches.routes_transit);
+        expect_ledger_as_site_by_site(*w);
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
