@@ -396,6 +396,8 @@ SiteStep built_step(const SiteNode& s) {
 // Nothing here calls out, so the spoiled total is added to in a register, in site order.
 size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
     const std::vector<int32_t>& order = plan.working_sites;
+    SiteState* const states = w.site_states.data();
+    const float air = w.temperature_c;
     double spoiled = w.spoiled_total;
     for (; k < order.size(); ++k) {
         const size_t i = static_cast<size_t>(order[k]);
@@ -403,10 +405,10 @@ size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
         if (e.step != SiteStep::REMOVED && e.step != SiteStep::INERT && e.step != SiteStep::SOURCE &&
             e.step != SiteStep::STOCK)
             break;
-        SiteState& st = w.site_states[i];
+        SiteState& st = states[i];
         clear_report(st);
         if (e.step == SiteStep::REMOVED) continue;
-        st.local_temp_c = w.temperature_c - e.height_drop_c + st.heat_bonus;
+        st.local_temp_c = air - e.height_drop_c + st.heat_bonus;
         if (e.step == SiteStep::SOURCE) {
             st.status.word = SiteWord::NATURAL_SOURCE;
         } else if (e.step == SiteStep::STOCK) {
