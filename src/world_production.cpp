@@ -394,6 +394,10 @@ SiteStep built_step(const SiteNode& s) {
 // source only shows itself, a stock spoils, a removed or inert site shows nothing), up to the
 // next site that builds or is a role: its position is returned (the list's size when none).
 // Nothing here calls out, so the spoiled total is added to in a register, in site order.
+inline bool keeps_to_itself(SiteStep step) {
+    return step == SiteStep::REMOVED || step == SiteStep::INERT || step == SiteStep::SOURCE || step == SiteStep::STOCK;
+}
+
 size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
     const std::vector<int32_t>& order = plan.working_sites;
     SiteState* const states = w.site_states.data();
@@ -402,9 +406,7 @@ size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
     for (; k < order.size(); ++k) {
         const size_t i = static_cast<size_t>(order[k]);
         const HourPlan::Site& e = plan.sites[i];
-        if (e.step != SiteStep::REMOVED && e.step != SiteStep::INERT && e.step != SiteStep::SOURCE &&
-            e.step != SiteStep::STOCK)
-            break;
+        if (!keeps_to_itself(e.step)) break;
         SiteState& st = states[i];
         clear_report(st);
         if (e.step == SiteStep::REMOVED) continue;
@@ -434,9 +436,13 @@ void ColonyWorld::update_sites_and_production() {
     SpillLists spills = prepare_spill_lists(*this, facts, plan);
 
     const std::vector<int32_t>& order = plan.working_sites;
-    for (size_t k = keep_plain_sites(*this, plan, 0); k < order.size(); k = keep_plain_sites(*this, plan, k + 1)) {
+    for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = static_cast<size_t>(order[k]);
         const HourPlan::Site& e = plan.sites[i];
+        if (keeps_to_itself(e.step)) {
+            k = keep_plain_sites(*this, plan, k) - 1;   // the next site builds or is a role
+            continue;
+        }
         SiteState& st = site_states[i];
         clear_report(st);
         st.local_temp_c = temperature_c - e.height_drop_c + st.heat_bonus;

@@ -146,13 +146,28 @@ float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan) {
     return flows;
 }
 
-// Every route's reading starts at 0, and the consignments on the way are counted. In the first
-// hour of a plan every route is gone over, and the routes the plan does not carry on are noted:
-// nothing moves their consignments while the plan holds, so their count stays, and only those
-// that hold some are summed with the material routes for the goods on the way. In its later hours
-// the readings of the other routes are still 0 but the signal routes' (started with the flows),
-// and only the material routes' are started again.
+// Whether the plan carries on few of the colony's routes (most of its sites switched off): then
+// the hour goes over the routes the plan carries on rather than over every route.
+bool carries_on_few(const ColonyWorld& w, const HourPlan& plan) {
+    return 4 * plan.material_routes.size() < w.route_states.size();
+}
+
+// Every route's reading starts at 0, and the consignments on the way are counted. Over every
+// route, unless the plan carries on few: then in the first hour of the plan every route is gone
+// over, and the routes the plan does not carry on are noted: nothing moves their consignments
+// while the plan holds, so their count stays, and only those that hold some are summed with the
+// material routes for the goods on the way. In its later hours the readings of the other routes
+// are still 0 but the signal routes' (started with the flows), and only the material routes' are
+// started again.
 size_t start_the_hours_readings(ColonyWorld& w, const HourPlan& plan) {
+    size_t on_the_way = 0;
+    if (!carries_on_few(w, plan)) {
+        for (RouteState& state : w.route_states) {
+            state.signal_value = 0.0f;
+            on_the_way += state.packet_count;
+        }
+        return on_the_way;
+    }
     HourlyCaches& c = w.caches;
     if (c.routes_idle_version != plan.version) {
         c.summed_routes.clear();
@@ -168,7 +183,7 @@ size_t start_the_hours_readings(ColonyWorld& w, const HourPlan& plan) {
         }
         c.routes_idle_version = plan.version;
     }
-    size_t on_the_way = c.idle_packets;
+    on_the_way = c.idle_packets;
     for (const HourPlan::Route& m : plan.material_routes) {
         RouteState& state = w.route_states[static_cast<size_t>(m.route)];
         state.signal_value = 0.0f;
@@ -178,20 +193,25 @@ size_t start_the_hours_readings(ColonyWorld& w, const HourPlan& plan) {
 }
 
 // The goods left on the way, summed in route order as each route is done with (the routes that
-// carry nothing this hour keep what they hold), over the routes that may hold any: a route
-// without consignments adds nothing to the sum.
+// carry nothing this hour keep what they hold), over every route or over a list of the routes
+// that may hold any: a route without consignments adds nothing to the sum.
 struct TransitSum {
     const ColonyWorld& w;
-    const std::vector<int32_t>& routes;   // in route order
+    const std::vector<int32_t>* routes;   // in route order; null: every route
     double transit = 0.0;
-    size_t summed = 0;   // the routes before routes[summed] are in `transit`
+    size_t summed = 0;   // the routes (or the listed routes) before this one are in `transit`
 
+    void add(const RouteState& st) {
+        const RoutePacket* const held = w.packet_pool.data() + st.packets_at;
+        for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+    }
     void up_to(size_t end) {
-        for (; summed < routes.size() && static_cast<size_t>(routes[summed]) < end; ++summed) {
-            const RouteState& st = w.route_states[static_cast<size_t>(routes[summed])];
-            const RoutePacket* const held = w.packet_pool.data() + st.packets_at;
-            for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+        if (routes == nullptr) {
+            for (; summed < end; ++summed) add(w.route_states[summed]);
+            return;
         }
+        for (; summed < routes->size() && static_cast<size_t>((*routes)[summed]) < end; ++summed)
+            add(w.route_states[static_cast<size_t>((*routes)[summed])]);
     }
 };
 
@@ -285,7 +305,7 @@ void ColonyWorld::update_routes_and_packets() {
     if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
     float* const flows = start_the_hours_flows(*this, plan);
     ConsignmentCount count{start_the_hours_readings(*this, plan)};
-    TransitSum on_the_way{*this, caches.summed_routes};
+    TransitSum on_the_way{*this, carries_on_few(*this, plan) ? &caches.summed_routes : nullptr};
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
@@ -314,7 +334,7 @@ void ColonyWorld::update_routes_and_packets() {
         count.on_the_way = count.on_the_way - carried + state.packet_count;
         flows[m.route] = state.signal_value;
     }
-    on_the_way.up_to(SIZE_MAX);
+    on_the_way.up_to(route_states.size());
     caches.routes_transit = on_the_way.transit;
     if (count.held_back && !transit_full_told) {
         transit_full_told = true;
