@@ -395,7 +395,9 @@ SiteStep built_step(const SiteNode& s) {
 // next site that builds or is a role: its position is returned (the list's size when none).
 // Nothing here calls out, so the spoiled total is added to in a register, in site order.
 inline bool keeps_to_itself(SiteStep step) {
-    return step == SiteStep::REMOVED || step == SiteStep::INERT || step == SiteStep::SOURCE || step == SiteStep::STOCK;
+    constexpr uint32_t kKeeps = 1u << static_cast<uint32_t>(SiteStep::REMOVED) | 1u << static_cast<uint32_t>(SiteStep::INERT) |
+                                1u << static_cast<uint32_t>(SiteStep::SOURCE) | 1u << static_cast<uint32_t>(SiteStep::STOCK);
+    return static_cast<uint32_t>(step) < 32 && ((kKeeps >> static_cast<uint32_t>(step)) & 1u) != 0;
 }
 
 size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
