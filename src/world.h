@@ -694,6 +694,7 @@ struct HourPlan {
     // site's, so they are handled apart in a pass of their own.
     std::vector<int32_t> working_sites;
     std::vector<int32_t> paused_sites;
+    std::vector<float> paused_height_drops;  // the height_drop_c of each of paused_sites, beside it
     std::vector<int32_t> crew;               // every site's crew, in site order
     std::vector<Route> material_routes;      // in route order
     // The sites a consignment of the material routes can give power, heat or tools (targets that
@@ -751,9 +752,22 @@ struct HourlyCaches {
     std::vector<uint8_t> spill_ready;
     uint64_t spill_version = 0;
     std::vector<uint32_t> spill_cursor;
+    std::vector<int32_t> spill_cursor_moved;   // the goods whose cursor is not at 0
     // The plan version under which the signal step last started every site's delivery effects
     // afresh (world_routes.cpp); 0 before any.
     uint64_t effects_afresh_version = 0;
+    // The routes step (world_routes.cpp): the plan version under which it last went over every
+    // route, leaving the reading of each route the plan does not carry on at 0 (0 before any, and
+    // after a consignment was put on a route by another hand); the consignments those idle routes
+    // hold then, which nothing moves while the plan holds; and the routes whose goods on the way
+    // are summed: the material routes and the idle routes that hold some, in route order.
+    uint64_t routes_idle_version = 0;
+    size_t idle_packets = 0;
+    std::vector<int32_t> summed_routes;
+    // Per slot of the flow ring, the plan version under which the routes step last wrote that row
+    // (0 none, or written by another hand since): such a row holds 0 for every route the plan
+    // neither carries on nor signals over.
+    std::vector<uint64_t> flow_row_version;
     // The plan version under which the production step last wrote the paused roles' status
     // (world_production.cpp); 0 before any.
     uint64_t paused_shown_version = 0;
@@ -1089,6 +1103,9 @@ struct ColonyWorld {
     std::span<const RoutePacket> packets_of(int32_t route) const;
     // Puts a consignment last on a route (false, and nothing changes, when it carries the most it can).
     bool add_packet(int32_t route, const RoutePacket& packet);
+    // The same for the routes step's own consignments, sent on the material routes of the hour's
+    // plan: what the step keeps of the routes the plan does not carry on stays good.
+    bool send_packet(int32_t route, const RoutePacket& packet);
     void set_packets(int32_t route, const std::vector<RoutePacket>& packets);
     // The flow a route recorded at a history index (0 to kHistoryLength - 1), and all of them.
     float flow_at(int32_t route, int32_t slot) const;

@@ -87,6 +87,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
     p.crew.clear();
     p.working_sites.clear();
     p.paused_sites.clear();
+    p.paused_height_drops.clear();
     p.spill_stocks.clear();
     p.food_sites.clear();
     p.water_sites.clear();
@@ -99,10 +100,15 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         HourPlan::Site& e = p.sites[i];
         const int32_t index = static_cast<int32_t>(i);
         e.step = step_of(w, s);
-        (e.step == SiteStep::ROLE_PAUSED ? p.paused_sites : p.working_sites).push_back(index);
         e.kind = s.kind;
         e.catalog_index = s.catalog_index;
         e.height_drop_c = 0.0065f * (s.elevation_m - 80.0f);
+        if (e.step == SiteStep::ROLE_PAUSED) {
+            p.paused_sites.push_back(index);
+            p.paused_height_drops.push_back(e.height_drop_c);
+        } else {
+            p.working_sites.push_back(index);
+        }
         e.yield_multiplier = s.yield_multiplier;
         e.crew_at = static_cast<uint32_t>(p.crew.size());
         e.crew_count = static_cast<uint32_t>(s.crew.size());
@@ -308,7 +314,8 @@ bool same(const std::vector<T>& a, const std::vector<T>& b) {
 const char* first_difference(const HourPlan& a, const HourPlan& b) {
     if (!same(a.sites, b.sites)) return "the sites' steps and facts";
     if (!same(a.crew, b.crew)) return "the crews";
-    if (!same(a.working_sites, b.working_sites) || !same(a.paused_sites, b.paused_sites))
+    if (!same(a.working_sites, b.working_sites) || !same(a.paused_sites, b.paused_sites) ||
+        !same(a.paused_height_drops, b.paused_height_drops))
         return "the working and paused sites";
     if (!same(a.material_routes, b.material_routes)) return "the material routes";
     if (!same(a.effect_targets, b.effect_targets)) return "the sites deliveries give effects";

@@ -109,13 +109,17 @@ struct SpillLists {
             // turn is over, or when it is built, full and never decays.
             bool settled = k < i ||
                            (built && w.catalog.stocks[static_cast<size_t>(stock.catalog_index)].spoilage_per_day <= 0.0f);
-            if (settled && c == cursor) ++cursor;
+            if (settled && c == cursor) {
+                if (cursor == 0) w.caches.spill_cursor_moved.push_back(good);
+                ++cursor;
+            }
         }
         return made;
     }
 };
 
-// The spill lists of the plan (made again when the plan was), their cursors at the start.
+// The spill lists of the plan (made again when the plan was), their cursors at the start: only
+// the cursors the last hour moved are put back, most goods never spill.
 SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts, const HourPlan& plan) {
     HourlyCaches& c = w.caches;
     const size_t good_count = w.catalog.goods.size();
@@ -124,7 +128,12 @@ SpillLists prepare_spill_lists(ColonyWorld& w, const CatalogFacts& facts, const 
         c.spill_candidates.resize(good_count);
         c.spill_version = plan.version;
     }
-    c.spill_cursor.assign(good_count, 0);
+    if (c.spill_cursor.size() != good_count) {
+        c.spill_cursor.assign(good_count, 0);
+        c.spill_cursor_moved.clear();
+    }
+    for (const int32_t g : c.spill_cursor_moved) c.spill_cursor[static_cast<size_t>(g)] = 0;
+    c.spill_cursor_moved.clear();
     return SpillLists{w, facts, plan, plan.spill_stocks};
 }
 
@@ -158,15 +167,15 @@ bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
 }
 
 // A stock's hour: it spoils at its record's daily rate, and shows whether anything is left. Its
-// record and good are the plan's, so that the hour reads nothing of the site's node.
-void keep_stock(ColonyWorld& w, const HourPlan::Site& e, SiteState& st) {
-    const StockSpec& spec = w.catalog.stocks[static_cast<size_t>(e.catalog_index)];
-    float r = spec.spoilage_per_day;
+// record and good are the plan's, so that the hour reads nothing of the site's node. What spoils
+// is added to `spoiled`, the hour's running total of the colony's spoiled goods.
+void keep_stock(const Catalog& catalog, const HourPlan::Site& e, SiteState& st, double& spoiled) {
+    const float r = catalog.stocks[static_cast<size_t>(e.catalog_index)].spoilage_per_day;
     if (r > 0.0f && st.stock > 0.0f) {
         // Never more than the stock holds, however large the catalog's rate.
         float loss = std::min(r / 24.0f * st.stock, st.stock);
         st.stock -= loss;
-        w.spoiled_total += loss;
+        spoiled += loss;
     }
     if (st.stock <= 1.0f) {
         st.status.word = SiteWord::DEPLETED;
@@ -346,15 +355,26 @@ void work_role(ColonyWorld& w, const CatalogFacts& facts, SpillLists& spills, co
 // The paused roles' hour: the report cleared, the local temperature (their crew feel it) and the
 // paused status. What they show but the temperature is the same every hour and nothing but a
 // change of the colony's structure writes it otherwise, so after the first hour of a plan only the
-// temperature is written.
+// temperature is written. No route of the plan can deliver to a paused role, so once the signal
+// step has started every site's effects afresh under this plan their heat is 0 and the
+// temperature is the air's where they stand (the 0 still added: it turns -0 into 0).
 void show_paused_sites(ColonyWorld& w, const HourPlan& plan) {
     const bool shown = w.caches.paused_shown_version == plan.version;
     w.caches.paused_shown_version = plan.version;
+    const float air = w.temperature_c;
+    if (shown && w.caches.effects_afresh_version == plan.version) {
+        const size_t n = plan.paused_sites.size();
+        const int32_t* const index = plan.paused_sites.data();
+        const float* const drop = plan.paused_height_drops.data();
+        SiteState* const states = w.site_states.data();
+        for (size_t k = 0; k < n; ++k) states[index[k]].local_temp_c = air - drop[k] + 0.0f;
+        return;
+    }
     for (const int32_t index : plan.paused_sites) {
         const size_t i = static_cast<size_t>(index);
         SiteState& st = w.site_states[i];
         if (!shown) clear_report(st);
-        st.local_temp_c = w.temperature_c - plan.sites[i].height_drop_c + st.heat_bonus;
+        st.local_temp_c = air - plan.sites[i].height_drop_c + st.heat_bonus;
         if (!shown) stands_still(SiteStep::ROLE_PAUSED, st);
     }
 }
@@ -368,30 +388,67 @@ SiteStep built_step(const SiteNode& s) {
     return s.crew.empty() ? SiteStep::ROLE_UNSTAFFED : SiteStep::ROLE_CREWED;
 }
 
-}  // namespace
-
 // ---- 4. update_sites_and_production ----
+
+// The hour of the working sites from position k of the plan's list that keep to themselves (a
+// source only shows itself, a stock spoils, a removed or inert site shows nothing), up to the
+// next site that builds or is a role: its position is returned (the list's size when none).
+// Nothing here calls out, so the spoiled total is added to in a register, in site order.
+inline bool keeps_to_itself(SiteStep step) {
+    constexpr uint32_t kKeeps = 1u << static_cast<uint32_t>(SiteStep::REMOVED) | 1u << static_cast<uint32_t>(SiteStep::INERT) |
+                                1u << static_cast<uint32_t>(SiteStep::SOURCE) | 1u << static_cast<uint32_t>(SiteStep::STOCK);
+    return static_cast<uint32_t>(step) < 32 && ((kKeeps >> static_cast<uint32_t>(step)) & 1u) != 0;
+}
+
+size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
+    const std::vector<int32_t>& order = plan.working_sites;
+    SiteState* const states = w.site_states.data();
+    const float air = w.temperature_c;
+    double spoiled = w.spoiled_total;
+    for (; k < order.size(); ++k) {
+        const size_t i = static_cast<size_t>(order[k]);
+        const HourPlan::Site& e = plan.sites[i];
+        if (!keeps_to_itself(e.step)) break;
+        SiteState& st = states[i];
+        clear_report(st);
+        if (e.step == SiteStep::REMOVED) continue;
+        st.local_temp_c = air - e.height_drop_c + st.heat_bonus;
+        if (e.step == SiteStep::SOURCE) {
+            st.status.word = SiteWord::NATURAL_SOURCE;
+        } else if (e.step == SiteStep::STOCK) {
+            keep_stock(w.catalog, e, st, spoiled);
+        }
+    }
+    w.spoiled_total = spoiled;
+    return k;
+}
+
+}  // namespace
 
 // Every working site in index order, so that an earlier site's spill is in a stock before a later
 // site looks at it: the report cleared, the local temperature (height and heat delivered this
 // hour), construction, and the hour of its kind (a source only shows itself, a stock spoils, a
-// role works), each as the plan of the colony's structure says. Then the paused roles, whose hour
-// reads and writes nothing but their own state: the report cleared, the local temperature (their
-// crew feel it) and the paused status.
+// role works), each as the plan of the colony's structure says; the runs of sites between the
+// roles and constructions go by in a pass of their own. Then the paused roles, whose hour reads
+// and writes nothing but their own state: the report cleared, the local temperature (their crew
+// feel it) and the paused status.
 void ColonyWorld::update_sites_and_production() {
     const HourPlan& plan = hour_plan();
     const CatalogFacts& facts = catalog_facts();
     SpillLists spills = prepare_spill_lists(*this, facts, plan);
 
-    for (const int32_t index : plan.working_sites) {
-        const size_t i = static_cast<size_t>(index);
+    const std::vector<int32_t>& order = plan.working_sites;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = static_cast<size_t>(order[k]);
         const HourPlan::Site& e = plan.sites[i];
+        if (keeps_to_itself(e.step)) {
+            k = keep_plain_sites(*this, plan, k) - 1;   // the next site builds or is a role
+            continue;
+        }
         SiteState& st = site_states[i];
         clear_report(st);
-        if (e.step == SiteStep::REMOVED) continue;
         st.local_temp_c = temperature_c - e.height_drop_c + st.heat_bonus;
         SiteStep step = e.step;
-        if (step == SiteStep::INERT) continue;
         if (step == SiteStep::BLUEPRINT) {
             SiteNode& s = sites[i];
             if (still_building(*this, s, st, i)) continue;
@@ -401,7 +458,7 @@ void ColonyWorld::update_sites_and_production() {
         if (step == SiteStep::SOURCE) {
             st.status.word = SiteWord::NATURAL_SOURCE;
         } else if (step == SiteStep::STOCK) {
-            keep_stock(*this, e, st);
+            keep_stock(catalog, e, st, spoiled_total);
         } else {
             work_role(*this, facts, spills, plan, step, st, i);
         }

@@ -124,38 +124,94 @@ void deliver(ColonyWorld& w, const HourPlan::Route& m, SiteState& dst, const Rou
     }
 }
 
-// The hour's flows start at 0 (an inactive route, or one that cannot work, records 0), a signal
-// route records its signal, and every route's reading starts at 0 (counting, in the same pass,
-// the consignments on the way); the consignment pool is compacted first when more than half of
-// it is garbage. Returns the hour's row of flows.
-float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan, size_t& on_the_way) {
-    if (w.packet_pool_garbage > 1024 && w.packet_pool_garbage > w.packet_pool.size() / 2) w.compact_packet_pool();
+// The hour's row of flows: every route's starts at 0 (an inactive route, or one that cannot work,
+// records 0), and a signal route records its signal (its reading, which the signal step wrote,
+// starts again at 0 in the same pass). A row last written under this plan holds 0 for every route
+// the plan neither carries on nor signals over, so only the plan's routes are written again (the
+// material routes each as it is done with).
+float* start_the_hours_flows(ColonyWorld& w, const HourPlan& plan) {
     const size_t slot = history_slot(w.history_index);
     float* const flows = w.route_flows.data() + slot * w.flow_stride;
-    std::fill(flows, flows + w.routes.size(), 0.0f);
-    for (const HourPlan::SignalRoute& g : plan.signal_routes)
-        flows[g.route] = w.route_states[static_cast<size_t>(g.route)].signal_on ? 1.0f : 0.0f;
-    on_the_way = 0;
-    for (RouteState& state : w.route_states) {
+    std::vector<uint64_t>& written = w.caches.flow_row_version;
+    if (written.size() != static_cast<size_t>(kHistoryLength)) written.assign(kHistoryLength, 0);
+    if (written[slot] != plan.version) {
+        std::fill(flows, flows + w.routes.size(), 0.0f);
+        written[slot] = plan.version;
+    }
+    for (const HourPlan::SignalRoute& g : plan.signal_routes) {
+        RouteState& state = w.route_states[static_cast<size_t>(g.route)];
+        flows[g.route] = state.signal_on ? 1.0f : 0.0f;
         state.signal_value = 0.0f;
-        on_the_way += state.packet_count;
     }
     return flows;
 }
 
+// Whether the plan carries on few of the colony's routes (most of its sites switched off): then
+// the hour goes over the routes the plan carries on rather than over every route.
+bool carries_on_few(const ColonyWorld& w, const HourPlan& plan) {
+    return 4 * plan.material_routes.size() < w.route_states.size();
+}
+
+// Every route's reading starts at 0, and the consignments on the way are counted. Over every
+// route, unless the plan carries on few: then in the first hour of the plan every route is gone
+// over, and the routes the plan does not carry on are noted: nothing moves their consignments
+// while the plan holds, so their count stays, and only those that hold some are summed with the
+// material routes for the goods on the way. In its later hours the readings of the other routes
+// are still 0 but the signal routes' (started with the flows), and only the material routes' are
+// started again.
+size_t start_the_hours_readings(ColonyWorld& w, const HourPlan& plan) {
+    size_t on_the_way = 0;
+    if (!carries_on_few(w, plan)) {
+        for (RouteState& state : w.route_states) {
+            state.signal_value = 0.0f;
+            on_the_way += state.packet_count;
+        }
+        return on_the_way;
+    }
+    HourlyCaches& c = w.caches;
+    if (c.routes_idle_version != plan.version) {
+        c.summed_routes.clear();
+        c.idle_packets = 0;
+        auto material = plan.material_routes.begin();
+        for (size_t r = 0; r < w.route_states.size(); ++r) {
+            RouteState& state = w.route_states[r];
+            state.signal_value = 0.0f;
+            const bool carried = material != plan.material_routes.end() && static_cast<size_t>(material->route) == r;
+            if (carried) ++material;
+            if (carried || state.packet_count > 0) c.summed_routes.push_back(static_cast<int32_t>(r));
+            if (!carried) c.idle_packets += state.packet_count;
+        }
+        c.routes_idle_version = plan.version;
+    }
+    on_the_way = c.idle_packets;
+    for (const HourPlan::Route& m : plan.material_routes) {
+        RouteState& state = w.route_states[static_cast<size_t>(m.route)];
+        state.signal_value = 0.0f;
+        on_the_way += state.packet_count;
+    }
+    return on_the_way;
+}
+
 // The goods left on the way, summed in route order as each route is done with (the routes that
-// carry nothing this hour keep what they hold).
+// carry nothing this hour keep what they hold), over every route or over a list of the routes
+// that may hold any: a route without consignments adds nothing to the sum.
 struct TransitSum {
     const ColonyWorld& w;
+    const std::vector<int32_t>* routes;   // in route order; null: every route
     double transit = 0.0;
-    size_t summed = 0;   // the routes before this one are in `transit`
+    size_t summed = 0;   // the routes (or the listed routes) before this one are in `transit`
 
+    void add(const RouteState& st) {
+        const RoutePacket* const held = w.packet_pool.data() + st.packets_at;
+        for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+    }
     void up_to(size_t end) {
-        for (; summed < end; ++summed) {
-            const RouteState& st = w.route_states[summed];
-            const RoutePacket* const held = w.packet_pool.data() + st.packets_at;
-            for (uint32_t k = 0; k < st.packet_count; ++k) transit += held[k].amount;
+        if (routes == nullptr) {
+            for (; summed < end; ++summed) add(w.route_states[summed]);
+            return;
         }
+        for (; summed < routes->size() && static_cast<size_t>((*routes)[summed]) < end; ++summed)
+            add(w.route_states[static_cast<size_t>((*routes)[summed])]);
     }
 };
 
@@ -230,7 +286,7 @@ void move_and_deliver(ColonyWorld& w, const HourPlan::Route& m, RouteState& stat
     if (sent) {
         fresh.progress += fresh.speed;
         if (fresh.progress < kArrivedProgress)
-            w.add_packet(m.route, fresh);
+            w.send_packet(m.route, fresh);
         else
             arrive(fresh);
     }
@@ -240,20 +296,24 @@ void move_and_deliver(ColonyWorld& w, const HourPlan::Route& m, RouteState& stat
 
 // ---- 3. update_routes_and_packets ----
 
-// The hour's flows started; then every material route of the plan whose target's gate is open
+// The hour's flows and readings started (the consignment pool compacted first when more than
+// half of it is garbage); then every material route of the plan whose target's gate is open
 // draws from its source, sends a consignment (the new one goes last), moves what it carries and
 // delivers what arrives, in route order, and records what arrived; last the goods on the way.
 void ColonyWorld::update_routes_and_packets() {
     const HourPlan& plan = hour_plan();
-    size_t consignments = 0;
-    float* const flows = start_the_hours_flows(*this, plan, consignments);
-    TransitSum on_the_way{*this};
-    ConsignmentCount count{consignments};
+    if (packet_pool_garbage > 1024 && packet_pool_garbage > packet_pool.size() / 2) compact_packet_pool();
+    float* const flows = start_the_hours_flows(*this, plan);
+    ConsignmentCount count{start_the_hours_readings(*this, plan)};
+    TransitSum on_the_way{*this, carries_on_few(*this, plan) ? &caches.summed_routes : nullptr};
 
     for (const HourPlan::Route& m : plan.material_routes) {
         SiteState& dst_state = site_states[static_cast<size_t>(m.to)];
         on_the_way.up_to(static_cast<size_t>(m.route));
-        if (!dst_state.gate_open) continue;
+        if (!dst_state.gate_open) {
+            flows[m.route] = 0.0f;
+            continue;
+        }
         RouteState& state = route_states[static_cast<size_t>(m.route)];
         const bool hold = !m.from_inert && count.full();
         count.held_back = count.held_back || hold;

@@ -229,6 +229,11 @@ void ColonyWorld::erase_routes(const std::vector<uint8_t>& doomed) {
 }
 
 bool ColonyWorld::add_packet(int32_t route, const RoutePacket& packet) {
+    caches.routes_idle_version = 0;   // a route the routes step took for idle may carry it
+    return send_packet(route, packet);
+}
+
+bool ColonyWorld::send_packet(int32_t route, const RoutePacket& packet) {
     RouteState& st = route_state_of(route);
     if (st.packet_count >= kMaxRoutePackets) return false;
     if (st.packet_count == st.packet_room) move_packets(*this, st, next_packet_room(st.packet_room));
@@ -238,6 +243,7 @@ bool ColonyWorld::add_packet(int32_t route, const RoutePacket& packet) {
 }
 
 void ColonyWorld::set_packets(int32_t route, const std::vector<RoutePacket>& packets) {
+    caches.routes_idle_version = 0;
     RouteState& st = route_state_of(route);
     const uint8_t count = static_cast<uint8_t>(std::min<size_t>(packets.size(), kMaxRoutePackets));
     if (count > st.packet_room) {
@@ -275,6 +281,7 @@ void ColonyWorld::set_flow(int32_t route, int32_t slot, float flow) {
     if (route < 0 || static_cast<size_t>(route) >= routes.size() || slot < 0 || slot >= kHistoryLength) return;
     sync_route_states();
     route_flows[static_cast<size_t>(slot) * flow_stride + static_cast<size_t>(route)] = flow;
+    if (static_cast<size_t>(slot) < caches.flow_row_version.size()) caches.flow_row_version[static_cast<size_t>(slot)] = 0;
 }
 
 std::array<float, kHistoryLength> ColonyWorld::flow_history_of(int32_t route) const {

@@ -1,7 +1,12 @@
 // Tests of the signal step and the route step: sensors, gates, draws, speeds, deliveries by target and flow records.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "../bench/bench_colonies.h"
 #include "world.h"
+#include "world_fingerprint.h"
 #include "world_fixture.h"
 
 namespace colony {
@@ -372,6 +377,79 @@ TEST_F(WorldRoutes, FlowIsRecordedAtTheCurrentRingSlot) {
     EXPECT_EQ(w.flow_at(working, 2), 0.0f);
     EXPECT_EQ(w.flow_at(idle, 3), 0.0f);
     EXPECT_TRUE(w.packets_of(idle).empty());
+}
+
+// A grown colony with most of its sites switched off (its routes into them stop with what they
+// carry), hour by hour against its twin whose hourly caches are forgotten before every hour: every
+// route and every figure reads the same in both, while the ring of flows is gone round again over
+// rows the routes step wrote before, while another hand writes a flow into the row of the coming
+// hour or puts consignments on a stopped route, and after the sites come on again, while every
+// sensor turns the other way and back (the gates they drive close over routes that carried goods).
+TEST(WorldRoutesStopped, RoutesReadAsTheFirstHourOfTheirPlanWouldShowThem) {
+    auto kept = colony::bench::make_grown(3);
+    auto fresh = colony::bench::make_grown(3);
+    auto both = [&](auto change) {
+        change(*kept);
+        change(*fresh);
+    };
+    // The ring's rows of the last four hours written again.
+    auto go_back = [](ColonyWorld& w) { w.history_index = (w.history_index + kHistoryLength - 4) % kHistoryLength; };
+    // A material route that stops with its target (or source) switched off, holding consignments
+    // or not; -1 when none.
+    auto stopped = [&](bool holding) {
+        for (size_t r = 0; r < kept->routes.size(); ++r) {
+            const RouteWire& route = kept->routes[r];
+            if (!route.active || is_signal_route(route)) continue;
+            const bool off = !kept->sites[static_cast<size_t>(route.from_site)].breaker_closed ||
+                             !kept->sites[static_cast<size_t>(route.to_site)].breaker_closed;
+            if (off && kept->packets_of(static_cast<int32_t>(r)).empty() != holding) return static_cast<int32_t>(r);
+        }
+        return -1;
+    };
+    const RoutePacket parcel{0, LinkKind::MATERIAL, 3.0f, 0.5f, 0.2f};
+    int32_t held_on_the_way = -1;
+    for (int h = 1; h <= 42; ++h) {
+        SCOPED_TRACE("hour " + std::to_string(h));
+        if (h == 5) both(colony::bench::switch_off_most_sites);
+        if (h == 9) held_on_the_way = stopped(true);
+        if (h == 12 || h == 28) both(go_back);
+        if (h == 33 || h == 37) both([&](ColonyWorld& w) {
+            if (h == 37) go_back(w);
+            for (SiteNode& s : w.sites) s.invert_signal = !s.invert_signal;
+        });
+        if (h == 16) {
+            both(go_back);
+            const int32_t r = stopped(false);
+            ASSERT_GE(r, 0);
+            both([&](ColonyWorld& w) { w.set_flow(r, w.history_index, 5.0f); });
+        }
+        if (h == 20) {
+            const int32_t r = stopped(false);
+            ASSERT_GE(r, 0);
+            both([&](ColonyWorld& w) { w.add_packet(r, parcel); });
+        }
+        if (h == 24) {
+            const int32_t r = stopped(false);
+            ASSERT_GE(r, 0);
+            both([&](ColonyWorld& w) { w.set_packets(r, {parcel, parcel}); });
+        }
+        if (h == 32) both([](ColonyWorld& w) {
+            for (size_t i = 0; i < w.sites.size(); ++i) w.set_breaker(static_cast<int32_t>(i), true);
+        });
+        kept->tick_hour();
+        fresh->caches.clear();
+        fresh->tick_hour();
+        for (size_t r = 0; r < kept->routes.size(); ++r) {
+            Digest a, b;
+            digest_route(a, *kept, static_cast<int32_t>(r));
+            digest_route(b, *fresh, static_cast<int32_t>(r));
+            ASSERT_EQ(a.h, b.h) << "route " << r;
+        }
+        ASSERT_EQ(kept->in_transit_total, fresh->in_transit_total);
+        ASSERT_EQ(world_digest(*kept), world_digest(*fresh));
+    }
+    // Some route did stop with goods on the way.
+    EXPECT_GE(held_on_the_way, 0);
 }
 
 }  // namespace
