@@ -500,11 +500,10 @@ struct ColonyTally {
     double body_water_l = 0.0;
     double core_temp_c = 0.0;
 
-    // A living colonist's work: its labour slot, and idle when an adult without a work site of
-    // the colony (`at_site` false). Counted before the hour may take its life.
-    void count_work(const Person& p, int32_t slot, bool at_site, LabourCounts& slots) {
+    // A living colonist's work: idle when an adult without a work site of the colony (`at_site`
+    // false); its labour slot is counted beside. Counted before the hour may take its life.
+    void count_work(const Person& p, bool at_site) {
         if (!at_site && !p.child) ++idle;
-        ++slots[static_cast<size_t>(slot)];
     }
     // A colonist alive at the end of the hour: the counts and the sums of its body.
     void count_survivor(const Person& p) {

@@ -234,9 +234,26 @@ void die(ColonyWorld& w, Person& p, float size) {
 
 namespace {
 
+// The colonists of a stretch of at most kSlotStretch by labour slot, a byte a slot in one word:
+// counting one is an add in a register, where the array of counts indexed by the slot would chain
+// each count to the one before through memory (colonists in a row mostly share a slot). Emptied
+// into the counts at the end of its stretch, before a byte can overflow.
+constexpr size_t kSlotStretch = 255;
+static_assert(kLabourSlots * 8 <= 64, "a byte for every labour slot in one word");
+
+struct SlotBytes {
+    uint64_t bytes = 0;
+
+    void count(int32_t slot) { bytes += uint64_t{1} << (8 * slot); }
+    void empty_into(LabourCounts& counts) const {
+        for (size_t i = 0; i < counts.size(); ++i) counts[i] += static_cast<int32_t>((bytes >> (8 * i)) & 0xffu);
+    }
+};
+
 // The pass over the colonists, one loop for mortal colonists and one for immortal ones (the
-// choice is the same for the whole hour). The counts and sums are the loop's own locals, handed
-// out at its end: kept apart from the world and from the supply lines, they stay in registers.
+// choice is the same for the whole hour), in stretches of colonists for the slot counts. The
+// counts and sums are the loop's own locals, handed out at its end: kept apart from the world and
+// from the supply lines, they stay in registers.
 template <bool kImmortal>
 void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out, LabourCounts& slots,
                     SupplyDraw& draw_out) {
@@ -244,26 +261,35 @@ void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out
     const WorkSites work_sites(w, plan);
     ColonyTally tally;
     SupplyDraw draw;
-    for (Person& p : w.people) {
-        if (!p.alive) continue;
-        const Workplace at = go_to_work(work_sites, p);
-        tally.count_work(p, at.slot, at.at_site, slots);
-        if constexpr (kImmortal) {
-            revive_whole(p);
-        } else {
-            const float size = p.child ? kChildBodyWaterScale : 1.0f;
-            spend_the_hour(p, at.load);
-            eat(w, food, p, at.load);
-            drink(w, water, p, at.load, size);
-            keep_warm(w, fuel, p, at.ambient);
-            if (!survives(p, size)) [[unlikely]] {
-                die(w, p, size);
-                continue;
+    Person* const people = w.people.data();
+    const size_t count = w.people.size();
+    for (size_t from = 0; from < count; from += kSlotStretch) {
+        const size_t to = std::min(count, from + kSlotStretch);
+        SlotBytes stretch;
+        for (size_t i = from; i < to; ++i) {
+            Person& p = people[i];
+            if (!p.alive) continue;
+            const Workplace at = go_to_work(work_sites, p);
+            tally.count_work(p, at.at_site);
+            stretch.count(at.slot);
+            if constexpr (kImmortal) {
+                revive_whole(p);
+            } else {
+                const float size = p.child ? kChildBodyWaterScale : 1.0f;
+                spend_the_hour(p, at.load);
+                eat(w, food, p, at.load);
+                drink(w, water, p, at.load, size);
+                keep_warm(w, fuel, p, at.ambient);
+                if (!survives(p, size)) [[unlikely]] {
+                    die(w, p, size);
+                    continue;
+                }
             }
+            tally.count_survivor(p);
+            draw.anyone = true;
+            add_draw(draw, at);
         }
-        tally.count_survivor(p);
-        draw.anyone = true;
-        add_draw(draw, at);
+        stretch.empty_into(slots);
     }
     tally_out = tally;
     draw_out = draw;
@@ -304,7 +330,8 @@ void ColonyWorld::recount_colonists() {
             const SiteNode& site = sites[static_cast<size_t>(p.site)];
             if (role_of(site)) slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
         }
-        tally.count_work(p, slot, at_site, slots);
+        tally.count_work(p, at_site);
+        ++slots[static_cast<size_t>(slot)];
         tally.count_survivor(p);
     }
     record_colony_counts(tally, slots);
