@@ -6,8 +6,7 @@
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
 //                                   CommissionStep, PersistentRule, SaveSlotInfo, LabourCounts,
-//                                   ColonyTally,
-//                                   CatalogFacts, HourlyCaches)
+//                                   ColonyTally, CatalogFacts, HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
 //                                   then the per-hour indexes and caches; its lookups of sites,
 //                                   goods and people follow it, inline)
