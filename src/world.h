@@ -5,8 +5,8 @@
 //   1. enumerations and limits     (GameMode, RoadUpgrade, DeathCause, HistorySeries)
 //   2. records                     (PinBuffer, SiteNode, RoutePacket, RouteWire, Person, SurveyBenchmark,
 //                                   ScoutExpedition, WeatherForecastDay, LogEntry, TechNodeSpec,
-//                                   CommissionStep, PersistentRule, SaveSlotInfo, ColonyTally,
-//                                   CatalogFacts, HourlyCaches)
+//                                   CommissionStep, PersistentRule, SaveSlotInfo, LabourCounts,
+//                                   ColonyTally, CatalogFacts, HourlyCaches)
 //   3. ColonyWorld                 (fields, then operations grouped by the file that defines them,
 //                                   then the per-hour indexes and caches; its lookups of sites,
 //                                   goods and people follow it, inline)
@@ -480,34 +480,35 @@ struct SupplyDraw {
 // Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
 inline bool no_supply_drawn(float days) { return days != days; }
 
-// The colony's counts, the sums of its bodies and its labour slots, tallied over the living
-// colonists one by one (world_people.cpp). The physiology step and a load both tally with it and
-// hand it to ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
+// The living colonists by labour slot, counted beside a ColonyTally.
+using LabourCounts = std::array<int32_t, kLabourSlots>;
+
+// The colony's counts and the sums of its bodies, tallied over the living colonists one by one
+// (world_people.cpp), with their labour slots counted beside it in a LabourCounts: apart, since a
+// count indexed by each colonist's slot would keep the whole tally in memory through the pass
+// instead of in registers. The physiology step and a load both tally with them and hand them to
+// ColonyWorld::record_colony_counts, so a loaded game counts as the running game does.
 struct ColonyTally {
     int32_t alive = 0;
-    int32_t able = 0;
-    int32_t children = 0;
+    int32_t children = 0;   // of the living (the others are able)
     int32_t pregnant = 0;
     int32_t infected = 0;
     int32_t idle = 0;
-    std::array<int32_t, kLabourSlots> slots{};   // colonists by labour slot
-    double fat_kg = 0.0;                          // sums over the survivors
+    double fat_kg = 0.0;    // sums over the survivors
     double muscle_kg = 0.0;
     double body_water_l = 0.0;
     double core_temp_c = 0.0;
 
-    // A living colonist's work: its labour slot, and idle when an adult without a work site of
-    // the colony (`at_site` false). Counted before the hour may take its life.
-    void count_work(const Person& p, int32_t slot, bool at_site) {
+    // A living colonist's work: idle when an adult without a work site of the colony (`at_site`
+    // false); its labour slot is counted beside. Counted before the hour may take its life.
+    void count_work(const Person& p, bool at_site) {
         if (!at_site && !p.child) ++idle;
-        ++slots[static_cast<size_t>(slot)];
     }
     // A colonist alive at the end of the hour: the counts and the sums of its body.
     void count_survivor(const Person& p) {
         // Each count adds 0 or 1 without a branch: the flags differ from colonist to colonist.
         ++alive;
         children += p.child ? 1 : 0;
-        able += p.child ? 0 : 1;
         pregnant += p.pregnant ? 1 : 0;
         infected += p.sepsis_pct > 10.0f ? 1 : 0;
         fat_kg += p.fat_kg;
@@ -971,8 +972,9 @@ struct ColonyWorld {
     // What the screens show after a change made outside the hour (a click, a typed directive):
     // refresh_site_statuses, then recount_colonists. Moves no goods and feeds nobody.
     void refresh_outside_the_hour();
-    // Writes a tally into the colony's counts, means (the sums over max(alive, 1)) and labour shares.
-    void record_colony_counts(const ColonyTally& tally);
+    // Writes a tally into the colony's counts and means (the sums over max(alive, 1)), and the
+    // slot counts into the labour shares.
+    void record_colony_counts(const ColonyTally& tally, const LabourCounts& slots);
     // The colony is lost when it has colonists and none of them alive: marked once, with the
     // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
     void check_colony_lost();

@@ -107,20 +107,22 @@ struct WorkSites {
     const HourPlan::Site* plan = nullptr;
     const SiteState* states = nullptr;
     int32_t count = 0;
-    float air = 0.0f;
+    float idle_ambient = 0.0f;   // 6 degrees above the air
 
     WorkSites(const ColonyWorld& w, const HourPlan& p)
         : plan(p.sites.data()), states(w.site_states.data()), count(static_cast<int32_t>(w.sites.size())),
-          air(w.temperature_c) {}
+          idle_ambient(w.temperature_c + 6.0f) {}
 };
 
-// The workplace of a colonist's hour, read from the site as this hour's production left it (and
-// in go_to_work a worker at a role gains a little skill). Without a role to work at, the load is
-// the idle 0.85 and the ambient 6 degrees above the air.
-Workplace workplace_of(const WorkSites& ws, const Person& p) {
+// The workplace of a colonist's hour, read from the site as this hour's production left it; a
+// worker at a role gains a little skill when `skill` points at its skill. Without a role to work
+// at, the load is the idle 0.85 and the ambient 6 degrees above the air. Inline: it is read once
+// for every colonist of every hour, and a call would keep the loop's sums out of registers.
+inline Workplace arrive_at_work(const WorkSites& ws, const Person& p, float* skill) {
     Workplace at;
-    at.ambient = ws.air + 6.0f;
-    if (p.site < 0 || p.site >= ws.count) return at;
+    at.ambient = ws.idle_ambient;
+    // One unsigned comparison for both ends: a negative site reads as past the last.
+    if (static_cast<uint32_t>(p.site) >= static_cast<uint32_t>(ws.count)) return at;
     at.at_site = true;
     const HourPlan::Site& e = ws.plan[static_cast<size_t>(p.site)];
     if (e.is_role) {
@@ -130,15 +132,14 @@ Workplace workplace_of(const WorkSites& ws, const Person& p) {
         at.ambient = st.local_temp_c;
         if (e.internal) at.ambient += 7.0f;
         at.slot = e.labour_slot;
+        if (skill) *skill = std::min(*skill + 0.00015f, 1.0f);
     }
     return at;
 }
 
-Workplace go_to_work(const WorkSites& ws, Person& p) {
-    const Workplace at = workplace_of(ws, p);
-    if (at.at_site && ws.plan[static_cast<size_t>(p.site)].is_role) p.skill = std::min(p.skill + 0.00015f, 1.0f);
-    return at;
-}
+Workplace workplace_of(const WorkSites& ws, const Person& p) { return arrive_at_work(ws, p, nullptr); }
+
+Workplace go_to_work(const WorkSites& ws, Person& p) { return arrive_at_work(ws, p, &p.skill); }
 
 // What a colonist working so draws of each supply an hour (section 5).
 void add_draw(SupplyDraw& d, const Workplace& at) {
@@ -231,6 +232,71 @@ void die(ColonyWorld& w, Person& p, float size) {
 
 // ---- 3. update_people_physiology ----
 
+namespace {
+
+// The colonists of a stretch of at most kSlotStretch by labour slot, a byte a slot in one word:
+// counting one is an add in a register, where the array of counts indexed by the slot would chain
+// each count to the one before through memory (colonists in a row mostly share a slot). Emptied
+// into the counts at the end of its stretch, before a byte can overflow.
+constexpr size_t kSlotStretch = 255;
+static_assert(kLabourSlots * 8 <= 64, "a byte for every labour slot in one word");
+
+struct SlotBytes {
+    uint64_t bytes = 0;
+
+    void count(int32_t slot) { bytes += uint64_t{1} << (8 * slot); }
+    void empty_into(LabourCounts& counts) const {
+        for (size_t i = 0; i < counts.size(); ++i) counts[i] += static_cast<int32_t>((bytes >> (8 * i)) & 0xffu);
+    }
+};
+
+// The pass over the colonists, one loop for mortal colonists and one for immortal ones (the
+// choice is the same for the whole hour), in stretches of colonists for the slot counts. The
+// counts and sums are the loop's own locals, handed out at its end: kept apart from the world and
+// from the supply lines, they stay in registers.
+template <bool kImmortal>
+void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out, LabourCounts& slots,
+                    SupplyDraw& draw_out) {
+    SupplyLine food{plan.food_sites}, water{plan.water_sites}, fuel{plan.fuel_sites};
+    const WorkSites work_sites(w, plan);
+    ColonyTally tally;
+    SupplyDraw draw;
+    Person* const people = w.people.data();
+    const size_t count = w.people.size();
+    for (size_t from = 0; from < count; from += kSlotStretch) {
+        const size_t to = std::min(count, from + kSlotStretch);
+        SlotBytes stretch;
+        for (size_t i = from; i < to; ++i) {
+            Person& p = people[i];
+            if (!p.alive) continue;
+            const Workplace at = go_to_work(work_sites, p);
+            tally.count_work(p, at.at_site);
+            stretch.count(at.slot);
+            if constexpr (kImmortal) {
+                revive_whole(p);
+            } else {
+                const float size = p.child ? kChildBodyWaterScale : 1.0f;
+                spend_the_hour(p, at.load);
+                eat(w, food, p, at.load);
+                drink(w, water, p, at.load, size);
+                keep_warm(w, fuel, p, at.ambient);
+                if (!survives(p, size)) [[unlikely]] {
+                    die(w, p, size);
+                    continue;
+                }
+            }
+            tally.count_survivor(p);
+            draw.anyone = true;
+            add_draw(draw, at);
+        }
+        stretch.empty_into(slots);
+    }
+    tally_out = tally;
+    draw_out = draw;
+}
+
+}  // namespace
+
 // Every living colonist in order (the order decides who finds the last food): work, then
 // (immortal colonists are made whole instead) the hour's losses, food, water, warmth and
 // survival, drawing on the plan's supply lines; the survivors are tallied, and what they draw at
@@ -238,35 +304,13 @@ void die(ColonyWorld& w, Person& p, float size) {
 // changes a survivor's work or its surroundings). Last the colony's counts and its loss.
 void ColonyWorld::update_people_physiology() {
     const HourPlan& plan = hour_plan();
-    SupplyLine food{plan.food_sites}, water{plan.water_sites}, fuel{plan.fuel_sites};
-
     ColonyTally tally;
-    SupplyDraw draw;
-    const WorkSites work_sites(*this, plan);
-    const bool immortal = immortal_colonists;
-    for (Person& p : people) {
-        if (!p.alive) continue;
-        const Workplace at = go_to_work(work_sites, p);
-        tally.count_work(p, at.slot, at.at_site);
-        if (immortal) {
-            revive_whole(p);
-        } else {
-            const float size = p.child ? kChildBodyWaterScale : 1.0f;
-            spend_the_hour(p, at.load);
-            eat(*this, food, p, at.load);
-            drink(*this, water, p, at.load, size);
-            keep_warm(*this, fuel, p, at.ambient);
-            if (!survives(p, size)) {
-                die(*this, p, size);
-                continue;
-            }
-        }
-        tally.count_survivor(p);
-        draw.anyone = true;
-        add_draw(draw, at);
-    }
-    caches.hour_draw = draw;
-    record_colony_counts(tally);
+    LabourCounts slots{};
+    if (immortal_colonists)
+        colonists_hour<true>(*this, plan, tally, slots, caches.hour_draw);
+    else
+        colonists_hour<false>(*this, plan, tally, slots, caches.hour_draw);
+    record_colony_counts(tally, slots);
     check_colony_lost();
 }
 
@@ -276,6 +320,7 @@ void ColonyWorld::recount_colonists() {
     const int nsites = static_cast<int>(sites.size());
     const CatalogFacts& facts = catalog_facts();
     ColonyTally tally;
+    LabourCounts slots{};
     for (const Person& p : people) {
         if (!p.alive) continue;
         const bool at_site = p.site >= 0 && p.site < nsites;
@@ -285,10 +330,11 @@ void ColonyWorld::recount_colonists() {
             const SiteNode& site = sites[static_cast<size_t>(p.site)];
             if (role_of(site)) slot = facts.roles[static_cast<size_t>(site.catalog_index)].labour_slot;
         }
-        tally.count_work(p, slot, at_site);
+        tally.count_work(p, at_site);
+        ++slots[static_cast<size_t>(slot)];
         tally.count_survivor(p);
     }
-    record_colony_counts(tally);
+    record_colony_counts(tally, slots);
 }
 
 void ColonyWorld::refresh_outside_the_hour() {
@@ -296,9 +342,9 @@ void ColonyWorld::refresh_outside_the_hour() {
     recount_colonists();
 }
 
-void ColonyWorld::record_colony_counts(const ColonyTally& t) {
+void ColonyWorld::record_colony_counts(const ColonyTally& t, const LabourCounts& slots) {
     alive_count = t.alive;
-    able_count = t.able;
+    able_count = t.alive - t.children;
     child_count = t.children;
     pregnant_count = t.pregnant;
     infected_count = t.infected;
@@ -308,7 +354,7 @@ void ColonyWorld::record_colony_counts(const ColonyTally& t) {
     mean_muscle_kg = static_cast<float>(t.muscle_kg) / n;
     mean_body_water_l = static_cast<float>(t.body_water_l) / n;
     mean_core_temp_c = static_cast<float>(t.core_temp_c) / n;
-    for (int i = 0; i < kLabourSlots; ++i) labour_share_pct[i] = 100.0f * static_cast<float>(t.slots[i]) / n;
+    for (int i = 0; i < kLabourSlots; ++i) labour_share_pct[i] = 100.0f * static_cast<float>(slots[static_cast<size_t>(i)]) / n;
 }
 
 void ColonyWorld::check_colony_lost() {

@@ -268,6 +268,42 @@ TEST(WorldPeopleWork, WorkloadWarmthAndSlots) {
     }
 }
 
+// Hundreds of colonists in a row at one slot (the first 300 all living), then the dead among
+// them, another crew and the idle: the hour's counts and shares are the ones a plain recount of
+// the same colony gives, mortal or not.
+TEST(WorldPeopleWork, SlotsOfAColonyOfManyHundredsCountAsARecountDoes) {
+    for (const bool immortal : {false, true}) {
+        SCOPED_TRACE(immortal ? "immortal" : "mortal");
+        ColonyWorld w;
+        load_catalog(w);
+        w.temperature_c = 15.0f;
+        w.immortal_colonists = immortal;
+        const int feller = add_bare_site(w, EndpointKind::ROLE, role_index(w, "POWER.TIMBER_FELL.FELLER"));
+        const int boiler = add_bare_site(w, EndpointKind::ROLE, role_index(w, "WATER.STERILE.BOIL"));
+        crew_site(w, feller, 600);
+        crew_site(w, boiler, 130);
+        add_people(w, 90);
+        int alive = 0, fellers = 0;
+        for (size_t i = 0; i < w.people.size(); ++i) {
+            Person& p = w.people[i];
+            if (i > 300 && i % 97 == 5) p.alive = false;
+            if (i % 13 == 0) p.child = true;
+            alive += p.alive ? 1 : 0;
+            if (p.alive && p.site == feller) ++fellers;
+        }
+        w.update_people_physiology();
+        ASSERT_EQ(w.alive_count, alive);
+        const std::array<float, kLabourSlots> shares = w.labour_share_pct;
+        const int32_t idle = w.idle_count, able = w.able_count, children = w.child_count;
+        EXPECT_FLOAT_EQ(shares[2], 100.0f * static_cast<float>(fellers) / static_cast<float>(alive));
+        w.recount_colonists();
+        EXPECT_EQ(w.labour_share_pct, shares);
+        EXPECT_EQ(w.idle_count, idle);
+        EXPECT_EQ(w.able_count, able);
+        EXPECT_EQ(w.child_count, children);
+    }
+}
+
 TEST(WorldPeopleImmortal, LivingAreMadeWholeAndTheDeadStayDead) {
     PeopleWorld t(0.0f, 0.0f, 0.0f);
     add_people(t.w, 1);
