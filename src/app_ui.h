@@ -15,6 +15,7 @@
 //   app_ui_map.cpp          the map canvas: terrain, contours, grid, fog, selection, wiring clicks
 //   app_ui_map_chunks.cpp   the map's chunks built on the worker pool and adopted by a later frame
 //   map_layers.cpp          the map's still layers kept as textures (map_layers.h)
+//   map_sprites.cpp         the far map's site symbols as pictures in the font atlas (map_sprites.h)
 //   app_ui_symbols.cpp      map symbols: tile features, wires, sites, scouts and benchmarks
 //   app_ui_tile_menu.cpp    the tile context menu
 //   app_ui_inspectors.cpp   the unit and scout inspectors
@@ -39,6 +40,7 @@
 #include <imgui.h>
 
 #include "map_layers.h"
+#include "map_sprites.h"
 #include "qlm_terminal.h"
 #include "soundtrack.h"
 #include "ui_theme.h"
@@ -146,6 +148,8 @@ inline constexpr float kMaxZoom = 76.0f;
 // along the wires, goods as bare dots): a grown colony fills the screen with symbols whose finer
 // detail could not be read, and drawing it all costs a software renderer most of its frame.
 inline constexpr float kFarMapZoom = 10.0f;
+// The smallest radius of a site's body, px: the size of every site on the far map.
+inline constexpr float kFarSiteRadius = 9.5f;
 
 struct ControlRoomUI {
     // ---- the world ----
@@ -300,6 +304,8 @@ struct ControlRoomUI {
     LayerCache backdrop_layers;   // the main menu's backdrop, cell = 16 by 16 tiles (app_ui_backdrop.cpp)
     LayerComposite backdrop_picture;   // the backdrop's cells and vignette in one picture of the screen
     LayerComposite map_picture;        // the terrain's chunks in one picture of the map's view
+    // The far sites' bodies and glyphs painted into the font atlas (app_ui_symbols.cpp).
+    SpriteSheet far_sprites;
     // This frame's first drawing writes every pixel of the display (the backdrop's picture, or the
     // map's picture and the panels' paper around it): the shell need not clear the frame beneath
     // it. Set by the frame's update.
@@ -462,6 +468,10 @@ struct ControlRoomUI {
     void render_site_node(ImDrawList* dl, const SiteNode& site);
     void render_unit_distinctive_icon(ImDrawList* dl, const SiteNode& site, float cx, float cy, float radius,
                                       uint32_t body, uint32_t accent) const;
+    // Paints the far sites' pictures into the font atlas and has the seam upload them, when the
+    // colours or the atlas changed since; without the seam's upload or the atlas's sheet the far
+    // sites stay drawn as shapes.
+    void prepare_far_sprites();
 
     // ---- app_ui_tile_menu.cpp ----
     void render_tile_context_menu();

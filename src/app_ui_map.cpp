@@ -1047,6 +1047,7 @@ void ControlRoomUI::render_map_canvas() {
     if (!capturing_clean_map) {
         for (const RouteWire& route : world->routes) render_route_wire(dl, route);
         render_scouts_and_benchmarks(dl);
+        if (zoom < kFarMapZoom) prepare_far_sprites();
         for (const SiteNode& site : world->sites) {
             if (site.label == kDecommissionedLabel) continue;
             render_site_node(dl, site);

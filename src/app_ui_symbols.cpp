@@ -1,6 +1,7 @@
 // Map symbols: dashed strokes, tile features, route wires with goods in transit, benchmarks and scout parties, sites with their badges; sites and wires in a plainer form on the far map.
 #include "app_ui.h"
 #include "app_ui_map_draw.h"
+#include "map_sprites.h"
 
 // Sections:
 //   1. drawing helpers (text, arcs, dashed line and circle)
@@ -8,6 +9,7 @@
 //   3. route wires
 //   4. survey benchmarks and scout parties
 //   5. sites: body and glyph
+//   5b. far sites' bodies and glyphs as pictures
 //   6. sites: rings, pips, badge and name
 
 #include <algorithm>
@@ -534,15 +536,24 @@ void diagonal_cross(ImDrawList* dl, float cx, float cy, float half, uint32_t col
 
 bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-void env_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, float cx, float cy, float R) {
+// What an environmental source's diamond holds, read from its label.
+enum class EnvMark : uint8_t { Water, Forest, Other };
+
+EnvMark env_mark(const SiteNode& site) {
+    const std::string_view label = site.label;
+    if (has(label, "AQUIFER") || has(label, "SPRING") || has(label, "RIVER") || has(label, "WATER")) return EnvMark::Water;
+    if (has(label, "FOREST") || has(label, "WOOD") || has(label, "TIMBER") || has(label, "BRUSH")) return EnvMark::Forest;
+    return EnvMark::Other;
+}
+
+void env_glyph(ImDrawList* dl, const ThemePalette& pal, EnvMark mark, float cx, float cy, float R) {
     const ImVec2 top(cx, cy - 1.08f * R), right(cx + 1.08f * R, cy), bottom(cx, cy + 1.08f * R), left(cx - 1.08f * R, cy);
     dl->AddQuadFilled(top, right, bottom, left, pal.card);
     dl->AddQuad(top, right, bottom, left, pal.good, 1.8f);
-    const std::string_view label = site.label;
-    if (has(label, "AQUIFER") || has(label, "SPRING") || has(label, "RIVER") || has(label, "WATER")) {
+    if (mark == EnvMark::Water) {
         map_draw::ring(dl, ImVec2(cx, cy - 1.0f), 0.36f * R, pal.info, 12, 1.5f);
         map_draw::line(dl, ImVec2(cx - 0.45f * R, cy + 0.32f * R), ImVec2(cx + 0.45f * R, cy + 0.32f * R), pal.info, 1.6f);
-    } else if (has(label, "FOREST") || has(label, "WOOD") || has(label, "TIMBER") || has(label, "BRUSH")) {
+    } else if (mark == EnvMark::Forest) {
         dl->AddTriangleFilled(ImVec2(cx, cy - 0.62f * R), ImVec2(cx - 0.48f * R, cy + 0.25f * R),
                               ImVec2(cx + 0.48f * R, cy + 0.25f * R), pal.good);
         map_draw::line(dl, ImVec2(cx, cy + 0.25f * R), ImVec2(cx, cy + 0.6f * R), pal.good, 1.8f);
@@ -551,13 +562,15 @@ void env_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteNode& site, fl
     }
 }
 
-void stock_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteState& site, float cx, float cy, float R,
-                 uint32_t B, bool plain) {
-    const ImVec2 c(cx, cy);
+// A stock: its face, and around it the arc of how full it is.
+void stock_face(ImDrawList* dl, const ThemePalette& pal, ImVec2 c, float R, uint32_t B, bool plain) {
     body(dl, c, R, 8, pal.card, B, 1.8f, plain);
     map_draw::ring(dl, c, 0.48f * R, pal.info, far_segments(16, plain), 1.4f);
     dl->PathArcTo(c, 0.48f * R, 0.5f * kPi, 1.5f * kPi, plain ? 6 : 10);   // straight down through west to straight up
     dl->PathFillConvex(pal.info);
+}
+
+void stock_fill(ImDrawList* dl, const ThemePalette& pal, const SiteState& site, ImVec2 c, float R, bool plain) {
     const float fill = site.stock / std::max(site.capacity, 1.0f);
     if (std::isfinite(fill) && std::clamp(fill, 0.0f, 1.0f) > 0.01f) {
         if (plain) {
@@ -685,33 +698,168 @@ void class_glyph(ImDrawList* dl, const ThemePalette& pal, std::span<const PinBuf
     }
 }
 
+// The glyph a site wears: by its kind, its unit, or its role's process class.
+struct SiteGlyph {
+    enum Kind : uint8_t { Env, Stock, Compass, Water, Forest, Class } kind = Class;
+    EnvMark mark = EnvMark::Other;   // Env
+    uint8_t process_class = 7;       // Class: 0 to 6, 7 (or any other) the general role
+    bool signal_on = true;           // Class 5: the knife switch closed
+};
+
+SiteGlyph site_glyph(const ColonyWorld* world, const SiteNode& site) {
+    SiteGlyph g;
+    if (site.kind == EndpointKind::ENV) {
+        g.kind = SiteGlyph::Env;
+        g.mark = env_mark(site);
+        return g;
+    }
+    if (site.kind == EndpointKind::STOCK) {
+        g.kind = SiteGlyph::Stock;
+        return g;
+    }
+    // A role, or a site whose record is gone (drawn as a general role).
+    const RoleSpec* role = world ? world->role_of(site) : nullptr;
+    const std::string_view unit = role ? std::string_view(role->unit_code) : std::string_view();
+    if (site.is_scout_or_lookout || unit == "SIG") {
+        g.kind = SiteGlyph::Compass;
+    } else if (unit == "WAT") {
+        g.kind = SiteGlyph::Water;
+    } else if (unit == "FOR") {
+        g.kind = SiteGlyph::Forest;
+    } else {
+        g.process_class = role ? role->process_class : uint8_t(7);
+        if (g.process_class == 5) {
+            const std::span<const PinBuffer> outputs = world ? world->outputs_of(site.id) : std::span<const PinBuffer>();
+            g.signal_on = outputs.empty() || outputs.front().signal;
+        }
+    }
+    return g;
+}
+
+// The glyph drawn as shapes (a stock's fill arc apart).
+void draw_glyph(ImDrawList* dl, const ThemePalette& pal, const SiteGlyph& g, float cx, float cy, float R, uint32_t B,
+                uint32_t A, bool plain) {
+    switch (g.kind) {
+    case SiteGlyph::Env: env_glyph(dl, pal, g.mark, cx, cy, R); break;
+    case SiteGlyph::Stock: stock_face(dl, pal, ImVec2(cx, cy), R, B, plain); break;
+    case SiteGlyph::Compass: compass_glyph(dl, pal, cx, cy, R, B, A, plain); break;
+    case SiteGlyph::Water: water_glyph(dl, pal, cx, cy, R, B, plain); break;
+    case SiteGlyph::Forest: forest_glyph(dl, pal, cx, cy, R, B, A, plain); break;
+    case SiteGlyph::Class: {
+        PinBuffer off;
+        off.signal = false;
+        const std::span<const PinBuffer> outputs = g.signal_on ? std::span<const PinBuffer>() : std::span<const PinBuffer>(&off, 1);
+        class_glyph(dl, pal, outputs, g.process_class, cx, cy, R, B, A, plain);
+        break;
+    }
+    }
+}
+
+// ---- 5b. far sites' bodies and glyphs as pictures ----
+
+// Every far glyph in each of the five colours a body takes (its status, or info when picked out),
+// then the environmental sources' three, which keep their own colours.
+constexpr int32_t kBodyColours = 5;
+constexpr int32_t kColouredGlyphs = 13;   // stock, compass, water, forest, classes 0 to 7, the open switch
+constexpr int32_t kEnvPictures = kColouredGlyphs * kBodyColours;
+constexpr int32_t kFarPictures = kEnvPictures + 3;
+static_assert(kFarPictures <= kSpriteCapacity);
+
+uint32_t body_colour(const ThemePalette& pal, int32_t k) {
+    const uint32_t colours[kBodyColours] = {pal.bad, pal.accent, pal.good, pal.ink, pal.info};
+    return colours[k];
+}
+
+int32_t body_colour_index(const ThemePalette& pal, uint32_t c) {
+    for (int32_t k = 0; k < kBodyColours; ++k) {
+        if (body_colour(pal, k) == c) return k;
+    }
+    return -1;
+}
+
+int32_t coloured_glyph_index(const SiteGlyph& g) {
+    switch (g.kind) {
+    case SiteGlyph::Stock: return 0;
+    case SiteGlyph::Compass: return 1;
+    case SiteGlyph::Water: return 2;
+    case SiteGlyph::Forest: return 3;
+    case SiteGlyph::Env: return -1;
+    case SiteGlyph::Class: break;
+    }
+    if (g.process_class == 5 && !g.signal_on) return 12;
+    return 4 + std::min<int32_t>(g.process_class, 7);
+}
+
+// The picture of a glyph in a body colour; -1 for a colour no picture has.
+int32_t far_picture_key(const SiteGlyph& g, int32_t colour) {
+    if (g.kind == SiteGlyph::Env) return kEnvPictures + static_cast<int32_t>(g.mark);
+    if (colour < 0) return -1;
+    return coloured_glyph_index(g) * kBodyColours + colour;
+}
+
+SiteGlyph glyph_of_picture(int32_t key, int32_t& colour) {
+    SiteGlyph g;
+    colour = 0;
+    if (key >= kEnvPictures) {
+        g.kind = SiteGlyph::Env;
+        g.mark = static_cast<EnvMark>(key - kEnvPictures);
+        return g;
+    }
+    colour = key % kBodyColours;
+    const int32_t shape = key / kBodyColours;
+    const SiteGlyph::Kind kinds[4] = {SiteGlyph::Stock, SiteGlyph::Compass, SiteGlyph::Water, SiteGlyph::Forest};
+    if (shape < 4) {
+        g.kind = kinds[shape];
+    } else if (shape == 12) {
+        g.process_class = 5;
+        g.signal_on = false;
+    } else {
+        g.process_class = static_cast<uint8_t>(shape - 4);
+    }
+    return g;
+}
+
 }  // namespace
+
+void ControlRoomUI::prepare_far_sprites() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const ThemePalette& pal = palette();
+    // What the pictures depend on: the colours they are painted in and the atlas they lie in.
+    ContentDigest d;
+    for (const uint32_t c : {pal.card, pal.paper, pal.ink, pal.accent, pal.info, pal.bad, pal.good}) d.add(c);
+    d.add(atlas.TexPixelsRGBA32);
+    d.add(atlas.TexID);
+    d.add(atlas.TexWidth);
+    d.add(atlas.TexHeight);
+    d.add(layer_seam.upload_atlas != nullptr);
+    if (d.value == far_sprites.painted_for && (far_sprites.ready || far_sprites.failed)) return;
+    far_sprites.painted_for = d.value;
+    far_sprites.ready = false;
+    far_sprites.failed = true;
+    const ImFontAtlasCustomRect* sheet = find_sprite_sheet(atlas);
+    if (!layer_seam.upload_atlas || !sheet) return;
+    const bool painted = far_sprites.paint(atlas, kFarPictures, [&pal](int32_t key, ImDrawList& list, ImVec2 c) {
+        int32_t colour = 0;
+        const SiteGlyph g = glyph_of_picture(key, colour);
+        draw_glyph(&list, pal, g, c.x, c.y, kFarSiteRadius, body_colour(pal, colour), pal.accent, true);
+    });
+    if (!painted || !layer_seam.upload_atlas(layer_seam.context, sheet->X, sheet->Y, sheet->Width, sheet->Height)) return;
+    far_sprites.ready = true;
+    far_sprites.failed = false;
+}
 
 void ControlRoomUI::render_unit_distinctive_icon(ImDrawList* dl, const SiteNode& site, float cx, float cy, float radius,
                                                  uint32_t body_color, uint32_t accent_color) const {
     const ThemePalette& pal = palette();
     const float R = radius;
     const bool plain = zoom < kFarMapZoom;
-    if (site.kind == EndpointKind::ENV) {
-        env_glyph(dl, pal, site, cx, cy, R);
-        return;
-    }
-    if (site.kind == EndpointKind::STOCK) {
-        stock_glyph(dl, pal, world ? world->state_of(site.id) : SiteState{}, cx, cy, R, body_color, plain);
-        return;
-    }
-    // A role, or a site whose record is gone (drawn as a general role).
-    const RoleSpec* role = world ? world->role_of(site) : nullptr;
-    const std::string_view unit = role ? std::string_view(role->unit_code) : std::string_view();
-    if (site.is_scout_or_lookout || unit == "SIG") {
-        compass_glyph(dl, pal, cx, cy, R, body_color, accent_color, plain);
-    } else if (unit == "WAT") {
-        water_glyph(dl, pal, cx, cy, R, body_color, plain);
-    } else if (unit == "FOR") {
-        forest_glyph(dl, pal, cx, cy, R, body_color, accent_color, plain);
-    } else {
-        const std::span<const PinBuffer> outputs = world ? std::as_const(*world).outputs_of(site.id) : std::span<const PinBuffer>();
-        class_glyph(dl, pal, outputs, role ? role->process_class : uint8_t(7), cx, cy, R, body_color, accent_color, plain);
+    const SiteGlyph g = site_glyph(world, site);
+    // Far away, the body and glyph as one picture where one is painted for them.
+    const bool pictured = plain && R == kFarSiteRadius && accent_color == pal.accent && far_sprites.ready &&
+                          far_sprites.draw(dl, far_picture_key(g, body_colour_index(pal, body_color)), ImVec2(cx, cy));
+    if (!pictured) draw_glyph(dl, pal, g, cx, cy, R, body_color, accent_color, plain);
+    if (g.kind == SiteGlyph::Stock) {
+        stock_fill(dl, pal, world ? world->state_of(site.id) : SiteState{}, ImVec2(cx, cy), R, plain);
     }
 }
 
@@ -758,7 +906,7 @@ void ControlRoomUI::render_site_node(ImDrawList* dl, const SiteNode& site) {
     if (!world) return;
     const ThemePalette& pal = palette();
     const ImVec2 p = world_to_screen(site.x, site.y);
-    const float R = std::clamp(0.54f * zoom, 9.5f, 19.5f);
+    const float R = std::clamp(0.54f * zoom, kFarSiteRadius, 19.5f);
 
     // 1. Culling: a site far outside the map is neither drawn nor hoverable.
     if (!finite2(p)) return;
@@ -874,7 +1022,7 @@ void map_draw::draw_site_name(const ControlRoomUI& ui, ImDrawList* dl, const Sit
     if (!highlighted && ui.zoom < 11.0f) return;
     const ThemePalette& pal = ui.palette();
     const ImVec2 p = ui.world_to_screen(site.x, site.y);
-    const float R = std::clamp(0.54f * ui.zoom, 9.5f, 19.5f);
+    const float R = std::clamp(0.54f * ui.zoom, kFarSiteRadius, 19.5f);
     std::string name = site.callsign;
     if (highlighted || ui.zoom >= 24.0f) {
         name += ' ';

@@ -65,6 +65,10 @@ struct LayerTextureSeam {
     // UserCallbackData points to onto the frame, replacing the pixels it covers.
     ImDrawCallback copy_to_frame = nullptr;
 
+    // Uploads the w by h pixels at (x, y) of the font atlas's own pixels (the library's RGBA copy)
+    // into the atlas's texture, after pictures were painted there. False when it could not.
+    bool (*upload_atlas)(void* context, int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
+
     bool available() const { return create && destroy && draw_into && opaque_copy; }
     bool copies() const { return available() && create_copyable && copy && draw_over && copy_to_frame; }
 };

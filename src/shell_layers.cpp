@@ -6,7 +6,8 @@
 //   2. drawing a list into a texture
 //   3. pictures laid out as the frame: copies between them and onto the frame
 //   4. opaque pictures drawn into the frame, filters
-//   5. the seam
+//   5. the font atlas's pixels uploaded again
+//   6. the seam
 
 #define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
@@ -280,7 +281,41 @@ void set_filter(const ImDrawCmd* cmd, GLint filter) {
 void filtered_begin(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_LINEAR); }
 void filtered_end(const ImDrawList*, const ImDrawCmd* cmd) { set_filter(cmd, GL_NEAREST); }
 
-// ---- 5. the seam ----
+// ---- 5. the font atlas's pixels uploaded again ----
+
+// A rectangle of the atlas's pixels (RGBA, rows top first, as the renderer first uploaded them)
+// into its texture; the binding and unpacking state left as it was.
+bool upload_atlas(void*, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const GLuint texture = texture_name(atlas->TexID);
+    if (!atlas->TexPixelsRGBA32 || texture == 0 || w <= 0 || h <= 0 || x < 0 || y < 0 || x > atlas->TexWidth - w ||
+        y > atlas->TexHeight - h) {
+        return false;
+    }
+    GLint previous = 0, row_length = 0, skip_pixels = 0, skip_rows = 0, alignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skip_pixels);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skip_rows);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }   // errors left by others are not this upload's
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas->TexWidth);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, atlas->TexPixelsRGBA32);
+    const bool ok = glGetError() == GL_NO_ERROR;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skip_pixels);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skip_rows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    return ok;
+}
+
+// ---- 6. the seam ----
 
 template <typename F>
 bool load(F& f, const char* name) {
@@ -312,6 +347,7 @@ LayerTextureSeam gl_layer_seam() {
     seam.opaque_copy = opaque_copy;
     seam.filtered_begin = filtered_begin;
     seam.filtered_end = filtered_end;
+    seam.upload_atlas = upload_atlas;
     if (g_gl.copy_target != 0) {
         seam.create_copyable = create_copyable_texture;
         seam.copy = copy_between;

@@ -30,6 +30,7 @@
 #include "screenshot.h"
 #include "shell_layers.h"
 #include "ui_input_queue.h"
+#include "map_sprites.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
 #include "world.h"
@@ -331,6 +332,7 @@ void start_interface_library(GLFWwindow* window) {
     const float scale = style_scale_for_content_scale(xs, ys);
     apply_base_style(scale);
     load_interface_font(scale);
+    reserve_sprite_sheet(ImGui::GetIO().Fonts);
     install_input_counters(window);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     install_typed_input_queue(window);

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include "map_sprites.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
@@ -26,7 +27,7 @@ inline void fill_glfw_key_map(ImGuiIO& io) {
 }
 
 // A new context, made current: the interface's IO settings (no layout file), the display size
-// and time step, the default 13 px font built into its atlas, the GLFW key map, the base style.
+// and time step, the default 13 px font built into its atlas with the far sites' sheet, the GLFW key map, the base style.
 // Like the OpenGL 3 renderer backend on a 3.2+ context, it declares that draw lists may pass
 // 65,536 vertices (the library then splits their commands by vertex offset).
 inline ImGuiContext* create_ui_context(float width = 1920.0f, float height = 1080.0f, float dt = 1.0f / 60.0f) {
@@ -37,6 +38,7 @@ inline ImGuiContext* create_ui_context(float width = 1920.0f, float height = 108
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = dt;
     io.Fonts->AddFontDefault();
+    reserve_sprite_sheet(io.Fonts);
     unsigned char* pixels = nullptr;
     int tw = 0, th = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
