@@ -822,6 +822,14 @@ SiteGlyph glyph_of_picture(int32_t key, int32_t& colour) {
 }  // namespace
 
 void ControlRoomUI::prepare_far_sprites() {
+    // A picture is as many pixels as the symbol covers on a frame of the display's own pixels; on
+    // a denser frame it would be drawn magnified, so the shapes are drawn there.
+    const ImVec2 fb_scale = ImGui::GetIO().DisplayFramebufferScale;
+    if (fb_scale.x != 1.0f || fb_scale.y != 1.0f) {
+        far_sprites.ready = false;
+        far_sprites.failed = false;
+        return;
+    }
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     const ThemePalette& pal = palette();
     // What the pictures depend on: the colours they are painted in and the atlas they lie in.

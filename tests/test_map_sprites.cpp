@@ -223,17 +223,30 @@ TEST(MapSprites, TheSheetIsPaintedOncePerPaletteAndUploadedWhole) {
         EXPECT_GT(dl.VtxBuffer.Size, 4);
     });
 
-    // Without the seam's upload nothing is painted; with it back the sheet is.
+    // On a frame denser than the display the shapes are drawn; back on its own pixels the
+    // pictures are painted again.
     f.upload.fail = false;
-    f.h.ui->layer_seam.upload_atlas = nullptr;
+    f.h.ui->set_theme(f.h.ui->theme == 0 ? UiTheme(1) : UiTheme(0));
+    f.h.io().DisplayFramebufferScale = ImVec2(2.0f, 2.0f);
     f.h.frames(2);
     EXPECT_FALSE(sheet.ready);
     EXPECT_EQ(sheet.paintings, 3);
-    f.h.ui->layer_seam.upload_atlas = FakeUpload::upload;
+    f.h.io().DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     f.h.frames(2);
     EXPECT_TRUE(sheet.ready);
     EXPECT_EQ(sheet.paintings, 4);
     EXPECT_EQ(f.upload.uploads, 4);
+
+    // Without the seam's upload nothing is painted; with it back the sheet is.
+    f.h.ui->layer_seam.upload_atlas = nullptr;
+    f.h.frames(2);
+    EXPECT_FALSE(sheet.ready);
+    EXPECT_EQ(sheet.paintings, 4);
+    f.h.ui->layer_seam.upload_atlas = FakeUpload::upload;
+    f.h.frames(2);
+    EXPECT_TRUE(sheet.ready);
+    EXPECT_EQ(sheet.paintings, 5);
+    EXPECT_EQ(f.upload.uploads, 5);
 }
 
 // The largest difference of one channel between two lists painted over the paper, 0 to 255.
