@@ -309,7 +309,9 @@ TEST(MapSprites, AFarSiteIsOneQuadThatLooksAsItsShapesDo) {
             for (const uint32_t body : {pal.bad, pal.accent, pal.good, pal.ink, pal.info}) {
                 in_frame(f.h, [&](ImDrawList& pictured) {
                     f.h.ui->render_unit_distinctive_icon(&pictured, site, centre.x, centre.y, kFarSiteRadius, body, pal.accent);
-                    if (site.kind != EndpointKind::STOCK) EXPECT_EQ(pictured.VtxBuffer.Size, 4) << "not one quad";
+                    if (site.kind != EndpointKind::STOCK) {
+                        EXPECT_EQ(pictured.VtxBuffer.Size, 4) << "not one quad";
+                    }
                     f.h.ui->far_sprites.ready = false;
                     ImDrawList shapes(ImGui::GetDrawListSharedData());
                     shapes._ResetForNewFrame();
