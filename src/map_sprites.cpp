@@ -15,7 +15,6 @@ namespace colony {
 
 int reserve_sprite_sheet(ImFontAtlas* atlas) {
     if (!atlas) return -1;
-    if (const ImFontAtlasCustomRect* r = find_sprite_sheet(*atlas)) return int(r - atlas->CustomRects.Data);
     for (int i = 0; i < atlas->CustomRects.Size; ++i) {
         const ImFontAtlasCustomRect& r = atlas->CustomRects[i];
         if (r.Font == nullptr && r.Width == kSpriteSheetW && r.Height == kSpriteSheetH) return i;
@@ -80,10 +79,13 @@ void paint_triangle(SpriteCanvas& canvas, const Clip& clip, const ImDrawVert* v[
     }
     const float lo_x = std::min({p[0].x, p[1].x, p[2].x}), hi_x = std::max({p[0].x, p[1].x, p[2].x});
     const float lo_y = std::min({p[0].y, p[1].y, p[2].y}), hi_y = std::max({p[0].y, p[1].y, p[2].y});
-    const int32_t x0 = std::max(clip.x0, int32_t(std::floor(std::max(lo_x - 0.5f, -1.0f))));
-    const int32_t y0 = std::max(clip.y0, int32_t(std::floor(std::max(lo_y - 0.5f, -1.0f))));
-    const int32_t x1 = std::min(clip.x1, int32_t(std::ceil(std::min(hi_x + 0.5f, float(canvas.w) + 1.0f))));
-    const int32_t y1 = std::min(clip.y1, int32_t(std::ceil(std::min(hi_y + 0.5f, float(canvas.h) + 1.0f))));
+    // The pixels whose centres the triangle's box can hold, within the clip; held to it before
+    // they become integers, so that no corner far away overflows one.
+    const auto within = [](float v, int32_t lo, int32_t hi) { return int32_t(std::clamp(v, float(lo), float(hi))); };
+    const int32_t x0 = within(std::floor(lo_x - 0.5f), clip.x0, clip.x1);
+    const int32_t y0 = within(std::floor(lo_y - 0.5f), clip.y0, clip.y1);
+    const int32_t x1 = within(std::ceil(hi_x + 0.5f), clip.x0, clip.x1);
+    const int32_t y1 = within(std::ceil(hi_y + 0.5f), clip.y0, clip.y1);
     const bool own0 = owns_edge(p[1], p[2]), own1 = owns_edge(p[2], p[0]), own2 = owns_edge(p[0], p[1]);
     const Rgba c[3] = {unpack(v[0]->col), unpack(v[1]->col), unpack(v[2]->col)};
     const float inv = 1.0f / area;
