@@ -204,7 +204,7 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
     }
 
     bool closed = w.sites[static_cast<size_t>(idx)].breaker_closed;
-    if (ImGui::Checkbox("Breaker Closed", &closed)) w.set_breaker(idx, closed);
+    if (ImGui::Checkbox("Breaker Closed", &closed)) w.set_breaker_in_play(idx, closed);
     ImGui::SameLine();
     if (ImGui::Button("[E] Wire Out")) ui.begin_wiring(idx, -1, -1);
 

@@ -105,7 +105,7 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
     const bool closed = world->sites[static_cast<size_t>(site)].breaker_closed;
     const std::string word = args.size() >= 2 ? args[1] : std::string();
     const bool open = word == "open" ? true : (word == "shut" || word == "close") ? false : !closed;
-    world->set_breaker(site, open);
+    world->set_breaker_in_play(site, open);
     // An open valve runs the site only while no signal holds its gate shut; the reply says which
     // holds, as the site's status does.
     if (open && !std::as_const(*world).state_of(site).gate_open) {

@@ -17,7 +17,8 @@
 //   world_lookup.cpp      callsigns, find_site_by_identifier, read_property_value, trace_root_cause
 //   world_log.cpp         push_log and the log bound
 //   world_routes.cpp      update_signals_and_gates, update_routes_and_packets
-//   world_production.cpp  update_sites_and_production, is_env_harvest_pin
+//   world_production.cpp  update_sites_and_production, is_env_harvest_pin, the statuses refreshed
+//                         outside the hour
 //   world_people.cpp      update_people_physiology, the colony's counts and its loss, the healed
 //                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
@@ -876,6 +877,11 @@ struct ColonyWorld {
     // in one array (world_state.cpp): read and written through state_of, inputs_of and outputs_of.
     std::vector<SiteState> site_states;
     std::vector<PinBuffer> pins;
+    // The amounts of `pins` as the last production step found them, before it drew on them or
+    // filled them (a site it finished building: as the completion filled them), index for index;
+    // the refresh of statuses outside the hour works on these, not on what the hour left. Pins
+    // added since (beyond its end) count what they hold.
+    std::vector<float> pins_found;
     std::vector<RouteWire> routes;
     // The routes' hourly state, one per route in index order, their consignments, every route's
     // in one array, and their flow history: a ring of kHistoryLength rows of `flow_stride` floats,
@@ -960,9 +966,12 @@ struct ColonyWorld {
     // -- world_production.cpp: site production --
     void update_sites_and_production();
     // The sites' status words, efficiencies and output rates as the production step works them
-    // out, with no time passing: every stock, buffer, construction, total and log line is left as
-    // it was (a site under construction shows how far it has come).
+    // out on the buffers as the last production step found them (pins_found), with no time
+    // passing: every stock, buffer, construction, total and log line is left as it was (a site
+    // under construction shows how far it has come). The first form shows every site so; the
+    // second only the sites listed, every other site keeping what it shows.
     void refresh_site_statuses();
+    void refresh_site_statuses(std::span<const int32_t> shown);
 
     // -- world_people.cpp: colonist physiology, the colony's counts and its loss --
     void update_people_physiology();
@@ -970,8 +979,10 @@ struct ColonyWorld {
     // eats, drinks, works or dies.
     void recount_colonists();
     // What the screens show after a change made outside the hour (a click, a typed directive):
-    // refresh_site_statuses, then recount_colonists. Moves no goods and feeds nobody.
-    void refresh_outside_the_hour();
+    // the statuses of the sites the change touched (refresh_site_statuses of those; no other
+    // site's), then recount_colonists. Moves no goods and feeds nobody.
+    void refresh_outside_the_hour(std::span<const int32_t> touched = {});
+    void refresh_outside_the_hour(int32_t touched) { refresh_outside_the_hour(std::span<const int32_t>(&touched, 1)); }
     // Writes a tally into the colony's counts and means (the sums over max(alive, 1)), and the
     // slot counts into the labour shares.
     void record_colony_counts(const ColonyTally& tally, const LabourCounts& slots);
@@ -1040,8 +1051,8 @@ struct ColonyWorld {
     // charted, logged and wired to its sources; no site or technology step after it.
     int32_t lay_out_site(EndpointRef endpoint, float x, float y, bool force);
     // Placement during play (the tile menu, the terminal): as place_site, but the site step after
-    // it is refresh_outside_the_hour, so that placing passes no time. New games, loads and
-    // scripted colonies keep place_site.
+    // it is refresh_outside_the_hour of the new site, so that placing passes no time. New games,
+    // loads and scripted colonies keep place_site.
     int32_t place_site_in_play(EndpointRef endpoint, float x, float y, bool force);
     // The route from `from` to `to`: the one already there, or a new one; -1 when the pair cannot
     // be wired or the colony holds the most routes a save file holds (the log says so).
@@ -1065,13 +1076,13 @@ struct ColonyWorld {
     // cut at a character boundary after kSiteNameMaxBytes bytes. An empty name gives the site back
     // its callsign. False, changing nothing, for an index that names no site.
     bool rename_site(int32_t site, std::string_view name);
-    // The screens' crew buttons: adjust_site_workers, then refresh_outside_the_hour so that the
-    // site's status shows its new crew at once.
+    // The screens' crew buttons: adjust_site_workers, then refresh_outside_the_hour of the site so
+    // that its status shows its new crew at once (and no other site's changes).
     void staff_site(int32_t site, int32_t delta);
-    // Finishes a site's construction at once (built, progress 1) and refreshes every status
-    // (refresh_outside_the_hour). The buffers keep what they hold and no completion line is
-    // logged: only a construction the production step finishes itself fills them and logs. Does
-    // nothing for an index that names no site.
+    // Finishes a site's construction at once (built, progress 1) and refreshes its status
+    // (refresh_outside_the_hour of the site). The buffers keep what they hold and no completion
+    // line is logged: only a construction the production step finishes itself fills them and
+    // logs. Does nothing for an index that names no site.
     void finish_construction(int32_t site);
 
     // -- world_state.cpp: the sites' hourly state and pin buffers, kept apart from their records --
@@ -1171,6 +1182,9 @@ struct ColonyWorld {
     void mark_structure_changed() { ++structure_version; }
     // The player's breaker of a site and the active flag of a route, changed as a structure change.
     void set_breaker(int32_t site, bool closed);
+    // The breaker switched from the screens or the console: set_breaker, then
+    // refresh_outside_the_hour of the site, so that it shows itself paused or working at once.
+    void set_breaker_in_play(int32_t site, bool closed);
     void set_route_active(int32_t route, bool active);
 
     // -- world_facts.cpp: the catalog's records as the hourly steps read them --

@@ -273,7 +273,7 @@ int32_t show_placed(ColonyWorld& w, int32_t index, bool production_hour) {
     if (production_hour)
         w.update_sites_and_production();
     else
-        w.refresh_outside_the_hour();
+        w.refresh_outside_the_hour(index);
     w.update_tech_and_commissions();
     return index;
 }
@@ -460,7 +460,7 @@ void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
 
 void ColonyWorld::staff_site(int32_t site, int32_t delta) {
     adjust_site_workers(site, delta);
-    refresh_outside_the_hour();
+    refresh_outside_the_hour(site);
 }
 
 bool ColonyWorld::rename_site(int32_t site, std::string_view name) {
@@ -475,7 +475,7 @@ void ColonyWorld::finish_construction(int32_t site) {
     s.built = true;
     s.build_progress = 1.0f;
     mark_structure_changed();
-    refresh_outside_the_hour();
+    refresh_outside_the_hour(site);
 }
 
 }  // namespace colony

@@ -195,6 +195,7 @@ void ColonyWorld::reset_game_state() {
     sites.clear();
     site_states.clear();
     pins.clear();
+    pins_found.clear();
     routes.clear();
     route_states.clear();
     packet_pool.clear();

@@ -337,8 +337,8 @@ void ColonyWorld::recount_colonists() {
     record_colony_counts(tally, slots);
 }
 
-void ColonyWorld::refresh_outside_the_hour() {
-    refresh_site_statuses();
+void ColonyWorld::refresh_outside_the_hour(std::span<const int32_t> touched) {
+    refresh_site_statuses(touched);
     recount_colonists();
 }
 

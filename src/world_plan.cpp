@@ -394,6 +394,12 @@ void ColonyWorld::set_breaker(int32_t site, bool closed) {
     mark_structure_changed();
 }
 
+void ColonyWorld::set_breaker_in_play(int32_t site, bool closed) {
+    if (site < 0 || static_cast<size_t>(site) >= sites.size()) return;
+    set_breaker(site, closed);
+    refresh_outside_the_hour(site);
+}
+
 void ColonyWorld::set_route_active(int32_t route, bool active) {
     if (route < 0 || static_cast<size_t>(route) >= routes.size()) return;
     RouteWire& r = routes[static_cast<size_t>(route)];

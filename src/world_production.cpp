@@ -5,7 +5,7 @@
 //   2. The hour's indexes: wired sites and the spill lists
 //   3. The phases of a site's hour
 //   4. update_sites_and_production: the hour as a list of its phases
-//   5. refresh_site_statuses: the statuses without the hour
+//   5. refresh_site_statuses: the statuses without the hour, on the buffers the hour found
 #include "world.h"
 
 #include <algorithm>
@@ -161,6 +161,11 @@ bool still_building(ColonyWorld& w, SiteNode& s, SiteState& st, size_t i) {
     w.mark_structure_changed();
     for (PinBuffer& b : w.inputs_of(static_cast<int32_t>(i))) b.amount = 0.2f * b.capacity;
     for (PinBuffer& b : w.outputs_of(static_cast<int32_t>(i))) b.amount = 0.15f * b.capacity;
+    // It starts working on what the completion gave it.
+    const SiteState& pins_of = w.site_states[i];
+    const size_t first = pins_of.pins_at, end = first + pins_of.input_count + pins_of.output_count;
+    if (end <= w.pins_found.size())
+        for (size_t k = first; k < end; ++k) w.pins_found[k] = w.pins[k].amount;
     w.push_log(3, static_cast<int32_t>(i),
                "CONSTRUCTION COMPLETE: [" + s.callsign + "] " + s.label + " IS NOW OPERATIONAL.");
     return false;
@@ -423,8 +428,6 @@ size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
     return k;
 }
 
-}  // namespace
-
 // Every working site in index order, so that an earlier site's spill is in a stock before a later
 // site looks at it: the report cleared, the local temperature (height and heat delivered this
 // hour), construction, and the hour of its kind (a source only shows itself, a stock spoils, a
@@ -432,80 +435,125 @@ size_t keep_plain_sites(ColonyWorld& w, const HourPlan& plan, size_t k) {
 // roles and constructions go by in a pass of their own. Then the paused roles, whose hour reads
 // and writes nothing but their own state: the report cleared, the local temperature (their crew
 // feel it) and the paused status.
-void ColonyWorld::update_sites_and_production() {
-    const HourPlan& plan = hour_plan();
-    const CatalogFacts& facts = catalog_facts();
-    SpillLists spills = prepare_spill_lists(*this, facts, plan);
+void produce(ColonyWorld& w) {
+    const HourPlan& plan = w.hour_plan();
+    const CatalogFacts& facts = w.catalog_facts();
+    SpillLists spills = prepare_spill_lists(w, facts, plan);
 
     const std::vector<int32_t>& order = plan.working_sites;
     for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = static_cast<size_t>(order[k]);
         const HourPlan::Site& e = plan.sites[i];
         if (keeps_to_itself(e.step)) {
-            k = keep_plain_sites(*this, plan, k) - 1;   // the next site builds or is a role
+            k = keep_plain_sites(w, plan, k) - 1;   // the next site builds or is a role
             continue;
         }
-        SiteState& st = site_states[i];
+        SiteState& st = w.site_states[i];
         clear_report(st);
-        st.local_temp_c = temperature_c - e.height_drop_c + st.heat_bonus;
+        st.local_temp_c = w.temperature_c - e.height_drop_c + st.heat_bonus;
         SiteStep step = e.step;
         if (step == SiteStep::BLUEPRINT) {
-            SiteNode& s = sites[i];
-            if (still_building(*this, s, st, i)) continue;
+            SiteNode& s = w.sites[i];
+            if (still_building(w, s, st, i)) continue;
             step = built_step(s);
         }
 
         if (step == SiteStep::SOURCE) {
             st.status.word = SiteWord::NATURAL_SOURCE;
         } else if (step == SiteStep::STOCK) {
-            keep_stock(catalog, e, st, spoiled_total);
+            keep_stock(w.catalog, e, st, w.spoiled_total);
         } else {
-            work_role(*this, facts, spills, plan, step, st, i);
+            work_role(w, facts, spills, plan, step, st, i);
         }
     }
-    show_paused_sites(*this, plan);
+    show_paused_sites(w, plan);
+}
+
+}  // namespace
+
+// The hour's production, the buffers as it finds them kept first.
+void ColonyWorld::update_sites_and_production() {
+    pins_found.resize(pins.size());
+    for (size_t k = 0; k < pins.size(); ++k) pins_found[k] = pins[k].amount;
+    produce(*this);
 }
 
 // ---- 5. refresh_site_statuses ----
 
-// The production step run on the world as it stands, then everything it moved put back: the pin
-// buffers, every construction, the stocks, the harvested and spoiled totals and the log. What
-// stays is what the step shows: status words and reports, efficiencies, output rates and the
-// local temperatures.
-void ColonyWorld::refresh_site_statuses() {
-    sync_site_states();
+namespace {
+
+// The production step worked out again on the buffers as the last one found them, then
+// everything it moved put back: the pin buffers, every construction, the stocks, the harvested
+// and spoiled totals and the log. The sites `shown` flags (every site when it is null) keep what
+// the step shows: status words and reports, efficiencies, output rates and local temperatures;
+// every other site shows what it showed before. The buffers the last hour drew down are not what
+// the hour worked on: a site working them out again would find its inputs gone and show itself
+// starved.
+void work_out_statuses(ColonyWorld& w, const std::vector<uint8_t>* shown) {
+    w.sync_site_states();
+    const std::vector<SiteState> kept_states = w.site_states;
     std::vector<uint8_t> built;
-    std::vector<float> progress, stock;
-    built.reserve(sites.size());
-    progress.reserve(sites.size());
-    stock.reserve(sites.size());
-    for (size_t i = 0; i < sites.size(); ++i) {
-        built.push_back(sites[i].built);
-        progress.push_back(sites[i].build_progress);
-        stock.push_back(site_states[i].stock);
+    std::vector<float> progress;
+    built.reserve(w.sites.size());
+    progress.reserve(w.sites.size());
+    for (const SiteNode& s : w.sites) {
+        built.push_back(s.built);
+        progress.push_back(s.build_progress);
     }
     std::vector<float> amounts;
-    amounts.reserve(pins.size());
-    for (const PinBuffer& b : pins) amounts.push_back(b.amount);
-    const double harvested = harvested_total, spoiled = spoiled_total;
+    amounts.reserve(w.pins.size());
+    for (const PinBuffer& b : w.pins) amounts.push_back(b.amount);
+    // The buffers as the hour found them; a completion in the step below writes nothing of its
+    // own into them.
+    std::vector<float> found;
+    found.swap(w.pins_found);
+    for (size_t k = 0; k < std::min(found.size(), w.pins.size()); ++k) w.pins[k].amount = found[k];
+    const double harvested = w.harvested_total, spoiled = w.spoiled_total;
+    const uint64_t paused_shown = w.caches.paused_shown_version;
     std::vector<LogEntry> kept_log;
-    kept_log.swap(log);   // no "construction complete" that did not happen
+    kept_log.swap(w.log);   // no "construction complete" that did not happen
 
-    update_sites_and_production();
+    produce(w);
 
-    log.swap(kept_log);
-    for (size_t i = 0; i < pins.size(); ++i) pins[i].amount = amounts[i];
-    for (size_t i = 0; i < sites.size(); ++i) {
-        SiteNode& s = sites[i];
+    w.log.swap(kept_log);
+    w.pins_found.swap(found);
+    for (size_t k = 0; k < w.pins.size(); ++k) w.pins[k].amount = amounts[k];
+    bool completed = false;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        SiteNode& s = w.sites[i];
+        SiteState& st = w.site_states[i];
+        completed = completed || s.built != (built[i] != 0);
         s.built = built[i] != 0;
         s.build_progress = progress[i];
-        site_states[i].stock = stock[i];
+        if (shown && (*shown)[i] == 0) {
+            st = kept_states[i];
+            continue;
+        }
+        st.stock = kept_states[i].stock;
         // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !is_inert(s)) show_under_construction(s, site_states[i]);
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s, st);
     }
-    mark_structure_changed();   // the constructions as they were
-    harvested_total = harvested;
-    spoiled_total = spoiled;
+    if (completed) w.mark_structure_changed();   // the constructions as they were
+    // The paused roles show again what they showed, so the next hour writes their status as if
+    // this step had not run.
+    w.caches.paused_shown_version = paused_shown;
+    w.harvested_total = harvested;
+    w.spoiled_total = spoiled;
+}
+
+}  // namespace
+
+void ColonyWorld::refresh_site_statuses() { work_out_statuses(*this, nullptr); }
+
+void ColonyWorld::refresh_site_statuses(std::span<const int32_t> listed) {
+    std::vector<uint8_t> shown(sites.size(), 0);
+    bool any = false;
+    for (const int32_t i : listed) {
+        if (i < 0 || static_cast<size_t>(i) >= sites.size()) continue;
+        shown[static_cast<size_t>(i)] = 1;
+        any = true;
+    }
+    if (any) work_out_statuses(*this, &shown);
 }
 
 }  // namespace colony

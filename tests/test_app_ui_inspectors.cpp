@@ -94,7 +94,8 @@ TEST(UnitInspector, CrewButtonsChangeTheCrewThroughTheWorld) {
 
 // The crew buttons and the construction button show their change at once and pass no time: on
 // a working site, + then - and a finished blueprint leave every amount of goods in the colony,
-// every total and every colonist's body as they were, and the clock where it stood.
+// every total and every colonist's body as they were, and the clock where it stood; no other
+// site's status changes with the click.
 TEST(UnitInspector, CrewAndConstructionButtonsPassNoTime) {
     UiHarness h(HarnessGame::Sandbox);
     ColonyWorld& w = h.world;
@@ -116,9 +117,19 @@ TEST(UnitInspector, CrewAndConstructionButtonsPassNoTime) {
     const std::vector<float> own = pin_amounts(w, blueprint);
     const size_t crew = w.sites[site].crew.size();
 
+    // What every site shows; the click changes the clicked one's alone.
+    const auto shown = [&w](size_t i) { return std::string(w.status_word(i)) + " " + w.status_tag(i); };
+    std::vector<std::string> tags;
+    for (size_t i = 0; i < w.sites.size(); ++i) tags.push_back(shown(i));
+
     select_site(h, site);
     ASSERT_TRUE(click_text(h, "+", true));
     EXPECT_EQ(w.sites[site].crew.size(), crew + 1);
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        if (static_cast<int32_t>(i) != site) {
+            EXPECT_EQ(shown(i), tags[i]) << "site #" << i + 1;
+        }
+    }
     ASSERT_TRUE(click_text(h, "-", true));
     EXPECT_EQ(w.sites[site].crew.size(), crew);
     EXPECT_EQ(w.status_word(site), "OPERATIONAL");

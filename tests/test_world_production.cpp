@@ -1,8 +1,11 @@
 // Tests of the hourly production step: efficiency, supply and working level, status words, construction, stocks, spills.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../bench/bench_colonies.h"
 #include "world.h"
@@ -492,6 +495,190 @@ TEST(WorldProductionSwitchedOff, SitesReadAsTheFirstHourOfTheirPlanWouldShowThem
     // All on again, the colony works as it did: no role stays paused.
     for (size_t i = 0; i < kept->sites.size(); ++i)
         EXPECT_NE(kept->status_word(static_cast<int32_t>(i)), "PAUSED (MANUAL)") << "site " << i;
+}
+
+
+// ---- The statuses outside the hour ----
+
+// What a site shows of its last production hour, exactly.
+struct Readout {
+    std::string word, text, tag;
+    int32_t code = 0;
+    float efficiency = 0, output = 0, temperature = 0;
+    bool operator==(const Readout&) const = default;
+};
+
+void PrintTo(const Readout& r, std::ostream* os) {
+    *os << r.word << " " << r.tag << " code " << r.code << " eff " << r.efficiency << " out " << r.output << " at "
+        << r.temperature;
+}
+
+Readout readout(const ColonyWorld& w, int32_t s) {
+    const SiteState& st = w.state_of(s);
+    return {std::string(w.status_word(s)), w.status_text(s), w.status_tag(s), st.status_code,
+            st.efficiency, st.output_rate, st.local_temp_c};
+}
+
+std::vector<float> buffers_of(const ColonyWorld& w, int32_t s) {
+    std::vector<float> out;
+    for (const PinBuffer& b : w.inputs_of(s)) out.push_back(b.amount);
+    for (const PinBuffer& b : w.outputs_of(s)) out.push_back(b.amount);
+    return out;
+}
+
+std::vector<Readout> readouts(const ColonyWorld& w, size_t count) {
+    std::vector<Readout> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(readout(w, static_cast<int32_t>(i)));
+    return out;
+}
+
+// A role of the sandbox that works with at least two colonists on an input the routes fill: the
+// hour has drawn that input down since, so a site working it out again on what is left would
+// show itself starved.
+int32_t working_role_on_routed_input(const ColonyWorld& w) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
+        const int32_t index = static_cast<int32_t>(i);
+        if (s.kind != EndpointKind::ROLE || s.crew.size() < 2 || w.status_word(index) != "OPERATIONAL") continue;
+        for (const RouteWire& r : w.routes)
+            if (r.to_site == index && r.eval.link_kind == LinkKind::MATERIAL) return index;
+    }
+    return -1;
+}
+
+// A change made outside the hour (a crew click, a breaker, a blueprint finished, a site placed)
+// shows at once on the site it touched and on no other, on the sandbox as it opens (its set-up's
+// production hour has drawn the buffers down) and a day and a half later. It moves no goods and
+// passes no time: undone, every site reads as the hour left it, and the next hour runs as it runs
+// for a twin that saw the change and no refresh.
+TEST(WorldRefreshOutsideTheHour, AChangeShowsOnTheSiteItTouchedAndNowhereElse) {
+    ColonyWorld start;
+    std::string err;
+    ASSERT_TRUE(start.init(colony::bench::catalog_path(), kDefaultTerrainSeed, &err)) << err;
+    const int32_t feller = role_index(start, "POWER.FUEL_HARVEST.TIMBER_FELL.FELLER");
+    using Act = std::function<void(ColonyWorld&, int32_t site)>;
+    struct Change {
+        const char* name;
+        // Makes the change and answers the site it touched.
+        std::function<int32_t(ColonyWorld&, int32_t site)> make;
+        Act twin;   // the change (and its undoing) with no refresh of what the screens show
+        Act undo;
+        std::function<void(const ColonyWorld&, int32_t site, const Readout& before)> expect;
+        bool places = false;
+    };
+    const Change changes[] = {
+        {"a colonist more", [](ColonyWorld& w, int32_t s) { w.staff_site(s, +1); return s; },
+         [](ColonyWorld& w, int32_t s) {
+             w.adjust_site_workers(s, +1);
+             w.adjust_site_workers(s, -1);
+         },
+         [](ColonyWorld& w, int32_t s) { w.staff_site(s, -1); },
+         [](const ColonyWorld& w, int32_t s, const Readout& before) {
+             EXPECT_NE(w.status_word(s), "STARVED / IDLE");
+             EXPECT_GT(w.state_of(s).efficiency, before.efficiency);
+             EXPECT_GE(w.state_of(s).output_rate, before.output);
+         }},
+        {"a colonist fewer", [](ColonyWorld& w, int32_t s) { w.staff_site(s, -1); return s; },
+         [](ColonyWorld& w, int32_t s) {
+             w.adjust_site_workers(s, -1);
+             w.adjust_site_workers(s, +1);
+         },
+         [](ColonyWorld& w, int32_t s) { w.staff_site(s, +1); },
+         [](const ColonyWorld& w, int32_t s, const Readout& before) {
+             EXPECT_NE(w.status_word(s), "STARVED / IDLE");
+             EXPECT_LT(w.state_of(s).efficiency, before.efficiency);
+         }},
+        {"its breaker opened", [](ColonyWorld& w, int32_t s) { w.set_breaker_in_play(s, false); return s; },
+         [](ColonyWorld& w, int32_t s) {
+             w.set_breaker(s, false);
+             w.set_breaker(s, true);
+         },
+         [](ColonyWorld& w, int32_t s) { w.set_breaker_in_play(s, true); },
+         [](const ColonyWorld& w, int32_t s, const Readout&) {
+             EXPECT_EQ(w.status_word(s), "PAUSED (MANUAL)");
+             EXPECT_EQ(w.state_of(s).efficiency, 0.0f);
+         }},
+        {"a blueprint finished",
+         [](ColonyWorld& w, int32_t) {
+             const int32_t s = static_cast<int32_t>(w.sites.size()) - 1;
+             w.finish_construction(s);
+             return s;
+         },
+         [](ColonyWorld& w, int32_t) {
+             w.sites.back().built = true;
+             w.sites.back().build_progress = 1.0f;
+             w.mark_structure_changed();
+         },
+         nullptr,
+         [](const ColonyWorld& w, int32_t s, const Readout&) {
+             EXPECT_TRUE(w.sites[static_cast<size_t>(s)].built);
+             EXPECT_NE(w.status_word(s), "UNDER CONSTRUCTION");
+         }},
+        {"a feller placed",
+         [feller](ColonyWorld& w, int32_t) {
+             return w.place_site_in_play({EndpointKind::ROLE, feller}, w.base_x + 30.0f, w.base_y + 10.0f, true);
+         },
+         nullptr, nullptr,
+         [](const ColonyWorld& w, int32_t s, const Readout&) {
+             // Its own hour worked out, not the record's default.
+             EXPECT_EQ(w.status_word(s), "OPERATIONAL");
+         },
+         true},
+    };
+    for (const int hours : {0, 36}) {
+        ColonyWorld base = start;
+        for (int h = 0; h < hours; ++h) base.tick_hour();
+        // The blueprint the fourth change finishes, staked last.
+        base.place_site_in_play({EndpointKind::ROLE, feller}, base.base_x - 30.0f, base.base_y + 12.0f, false);
+        const int32_t site = working_role_on_routed_input(base);
+        ASSERT_GE(site, 0) << "the sandbox has a crewed role fed by a route";
+        const size_t n = base.sites.size();
+        const std::vector<Readout> before = readouts(base, n);
+        // The goods of every site but the blueprint, and the blueprint's buffers.
+        const std::vector<double> goods = goods_amounts(base, n - 1);
+        const std::vector<float> blueprint_pins = buffers_of(base, static_cast<int32_t>(n) - 1);
+        const std::vector<uint64_t> bodies = body_digests(base);
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(hours) + " hours, site #" +
+                         std::to_string(site + 1));
+            ColonyWorld w = base;
+            const int32_t touched = c.make(w, site);
+            ASSERT_GE(touched, 0);
+            const std::vector<Readout> after = readouts(w, n);
+            for (size_t i = 0; i < n; ++i) {
+                if (static_cast<int32_t>(i) == touched) continue;
+                EXPECT_EQ(after[i], before[i]) << "site #" << i + 1 << " now reads " << after[i].word << " "
+                                               << after[i].tag;
+            }
+            c.expect(w, touched, static_cast<size_t>(touched) < n ? before[static_cast<size_t>(touched)] : Readout{});
+            EXPECT_EQ(w.hours_elapsed, base.hours_elapsed);
+            EXPECT_EQ(body_digests(w), bodies);
+            EXPECT_EQ(goods_amounts(w, n - 1), goods);
+            EXPECT_EQ(buffers_of(w, static_cast<int32_t>(n) - 1), blueprint_pins);
+            if (!c.places) {
+                EXPECT_EQ(w.log.size(), base.log.size());
+            }
+            if (c.undo) {
+                // Undone, every site reads as the hour left it; the touched one as its crew now
+                // works (the hour's physiology has since taught them a little).
+                c.undo(w, touched);
+                std::vector<Readout> undone = readouts(w, n), was = before;
+                const Readout& own = undone[static_cast<size_t>(touched)];
+                EXPECT_NEAR(own.efficiency, was[static_cast<size_t>(touched)].efficiency, 1e-3f);
+                EXPECT_NEAR(own.output, was[static_cast<size_t>(touched)].output, 0.01f);
+                undone[static_cast<size_t>(touched)].efficiency = was[static_cast<size_t>(touched)].efficiency;
+                undone[static_cast<size_t>(touched)].output = was[static_cast<size_t>(touched)].output;
+                EXPECT_EQ(undone, was);
+            }
+            if (c.twin) {
+                ColonyWorld twin = base;
+                c.twin(twin, site);
+                w.tick_hour();
+                twin.tick_hour();
+                EXPECT_EQ(world_digest(w), world_digest(twin));
+            }
+        }
+    }
 }
 
 }  // namespace
