@@ -370,6 +370,32 @@ bool crew_in_people_order(const ColonyWorld& w, const SiteNode& s) {
     return true;
 }
 
+// What a site's last production hour showed (its status, efficiency, local temperature and
+// output), and the buffers as that hour found them, in pin order, where they differ from what the
+// buffers hold now (else a count of 0): a loaded game shows what the saved one showed, and a
+// change made before its first hour is worked out on the buffers that hour worked on.
+void write_site_hour(const ColonyWorld& w, int32_t index, LineWriter& o) {
+    const SiteState& st = w.state_of(index);
+    o.tag("SITE_HOUR");
+    o.i(w.sites[static_cast<size_t>(index)].id);
+    o.i(static_cast<int>(st.status.word));
+    o.i(static_cast<int>(st.status.report));
+    o.i(st.status.pin);
+    o.i(st.status.percent);
+    o.i(st.status_code);
+    o.f(st.efficiency);
+    o.f(st.local_temp_c);
+    o.f(st.output_rate);
+    const size_t first = st.pins_at, count = static_cast<size_t>(st.input_count) + st.output_count;
+    bool differs = false;
+    if (first + count <= w.pins_found.size() && first + count <= w.pins.size())
+        for (size_t k = first; k < first + count && !differs; ++k) differs = w.pins_found[k] != w.pins[k].amount;
+    o.u(differs ? count : 0);
+    if (differs)
+        for (size_t k = first; k < first + count; ++k) o.f(w.pins_found[k]);
+    o.end();
+}
+
 void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
@@ -414,6 +440,7 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             for (const PinBuffer& b : outputs) o.i(b.good);
             o.end();
         }
+        write_site_hour(w, index, o);
     }
     n.counts[Kind::SITE] = w.sites.size();
 }

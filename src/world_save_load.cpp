@@ -266,6 +266,10 @@ struct Loader {
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
+    // The sites whose last hour the file shows (one flag a site), and the buffers as that hour
+    // found them, site by site, put in place once every record is in (show_site_hours).
+    std::vector<uint8_t> hour_shown;
+    std::vector<std::pair<int32_t, std::vector<float>>> found_buffers;
 
     Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts, std::string_view records)
         : w(staged), running_terrain(running), expected(counts), body(records) {}
@@ -293,6 +297,7 @@ struct Loader {
     bool site(FieldCursor& c);
     bool site_buffers(FieldCursor& c, bool inputs);
     bool site_out_goods(FieldCursor& c);
+    bool site_hour(FieldCursor& c);
     bool route(FieldCursor& c);
     bool packet(FieldCursor& c);
     bool person(FieldCursor& c);
@@ -369,6 +374,7 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_IN") return site_buffers(c, true);
     if (tag == "SITE_OUT") return site_buffers(c, false);
     if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
+    if (tag == "SITE_HOUR") return site_hour(c);
     if (tag == "ROUTE") return route(c);
     if (tag == "PACKET") return packet(c);
     if (tag == "PERSON") return person(c);
@@ -567,6 +573,61 @@ bool Loader::site_out_goods(FieldCursor& c) {
         if (g >= -1 && g < goods) b.good = g;
     }
     return true;
+}
+
+// A site's last hour as the file shows it. A removed site shows itself removed whatever the line
+// says; a line that cannot be read in full, or names a status of no kind the game knows, is left
+// out, and the load works that site's status out for itself; numbers out of their ranges are
+// brought into them.
+bool Loader::site_hour(FieldCursor& c) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    SiteNode& s = w.sites[static_cast<size_t>(id)];
+    int32_t word = 0, report = 0, pin = 0, percent = 0, code = -1;
+    float efficiency = 0, temperature = 0, rate = 0;
+    uint32_t found = 0;
+    if (!(c.i32(word) && c.i32(report) && c.i32_in(pin, 0, UINT16_MAX) && c.i32_in(percent, 0, 100) && c.i32(code) &&
+          c.f32_in(efficiency, 0.0f, kAmountLimit) && c.f32_in(temperature, -kTemperatureLimit, kTemperatureLimit) &&
+          c.f32_in(rate, 0.0f, kAmountLimit) && c.u32(found)))
+        return true;
+    // A word or report of no kind the game knows: the line names no status.
+    if (word < 0 || word > static_cast<int32_t>(SiteWord::DECOMMISSIONED) || report < 0 ||
+        report > static_cast<int32_t>(SiteReport::WIRE_OUT))
+        return true;
+    SiteState& st = w.state_of(id);
+    st.status.word = static_cast<SiteWord>(word);
+    st.status.report = static_cast<SiteReport>(report);
+    st.status.pin = static_cast<uint16_t>(pin);
+    st.status.percent = percent;
+    st.status_code = code >= -4 && code < static_cast<int32_t>(w.catalog.goods.size()) ? code : -1;
+    st.efficiency = efficiency;
+    st.local_temp_c = temperature;
+    st.output_rate = rate;
+    if (is_decommissioned(s)) show_decommissioned(s, st);
+    if (hour_shown.size() <= static_cast<size_t>(id)) hour_shown.resize(static_cast<size_t>(id) + 1, 0);
+    hour_shown[static_cast<size_t>(id)] = 1;
+    // The buffers as the hour found them, when the line holds one amount for each of the site's.
+    if (found == 0 || found != static_cast<uint32_t>(st.input_count) + st.output_count) return true;
+    std::vector<float> amounts(found, 0.0f);
+    for (float& a : amounts)
+        if (!c.f32_in(a, 0.0f, kAmountLimit)) return true;
+    found_buffers.emplace_back(id, std::move(amounts));
+    return true;
+}
+
+// The buffers as the saved hour found them, in place: those the file names, and for every other
+// pin what it holds. The sites whose last hour the file does not show are listed in `unshown`.
+void show_site_hours(ColonyWorld& w, const Loader& loader, std::vector<int32_t>& unshown) {
+    w.pins_found.resize(w.pins.size());
+    for (size_t k = 0; k < w.pins.size(); ++k) w.pins_found[k] = w.pins[k].amount;
+    for (const auto& [site, amounts] : loader.found_buffers) {
+        const SiteState& st = w.state_of(site);
+        if (amounts.size() != static_cast<size_t>(st.input_count) + st.output_count) continue;
+        std::copy(amounts.begin(), amounts.end(), w.pins_found.begin() + st.pins_at);
+    }
+    unshown.clear();
+    for (size_t i = 0; i < w.sites.size(); ++i)
+        if (i >= loader.hour_shown.size() || loader.hour_shown[i] == 0) unshown.push_back(static_cast<int32_t>(i));
 }
 
 bool Loader::route(FieldCursor& c) {
@@ -904,8 +965,10 @@ void profile_routes(ColonyWorld& w) {
 }
 
 // Everything of a loaded game the file does not hold, worked out from what it holds. Nothing here
-// moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved.
-void restore_derived_state(ColonyWorld& w) {
+// moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved. The
+// statuses the file shows stand as saved; those of the sites `unshown` lists (every site of a file
+// written before files showed them) are worked out as the production step shows them.
+void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown) {
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -915,7 +978,10 @@ void restore_derived_state(ColonyWorld& w) {
     w.update_signals_and_gates();
     w.recount_colonists();
     w.check_colony_lost();
-    w.refresh_site_statuses();
+    if (unshown.size() == w.sites.size())
+        w.refresh_site_statuses();
+    else
+        w.refresh_site_statuses(unshown);
     w.update_global_ledger();
     w.reset_histories();
     w.refresh_tech_and_commissions();
@@ -957,7 +1023,9 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
         build_sight_chunks(*this);
-        restore_derived_state(*this);
+        std::vector<int32_t> unshown;
+        show_site_hours(*this, loader, unshown);
+        restore_derived_state(*this, unshown);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -143,6 +144,12 @@ void fill_hand_made_world(ColonyWorld& w) {
     out1.amount = 3.0f;
     role_record.inputs = {in1, in2};
     role_record.outputs = {out1};
+    // Its last hour: starved on its second input, which held 2 when the hour began.
+    role_record.state.status = {SiteWord::STARVED_IDLE, SiteReport::STARVED, 1, 0};
+    role_record.state.status_code = 4;
+    role_record.state.efficiency = 0.75f;
+    role_record.state.local_temp_c = -2.5f;
+    role_record.state.output_rate = 0.25f;
     SiteRecord stock_record;
     SiteNode& stock = stock_record.node;
     stock.id = 1;
@@ -170,6 +177,7 @@ void fill_hand_made_world(ColonyWorld& w) {
     w.append_site(std::move(role_record));
     w.append_site(std::move(stock_record));
     w.append_site(std::move(removed_record));
+    w.pins_found = {12.5f, 2.0f, 3.0f};
 
     RouteWire r;
     r.id = 0;
@@ -270,8 +278,14 @@ TEST(WorldSaveFormat, WritesEveryRecordInOrder) {
         "SITE_OUT\t0\t3",
         // No catalog here, so the output's good cannot be the pin's: it is written out.
         "SITE_OUT_GOOD\t0\t-1",
+        // What its last hour showed (word, report, pin, percent, code, efficiency, local
+        // temperature, output) and, since they differ from what they hold now, its buffers as
+        // that hour found them.
+        "SITE_HOUR\t0\t7\t6\t1\t0\t4\t0.75\t-2.5\t0.25\t3\t12.5\t2\t3",
         "SITE\t1\t1\t0\t20\t5\t0\t0.15\t1\t0.3\t1\t0\t1800\t0",
+        "SITE_HOUR\t1\t0\t0\t0\t0\t-1\t1\t15\t0\t0",
         "SITE\t2\t2\t1\t-7\t8\t1\t1\t0\t0.3\t0\t0\t999999\t1",
+        "SITE_HOUR\t2\t0\t0\t0\t0\t-1\t1\t15\t0\t0",
         "ROUTE\t0\t1\t4\t0\t1.5\t1234.5\t-\t-1\t-1\t-1",
         "PACKET\t0\t3\t0\t2.5\t0.25\t0.5",
         "PERSON\t0\tP-0001\t0\t26\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0",
@@ -288,7 +302,7 @@ TEST(WorldSaveFormat, WritesEveryRecordInOrder) {
         "ALIAS\tfill\troute #1 -> #2",
         // The record lines, then sites, routes, colonists, parties, marks, names, rules, aliases,
         // charted tiles, consignments, journal tiles and journal marks.
-        "END\t25\t3\t1\t3\t1\t1\t2\t1\t1\t3\t1\t2\t1",
+        "END\t28\t3\t1\t3\t1\t1\t2\t1\t1\t3\t1\t2\t1",
     };
     EXPECT_EQ(read_lines(dir.file("game.col")), expected);
     std::string text = read_text(dir.file("game.col"));
@@ -1236,6 +1250,92 @@ TEST(WorldSaveRoundTrip, ARemovedSiteShowsItselfDecommissionedAndStaysSo) {
     expect_removed(*b, "loaded");
 }
 
+// What a site shows of its last hour, as the panels and the console read it.
+std::string site_reading(const ColonyWorld& w, int32_t s) {
+    const SiteState& st = w.state_of(s);
+    std::ostringstream out;
+    out << w.status_word(s) << " | " << w.status_text(s) << " | " << w.status_tag(s) << " | " << st.status_code << " | "
+        << st.efficiency << " | " << st.output_rate << " | " << st.local_temp_c;
+    return out.str();
+}
+
+std::vector<std::string> site_readings(const ColonyWorld& w) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < w.sites.size(); ++i) out.push_back(site_reading(w, static_cast<int32_t>(i)));
+    return out;
+}
+
+// A loaded game shows every site as the saved one showed it (the hour's buffers are drawn down
+// since, and a site worked out again on them would show itself starved), and a colonist added
+// before its first hour shows on that site alone, as on the saved game. A file written before
+// files held the sites' hours loads with its statuses worked out; a damaged line of them costs
+// that site its saved status and nothing else.
+TEST(WorldSaveRoundTrip, ALoadedGameShowsTheSitesAsTheSavedOneDid) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 44; ++h) a.tick_hour();
+    TempDir dir;
+    const std::string path = dir.file("hour44.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    const std::vector<std::string> saved = site_readings(a);
+    EXPECT_EQ(site_readings(*b), saved);
+
+    int32_t crewed = -1;   // a working role fed by a route, with no power, heat or tools this hour
+    for (const RouteWire& r : a.routes) {
+        const SiteState& st = a.state_of(r.to_site);
+        const bool role = a.sites[static_cast<size_t>(r.to_site)].kind == EndpointKind::ROLE;
+        if (role && a.status_word(r.to_site) == "OPERATIONAL" && st.power_assist == 0.0f && st.heat_bonus == 0.0f &&
+            st.tool_multiplier == 1.0f) {
+            crewed = r.to_site;
+            break;
+        }
+    }
+    ASSERT_GE(crewed, 0);
+    a.staff_site(crewed, +1);
+    b->staff_site(crewed, +1);
+    EXPECT_EQ(site_readings(*b), site_readings(a));
+
+    // Without the sites' hours: every status worked out on the buffers (a source shows itself).
+    std::string old_file;
+    for (const std::string& line : read_lines(path))
+        if (line.rfind("SITE_HOUR\t", 0) != 0 && line.rfind("END\t", 0) != 0) old_file += line + "\n";
+    write_text(dir.file("older.col"), sealed(old_file));
+    std::unique_ptr<ColonyWorld> older = world_beside(a);
+    ASSERT_TRUE(older->load_from_file(dir.file("older.col"), &err)) << err;
+    EXPECT_EQ(older->status_word(0), "NATURAL SOURCE");
+
+    // Damaged lines of the second site's hour.
+    const std::string text = read_text(path);
+    const std::vector<std::string> damaged = {
+        "SITE_HOUR\t1\t99\t0\t0\t0\t-1\t1\t15\t0\t0",         // a word of no kind
+        "SITE_HOUR\t1\t9\t0\t0\t0\t-1\t1\t15",                  // cut short
+        "SITE_HOUR\t1\t9\t0\t70000\t900\t12345\tnan\t-1e30\t1e30\t2\t1\t2",   // out of range
+        "SITE_HOUR\t99999\t9\t0\t0\t0\t-1\t1\t15\t0\t0",      // no such site
+    };
+    for (const std::string& line : damaged) {
+        SCOPED_TRACE(line);
+        const std::string edited =
+            edit_line(text, "SITE_HOUR\t1\t", [&line](const std::string&) { return line; });
+        write_text(dir.file("damaged.col"), edited);
+        std::unique_ptr<ColonyWorld> d = world_beside(a);
+        ASSERT_TRUE(d->load_from_file(dir.file("damaged.col"), &err)) << err;
+        const std::vector<std::string> got = site_readings(*d);
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (i != 1) {
+                EXPECT_EQ(got[i], saved[i]) << "site " << i;
+            }
+        }
+        const SiteState& st = d->state_of(1);
+        EXPECT_LE(static_cast<int>(st.status.word), static_cast<int>(SiteWord::DECOMMISSIONED));
+        EXPECT_TRUE(st.status_code >= -4 && st.status_code < static_cast<int32_t>(d->catalog.goods.size()));
+        EXPECT_TRUE(std::isfinite(st.efficiency) && std::isfinite(st.local_temp_c) && std::isfinite(st.output_rate));
+        d->tick_hour();   // and the game runs on
+    }
+}
+
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     ColonyWorld a;
     std::string err;
@@ -1458,8 +1558,8 @@ TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
         for (const std::string& line : read_lines(e.path().string())) tags.insert(line.substr(0, line.find('\t')));
     }
     EXPECT_GE(seeds, 4u);
-    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "ROUTE",
-                            "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK", "SITE_NAME", "RULE",
-                            "ALIAS", "END"})
+    for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "SITE_HOUR",
+                            "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK", "SITE_NAME",
+                            "RULE", "ALIAS", "END"})
         EXPECT_TRUE(tags.count(tag)) << tag;
 }
