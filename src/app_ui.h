@@ -431,8 +431,12 @@ struct ControlRoomUI {
 
     // After a new game or a load replaced the world's content: every selection, hover, wiring
     // state, the tile menu and the selected scout are cleared (no index may point past a shorter
-    // list), the camera goes to the base, and the autosave clock starts from the world's hour.
+    // list), the camera goes to the base, the autosave clock starts from the world's hour, and
+    // what follows the game's mode follows the new game's (follow_game_mode).
     void reset_after_world_change();
+    // The interface's state that belongs to the game's mode, set for the world's: a sandbox's
+    // placement lists offer every tier, a campaign's only what its technology has unlocked.
+    void follow_game_mode();
     // reset_after_world_change, and the game counts as started from the interface (so Escape
     // may leave the main menu): a new game, a load, a quick load.
     void enter_changed_world();

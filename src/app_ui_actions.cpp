@@ -227,7 +227,13 @@ void ControlRoomUI::reset_after_world_change() {
         centre_camera(world->base_x, world->base_y);
         last_autosave_hour = world->hours_elapsed;
     }
+    follow_game_mode();
     cached_saves_age = -1.0f;
+}
+
+void ControlRoomUI::follow_game_mode() {
+    if (!world) return;
+    show_all_tiers = world->mode == GameMode::SANDBOX;
 }
 
 void ControlRoomUI::enter_changed_world() {

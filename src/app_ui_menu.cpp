@@ -174,13 +174,11 @@ void launch_expedition(ControlRoomUI& ui) {
     const uint32_t seed = ui.new_game_seed < 2 ? 1u : static_cast<uint32_t>(ui.new_game_seed);
     if (ui.new_game_mode != 0) {
         start_game_from_interface(ui, GameMode::SANDBOX, seed, ui.new_game_colonists, true);
-        ui.show_all_tiers = true;
         ui.zoom = 20.0f;
         ui.show_toast("SANDBOX MASTER TERMINAL INITIALIZED \xE2\x80\x94 ALL 1,684 ROLES UNLOCKED", kToastSeconds);
     } else {
         start_game_from_interface(ui, GameMode::CAMPAIGN, seed, ui.new_game_colonists,
                                   ui.new_game_instant_construction);
-        ui.show_all_tiers = false;
         ui.zoom = 21.0f;
         ui.show_toast("LANDFALL CAMPAIGN STARTED \xE2\x80\x94 COMPLETE TIER I COMMISSIONS", kToastSeconds);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,61 @@ TEST(TileMenu, ClosingKeepsTheFlagInStepInTheSameFrame) {
     h.frame();
     EXPECT_FALSE(popup_open());
     EXPECT_FALSE(h.ui->tile_menu_open);
+}
+
+// The placement lists follow the game's own mode whichever game ran before: a campaign loaded
+// after a sandbox (whose lists offered every tier) lists no locked role, a sandbox loaded after a
+// campaign offers every tier again with its "All Tiers" switch, and so does a new game.
+TEST(TileMenu, ListsFollowTheModeOfTheGameLoadedOrStarted) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.ui->fog_of_war = false;
+    h.ui->show_all_tiers = true;   // as a sandbox's launch leaves it
+    const ColonyWorld sandbox = h.world;
+    ColonyWorld campaign;
+    campaign.catalog = h.world.catalog;
+    campaign.start_new_game(GameMode::CAMPAIGN, kDefaultTerrainSeed, 30, true);
+    const RoleSpec* locked = nullptr;
+    for (const RoleSpec& r : campaign.catalog.roles) {
+        if (!campaign.is_role_unlocked(r.index) && r.title.size() > 8) {
+            locked = &r;
+            break;
+        }
+    }
+    ASSERT_NE(locked, nullptr) << "a new campaign has locked roles";
+    const std::string row = locked->designation + "] " + locked->title;
+    const auto quick_load = [&h](const ColonyWorld& game) {
+        ASSERT_TRUE(game.save_to_file(kQuickSavePath));
+        h.tap(keys::kF9);
+        h.finish_load();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        GameMode mode;
+    };
+    const Change changes[] = {
+        {"a campaign loaded after a sandbox", [&] { quick_load(campaign); }, GameMode::CAMPAIGN},
+        {"a sandbox loaded after a campaign", [&] { quick_load(sandbox); }, GameMode::SANDBOX},
+        {"a campaign started after a sandbox",
+         [&] { start_game_from_interface(*h.ui, GameMode::CAMPAIGN, kDefaultTerrainSeed, 30, true); },
+         GameMode::CAMPAIGN},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ASSERT_EQ(h.world.mode, c.mode);
+        h.ui->paused = true;
+        const bool sandboxed = c.mode == GameMode::SANDBOX;
+        EXPECT_EQ(h.ui->show_all_tiers, sandboxed);
+        open_menu_at(h, dry_charted_point(h.world));
+        ASSERT_TRUE(show_tab(h, "2. All Unlocked"));
+        set_filter(h, locked->title);
+        EXPECT_EQ(find_text(row).found, sandboxed) << testing::all_screen_text();
+        EXPECT_EQ(find_text("All Tiers", true).found, sandboxed);
+        h.ui->close_tile_menu();
+        h.frame();
+    }
 }
 
 TEST(TileMenu, ScoutOrdersSendOrRedirectParties) {
