@@ -8,14 +8,13 @@
 //   4. cmd_decree: the directive word to its directive
 //
 // Directives act at once and run only the one world step whose result must show (the ledger
-// after a change of stock, the physiology after new or revived colonists, the weather after a
-// change of temperature, the technology step after the tree or the commission changed); none
-// runs the hourly tick, so the clock never moves.
+// after a change of stock, the colony's counts recounted after healed, new or revived colonists,
+// the weather after a change of temperature, the technology step after the tree or the
+// commission changed); none runs the hourly tick, so the clock never moves.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -280,6 +279,7 @@ void heal(Decree& d) {
         make_whole(p);
         ++n;
     }
+    d.w.refresh_outside_the_hour();   // the colony's means of the healed bodies
     d.t.print_success("DIRECTIVE RATIFIED: Somatic homeostasis restored across " + std::to_string(n) +
                       " living colonists.");
 }
@@ -299,7 +299,8 @@ void god(Decree& d) {
         // player paused stays paused.
         if (w.colony_lost) end_extinction(w, d.screen);
         clear_death_record(w);
-        w.alive_count = static_cast<int32_t>(std::min<size_t>(w.people.size(), std::numeric_limits<int32_t>::max()));
+        // Every count and mean of the colony as it now is: all alive, the dead back idle.
+        w.refresh_outside_the_hour();
     }
     d.t.print_success(std::string("DIRECTIVE RATIFIED: Somatic invulnerability (Godmode) ") +
                       (w.immortal_colonists ? "ENABLED." : "DISABLED."));

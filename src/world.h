@@ -987,7 +987,8 @@ struct ColonyWorld {
     // slot counts into the labour shares.
     void record_colony_counts(const ColonyTally& tally, const LabourCounts& slots);
     // The colony is lost when it has colonists and none of them alive: marked once, with the
-    // hour, the cause from the deaths, the scout parties gone and the log's extinction line.
+    // hour, the cause from the deaths, the scout parties gone, the counts recounted (nobody idle,
+    // no labour shares) and the log's extinction line.
     void check_colony_lost();
     // How long the stores will last the colonists as they are now, with nothing added; the second
     // takes what they draw as the physiology step summed it over its survivors.

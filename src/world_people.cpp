@@ -362,6 +362,9 @@ void ColonyWorld::check_colony_lost() {
     colony_lost = true;
     lost_at_hour = hours_elapsed;
     scouts.clear();
+    // The hour's counts still hold the colonists who died in it (idle and in the labour shares);
+    // a lost colony counts nobody.
+    recount_colonists();
     // The cause most colonists died of; thirst before cold before hunger when they tie.
     const int d = deaths_by_cause[static_cast<size_t>(DeathCause::DEHYDRATION)];
     const int h = deaths_by_cause[static_cast<size_t>(DeathCause::HYPOTHERMIA)];

@@ -630,6 +630,86 @@ TEST_F(DecreeConsole, SpawnAndGodEndALostColony) {
     EXPECT_FALSE(w.colony_lost);
 }
 
+// The colony's counts as a recount of its colonists gives them: the status report's health line.
+std::string health_of(const ColonyWorld& w) {
+    int alive = 0, able = 0, idle = 0, pregnant = 0;
+    for (const Person& p : w.people) {
+        if (!p.alive) continue;
+        ++alive;
+        able += p.child ? 0 : 1;
+        idle += !p.child && p.site < 0 ? 1 : 0;
+        pregnant += p.pregnant ? 1 : 0;
+    }
+    return "COLONY HEALTH  : " + std::to_string(alive) + " Alive (" + std::to_string(able) + " Able, " +
+           std::to_string(idle) + " Idle, " + std::to_string(pregnant) + " Pregnant, " +
+           std::to_string(w.casualty_count) + " Casualties)";
+}
+
+// The status report's health and body lines.
+V health_and_bodies(QLMTerminal& t) {
+    const V out = run_line(t, "status");
+    return out.size() > 3 ? V{out[2], out[3].substr(0, out[3].find(" | Sheltered"))} : out;
+}
+
+// Whatever changes the colonists shows in the counts at once, with no hour run: on a paused
+// sandbox where eleven died (the children, a mother-to-be and idle adults), immortality revives
+// them and the report counts them able, idle and pregnant again and their healed bodies in the
+// means; healing shows in the means; and an hour that loses the colony counts nobody idle.
+TEST(DecreeCounts, ColonistsChangedOutsideTheHourAreCountedAtOnce) {
+    testing::UiHarness h{testing::HarnessGame::Sandbox};
+    ColonyWorld& w = h.world;
+    QLMTerminal& t = h.ui->terminal;
+    h.ui->paused = true;
+    int dying = 0;
+    bool mother = false;
+    for (Person& p : w.people) {
+        const bool pick = p.child || (p.pregnant && !mother) || (p.site < 0 && !p.pregnant && dying >= 7);
+        if (!pick || dying >= 11) continue;
+        mother = mother || p.pregnant;
+        p.core_temp_c = 20.0f;   // dies of the cold in the next hour
+        ++dying;
+    }
+    ASSERT_EQ(dying, 11);
+    w.tick_hour();
+    ASSERT_EQ(w.alive_count, 74);
+    const int32_t hours = w.hours_elapsed;
+
+    const V healed_bodies = {"", "SOMATICS       : Fat 14.0kg | Muscle 30.0kg | TBW 44.0L | Core 37.0 C"};
+    struct Row {
+        const char* line;
+        std::function<void()> before;
+        V expected;   // the health line, and the body line when not empty
+    };
+    const Row rows[] = {
+        {"decree god", nullptr, {"", healed_bodies[1]}},
+        // Immortality off again: the bodies wear down by hand, then healing mends them.
+        {"decree god", [&] {
+             for (Person& p : w.people) p.fat_kg = 6.0f;
+         }, {"", ""}},
+        {"decree heal", nullptr, {"", healed_bodies[1]}},
+        // Everyone dies in the hour (not a directive): a lost colony counts nobody.
+        {"", [&] {
+             for (Person& p : w.people) p.core_temp_c = 20.0f;
+             w.tick_hour();
+             ASSERT_TRUE(w.colony_lost);
+         }, {"COLONY HEALTH  : 0 Alive (0 Able, 0 Idle, 0 Pregnant, 85 Casualties)", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        if (row.before) row.before();
+        const int32_t at = w.hours_elapsed;
+        if (row.line[0] != '\0') run_line(t, row.line);
+        EXPECT_EQ(w.hours_elapsed, at);
+        const V got = health_and_bodies(t);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0], row.expected[0].empty() ? health_of(w) : row.expected[0]);
+        if (!row.expected[1].empty()) {
+            EXPECT_EQ(got[1], row.expected[1]);
+        }
+    }
+    EXPECT_EQ(hours + 1, w.hours_elapsed);   // the one hour the last row ran
+}
+
 // A save after directives keeps what the file holds (colonists, stores, tier, charted land);
 // the settings that are not in files (immortality, the locked weather) stay as they were.
 TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {

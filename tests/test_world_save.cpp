@@ -1197,9 +1197,8 @@ TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
                 EXPECT_EQ(b->routes[r].eval.code, a->routes[r].eval.code);
                 EXPECT_EQ(b->routes[r].profile.length_m, a->routes[r].profile.length_m);
             }
-            // (The hour a colony dies in counts its dying as idle and at work; a loaded colony
-            // counts only the living.)
-            if (at > 0 && !a->colony_lost) expect_same_derived_state(*a, *b);
+            // (A lost colony, too, counts nobody idle or at work.)
+            if (at > 0) expect_same_derived_state(*a, *b);
 
             a->tick_hour();
             b->tick_hour();

@@ -18,7 +18,9 @@
 // commission's progress read from them), and timber, straw, firewood and charcoal came to count
 // only in the stocks, as the fuel does (the reserves and their history rows, the nodes' progress
 // read from them): the sites, routes, colonists, counts, totals, fog, log and every unlock stayed
-// bit for bit as they were, and so did the save digests.
+// bit for bit as they were, and so did the save digests. The campaign's digest after its colony
+// is lost was recorded again when a lost colony came to count nobody idle and no labour shares
+// (its last hour had counted its dying there): every hour before, and the save, stayed as they were.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +208,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0x199ce87ae5d7818full, 0x92f11563b0c025edull, 0xfc49c9c03e9f86e9ull, 0x949b69ccdcb34020ull},
+                   {0x199ce87ae5d7818full, 0x92f11563b0c025edull, 0xfc49c9c03e9f86e9ull, 0x39c2708d18f1bb86ull},
                    0x005db3c6e47f3edcull, 56);
 }
 
