@@ -1045,7 +1045,10 @@ struct ColonyWorld {
     bool recall_scout(int32_t scout);
 
     // -- world_edit.cpp: placing, wiring and removing --
+    // -1 when the position lies beyond the map's bound or the colony holds the most sites a save
+    // file holds (sites_full; the log says so).
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    bool sites_full() const;
     // Placement without its last step: the site made, moved off water, appended, crewed, named,
     // charted, logged and wired to its sources; no site or technology step after it.
     int32_t lay_out_site(EndpointRef endpoint, float x, float y, bool force);
