@@ -182,7 +182,7 @@ Adjusted adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) 
     if (!(amount > 0.0f)) return Adjusted::NO_STORE;
     for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
         if (!store_matches(w, static_cast<int32_t>(c), m)) continue;
-        if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return Adjusted::SITE_LIMIT;
+        if (w.sites_full()) return Adjusted::SITE_LIMIT;
         const float fill = settle(0.0f, amount);
         EndpointRef ep;
         ep.kind = EndpointKind::STOCK;

@@ -22,7 +22,7 @@
 //                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
 //   world_edit.cpp        placing, wiring, removing, upgrading, crews, finishing construction
-//   world_scouts.cpp      fog of war, scout parties
+//   world_scouts.cpp      fog of war, scout parties, the room in their journals
 //   world_tick.cpp        tick_hour, weather, ledger, histories
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
 //                         colonists
@@ -886,10 +886,14 @@ struct ColonyWorld {
     uint32_t flow_stride = 0;
     uint32_t packet_pool_garbage = 0;   // places of the pool no route holds any more
     // Whether the log told that the goods on the way reached the most consignments a save file
-    // holds (no route sends more until some arrive), and that the colony holds the most routes a
-    // save file holds (no new route is made): each is told once a game.
+    // holds (no route sends more until some arrive), that the colony holds the most routes a save
+    // file holds (no new route is made), that it holds the most sites (no new site is placed), and
+    // that a scout party's journal had no room left within the journal tiles a save file holds
+    // (journal_room): each is told once a game; every new game and load starts them afresh.
     bool transit_full_told = false;
     bool routes_full_told = false;
+    bool sites_full_told = false;
+    bool journals_full_told = false;
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
     std::vector<SurveyBenchmark> benchmarks;
@@ -1026,6 +1030,12 @@ struct ColonyWorld {
     // Once the chart has held its most (TerrainMap::chart_full), says so in the log, once a game.
     void tell_if_chart_full();
     int32_t dispatch_scout(float x, float y, bool standing);
+    // How many more tiles a party's journal may take in: the journals of all parties together hold
+    // no more than a save file keeps, and each party keeps room for its share of that (the limit
+    // over the number of parties), so that one party far out cannot leave the others none. 0 for
+    // an index that names no party; a party with no room records no tiles until journals are
+    // debriefed at home (and the log says so once a game).
+    size_t journal_room(int32_t scout) const;
     // A party's orders, from the screens and the console alike; false (nothing changed) for an
     // index that names no party, or a position beyond the map's bound. Redirecting sends it to
     // chart (x, y) and come home; resuming sends it out on a leg of its own and keeps it out;
@@ -1035,7 +1045,10 @@ struct ColonyWorld {
     bool recall_scout(int32_t scout);
 
     // -- world_edit.cpp: placing, wiring and removing --
+    // -1 when the position lies beyond the map's bound or the colony holds the most sites a save
+    // file holds (sites_full; the log says so).
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    bool sites_full() const;
     // Placement without its last step: the site made, moved off water, appended, crewed, named,
     // charted, logged and wired to its sources; no site or technology step after it.
     int32_t lay_out_site(EndpointRef endpoint, float x, float y, bool force);

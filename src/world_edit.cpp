@@ -209,6 +209,15 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
 
 int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool force) {
     if (!within_map_bound(x, y)) return -1;
+    // A save file holds so many sites at most: the colony places no more, so that it still saves.
+    if (sites_full()) {
+        if (!sites_full_told) {
+            sites_full_told = true;
+            push_log(2, -1, "SITE REGISTER FULL: the colony holds " + std::to_string(sites.size()) +
+                                " sites, the most a save file keeps; no new site will be placed.");
+        }
+        return -1;
+    }
 
     const int ci = endpoint.index;
     const RoleSpec* role = nullptr;
@@ -287,6 +296,8 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
 int32_t ColonyWorld::place_site_in_play(EndpointRef endpoint, float x, float y, bool force) {
     return show_placed(*this, lay_out_site(endpoint, x, y, force), false);
 }
+
+bool ColonyWorld::sites_full() const { return sites.size() >= save_limits::max_of(save_limits::Kind::SITE); }
 
 // ---- 3. Wiring routes ----
 
