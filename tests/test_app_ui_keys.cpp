@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui_harness.h"
+#include "window_input.h"
 
 namespace colony {
 namespace {
@@ -530,6 +531,64 @@ TEST(UiKeys, LettersTypedRightAfterReturnStayInTheDockedLine) {
     EXPECT_EQ(t.history, std::vector<std::string>{"help"});
     EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_compendium || h.ui->wiring_mode);
     EXPECT_TRUE(h.ui->paused);
+}
+
+// ---- the window's input in order, as the shell takes it ----
+
+// The interface's frames with the window's input taken a frame's share at a time, and after a
+// frame that asks for a clean-map capture what the shell does then: a frame of the map alone and
+// the frame with the capture's toast, both taking no input and no time. The shell clears the
+// screenshot request after each frame.
+struct ShellFrames {
+    UiHarness& h;
+    testing::WindowInput in;
+
+    explicit ShellFrames(UiHarness& harness) : h(harness), in(harness, harness.ui->terminal, [this] { frame(); }) {}
+
+    void frame() {
+        h.frame();
+        h.ui->screenshot_requested = false;
+        if (!h.ui->clean_map_capture_requested) return;
+        h.ui->clean_map_capture_requested = false;
+        h.ui->capturing_clean_map = true;
+        h.frame(0.0f);
+        h.ui->capturing_clean_map = false;
+        h.ui->show_toast("[F10] CLEAN MAP SAVED: screenshots/test.png", kToastSeconds);
+        h.frame(0.0f);
+    }
+};
+
+bool a_game_key_worked(const ControlRoomUI& ui) {
+    return ui.show_tech_tree || ui.show_compendium || ui.wiring_mode || ui.in_main_menu || ui.show_save_load;
+}
+
+// A click on PAUSE queued after a burst of lines (a slow frame, top speed): the lines run and the
+// letters typed before the click stay in the line, then the game pauses; no letter works a game
+// key (a click overtaking them took the keyboard from the line before its Return came).
+TEST(UiKeys, AClickLandsAfterTheKeysTypedBeforeIt) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->set_speed(1);
+    testing::ProbeScope probe;
+    ShellFrames f(h);
+    f.in.frames(2);
+    ASSERT_TRUE(probe.has("pause"));
+    const ImVec2 pause = probe.probe.items.at("pause").centre();
+    f.in.tap(keys::kEnter);
+    f.in.frames_until_taken();
+    ASSERT_TRUE(h.io().WantTextInput);
+
+    f.in.type("status");
+    f.in.tap(keys::kEnter);
+    f.in.type("help");
+    f.in.tap(keys::kEnter);
+    f.in.type("tec");
+    f.in.click(pause);
+    f.in.frames_until_taken();
+    EXPECT_EQ(h.ui->terminal.history, (std::vector<std::string>{"status", "help"}));
+    EXPECT_STREQ(h.ui->terminal.input_buf, "tec");
+    EXPECT_TRUE(h.ui->paused);
+    EXPECT_FALSE(a_game_key_worked(*h.ui));
 }
 
 // ---- the map's mouse ----
