@@ -184,7 +184,8 @@ void type_burst(Scenario& s, const std::string& view, const Burst& b) {
         for (const TypedLine& l : b.runs) typed.push_back(l.line);
         if (ran != typed) {
             for (const std::string& line : ran) std::printf("  ran: '%s'\n", line.c_str());
-            std::printf("  the line holds '%s'\n", r.ui().terminal.input_buf);
+            std::printf("  the line holds '%s'%s\n", r.ui().terminal.input_buf,
+                        r.world().colony_lost ? "; the colony is lost" : "");
         }
         return ran == typed;
     });
@@ -359,6 +360,9 @@ PLAYTEST_SCENARIO(typing, "lines typed with real keys at 25 characters a second,
         r.ui().game_started = true;
         r.ui().paused = true;
         r.ui().autosave_interval_hours = 0;
+        // Years pass in the bursts at top speed: the colony lives through them, so no extinction
+        // report comes over the line.
+        r.world().immortal_colonists = true;
     });
     s.wait_frames(3);
     run_xdotool(s, "the game's window takes the keyboard",
