@@ -13,8 +13,8 @@
 //   - a key that changes what the characters around it mean (Return, Tab, Escape, the arrows,
 //     Backspace, F1, any key with Ctrl, Alt or Super...) goes in a frame of its own: the
 //     characters typed before it go in the frame before, those typed after it in the next;
-//   - so does each press and each release of a mouse button: the characters and keys before it
-//     reach the library a frame earlier, the moves and keys after it a frame later;
+//   - so does each press and each release of a mouse button: the characters and key presses
+//     before it reach the library a frame earlier, the moves and keys after it a frame later;
 //   - a key the library must see (a meaningful key, and any key while no text field has the
 //     keyboard: the game's keys) is seen down for a frame and up for a frame: its press and its
 //     release never share a frame, nor its release and its next press;
