@@ -279,7 +279,7 @@ TEST(UiPacing, AFailedAutosaveIsToastedAndLeavesThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     h.finish_saves();
-    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot write save file: saves/autosave.col");
+    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot write save file: saves/autosave.col (File too large)");
     EXPECT_FLOAT_EQ(h.ui->toast_timer, kToastSeconds);
     EXPECT_EQ(file_bytes(kAutosavePath), previous);
     std::vector<std::string> names;
@@ -295,7 +295,7 @@ TEST(UiPacing, AFailedAutosaveIsToastedAndLeavesThePreviousFile) {
     h.ui->run_paced_time(0.5f);
     EXPECT_EQ(h.ui->last_autosave_hour, start + 1);
     h.finish_saves();
-    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot open file for writing: saves/autosave.col");
+    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot open file for writing: saves/autosave.col (Not a directory)");
     // Not retried at the next hour, even with the real-time minimum over.
     h.ui->autosave_cooldown_s = 0.0f;
     h.ui->run_paced_time(0.5f);
