@@ -156,14 +156,18 @@ void render_frame(const ControlRoomUI& ui, int32_t width, int32_t height) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void report_capture(Shell& shell, ControlRoomUI& ui, bool ok, const std::string& path, const char* saved_prefix) {
+// The toast of a capture: the path written, or the failure and why ("SCREENSHOT FAILED (No space
+// left on device)").
+void report_capture(Shell& shell, ControlRoomUI& ui, bool ok, const std::string& path, const char* saved_prefix,
+                    const std::string& reason) {
     if (ok) {
         shell.frame.captures.push_back(path);
         ui.show_toast(saved_prefix + path, kToastSeconds);
         ui.flash_timer = 0.25f;
     } else {
         ++shell.frame.failed_captures;
-        ui.show_toast("SCREENSHOT FAILED", kToastSeconds);
+        ui.show_toast(reason.empty() ? std::string("SCREENSHOT FAILED") : "SCREENSHOT FAILED (" + reason + ")",
+                      kToastSeconds);
     }
 }
 
@@ -178,8 +182,9 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.update_and_render(0.0f, width, height);
     ui.capturing_clean_map = false;
     render_frame(ui, width, height);
-    const bool ok = capture_framebuffer_to_png(width, height, path);
-    report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ");
+    std::string reason;
+    const bool ok = capture_framebuffer_to_png(width, height, path, &reason);
+    report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ", reason);
     begin_frame(shell);
     ui.update_and_render(0.0f, width, height);
 }
@@ -419,8 +424,9 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
         render_frame(ui, width, height);
         if (screenshot) {
             const std::string path = get_screenshot_filename(false);
-            const bool ok = capture_framebuffer_to_png(width, height, path);
-            report_capture(shell, ui, ok, path, "[F12] SCREENSHOT SAVED: ");
+            std::string reason;
+            const bool ok = capture_framebuffer_to_png(width, height, path, &reason);
+            report_capture(shell, ui, ok, path, "[F12] SCREENSHOT SAVED: ", reason);
         }
         glfwSwapBuffers(shell.window);
         previous = now;

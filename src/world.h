@@ -1309,9 +1309,11 @@ inline std::span<const PinBuffer> ColonyWorld::outputs_of(int32_t site) const {
 // The second half of a save (world_save.cpp): `bytes` onto the disk as `path`, through a temporary
 // file beside it that is synced and then renamed over it, the folder synced after; the temporaries
 // that killed saves left in the folder are removed first. A failure leaves the previous file as it
-// was and gives "Cannot open file for writing: ", "Cannot write save file: " or "Cannot replace
-// save file: " and the path. It touches no world, so it may run on a worker while the game goes
-// on; one save of a given path at a time.
+// was, removes the temporary, and gives "Cannot open file for writing: ", "Cannot write save
+// file: " or "Cannot replace save file: ", the path, and the system's reason in brackets (a full
+// disk, a read-only folder, the file-size limit, which fails the write instead of ending the
+// process). It touches no world, so it may run on a worker while the game goes on; one save of a
+// given path at a time.
 bool write_save_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The file's bytes of a save taken by ColonyWorld::capture_save into `text` (emptied first, its

@@ -22,10 +22,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../bench/bench_colonies.h"
+#include "child_process.h"
 #include "temp_folder.h"
 #include "world_limits.h"
 
@@ -462,7 +464,7 @@ TEST(WorldSaveAtomic, AFailedSaveKeepsThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(err, "Cannot write save file: " + path);
+    EXPECT_EQ(err, "Cannot write save file: " + path + " (File too large)");
     EXPECT_EQ(read_text(path), "previous game\n");
     EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"slot.col"});
 
@@ -470,14 +472,14 @@ TEST(WorldSaveAtomic, AFailedSaveKeepsThePreviousFile) {
     fs::create_directories(dir.path / "taken.col" / "inside");
     err.clear();
     EXPECT_FALSE(w.save_to_file(dir.file("taken.col"), &err));
-    EXPECT_EQ(err, "Cannot replace save file: " + dir.file("taken.col"));
+    EXPECT_EQ(err, "Cannot replace save file: " + dir.file("taken.col") + " (Is a directory)");
     EXPECT_TRUE(fs::is_directory(dir.path / "taken.col" / "inside"));
     EXPECT_EQ(folder_names(dir.path), (std::vector<std::string>{"slot.col", "taken.col"}));
 
     // The folder cannot be made (a file stands in its way).
     err.clear();
     EXPECT_FALSE(w.save_to_file(dir.file("slot.col/inner.col"), &err));
-    EXPECT_EQ(err, "Cannot open file for writing: " + dir.file("slot.col/inner.col"));
+    EXPECT_EQ(err, "Cannot open file for writing: " + dir.file("slot.col/inner.col") + " (Not a directory)");
     EXPECT_EQ(read_text(path), "previous game\n");
 }
 
@@ -511,6 +513,82 @@ TEST(WorldSaveAtomic, StaleTemporariesOfKilledSavesAreRemovedAndNeverListed) {
     for (const SaveSlotInfo& i : list) listed.push_back(i.file_name);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"slot.col", "slot.col.tmp-1-1.col"}));
+}
+
+// ---- A save that cannot be written fails with the system's reason, and the program lives on ----
+
+// Under a file-size limit (`ulimit -f`) the write of a save would raise SIGXFSZ, whose default
+// action ends the process: the save fails instead, on the main thread and on a background one
+// alike, the previous file stays and no temporary file is left.
+TEST(SaveFailure, PastTheFileSizeLimitTheSaveFailsWithItsReasonAndTheProgramLivesOn) {
+    TempDir dir;
+    const std::string path = dir.file("slot.col");
+    write_text(path, "previous game\n");
+    const colony_test::ChildOutcome child = colony_test::run_in_child([&]() -> std::string {
+        ColonyWorld w;
+        fill_hand_made_world(w);
+        std::string text;
+        if (!w.write_save_text(path, text)) return "the game's bytes could not be made";
+        if (!colony_test::limit_file_size_as_ulimit_does(64)) return "the file-size limit cannot be set";
+        const std::string expected = "Cannot write save file: " + path + " (File too large)";
+        std::string report;
+        std::string err;
+        if (w.save_to_file(path, &err) || err != expected) report += "on this thread: \"" + err + "\"; ";
+        bool written = true;
+        err.clear();
+        std::thread aside([&] { written = write_save_file(path, text, &err); });
+        aside.join();
+        if (written || err != expected) report += "aside: \"" + err + "\"";
+        return report;
+    });
+    EXPECT_TRUE(child.ok()) << child.describe();
+    EXPECT_EQ(read_text(path), "previous game\n");
+    EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"slot.col"});
+}
+
+// A folder the save may not write in, and a folder it may not make: the message names the step
+// and the system's reason (the folder's own, not the open's "No such file or directory"). Each
+// runs in a child that gives up the powers by which root writes past a folder's permissions.
+TEST(SaveFailure, AFolderThatRefusesTheSaveGivesTheSystemsReason) {
+    struct Case {
+        const char* what;
+        const char* locked;    // the folder made read-only
+        const char* save_as;   // the path saved to, under the test's folder
+    };
+    const Case cases[] = {
+        {"a read-only save folder", "saves", "saves/slot.col"},
+        {"a save folder to be made in a read-only one", "games", "games/saves/slot.col"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path locked = dir.path / c.locked;
+        fs::create_directories(locked);
+        const std::string previous = (locked / "previous.col").string();
+        write_text(previous, "previous game\n");
+        const std::string path = dir.file(c.save_as);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        const colony_test::ChildOutcome child = colony_test::run_in_child([&]() -> std::string {
+            if (!colony_test::give_up_file_permission_powers()) return "skip: the powers of root cannot be given up";
+            const std::string probe = (locked / "probe").string();
+            if (FILE* f = std::fopen(probe.c_str(), "w")) {
+                std::fclose(f);
+                std::remove(probe.c_str());
+                return "skip: this file system lets a read-only folder be written";
+            }
+            ColonyWorld w;
+            fill_hand_made_world(w);
+            std::string err;
+            if (w.save_to_file(path, &err)) return "the save claims it was written";
+            const std::string expected = "Cannot open file for writing: " + path + " (Permission denied)";
+            return err == expected ? "" : "\"" + err + "\"";
+        });
+        fs::permissions(locked, fs::perms::owner_all);
+        if (child.report.rfind("skip: ", 0) == 0) GTEST_SKIP() << child.report;
+        EXPECT_TRUE(child.ok()) << child.describe();
+        EXPECT_EQ(read_text(previous), "previous game\n");
+        EXPECT_EQ(folder_names(locked), std::vector<std::string>{"previous.col"});
+    }
 }
 
 // ---- Loading: refusals leave the running game as it was ----
