@@ -146,6 +146,10 @@ struct TerrainMap {
     float sample_moisture(float x, float y) const;
     float sample_slope(float x, float y, float& grad_x, float& grad_y, float& slope) const;
     TileFeature sample_feature(int tx, int ty) const;
+    // The feature of a tile read from its chunk when the cache holds it, else sampled: the same
+    // value either way, and nothing is built (placement reads the ground around a site so, which
+    // may lie far from any chunk the map or the chart needs).
+    TileFeature tile_feature(int tx, int ty) const;
     TerrainAffinity feature_affinity(TileFeature feature) const;
     static const char* feature_name(TileFeature feature);
 
