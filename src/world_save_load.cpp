@@ -830,38 +830,6 @@ void resolve_route_modes(ColonyWorld& w, const std::vector<PendingMode>& pending
     });
 }
 
-// The chunks the sites' sight covers, built side by side before the sight step lays it (which
-// would build them one by one): those the cache lacks only as many as the chart may still take,
-// since the sight step charts no more (the rest of the sight falls on fog it leaves as it is).
-void build_sight_chunks(ColonyWorld& w) {
-    const TerrainMap& t = w.terrain;
-    const int32_t chunks_left = std::max(TerrainMap::MAX_CHARTED_CHUNKS - t.charted_chunks, 0);
-    const size_t room = t.explored_count < TerrainMap::MAX_CHARTED_TILES ? static_cast<size_t>(chunks_left) : 0;
-    std::unordered_set<uint64_t> fresh;   // keys the cache lacks, built here
-    std::vector<uint64_t> keys;
-    for (const SiteNode& s : w.sites) {
-        if (is_decommissioned(s) || w.is_inert(s) || (s.kind == EndpointKind::ROLE && s.crew.empty())) continue;
-        const float r = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        if (!(r > 0.0f) || !std::isfinite(s.x) || !std::isfinite(s.y)) continue;
-        // Every chunk within the disc's bounds whose tile centres come within its radius.
-        const int x0 = static_cast<int>(std::floor(s.x - r)) >> 4, x1 = static_cast<int>(std::floor(s.x + r)) >> 4;
-        const int y0 = static_cast<int>(std::floor(s.y - r)) >> 4, y1 = static_cast<int>(std::floor(s.y + r)) >> 4;
-        for (int cy = y0; cy <= y1; ++cy)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const float nx = std::clamp(s.x, cx * 16 + 0.5f, cx * 16 + 15.5f) - s.x;
-                const float ny = std::clamp(s.y, cy * 16 + 0.5f, cy * 16 + 15.5f) - s.y;
-                if (nx * nx + ny * ny > r * r) continue;
-                const uint64_t key = TerrainMap::chunk_key(cx, cy);
-                if (t.chunks.count(key) == 0 && !fresh.count(key)) {
-                    if (fresh.size() >= room) continue;
-                    fresh.insert(key);
-                }
-                keys.push_back(key);
-            }
-    }
-    w.terrain.build_missing_chunks(keys);
-}
-
 // The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
 // the terrain and writes its own route only).
 void profile_routes(ColonyWorld& w) {
@@ -926,7 +894,6 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         loader.chart_collected_fog();
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
-        build_sight_chunks(*this);
         restore_derived_state(*this);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
