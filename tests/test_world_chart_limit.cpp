@@ -173,7 +173,7 @@ TEST(ChartLimit, SparseSightStopsAtTheChunkLimitAndTheGameSaves) {
 // The colony laid out like the benchmarks' colonies, 858 copies of the sandbox's 21 sites and 33
 // routes (18,018 sites, 28,314 routes: as many copies as the route limit lets this layout hold):
 // its chart passes the file's long before its sites or routes do, so placement and the hours stop
-// charting; the game saves, loads (its sites beyond the chart stand on land the load builds) and
+// charting; the game saves, loads (its sites beyond the chart stand on land it leaves unbuilt) and
 // saves again to the same file.
 TEST(ChartLimit, AColonyWhoseSitesSeeMoreLandThanAFileChartsSavesAndLoads) {
     auto w = bench::make_colony(18018);
