@@ -257,18 +257,17 @@ struct Loader {
     std::vector<ExploredTile> fog;
     SourceGrid sources;
     std::vector<int32_t> nearby;
-    std::string_view body;               // the records, for the look ahead at the sites
     // The chunks of the file's charted tiles, each counted once, so that a file cannot make the
-    // load build chunks without end (those around its sites are bounded by the sites' number).
+    // load build chunks without end (its sites read the ground they stand on without building
+    // chunks, and their sight builds no more than the chart may still take).
     std::unordered_set<uint64_t> needed_chunks;
     uint64_t last_fog_chunk = ~0ull;
-    bool site_chunks_built = false;
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
 
-    Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts, std::string_view records)
-        : w(staged), running_terrain(running), expected(counts), body(records) {}
+    Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts)
+        : w(staged), running_terrain(running), expected(counts) {}
 
     bool refuse(std::string text) {
         if (!refusal.refused()) refusal.text = std::move(text);
@@ -312,7 +311,6 @@ struct Loader {
     }
     // Counts a chunk the file charts; false (and the file refused) past the chart's limit.
     bool need_chunk(uint64_t key);
-    void build_site_chunks();
     void add_placeholder_site();
     void fill_sites_up_to(uint64_t count);
     bool site_index(FieldCursor& c, int32_t& index);
@@ -322,33 +320,6 @@ bool Loader::need_chunk(uint64_t key) {
     if (!needed_chunks.insert(key).second || needed_chunks.size() <= kMaxChartedChunks) return true;
     return refuse("Save file charts too much land (more than " + number_text(kMaxChartedChunks) +
                   " chunks of 16 by 16 tiles): ");
-}
-
-// The chunks around every site of the file (its tile and the ground within three tiles, which
-// placement reads), built side by side before the first site is made, so that the sites are
-// placed without building a chunk each on the way. A site's ground spans at most 2 by 2 chunks,
-// so the sites' number bounds them: a site placed in play beyond a full chart stands on
-// uncharted land, and its game loads all the same.
-void Loader::build_site_chunks() {
-    site_chunks_built = true;
-    LineReader lines(body);
-    std::string_view line;
-    lines.next(line);  // the magic line
-    std::vector<uint64_t> keys;
-    while (lines.next(line)) {
-        FieldCursor c(line);
-        std::string_view tag;
-        int32_t id, kind, index;
-        float x = 0, y = 0;
-        if (!c.word_view(tag) || tag != "SITE") continue;
-        if (!(c.i32(id) && c.i32(kind) && c.i32(index) && c.f32_in(x, -kPositionLimit, kPositionLimit) &&
-              c.f32_in(y, -kPositionLimit, kPositionLimit)))
-            continue;
-        const int tx = static_cast<int>(std::floor(x)), ty = static_cast<int>(std::floor(y));
-        for (int cy = (ty - 3) >> 4; cy <= (ty + 3) >> 4; ++cy)
-            for (int cx = (tx - 3) >> 4; cx <= (tx + 3) >> 4; ++cx) keys.push_back(TerrainMap::chunk_key(cx, cy));
-    }
-    w.terrain.build_missing_chunks(keys);
 }
 
 bool Loader::record(std::string_view tag, FieldCursor& c) {
@@ -506,7 +477,6 @@ bool Loader::site(FieldCursor& c) {
         static_cast<uint64_t>(id) < expected[Kind::SITE])
         fill_sites_up_to(static_cast<uint64_t>(id));
     if (!count(Kind::SITE)) return false;
-    if (!site_chunks_built) build_site_chunks();
 
     const int32_t kinds[3] = {static_cast<int32_t>(w.catalog.roles.size()), static_cast<int32_t>(w.catalog.stocks.size()),
                               static_cast<int32_t>(w.catalog.envs.size())};
@@ -860,38 +830,6 @@ void resolve_route_modes(ColonyWorld& w, const std::vector<PendingMode>& pending
     });
 }
 
-// The chunks the sites' sight covers, built side by side before the sight step lays it (which
-// would build them one by one): those the cache lacks only as many as the chart may still take,
-// since the sight step charts no more (the rest of the sight falls on fog it leaves as it is).
-void build_sight_chunks(ColonyWorld& w) {
-    const TerrainMap& t = w.terrain;
-    const int32_t chunks_left = std::max(TerrainMap::MAX_CHARTED_CHUNKS - t.charted_chunks, 0);
-    const size_t room = t.explored_count < TerrainMap::MAX_CHARTED_TILES ? static_cast<size_t>(chunks_left) : 0;
-    std::unordered_set<uint64_t> fresh;   // keys the cache lacks, built here
-    std::vector<uint64_t> keys;
-    for (const SiteNode& s : w.sites) {
-        if (is_decommissioned(s) || w.is_inert(s) || (s.kind == EndpointKind::ROLE && s.crew.empty())) continue;
-        const float r = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        if (!(r > 0.0f) || !std::isfinite(s.x) || !std::isfinite(s.y)) continue;
-        // Every chunk within the disc's bounds whose tile centres come within its radius.
-        const int x0 = static_cast<int>(std::floor(s.x - r)) >> 4, x1 = static_cast<int>(std::floor(s.x + r)) >> 4;
-        const int y0 = static_cast<int>(std::floor(s.y - r)) >> 4, y1 = static_cast<int>(std::floor(s.y + r)) >> 4;
-        for (int cy = y0; cy <= y1; ++cy)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const float nx = std::clamp(s.x, cx * 16 + 0.5f, cx * 16 + 15.5f) - s.x;
-                const float ny = std::clamp(s.y, cy * 16 + 0.5f, cy * 16 + 15.5f) - s.y;
-                if (nx * nx + ny * ny > r * r) continue;
-                const uint64_t key = TerrainMap::chunk_key(cx, cy);
-                if (t.chunks.count(key) == 0 && !fresh.count(key)) {
-                    if (fresh.size() >= room) continue;
-                    fresh.insert(key);
-                }
-                keys.push_back(key);
-            }
-    }
-    w.terrain.build_missing_chunks(keys);
-}
-
 // The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
 // the terrain and writes its own route only).
 void profile_routes(ColonyWorld& w) {
@@ -951,12 +889,11 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
                 return fail({std::string("Save file has too many ") + info.what + " (more than " +
                              number_text(info.max) + "): "});
         }
-        Loader loader(*this, running_terrain, expected, body);
+        Loader loader(*this, running_terrain, expected);
         if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
         loader.chart_collected_fog();
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
-        build_sight_chunks(*this);
         restore_derived_state(*this);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {

@@ -136,6 +136,7 @@ struct SightDisc {
 // to each tile, in the order of the runs (so chunks are built in the order the reveals of the
 // same discs would build them), and records what it laid as pieces of chunk rows.
 void lay_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs, std::vector<HourlyCaches::SightPiece>& pieces) {
+    t.build_chunks_to_chart(runs);   // the chunks this sight charts for the first time, built together
     TerrainChunk* chunk = nullptr;
     for (size_t k = 0; k + 2 < runs.size(); k += 3) {
         const int ty = runs[k];

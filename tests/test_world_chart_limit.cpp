@@ -175,7 +175,7 @@ TEST(ChartLimit, SparseSightStopsAtTheChunkLimitAndTheGameSaves) {
 // The colony laid out like the benchmarks' colonies, 858 copies of the sandbox's 21 sites and 33
 // routes (18,018 sites, 28,314 routes: as many copies as the route limit lets this layout hold):
 // its chart passes the file's long before its sites or routes do, so placement and the hours stop
-// charting; the game saves, loads (its sites beyond the chart stand on land the load builds) and
+// charting; the game saves, loads (its sites beyond the chart stand on land it leaves unbuilt) and
 // saves again to the same file.
 TEST(ChartLimit, AColonyWhoseSitesSeeMoreLandThanAFileChartsSavesAndLoads) {
     auto w = bench::make_colony(18018);
@@ -185,6 +185,67 @@ TEST(ChartLimit, AColonyWhoseSitesSeeMoreLandThanAFileChartsSavesAndLoads) {
     EXPECT_EQ(full_chart_lines(*w).size(), 1u);
     TempDir dir;
     expect_saves_and_loads_again(*w, dir);
+}
+
+// A party home with a journal of one tile a chunk, in more chunks than the chart can still take:
+// its debriefing charts the chunks the chart takes, in the journal's order, and builds no chunk
+// past them; their tiles stay in the fog and the log says once that the chart is full.
+TEST(ChartLimit, APartyHomeChartsItsJournalUpToTheChunkLimitAndBuildsNoChunkPastIt) {
+    auto w = empty_sandbox();
+    TerrainMap& t = w->terrain;
+    const size_t room = static_cast<size_t>(TerrainMap::MAX_CHARTED_CHUNKS - t.charted_chunks);
+    const size_t beyond = 3000;
+    ScoutExpedition party;
+    party.name = "SCT-01";
+    party.x = party.home_x = party.target_x = w->base_x;
+    party.y = party.home_y = party.target_y = w->base_y;
+    party.returning = true;
+    party.active = false;
+    // Far west of anything charted, a chunk a tile, rows of a hundred chunks.
+    auto journal_tile = [](size_t k) {
+        return ExploredTile{16 * (-3000 + static_cast<int>(k % 100)) + 3, 16 * static_cast<int>(k / 100) + 3};
+    };
+    for (size_t k = 0; k < room + beyond; ++k) party.journal_tiles.push_back(journal_tile(k));
+    w->scouts.push_back(party);
+    const size_t chunks_before = t.chunks.size();
+
+    w->update_fog_and_scouts();
+    EXPECT_EQ(t.charted_chunks, TerrainMap::MAX_CHARTED_CHUNKS);
+    EXPECT_EQ(t.chunks.size(), chunks_before + room);
+    for (size_t k : {size_t{0}, room - 1, room, room + beyond - 1}) {
+        const auto [tx, ty] = journal_tile(k);
+        EXPECT_EQ(t.get_vis(tx, ty), k < room ? 1 : 0) << k;
+        EXPECT_EQ(t.chunks.count(TerrainMap::chunk_key(tx >> 4, ty >> 4)), k < room ? 1u : 0u) << k;
+    }
+    EXPECT_TRUE(w->scouts.empty());   // a one-off party, disbanded
+    EXPECT_EQ(full_chart_lines(*w).size(), 1u);
+}
+
+// Lookouts close together, their sight covering more land than the chart takes, listed from the
+// south while sight is laid from the north: a load charts the chart's limit and builds no chunk
+// besides, the land the hour's sight reaches first charted.
+TEST(ChartLimit, ALoadBuildsOnlyTheChunksItsSitesSightCharts) {
+    auto w = empty_sandbox();
+    Lookouts lookouts(*w);
+    ASSERT_GE(lookouts.role, 0);
+    std::vector<std::pair<float, float>> at;
+    for (int gy = 45; gy >= 0; --gy)
+        for (int gx = 0; gx < 50; ++gx) at.emplace_back(gx * 32.0f + 0.5f, gy * 32.0f + 0.5f);
+    lookouts.place(at);
+    w->terrain.reset(w->terrain.seed);   // nothing charted: the load's sight charts it all
+    TempDir dir;
+    const std::string path = dir.file("lookouts.col");
+    std::string err;
+    ASSERT_TRUE(w->save_to_file(path, &err)) << err;
+
+    auto loaded = std::make_unique<ColonyWorld>();
+    loaded->catalog = w->catalog;
+    ASSERT_TRUE(loaded->load_from_file(path, &err)) << err;
+    const TerrainMap& t = loaded->terrain;
+    EXPECT_EQ(t.charted_chunks, TerrainMap::MAX_CHARTED_CHUNKS);
+    EXPECT_EQ(t.chunks.size(), static_cast<size_t>(TerrainMap::MAX_CHARTED_CHUNKS));
+    EXPECT_NE(t.get_vis(0, 0), 0);         // the north-west lookout's own tile
+    EXPECT_EQ(t.get_vis(0, 45 * 32), 0);   // the south-west lookout's, listed first
 }
 
 // The log's lines that begin with `head`, without their time stamps.

@@ -1396,8 +1396,7 @@ std::string file_of(const std::string& records) {
 }  // namespace
 
 // Charted land is counted in chunks before any is built: charted tiles spread one to a chunk
-// cannot make a load build chunks (and take memory and time) without end. (The land sites stand
-// on is bounded by their number, at most 2 by 2 chunks a site.)
+// cannot make a load build chunks (and take memory and time) without end.
 TEST(WorldSaveLimits, ChartedLandBeyondTheChunkLimitIsRefusedBeforeAChunkIsBuilt) {
     TempDir dir;
     std::string records;
@@ -1412,6 +1411,50 @@ TEST(WorldSaveLimits, ChartedLandBeyondTheChunkLimitIsRefusedBeforeAChunkIsBuilt
     EXPECT_EQ(err, "Save file charts too much land (more than " + std::to_string(save_limits::kMaxChartedChunks) +
                        " chunks of 16 by 16 tiles): " + path);
     EXPECT_TRUE(w.terrain.chunks.empty());
+}
+
+// Sites standing apart, each on a chunk's corner (the ground placement reads around it lies in
+// four chunks), every role of the catalog among them: a load builds no chunk for the ground they
+// stand on, nor does their first hour (they show no sight without crews), and each reads its
+// ground as a game whose chunks there are built reads it.
+TEST(WorldSaveLimits, SitesApartLoadWithoutBuildingTheChunksTheyStandOn) {
+    TempDir dir;
+    ColonyWorld catalog_holder;
+    std::string err;
+    ASSERT_TRUE(catalog_holder.catalog.load_from_tsv(kShippedCatalog, &err)) << err;
+    const Catalog& catalog = catalog_holder.catalog;
+    std::string records;
+    std::vector<std::pair<int, int>> places;
+    for (size_t i = 0; i < catalog.roles.size(); ++i) {
+        const int x = 32 * static_cast<int>(i % 16) - 256, y = 32 * static_cast<int>(i / 16) + 400;
+        places.emplace_back(x, y);
+        records += "SITE\t" + std::to_string(i) + "\t0\t" + std::to_string(i) + "\t" + std::to_string(x) + "\t" +
+                   std::to_string(y) + "\t1\t1\t1\t0.3\t0\t1\t0\t0\n";
+    }
+    records += "PERSON\t0\tP-0001\t-1\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n";
+    const std::string path = dir.file("apart.col");
+    write_text(path, file_of(records));
+
+    ColonyWorld w;
+    w.catalog = catalog;
+    ASSERT_TRUE(w.load_from_file(path, &err)) << err;
+    ASSERT_EQ(w.sites.size(), catalog.roles.size());
+    EXPECT_TRUE(w.terrain.chunks.empty());
+    w.tick_hour();
+    EXPECT_TRUE(w.terrain.chunks.empty());
+
+    // The same file loaded into a game of the same seed whose chunks around the sites are built.
+    ColonyWorld built;
+    built.catalog = catalog;
+    for (const auto& [x, y] : places)
+        for (int cy = (y - 3) >> 4; cy <= (y + 3) >> 4; ++cy)
+            for (int cx = (x - 3) >> 4; cx <= (x + 3) >> 4; ++cx) built.terrain.get_chunk(cx, cy);
+    ASSERT_TRUE(built.load_from_file(path, &err)) << err;
+    ASSERT_EQ(built.sites.size(), w.sites.size());
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        EXPECT_EQ(w.sites[i].tile_feature, built.sites[i].tile_feature) << i;
+        EXPECT_EQ(w.sites[i].yield_multiplier, built.sites[i].yield_multiplier) << i;
+    }
 }
 
 // The rules' and the aliases' texts together are bounded like the counts: a file past them is
