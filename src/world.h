@@ -459,13 +459,21 @@ struct SaveCapture {
 
 // How many days the stores the colonists eat, drink and burn from will last at the present
 // population, work and weather with nothing added (ColonyWorld::supply_days, world_people.cpp):
-// the units the stores hold of each supply (whatever a unit's water or energy share) over what
-// the bodies draw of it a day. Fuel is NaN while nobody needs warming (no_supply_drawn).
+// each supply's stores emptied one after another in the order the colonists draw from them, each
+// spoiling at its own rate meanwhile, counted in the units the stores hold (whatever a unit's
+// water or energy share). A figure past kSupplyDaysShownMax (stores that last years, or a draw of
+// nothing) is held at kSupplyDaysBeyond; fuel is NaN while nobody needs warming (no_supply_drawn).
 struct SupplyDays {
     float water = 0.0f;
     float food = 0.0f;
     float fuel = 0.0f;
 };
+
+// The longest days of supply a readout shows as a number; anything longer is shown as
+// kSupplyDaysBeyondText days, and carried as kSupplyDaysBeyond.
+inline constexpr float kSupplyDaysShownMax = 999.0f;
+inline constexpr float kSupplyDaysBeyond = 1000.0f;
+inline constexpr const char* kSupplyDaysBeyondText = ">999";
 
 // What the living colonists draw of each supply an hour at their present work and surroundings,
 // summed colonist by colonist in the order of ColonyWorld::people, and whether anyone is alive
@@ -479,6 +487,9 @@ struct SupplyDraw {
 
 // Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
 inline bool no_supply_drawn(float days) { return days != days; }
+
+// Whether a days-of-supply figure lies past what a readout shows as a number.
+inline bool beyond_shown_supply_days(float days) { return days > kSupplyDaysShownMax; }
 
 // The living colonists by labour slot, counted beside a ColonyTally.
 using LabourCounts = std::array<int32_t, kLabourSlots>;

@@ -287,7 +287,7 @@ void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out
             }
             tally.count_survivor(p);
             draw.anyone = true;
-            add_draw(draw, at);
+            if constexpr (!kImmortal) add_draw(draw, at);
         }
         stretch.empty_into(slots);
     }
@@ -299,9 +299,9 @@ void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out
 
 // Every living colonist in order (the order decides who finds the last food): work, then
 // (immortal colonists are made whole instead) the hour's losses, food, water, warmth and
-// survival, drawing on the plan's supply lines; the survivors are tallied, and what they draw at
-// the work of this hour summed for the days of supply (nothing after this step in the hour
-// changes a survivor's work or its surroundings). Last the colony's counts and its loss.
+// survival, drawing on the plan's supply lines; the survivors are tallied, and what the mortal
+// ones draw at the work of this hour summed for the days of supply (nothing after this step in the
+// hour changes a survivor's work or its surroundings). Last the colony's counts and its loss.
 void ColonyWorld::update_people_physiology() {
     const HourPlan& plan = hour_plan();
     ColonyTally tally;
@@ -381,19 +381,61 @@ void ColonyWorld::check_colony_lost() {
 
 namespace {
 
-// The units the stores of one supply line hold, as the draws would find them.
-double units_held(const ColonyWorld& w, const std::vector<int32_t>& sites) {
-    double units = 0.0;
-    for (int32_t i : sites) {
-        const float stock = w.site_states[static_cast<size_t>(i)].stock;
-        if (stock > 0.01f) units += stock;
+// A store of a supply line as the days reckon with it: what it holds now and the share of its
+// content it keeps each hour. Only a built store that is not removed spoils (the production step
+// leaves a removed one alone), at its record's daily rate over 24 an hour, never more than it
+// holds.
+struct StoreOutlook {
+    double held = 0.0;
+    double keeps = 1.0;
+};
+
+StoreOutlook outlook_of(const ColonyWorld& w, const HourPlan& plan, int32_t site) {
+    StoreOutlook o;
+    o.held = w.site_states[static_cast<size_t>(site)].stock;
+    const HourPlan::Site& e = plan.sites[static_cast<size_t>(site)];
+    if (e.step == SiteStep::STOCK) {
+        const double r = w.catalog.stocks[static_cast<size_t>(e.catalog_index)].spoilage_per_day;
+        if (r > 0.0) o.keeps = std::max(1.0 - r / 24.0, 0.0);
     }
-    return units;
+    return o;
 }
 
-float days_of(double units, double per_hour) {
-    if (!(per_hour > 0.0)) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(units / (24.0 * per_hour));
+// The hours one store lasts a draw of `draw` an hour while it spoils. Each hour it first keeps
+// the share q of what it holds and then gives the draw, so after h hours it holds
+// (S + D/k) q^h - D/k, k = 1 - q, which is 0 at h = ln(1 + k S / D) / -ln q: worked out at once,
+// whatever the hours. A store that does not spoil lasts S / D hours; one that spoils wholly in an
+// hour gives nothing.
+double hours_store_lasts(double held, double keeps, double draw) {
+    if (keeps >= 1.0) return held / draw;
+    if (!(keeps > 0.0)) return 0.0;
+    const double k = 1.0 - keeps;
+    return std::log1p(k * held / draw) / -std::log(keeps);
+}
+
+// The days a supply line lasts a steady draw. The colonists draw from its stores in site order,
+// from the first that holds anything, so the stores empty one after another; while one is drawn
+// the stores behind it only spoil, each at its own rate, and hold that much less once their turn
+// comes. Infinite when nothing is drawn.
+double days_line_lasts(const ColonyWorld& w, const HourPlan& plan, const std::vector<int32_t>& line,
+                       double draw_per_hour) {
+    if (!(draw_per_hour > 0.0)) return std::numeric_limits<double>::infinity();
+    double hours = 0.0;
+    for (int32_t site : line) {
+        // A store holding 0.01 or less is passed by, as the draws pass it by.
+        if (!(w.site_states[static_cast<size_t>(site)].stock > 0.01f)) continue;
+        StoreOutlook o = outlook_of(w, plan, site);
+        // What is left of it when its turn comes.
+        if (o.keeps < 1.0 && hours > 0.0) o.held *= std::pow(o.keeps, hours);
+        hours += hours_store_lasts(o.held, o.keeps, draw_per_hour);
+    }
+    return hours / 24.0;
+}
+
+// The days as the readouts carry them: past kSupplyDaysShownMax (the stores last years, or
+// nothing draws on them) held at kSupplyDaysBeyond.
+float shown_days(double days) {
+    return days > kSupplyDaysShownMax ? kSupplyDaysBeyond : static_cast<float>(days);
 }
 
 }  // namespace
@@ -401,10 +443,11 @@ float days_of(double units, double per_hour) {
 // A body at workload P loses 0.65 P of hydration an hour and drinks once it is thirsty, each unit
 // it drinks giving back 85: over the hours it drinks 0.65 P / 85 units an hour (0.0065 at the idle
 // 0.85, some 0.16 a day); it eats 0.42 P / 110 units an hour the same way, and burns 0.04 of fuel
-// every hour its surroundings are below 2 degrees. The stores hold what the draws take from (the
-// built stock sites of each supply line). A colony with nobody alive is reckoned as one idle
-// colonist, as the ledger's other figures divide by one; while nobody needs warming, the fuel's
-// days are no number at all.
+// every hour its surroundings are below 2 degrees. Immortal colonists are kept whole and draw
+// nothing. The stores are those the draws take from (the built stock sites of each supply line,
+// removed ones too), each spoiling at its own rate while it waits its turn. A colony with nobody
+// alive is reckoned as one idle colonist, as the ledger's other figures divide by one; while
+// nobody needs warming, the fuel's days are no number at all.
 SupplyDays ColonyWorld::supply_days() {
     const HourPlan& plan = hour_plan();
     SupplyDraw draw;
@@ -412,7 +455,7 @@ SupplyDays ColonyWorld::supply_days() {
     for (const Person& p : people) {
         if (!p.alive) continue;
         draw.anyone = true;
-        add_draw(draw, workplace_of(work_sites, p));
+        if (!immortal_colonists) add_draw(draw, workplace_of(work_sites, p));
     }
     return supply_days(draw);
 }
@@ -426,9 +469,10 @@ SupplyDays ColonyWorld::supply_days(const SupplyDraw& colonists) {
         add_draw(draw, idle);
     }
     SupplyDays d;
-    d.water = days_of(units_held(*this, plan.water_sites), draw.water_per_hour);
-    d.food = days_of(units_held(*this, plan.food_sites), draw.food_per_hour);
-    d.fuel = days_of(units_held(*this, plan.fuel_sites), draw.fuel_per_hour);
+    d.water = shown_days(days_line_lasts(*this, plan, plan.water_sites, draw.water_per_hour));
+    d.food = shown_days(days_line_lasts(*this, plan, plan.food_sites, draw.food_per_hour));
+    d.fuel = draw.fuel_per_hour > 0.0 ? shown_days(days_line_lasts(*this, plan, plan.fuel_sites, draw.fuel_per_hour))
+                                      : std::numeric_limits<float>::quiet_NaN();
     return d;
 }
 
