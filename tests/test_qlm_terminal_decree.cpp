@@ -445,8 +445,11 @@ TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const int32_t good = w.stock_good_of(w.sites[i]);
         if (w.sites[i].kind == EndpointKind::STOCK && w.is_valid_good(good) &&
-            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & PhysTag::POTABLE_HYDRATION))
+            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & PhysTag::POTABLE_HYDRATION)) {
+            // Emptied too: a removed store keeps what it holds, and the colonists drink it.
             w.remove_site(static_cast<int32_t>(i));
+            w.state_of(static_cast<int32_t>(i)).stock = 0.0f;
+        }
     }
     w.update_global_ledger();
     ASSERT_EQ(w.water_reserve_l, 0.0f);

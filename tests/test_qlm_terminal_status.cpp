@@ -185,6 +185,20 @@ TEST_F(StatusConsole, CommodityReportsAndUnresolvedTargets) {
               "RESERVES       : Water: 1235L (>999d) | Kcal: 66k (999.0d) | Fuel: 502kg | Timber: 0kg");
 }
 
+// Beside the days, the amount of the very stores they count: a removed cistern, which the
+// colonists still drink from, stays in both.
+TEST_F(StatusConsole, ARemovedStoreCountsInTheReserveBesideItsDays) {
+    const int32_t cistern = add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN");
+    w.state_of(cistern).stock = 384.0f;
+    testing::add_people(w, 4);   // idle: 4 x 0.0065 units an hour, 0.624 a day
+    ASSERT_TRUE(w.remove_site(cistern));
+    w.update_global_ledger();
+    w.reset_histories();
+    // A removed store no longer spoils: 384 / 0.624 days.
+    EXPECT_EQ(run_line(t, "status water")[1],
+              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 615 days remaining.");
+}
+
 TEST_F(StatusConsole, SiteReports) {
     add_site(w, EndpointKind::ENV, "AQUIFER", 10.0f, 20.0f);
     int well = add_site(w, EndpointKind::ROLE, "WELL_WINDLASS", 84.25f, 76.5f);

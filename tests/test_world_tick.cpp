@@ -194,15 +194,17 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
-    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
+    // The stacks' firewood, the removed one's too (the colonists still burn from it); not the
+    // unbuilt stack's, nor the timber felled, which is in buffers.
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 700.0f);
     // The fuel's parts count where the fuel does, in the stocks: the firewood and the timber in
     // the roles' buffers are not among them.
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 700.0f);
     EXPECT_FLOAT_EQ(w.timber_reserve, 0.0f);
     // Other held goods count wherever they are held: stocks and the roles' buffers.
-    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 700.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
-    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 700.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.
@@ -284,7 +286,8 @@ SiteBySiteLedger site_by_site_ledger(ColonyWorld& w) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
         const int32_t site = static_cast<int32_t>(i);
-        if (!s.built || is_decommissioned(s)) continue;
+        // A removed store still counts (the colonists draw from it); a removed role's buffers not.
+        if (!s.built || (is_decommissioned(s) && s.kind != EndpointKind::STOCK)) continue;
         if (s.kind == EndpointKind::STOCK) {
             book(w.stock_good_of(s), w.state_of(site).stock, true);
         } else if (s.kind == EndpointKind::ROLE) {
