@@ -23,7 +23,8 @@
 //   world_tech.cpp        technology tree, commissions, unlock checks
 //   world_edit.cpp        placing, wiring, removing, upgrading, crews, finishing construction
 //   world_scouts.cpp      fog of war, scout parties
-//   world_tick.cpp        tick_hour, weather, ledger, histories
+//   world_tick.cpp        tick_hour, weather, ledger, histories, the readouts refreshed
+//                         between hours
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
 //                         colonists
 //   world_save.cpp        save files: writing, listing, the file's limits and error texts
@@ -964,6 +965,11 @@ struct ColonyWorld {
     // The ledger with the goods in transit already summed (the routes step's sum, in route order).
     void update_global_ledger(double in_transit);
     void reset_histories();
+    // The readouts worked out again now, after a change made outside the hour (a click, a typed
+    // directive): the ledger, and the newest sample of every history row (the days of supply
+    // among them) rewritten from the world as it stands. No time passes, no store is drawn and
+    // nothing is produced; right after an hour it changes nothing.
+    void refresh_readouts();
 
     // -- world_routes.cpp: signals, gates, goods in transit --
     void update_signals_and_gates();
@@ -982,7 +988,8 @@ struct ColonyWorld {
     // eats, drinks, works or dies.
     void recount_colonists();
     // What the screens show after a change made outside the hour (a click, a typed directive):
-    // refresh_site_statuses, then recount_colonists. Moves no goods and feeds nobody.
+    // refresh_site_statuses, recount_colonists, then refresh_readouts. Moves no goods and feeds
+    // nobody.
     void refresh_outside_the_hour();
     // Writes a tally into the colony's counts and means (the sums over max(alive, 1)), and the
     // slot counts into the labour shares.

@@ -340,6 +340,7 @@ void ColonyWorld::recount_colonists() {
 void ColonyWorld::refresh_outside_the_hour() {
     refresh_site_statuses();
     recount_colonists();
+    refresh_readouts();
 }
 
 void ColonyWorld::record_colony_counts(const ColonyTally& t, const LabourCounts& slots) {

@@ -1004,8 +1004,12 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     const bool weather_changed =
         weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
     keep_directive_settings_of(running);
-    // The weather of this hour follows the lock (and nothing but the clock besides).
-    if (weather_changed) update_weather();
+    // The weather of this hour follows the lock (and nothing but the clock besides), and what the
+    // screens read of it (the sites' warmth, the days of fuel) with it.
+    if (weather_changed) {
+        update_weather();
+        refresh_outside_the_hour();
+    }
 }
 
 }  // namespace colony

@@ -667,6 +667,27 @@ TEST(WorldTickSupplyDays, TheDaysShownComeTrueInTheRealHours) {
     }
 }
 
+// Right after an hour, the readouts worked out again between hours are the hour's own, bit for
+// bit, whatever the colony: a refresh after a change that changed nothing shows nothing new.
+TEST(WorldTickSupplyDays, AReadoutRefreshRightAfterAnHourIsTheHoursOwn) {
+    std::unique_ptr<ColonyWorld> colonies[] = {colony::bench::make_sandbox(), colony::bench::make_grown(2)};
+    colonies[0]->immortal_colonists = false;
+    for (std::unique_ptr<ColonyWorld>& w : colonies) {
+        for (int h = 0; h < 30; ++h) w->tick_hour();
+        const auto history = w->history;
+        const float reserves[] = {w->water_reserve_l, w->food_reserve_kcal, w->fuel_reserve, w->timber_reserve,
+                                  w->tool_reserve};
+        const double stock_total = w->stock_total, in_transit = w->in_transit_total;
+        w->refresh_readouts();
+        EXPECT_EQ(std::memcmp(&history, &w->history, sizeof history), 0);
+        const float after[] = {w->water_reserve_l, w->food_reserve_kcal, w->fuel_reserve, w->timber_reserve,
+                               w->tool_reserve};
+        EXPECT_EQ(std::memcmp(reserves, after, sizeof after), 0);
+        EXPECT_EQ(w->stock_total, stock_total);
+        EXPECT_EQ(w->in_transit_total, in_transit);
+    }
+}
+
 // Immortal colonists are kept whole and draw nothing: their stores only spoil, so the days of
 // water and food lie past any figure shown, and nobody needs fuel, even in a frost.
 TEST(WorldTickSupplyDays, ImmortalColonistsDrawNothing) {
