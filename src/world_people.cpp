@@ -429,6 +429,8 @@ double days_line_lasts(const ColonyWorld& w, const HourPlan& plan, const std::ve
         // What is left of it when its turn comes.
         if (o.keeps < 1.0 && hours > 0.0) o.held *= std::pow(o.keeps, hours);
         hours += hours_store_lasts(o.held, o.keeps, draw_per_hour);
+        // Past what a readout shows, the stores further down the line change nothing shown.
+        if (hours > 24.0 * kSupplyDaysShownMax) break;
     }
     return hours / 24.0;
 }
