@@ -38,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -486,6 +487,17 @@ struct SupplyDraw {
     bool anyone = false;
 };
 
+// How the stores of one stock record spoil, as the days of supply reckon with them
+// (world_people.cpp): the share of its content a store loses each hour, the same as a rate of
+// decay an hour (-ln(1 - lost); NaN while the record is not met yet) and its inverse, and the
+// share of what its stores hold now that is left by the start of the reckoning's stretch.
+struct StoreSpoiling {
+    double lost = 0.0;
+    double rate = std::numeric_limits<double>::quiet_NaN();
+    double per_rate = 0.0;
+    double left = 1.0;
+};
+
 // Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
 inline bool no_supply_drawn(float days) { return days != days; }
 
@@ -788,6 +800,11 @@ struct HourlyCaches {
     // What the survivors of the last physiology step draw an hour (world_people.cpp): the hour's
     // days of supply read it rather than going over the colonists again.
     SupplyDraw hour_draw;
+    // Room for the days of supply to reckon how the stores of each stock record spoil, and the
+    // records met that do (world_people.cpp): filled afresh at every reckoning, kept only so that
+    // their storage is.
+    std::vector<StoreSpoiling> store_spoiling;
+    std::vector<int32_t> spoiling_met;
 
     // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
     // known, checked again by a single lookup; while none is known, the fog is searched again only

@@ -382,57 +382,109 @@ void ColonyWorld::check_colony_lost() {
 
 namespace {
 
-// A store of a supply line as the days reckon with it: what it holds now and the share of its
-// content it keeps each hour. Only a built store that is not removed spoils (the production step
-// leaves a removed one alone), at its record's daily rate over 24 an hour, never more than it
-// holds.
-struct StoreOutlook {
-    double held = 0.0;
-    double keeps = 1.0;
-};
-
-StoreOutlook outlook_of(const ColonyWorld& w, const HourPlan& plan, int32_t site) {
-    StoreOutlook o;
-    o.held = w.site_states[static_cast<size_t>(site)].stock;
-    const HourPlan::Site& e = plan.sites[static_cast<size_t>(site)];
-    if (e.step == SiteStep::STOCK) {
-        const double r = w.catalog.stocks[static_cast<size_t>(e.catalog_index)].spoilage_per_day;
-        if (r > 0.0) o.keeps = std::max(1.0 - r / 24.0, 0.0);
-    }
-    return o;
+// ln(1 + x) / x for x from 0 to 0.05, by its first terms (exact to within a few parts in a hundred
+// million), and e^-y for y from 0 on, by its first terms up to 0.1 (to within a few parts in ten
+// billion).
+double ln_1p_over(double x) { return 1.0 - x * (1.0 / 2 - x * (1.0 / 3 - x * (1.0 / 4 - x * (1.0 / 5)))); }
+double e_minus(double y) {
+    if (y >= 0.1) return std::exp(-y);
+    return 1.0 - y * (1.0 - y * (1.0 / 2 - y * (1.0 / 6 - y * (1.0 / 24 - y * (1.0 / 120 - y * (1.0 / 720))))));
 }
 
-// The hours one store lasts a draw of `draw` an hour while it spoils. Each hour it first keeps
-// the share q of what it holds and then gives the draw, so after h hours it holds
-// (S + D/k) q^h - D/k, k = 1 - q, which is 0 at h = ln(1 + k S / D) / -ln q: worked out at once,
-// whatever the hours. A store that does not spoil lasts S / D hours; one that spoils wholly in an
-// hour gives nothing.
-double hours_store_lasts(double held, double keeps, double draw) {
-    if (keeps >= 1.0) return held / draw;
-    if (!(keeps > 0.0)) return 0.0;
-    const double k = 1.0 - keeps;
-    return std::log1p(k * held / draw) / -std::log(keeps);
-}
+// Above this, a store's own spoiling during its turn is reckoned with the logarithm itself; below
+// it, by the first terms of ln(1 + x).
+constexpr double kSmallTurn = 0.05;
+// The longest stretch of the reckoning, in units of the fastest spoiling met, over which the
+// shares left are carried to first order (e^-y as 1 - y) before they are worked out again.
+constexpr double kStretch = 0.01;
 
-// The days a supply line lasts a steady draw. The colonists draw from its stores in site order,
-// from the first that holds anything, so the stores empty one after another; while one is drawn
-// the stores behind it only spoil, each at its own rate, and hold that much less once their turn
-// comes. Infinite when nothing is drawn.
-double days_line_lasts(const ColonyWorld& w, const HourPlan& plan, const std::vector<int32_t>& line,
-                       double draw_per_hour) {
-    if (!(draw_per_hour > 0.0)) return std::numeric_limits<double>::infinity();
-    double hours = 0.0;
+// The days a supply line lasts a steady draw D, reckoned store by store in the order the
+// colonists draw from it, from the first that holds anything: the stores empty one after another,
+// and while one is drawn the stores behind it only spoil, each at its own rate, and hold that much
+// less once their turn comes. Infinite when nothing is drawn.
+//
+// A store that spoils empties so: each hour it first keeps the share q of what it holds and then
+// gives the draw, so after h hours it holds (S + D/k) q^h - D/k, k = 1 - q, which is 0 at
+// h = ln(1 + k S / D) / r, r = -ln q: worked out at once, whatever the hours. One that does not
+// spoil lasts S / D hours; one that spoils wholly in an hour gives nothing. A run of stores next
+// to one another that spoil alike empties as one store holding what they hold together would.
+// Each stock record's hourly loss is its daily rate over 24, never more than all a store holds,
+// read afresh from the catalog at every reckoning (as the production step reads it); only a built
+// store that is not removed spoils.
+//
+// The stores' turns follow one another, each starting where the last ended, so the reckoning is a
+// chain thousands of stores long in a large colony. It goes in stretches: at a stretch's start
+// every record met knows the share of its stores' content left by then (`left`, worked out
+// exactly); within the stretch a turn of t hours that starts s hours in lasts t (1 - r s), the
+// share left carried to first order, which the stretch's length keeps exact to within a few parts
+// in a hundred thousand. So each turn adds one multiply-add to the chain.
+double days_line_lasts(ColonyWorld& w, const HourPlan& plan, const std::vector<int32_t>& line, double draw) {
+    if (!(draw > 0.0)) return std::numeric_limits<double>::infinity();
+    std::vector<StoreSpoiling>& room = w.caches.store_spoiling;
+    room.assign(w.catalog.stocks.size(), StoreSpoiling{});
+    StoreSpoiling* const records = room.data();
+    std::vector<int32_t>& met = w.caches.spoiling_met;   // the records met that spoil
+    met.clear();
+    double fastest = 0.0;                                // the fastest rate among them
+    const double per_draw = 1.0 / draw;
+    double start = 0.0;    // the hours at the stretch's start
+    double into = 0.0;     // the hours into the stretch
+    auto new_stretch = [&] {
+        for (int32_t r : met) records[r].left *= e_minus(records[r].rate * into);
+        start += into;
+        into = 0.0;
+    };
+    int32_t run_record = -1;   // of the stores of the run: -1 for stores that do not spoil
+    double run_held = 0.0;     // what they hold now; 0 while no run is open
+    auto close_run = [&] {
+        if (run_record < 0) {
+            into += run_held * per_draw;
+        } else if (const StoreSpoiling& s = records[run_record]; s.lost < 1.0) {
+            const double x = s.lost * run_held * s.left * per_draw;
+            if (x < kSmallTurn) {
+                const double turn = x * ln_1p_over(x) * s.per_rate;
+                into = into * (1.0 - turn * s.rate) + turn;
+            } else {
+                new_stretch();
+                into = std::log1p(s.lost * run_held * s.left * per_draw) * s.per_rate;
+                new_stretch();
+            }
+        }
+        run_held = 0.0;
+        if (fastest * into > kStretch) new_stretch();
+    };
     for (int32_t site : line) {
         // A store holding 0.01 or less is passed by, as the draws pass it by.
-        if (!(w.site_states[static_cast<size_t>(site)].stock > 0.01f)) continue;
-        StoreOutlook o = outlook_of(w, plan, site);
-        // What is left of it when its turn comes.
-        if (o.keeps < 1.0 && hours > 0.0) o.held *= std::pow(o.keeps, hours);
-        hours += hours_store_lasts(o.held, o.keeps, draw_per_hour);
-        // Past what a readout shows, the stores further down the line change nothing shown.
-        if (hours > 24.0 * kSupplyDaysShownMax) break;
+        const float stock = w.site_states[static_cast<size_t>(site)].stock;
+        if (!(stock > 0.01f)) continue;
+        const HourPlan::Site& e = plan.sites[static_cast<size_t>(site)];
+        int32_t r = -1;
+        if (e.step == SiteStep::STOCK) {
+            StoreSpoiling& s = records[e.catalog_index];
+            if (s.rate != s.rate) {
+                const double per_day = w.catalog.stocks[static_cast<size_t>(e.catalog_index)].spoilage_per_day;
+                s.lost = per_day > 0.0 ? std::min(per_day / 24.0, 1.0) : 0.0;
+                s.rate = s.lost < 1.0 ? -std::log1p(-s.lost) : std::numeric_limits<double>::infinity();
+                s.per_rate = 1.0 / s.rate;
+                if (s.lost > 0.0 && s.lost < 1.0) {
+                    new_stretch();
+                    s.left = std::exp(-s.rate * start);
+                    met.push_back(e.catalog_index);
+                    fastest = std::max(fastest, s.rate);
+                }
+            }
+            if (s.lost > 0.0) r = e.catalog_index;
+        }
+        if (run_held > 0.0 && r != run_record) {
+            close_run();
+            // Past what a readout shows, the stores further down the line change nothing shown.
+            if (start + into > 24.0 * kSupplyDaysShownMax) return (start + into) / 24.0;
+        }
+        run_record = r;
+        run_held += stock;
     }
-    return hours / 24.0;
+    if (run_held > 0.0) close_run();
+    return (start + into) / 24.0;
 }
 
 // The days as the readouts carry them: past kSupplyDaysShownMax (the stores last years, or
