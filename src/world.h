@@ -735,8 +735,8 @@ struct HourPlan {
     // What the ledger books, in site order over the built sites: a role's pin buffers that may
     // hold a good (of a catalog good, or a carrier's first output, which takes the goods it is
     // brought), unless the role is removed, and the stocks that hold a catalog good, removed ones
-    // too (the colonists still draw from them). Each says where its amount
-    // is and how it is booked, so that the ledger reads only the amount (and a carrier's good).
+    // too (the colonists still draw from them). Each says where its amount is and how it is
+    // booked, so that the ledger reads only the amount (and a carrier's good).
     enum class LedgerBook : uint8_t {
         TOTAL_ONLY,   // a buffer of a good no heading counts in buffers: only the goods held
         BUFFER,       // a buffer of a good that counts there: the goods held and the row's first lanes

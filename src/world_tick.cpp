@@ -293,7 +293,7 @@ void ColonyWorld::update_global_ledger(double in_transit) {
     in_transit_total = in_transit;
 }
 
-// ---- 4. History rings ----
+// ---- 4. History rings; the readouts refreshed outside the hour ----
 
 namespace {
 
