@@ -204,7 +204,10 @@ void draw_controls(ControlRoomUI& ui, int32_t idx) {
     }
 
     bool closed = w.sites[static_cast<size_t>(idx)].breaker_closed;
-    if (ImGui::Checkbox("Breaker Closed", &closed)) w.set_breaker(idx, closed);
+    if (ImGui::Checkbox("Breaker Closed", &closed)) {
+        w.set_breaker(idx, closed);
+        w.refresh_outside_the_hour();
+    }
     ImGui::SameLine();
     if (ImGui::Button("[E] Wire Out")) ui.begin_wiring(idx, -1, -1);
 
@@ -281,6 +284,7 @@ bool draw_diagnosis(ControlRoomUI& ui, int32_t idx) {
     ImGui::TextUnformatted(w.trace_root_cause(idx).c_str());
     if (ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f))) {
         w.remove_site(idx);
+        w.refresh_outside_the_hour();
         ui.select_site(-1);
         return true;
     }

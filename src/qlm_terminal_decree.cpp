@@ -10,7 +10,9 @@
 // Directives act at once and run only the one world step whose result must show (the ledger
 // after a change of stock, the physiology after new or revived colonists, the weather after a
 // change of temperature, the technology step after the tree or the commission changed); none
-// runs the hourly tick, so the clock never moves.
+// runs the hourly tick, so the clock never moves. After every directive the readouts (the ledger
+// and the newest samples the days of supply are read from) are worked out again, so that what it
+// changed shows at once.
 
 #include <algorithm>
 #include <cmath>
@@ -422,6 +424,8 @@ void temperature(Decree& d) {
     if (arg == "reset" || arg == "auto" || arg == "default") {
         w.weather_locked = false;
         w.update_weather();
+        // The sites feel the new air at once (their crews' need of fuel with it).
+        w.refresh_outside_the_hour();
         d.t.print_success("DIRECTIVE RATIFIED: Climate reset to natural atmospheric model (" +
                           whole_text(w.temperature_c) + " C).");
         return;
@@ -439,6 +443,7 @@ void temperature(Decree& d) {
     w.locked_temperature_c = t;
     w.temperature_c = t;
     w.update_weather();
+    w.refresh_outside_the_hour();
     d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(t) + " C.");
 }
 
@@ -518,6 +523,7 @@ void QLMTerminal::cmd_decree(const std::vector<std::string>& args) {
             if (!w || word != w) continue;
             Decree d{*this, *world, screen, args};
             directive.run(d);
+            world->refresh_readouts();
             return;
         }
     }

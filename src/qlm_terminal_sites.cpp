@@ -106,6 +106,7 @@ void QLMTerminal::cmd_valve(const std::vector<std::string>& args) {
     const std::string word = args.size() >= 2 ? args[1] : std::string();
     const bool open = word == "open" ? true : (word == "shut" || word == "close") ? false : !closed;
     world->set_breaker(site, open);
+    world->refresh_outside_the_hour();
     // An open valve runs the site only while no signal holds its gate shut; the reply says which
     // holds, as the site's status does.
     if (open && !std::as_const(*world).state_of(site).gate_open) {

@@ -414,6 +414,19 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             for (const PinBuffer& b : outputs) o.i(b.good);
             o.end();
         }
+        // What the consignments of the hour just gone brought (power, heat, tools), when any did:
+        // the hour's readouts read it (a crew's work and warmth, and with them the days of
+        // supply), so that a loaded game shows the hour as the saved one showed it. The next
+        // hour starts the effects afresh in either game.
+        const SiteState& st = w.state_of(index);
+        if (st.power_assist != 0.0f || st.heat_bonus != 0.0f || st.tool_multiplier != 1.0f) {
+            o.tag("SITE_EFFECTS");
+            o.i(s.id);
+            o.f(st.power_assist);
+            o.f(st.heat_bonus);
+            o.f(st.tool_multiplier);
+            o.end();
+        }
     }
     n.counts[Kind::SITE] = w.sites.size();
 }

@@ -223,6 +223,14 @@ struct PendingMode {
     }
 };
 
+// What the last hour's consignments brought a site (a SITE_EFFECTS record).
+struct HourEffects {
+    int32_t site = -1;
+    float power_assist = 0.0f;
+    float heat_bonus = 0.0f;
+    float tool_multiplier = 1.0f;
+};
+
 // Source sites by square cells of the reach within which they raise a new role's yield, so that
 // a site's nearby sources are found without passing over every site.
 struct SourceGrid {
@@ -263,6 +271,7 @@ struct Loader {
     std::unordered_set<uint64_t> needed_chunks;
     uint64_t last_fog_chunk = ~0ull;
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
+    std::vector<HourEffects> hour_effects;    // laid on once the load's signal step has run
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
 
@@ -292,6 +301,7 @@ struct Loader {
     bool site(FieldCursor& c);
     bool site_buffers(FieldCursor& c, bool inputs);
     bool site_out_goods(FieldCursor& c);
+    bool site_effects(FieldCursor& c);
     bool route(FieldCursor& c);
     bool packet(FieldCursor& c);
     bool person(FieldCursor& c);
@@ -340,6 +350,7 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_IN") return site_buffers(c, true);
     if (tag == "SITE_OUT") return site_buffers(c, false);
     if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
+    if (tag == "SITE_EFFECTS") return site_effects(c);
     if (tag == "ROUTE") return route(c);
     if (tag == "PACKET") return packet(c);
     if (tag == "PERSON") return person(c);
@@ -536,6 +547,15 @@ bool Loader::site_out_goods(FieldCursor& c) {
         if (!c.i32(g)) break;
         if (g >= -1 && g < goods) b.good = g;
     }
+    return true;
+}
+
+bool Loader::site_effects(FieldCursor& c) {
+    HourEffects e;
+    if (!site_index(c, e.site)) return true;
+    if (c.f32_in(e.power_assist, 0.0f, kAmountLimit) && c.f32_in(e.heat_bonus, 0.0f, kTemperatureLimit) &&
+        c.f32_in(e.tool_multiplier, 0.0f, kFactorLimit))
+        hour_effects.push_back(e);
     return true;
 }
 
@@ -843,7 +863,7 @@ void profile_routes(ColonyWorld& w) {
 
 // Everything of a loaded game the file does not hold, worked out from what it holds. Nothing here
 // moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved.
-void restore_derived_state(ColonyWorld& w) {
+void restore_derived_state(ColonyWorld& w, const std::vector<HourEffects>& hour_effects) {
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -851,6 +871,16 @@ void restore_derived_state(ColonyWorld& w) {
     w.update_fog_and_scouts();
     w.scouts.swap(parties);
     w.update_signals_and_gates();
+    // The gates as the signals set them, and what the last hour's consignments brought as the
+    // file keeps it: the statuses, counts and days below read it as the saved game did. The
+    // first hour starts every site's effects afresh, as it would have in the saved game.
+    for (const HourEffects& e : hour_effects) {
+        SiteState& st = w.state_of(e.site);
+        st.power_assist = e.power_assist;
+        st.heat_bonus = e.heat_bonus;
+        st.tool_multiplier = e.tool_multiplier;
+    }
+    w.caches.effects_afresh_version = 0;
     w.recount_colonists();
     w.check_colony_lost();
     w.refresh_site_statuses();
@@ -894,7 +924,7 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         loader.chart_collected_fog();
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
-        restore_derived_state(*this);
+        restore_derived_state(*this, loader.hour_effects);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});
@@ -941,8 +971,12 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     const bool weather_changed =
         weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
     keep_directive_settings_of(running);
-    // The weather of this hour follows the lock (and nothing but the clock besides).
-    if (weather_changed) update_weather();
+    // The weather of this hour follows the lock (and nothing but the clock besides), and what the
+    // screens read of it (the sites' warmth, the days of fuel) with it.
+    if (weather_changed) {
+        update_weather();
+        refresh_outside_the_hour();
+    }
 }
 
 }  // namespace colony

@@ -29,6 +29,7 @@
 #include "../bench/bench_colonies.h"
 #include "child_process.h"
 #include "temp_folder.h"
+#include "world_fixture.h"
 #include "world_limits.h"
 
 namespace fs = std::filesystem;
@@ -1215,6 +1216,12 @@ void expect_same_derived_state(const ColonyWorld& a, const ColonyWorld& b) {
     EXPECT_EQ(b.extinction_cause, a.extinction_cause);
     EXPECT_EQ(b.commission_title, a.commission_title);
     EXPECT_EQ(b.terrain.explored_count, a.terrain.explored_count);
+    for (HistorySeries row : {HistorySeries::WATER_DAYS, HistorySeries::FOOD_DAYS, HistorySeries::FUEL_DAYS}) {
+        const float shown = a.history[static_cast<size_t>(row)][static_cast<size_t>(a.history_index)];
+        const float loaded = b.history[static_cast<size_t>(row)][static_cast<size_t>(b.history_index)];
+        EXPECT_EQ(std::bit_cast<uint32_t>(loaded), std::bit_cast<uint32_t>(shown))
+            << "days of row " << static_cast<int>(row) << ": " << shown << " shown, " << loaded << " loaded";
+    }
 }
 
 }  // namespace
@@ -1278,6 +1285,57 @@ TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
             EXPECT_FALSE(a->colony_lost);
         }
     }
+}
+
+// The hour a game is saved in is the hour it loads in: what that hour's consignments brought a
+// working site (power for its crew, heat around it) comes back with it, and so do the site's work
+// and the days of supply that its crew's load and warmth make.
+TEST(WorldSaveRoundTrip, TheHoursDeliveriesComeBackAndWithThemTheDays) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    a.start_new_game(GameMode::CAMPAIGN, 424242, 40, false);
+    a.weather_locked = true;
+    a.locked_temperature_c = -8.0f;
+    int32_t role = -1;
+    for (const RoleSpec& r : a.catalog.roles)
+        if (r.crew >= 4 && r.category != "INTERNAL" && !r.is_thermal) {
+            role = r.index;
+            break;
+        }
+    ASSERT_GE(role, 0);
+    const int32_t site = a.place_site({EndpointKind::ROLE, role}, a.base_x + 1.0f, a.base_y + 1.0f, true);
+    ASSERT_GE(a.sites[static_cast<size_t>(site)].crew.size(), 4u);
+    ASSERT_EQ(a.sites[0].kind, EndpointKind::ENV);
+    ASSERT_EQ(a.sites[1].kind, EndpointKind::ENV);
+    colony::testing::add_route(a, 0, site, colony::testing::make_mode("PWR-SHFT", -1, 24.0f));
+    colony::testing::add_route(a, 1, site, colony::testing::make_mode("FLUE-HT", -1, 240.0f));
+    a.tick_hour();
+    const SiteState& worked = a.state_of(site);
+    ASSERT_GT(worked.power_assist, 0.01f);
+    ASSERT_EQ(worked.heat_bonus, 14.0f);   // the crew works above freezing, the idle freeze
+    ASSERT_GT(worked.local_temp_c, 2.0f);
+
+    TempDir dir;
+    const std::string path = dir.file("delivered.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    b->weather_locked = true;
+    b->locked_temperature_c = -8.0f;
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    const SiteState& loaded = b->state_of(site);
+    EXPECT_EQ(loaded.power_assist, worked.power_assist);
+    EXPECT_EQ(loaded.heat_bonus, worked.heat_bonus);
+    EXPECT_EQ(loaded.local_temp_c, worked.local_temp_c);
+    // Worked with the power as it was (the crew's skill has grown a little by the hour since).
+    EXPECT_NEAR(loaded.efficiency, worked.efficiency, 0.001f * worked.efficiency);
+    expect_same_derived_state(a, *b);
+
+    // They were that hour's: with no route to bring them again, the next hour has none.
+    while (!b->routes.empty()) ASSERT_TRUE(b->remove_route(0));
+    b->tick_hour();
+    EXPECT_EQ(b->state_of(site).power_assist, 0.0f);
+    EXPECT_EQ(b->state_of(site).heat_bonus, 0.0f);
 }
 
 // A removed site says so wherever it is read: its status word is "DECOMMISSIONED" and its
