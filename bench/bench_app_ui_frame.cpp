@@ -1,11 +1,13 @@
-// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500, and of frames that start an autosave (written on a worker).
+// CPU cost of one interface frame at 1920x1080 (the library's new frame, update_and_render, render) on the sandbox and the grown colony, at speed 1 and at speed 2500, of frames that start an autosave (written on a worker), and of the first frames after loading a file at every limit.
 #include <benchmark/benchmark.h>
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "app_ui.h"
 #include "bench_colonies.h"
 #include "bench_layer_seam.h"
+#include "every_limit_file.h"
 #include "ui_keys.h"
 #include "ui_setup.h"
 #include "ui_theme.h"
@@ -80,6 +83,16 @@ struct UiBench {
     void reset_world() {
         ui.reset();
         world = clusters > 0 ? make_grown(clusters) : make_sandbox();
+        ui = std::make_unique<ControlRoomUI>(world.get());
+        ui->in_main_menu = false;
+        ui->game_started = true;
+        ui->autosave_interval_hours = 0;
+    }
+
+    // The interface on a world of its own (a game just loaded), as it stands after the load.
+    void adopt(std::unique_ptr<ColonyWorld> loaded) {
+        ui.reset();
+        world = std::move(loaded);
         ui = std::make_unique<ControlRoomUI>(world.get());
         ui->in_main_menu = false;
         ui->game_started = true;
@@ -211,6 +224,63 @@ void run_hour_frames(benchmark::State& state, bool autosave) {
     state.counters["autosaves_per_frame"] = benchmark::Counter(double(saves) / double(state.iterations()));
     state.counters["sites"] = double(b.world->sites.size());
 }
+
+// The first frames of a game loaded from a file at every limit: 0 laid out the game's way, 1 with
+// every kind of record spread apart over the land (LimitFileLayout), the view at the widest zoom
+// on the base, each chunk in view built in the frame that first shows it. Reports the first
+// frame's milliseconds and the slowest and the mean of the ten; the chunks the terrain holds after.
+void BM_UiFrame_FirstFramesAfterLoadingAFileAtEveryLimit(benchmark::State& state) {
+    UiBench b(0);
+    for (int k = 0; k < 3; ++k) b.frame(1.0f / 60.0f);   // fonts and the library's windows
+    const Catalog catalog = b.world->catalog;
+    const std::string path = (b.dir / "every_limit.col").string();
+    {
+        testing::LimitFileLayout layout;
+        if (state.range(0) == 1) {
+            layout.sites = testing::LimitFileLayout::Sites::APART;
+            layout.fog = testing::LimitFileLayout::Fog::ONE_A_CHUNK;
+            layout.journals_apart = layout.parties_home = true;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out << testing::file_at_every_limit_text(catalog, layout);
+    }
+    double first = 0, slowest = 0, total = 0;
+    size_t chunks = 0;
+    constexpr int kFrames = 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto loaded = std::make_unique<ColonyWorld>();
+        loaded->catalog = catalog;
+        std::string error;
+        if (!loaded->load_from_file(path, &error)) {
+            state.SkipWithError(("load failed: " + error).c_str());
+            break;
+        }
+        b.adopt(std::move(loaded));
+        b.ui->zoom = kMinZoom;
+        b.ui->centre_camera(b.world->base_x, b.world->base_y);
+        state.ResumeTiming();
+        slowest = total = 0;
+        for (int k = 0; k < kFrames; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            b.frame(1.0f / 60.0f);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (k == 0) first = ms;
+            slowest = std::max(slowest, ms);
+            total += ms;
+        }
+        state.PauseTiming();
+        chunks = b.world->terrain.chunks.size();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 0 ? "packed" : "all_apart");
+    state.counters["first_ms"] = first;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["mean_ms"] = total / kFrames;
+    state.counters["chunks"] = static_cast<double>(chunks);
+}
+BENCHMARK(BM_UiFrame_FirstFramesAfterLoadingAFileAtEveryLimit)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_UiFrame_Grown48_OneHour(benchmark::State& s) { run_hour_frames(s, false); }
 void BM_UiFrame_Grown48_OneHourAutosave(benchmark::State& s) { run_hour_frames(s, true); }

@@ -69,6 +69,18 @@ void BM_ColonyHourMostlyOff(benchmark::State& state) {
 }
 BENCHMARK(BM_ColonyHourMostlyOff)->ArgName("sites")->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The days of supply alone, as the hour works them out, in the colonies by size with mortal
+// colonists (immortal ones draw nothing, and their days are not worked out store by store).
+void BM_SupplyDays(benchmark::State& state) {
+    auto w = make_colony(static_cast<int>(state.range(0)));
+    w->immortal_colonists = false;
+    for (int h = 0; h < 24; ++h) w->tick_hour();
+    const SupplyDraw draw = w->caches.hour_draw;
+    for (auto _ : state) benchmark::DoNotOptimize(w->supply_days(draw));
+    state.counters["sites"] = static_cast<double>(w->sites.size());
+}
+BENCHMARK(BM_SupplyDays)->ArgName("sites")->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 // The processor time of this thread, in microseconds: what the hours cost whatever else the
 // machine runs meanwhile.
 double thread_cpu_us() {

@@ -1,4 +1,4 @@
-// Benchmarks of save files: saving a grown colony (and the parts of its save), loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory).
+// Benchmarks of save files: saving a grown colony (and the parts of its save), loading it into a new world and into a running game of the same seed, loading a colony of 10,000 sites, and loading a file at every limit at once (its time and peak memory), laid out the game's way and spread over the land, with the first hour after each.
 #include "world.h"
 #include "world_limits.h"
 #include "bench_colonies.h"
@@ -23,6 +23,7 @@ using colony::bench::make_colony;
 using colony::bench::make_grown;
 using colony::bench::make_sandbox;
 using colony::testing::file_at_every_limit_text;
+using colony::testing::LimitFileLayout;
 
 namespace {
 
@@ -218,6 +219,38 @@ const std::string& file_at_every_limit() {
     return path;
 }
 
+// The files at every limit laid out over the land in other ways (LimitFileLayout), by number: 0 the
+// game's own way (the file above); 1 sites apart; 2 charted tiles one a chunk; 3 journals one tile
+// a chunk with every party home; 4 all of those at once; 5 sites close together, listed from the
+// south, with nothing charted, so that their sight charts the chart's limit; 6 journals one tile a
+// chunk with the parties out on uncharted land, apart, seeing as far as a file lets them.
+const char* const kSpreadNames[] = {"packed", "sites_apart", "fog_apart", "journals_apart_home", "all_apart",
+                                    "sight_northward", "journals_apart_far_sighted"};
+LimitFileLayout spread_layout(int64_t which) {
+    using Sites = LimitFileLayout::Sites;
+    using Fog = LimitFileLayout::Fog;
+    LimitFileLayout l;
+    if (which == 1 || which == 4) l.sites = Sites::APART;
+    if (which == 2 || which == 4) l.fog = Fog::ONE_A_CHUNK;
+    if (which == 3 || which == 4) l.journals_apart = l.parties_home = true;
+    if (which == 5) {
+        l.sites = Sites::CLOSE_NORTHWARD;
+        l.fog = Fog::NONE;
+    }
+    if (which == 6) l.journals_apart = l.parties_far_sighted = true;
+    return l;
+}
+const std::string& file_spread_apart(int64_t which) {
+    static std::map<int64_t, std::string> paths;
+    auto it = paths.find(which);
+    if (it != paths.end()) return it->second;
+    if (which == 0) return paths[0] = file_at_every_limit();
+    const std::string p = temp_save((std::string("bench_world_save_") + kSpreadNames[which] + ".col").c_str());
+    std::ofstream f(p, std::ios::binary);
+    f << file_at_every_limit_text(grown_colony().catalog, spread_layout(which));
+    return paths[which] = p;
+}
+
 // Loads the file at every limit as the interface's load does: into a fresh world that holds only
 // a copy of the catalog. Reports the seconds, the peak of resident memory during the load (the
 // catalog and the file's text included) and the file's size.
@@ -248,5 +281,52 @@ void BM_LoadFileAtEveryLimit(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadFileAtEveryLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The files at every limit side by side, the game's own and those laid out otherwise
+// (file_spread_apart): each loaded as the interface loads it, then its first game hour run.
+// Reports the seconds, the peak of resident memory (of the load, then of the load and the hour)
+// and the chunks the terrain holds, after the load and after the hour. Run one file a process
+// (--benchmark_filter=BM_LoadFileAtEveryLimitSpreadApart/N/) under /usr/bin/time -v for the
+// process's own peak.
+void BM_LoadFileAtEveryLimitSpreadApart(benchmark::State& state) {
+    const std::string& path = file_spread_apart(state.range(0));
+    const Catalog& catalog = grown_colony().catalog;
+    double seconds = 0, peak = 0, hour_seconds = 0, hour_peak = 0;
+    size_t chunks = 0, hour_chunks = 0;
+    std::string error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool peak_known = reset_peak_resident();
+        auto start = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        auto w = std::make_unique<ColonyWorld>();
+        w->catalog = catalog;
+        if (!w->load_from_file(path, &error)) {
+            state.SkipWithError(("load failed: " + error).c_str());
+            break;
+        }
+        state.PauseTiming();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak = peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
+        chunks = w->terrain.chunks.size();
+        start = std::chrono::steady_clock::now();
+        w->tick_hour();
+        hour_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        hour_peak = peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
+        hour_chunks = w->terrain.chunks.size();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(kSpreadNames[state.range(0)]);
+    state.counters["seconds"] = seconds;
+    state.counters["peak_MB"] = peak < 0 ? -1.0 : peak / (1024.0 * 1024.0);
+    state.counters["chunks"] = static_cast<double>(chunks);
+    state.counters["hour_seconds"] = hour_seconds;
+    state.counters["with_hour_peak_MB"] = hour_peak < 0 ? -1.0 : hour_peak / (1024.0 * 1024.0);
+    state.counters["hour_chunks"] = static_cast<double>(hour_chunks);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadFileAtEveryLimitSpreadApart)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -527,8 +527,9 @@ void draw_dashed_circle(ImDrawList* dl, ImVec2 centre, float radius, uint32_t co
 // (beyond it ">" or "<" and the limit; no number "--") (app_ui_bands.cpp).
 std::string band_number(double v, int decimals, double limit);
 // Days of supply as the bands, the ledger and the Resources tab print them: the days with a "d",
-// or "no need" while nobody draws that supply (app_ui_bands.cpp).
-std::string supply_days_text(float days, int decimals, double limit);
+// ">999d" past what is shown as a number (as the console writes it too), or "no need" while
+// nobody draws that supply (app_ui_bands.cpp).
+std::string supply_days_text(float days, int decimals);
 
 // Greedy word wrap of a text to a pixel width in the current font (app_ui_compendium.cpp).
 std::string wrap_text_to_width(const std::string& text, float width);

@@ -140,8 +140,8 @@ CrisisStatus crisis_status(ControlRoomUI& ui) {
     const ColonyWorld& w = *ui.world;
     const float water = newest_history_sample(w, HistorySeries::WATER_DAYS);
     const float food = newest_history_sample(w, HistorySeries::FOOD_DAYS);
-    const std::string water_text = supply_days_text(water, 1, 99999.9);
-    const std::string food_text = supply_days_text(food, 1, 99999.9);
+    const std::string water_text = supply_days_text(water, 1);
+    const std::string food_text = supply_days_text(food, 1);
     CrisisStatus st;
     st.colour = pal.text_good;
     if (water < 1.5f) {
@@ -298,9 +298,10 @@ std::string band_number(double v, int decimals, double limit) {
     return buf;
 }
 
-std::string supply_days_text(float days, int decimals, double limit) {
+std::string supply_days_text(float days, int decimals) {
     if (no_supply_drawn(days)) return "no need";
-    return band_number(days, decimals, limit) + "d";
+    if (beyond_shown_supply_days(days)) return std::string(kSupplyDaysBeyondText) + "d";
+    return band_number(days, decimals, kSupplyDaysShownMax) + "d";
 }
 
 void ControlRoomUI::render_top_instrument_bar() {

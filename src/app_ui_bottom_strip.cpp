@@ -11,9 +11,8 @@ namespace colony {
 
 namespace {
 
-// The widest amount (litres, thousands of kcal, kg, tools) and number of days the ledger prints.
+// The widest amount (litres, thousands of kcal, kg, tools) the ledger prints.
 constexpr double kLedgerAmountLimit = 9999999.0;
-constexpr double kLedgerDaysLimit = 9999.9;
 
 void render_balance_ledger(ControlRoomUI& ui, float sh) {
     const ColonyWorld& w = *ui.world;
@@ -24,7 +23,7 @@ void render_balance_ledger(ControlRoomUI& ui, float sh) {
                        static_cast<int>(w.routes.size()));
     // Amounts and days in bounded widths: an absurd reading keeps the line (and the plot under it) in place.
     auto amount = [](double v) { return band_number(v, 0, kLedgerAmountLimit); };
-    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1, kLedgerDaysLimit); };
+    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1); };
     text_wrapped_at_bars("WATER: %sL (%s) | KCAL: %sk (%s) | FUEL: %skg (%s) | TIMBER: %skg | TOOLS: %s",
                          amount(w.water_reserve_l).c_str(), days(HistorySeries::WATER_DAYS).c_str(),
                          amount(w.food_reserve_kcal / 1000.0).c_str(), days(HistorySeries::FOOD_DAYS).c_str(),

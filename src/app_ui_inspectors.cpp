@@ -281,6 +281,7 @@ bool draw_diagnosis(ControlRoomUI& ui, int32_t idx) {
     ImGui::TextUnformatted(w.trace_root_cause(idx).c_str());
     if (ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f))) {
         w.remove_site(idx);
+        w.refresh_outside_the_hour();
         ui.select_site(-1);
         return true;
     }
@@ -421,7 +422,7 @@ void draw_scout_rename(ScoutExpedition& sc, const CardStyle& c, int32_t idx) {
     ImGui::TextDisabled("(Callsign)");
 }
 
-void draw_survey_lines(const ControlRoomUI& ui, const ScoutExpedition& sc) {
+void draw_survey_lines(const ControlRoomUI& ui, const ScoutExpedition& sc, int32_t idx) {
     const ColonyWorld& w = *ui.world;
     const float d = std::hypot(sc.target_x - sc.x, sc.target_y - sc.y);
     const TileFeature here = w.terrain.sample_feature(terrain_detail::floor_to_i32(sc.x), terrain_detail::floor_to_i32(sc.y));
@@ -432,6 +433,10 @@ void draw_survey_lines(const ControlRoomUI& ui, const ScoutExpedition& sc) {
     ImGui::Text("Destination   : %s (%.0fm remaining, %.1f tiles)", grid_of(sc.target_x, sc.target_y).c_str(), 10.0f * d, d);
     text_wrapped_at_bars("Field Records : %d tiles mapped | Survey Radius: %.0fm (%.0f tiles)", sc.tiles_mapped,
                          10.0f * sc.survey_radius, sc.survey_radius);
+    // The journals of all parties hold no more than a save file keeps: a party without room sees
+    // land it cannot note down until journals are debriefed at home.
+    if (w.journal_room(idx) == 0)
+        coloured(ui.palette().text_bad, "FIELD JOURNAL FULL: no new tiles noted until journals are debriefed at home");
     if (sc.home_site >= 0 && sc.home_site < static_cast<int32_t>(w.sites.size())) {
         const SiteNode& home = w.sites[static_cast<size_t>(sc.home_site)];
         dimmed("Home Station  : [" + home.callsign + "] " + home.display_name());
@@ -521,7 +526,7 @@ void draw_scout_card(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
     draw_mission_state(ui, sc);
     draw_scout_rename(sc, c, idx);
     ImGui::Separator();
-    draw_survey_lines(ui, sc);
+    draw_survey_lines(ui, sc, idx);
     draw_survey_lead(ui, sc);
     draw_waypoint(ui, sc, idx, c);
     draw_scout_orders(ui, sc, idx);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui_input_queue.h"
 #include "ui_keys.h"
 
 namespace colony {
@@ -87,11 +88,13 @@ void escape_on_map(ControlRoomUI& ui) {
 }  // namespace
 
 // The game's keys stop while a text field is being edited (a clicked button does not silence
-// them), and while the full-screen console covers the map: its input line takes the keyboard
-// from the frame it opens, before the library reports the field as wanting text. Escape, which
-// leaves it, is a global key.
+// them; the field's editing as it stands now, so the key pressed in the frame after Escape has
+// left the line is the game's), while the full-screen console covers the map (its input line
+// takes the keyboard from the frame it opens), and in the frame the console's line takes the
+// keyboard (its letters are the line's). Escape, which leaves the full-screen console, is a
+// global key.
 void ControlRoomUI::handle_map_keyboard(float dt) {
-    if (ImGui::GetIO().WantTextInput || terminal.fullscreen) return;
+    if (text_field_being_edited() || terminal.fullscreen || terminal.focus_arriving) return;
     pan_with_held_keys(*this, dt);
     if (pressed(keys::kSpace)) toggle_pause();
     if (pressed(keys::kE)) toggle_wiring();

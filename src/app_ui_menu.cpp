@@ -209,7 +209,8 @@ void new_expedition_page(ControlRoomUI& ui, const MenuFrame& f) {
     if (ImGui::SmallButton("Randomize")) ui.new_game_seed = randomized_seed(ui.anim_clock);
     if (ui.new_game_mode == 0) {
         ImGui::SetNextItemWidth(12.0f * f.fs);
-        ImGui::SliderInt("Starting Colonists", &ui.new_game_colonists, 15, 60, "%d");
+        // A number typed into the slider (Ctrl+click) is held to its range as well.
+        ImGui::SliderInt("Starting Colonists", &ui.new_game_colonists, 15, 60, "%d", ImGuiSliderFlags_AlwaysClamp);
         ImGui::Checkbox("Instant Blueprint Construction", &ui.new_game_instant_construction);
         ImGui::Checkbox("Show Commission Objective Tracker", &ui.show_commission_tracker);
     }

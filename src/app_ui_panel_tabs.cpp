@@ -237,7 +237,7 @@ void render_resources_tab(ControlRoomUI& ui, float ph) {
     const ThemePalette& pal = ui.palette();
     ImGui::BeginChild("##ResScroll", ImVec2(0, 0), false);
     ImGui::PushTextWrapPos(0.0f);
-    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1, 99999.9); };
+    auto days = [&w](HistorySeries row) { return supply_days_text(newest_history_sample(w, row), 1); };
     text_wrapped_at_bars("Water: %.0f L (%s) | Food: %.0fk kcal (%s) | Fuel: %.0f kg (%s)", w.water_reserve_l,
                 days(HistorySeries::WATER_DAYS).c_str(), w.food_reserve_kcal / 1000.0,
                 days(HistorySeries::FOOD_DAYS).c_str(), w.fuel_reserve, days(HistorySeries::FUEL_DAYS).c_str());

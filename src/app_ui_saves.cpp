@@ -5,6 +5,8 @@
 //   2. reporting the saves written, and the "SAVING" line of a slow one
 #include "app_ui.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace colony {
@@ -86,12 +88,31 @@ void wait_for_saves(const ControlRoomUI& ui) {
 
 namespace {
 
+// Why a save's job ended by throwing, as the player reads it (a save too large for the memory
+// left, most likely).
+std::string thrown_reason(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "unknown failure";
+}
+
 void report_save(ControlRoomUI& ui, PendingSave& done) {
     PendingSave::Write& w = *done.write;
-    if (w.ok && !done.job.error()) {
+    const std::exception_ptr thrown = done.job.error();
+    if (w.ok && !thrown) {
         ui.show_toast(done.success_toast, done.autosave ? kAutosaveToastSeconds : kToastSeconds);
     } else {
-        const std::string why = w.error.empty() ? "Cannot write save file: " + w.path : w.error;
+        // The writer's own text names the step, the path and the reason; a job that threw before
+        // the writer could say anything gets the reason it threw.
+        const std::string why = !w.error.empty() ? w.error
+                                : thrown         ? "Cannot write save file: " + w.path + " (" + thrown_reason(thrown) + ")"
+                                                 : "Cannot write save file: " + w.path;
         ui.show_toast(failed_prefix(done.autosave) + why, kToastSeconds);
     }
     ui.cached_saves_age = -1.0f;

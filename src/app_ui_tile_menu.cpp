@@ -30,6 +30,8 @@ constexpr int kAllRolesRowLimit = 250;
 // A wired group is stamped in rows of four, at most twelve sites.
 constexpr int kStampColumns = 4;
 constexpr int kStampLimit = 12;
+// Why a placement was refused when the colony holds the most sites a save file keeps.
+constexpr const char* kSitesFullReason = "THE COLONY HOLDS THE MOST SITES A SAVE FILE KEEPS";
 // The lists scroll sideways too: catalog rows are often wider than the menu.
 constexpr ImGuiWindowFlags kListFlags = ImGuiWindowFlags_HorizontalScrollbar;
 
@@ -368,8 +370,8 @@ void stamp_section(ControlRoomUI& ui, const TileSurvey& s, const UnitSpec& unit,
     }
     w.auto_wire_cluster(placed);
     if (refused > 0) {
-        ui.show_toast(ui_printf("STAMP REFUSED FOR %d OF %d SITES OF [%s.%s]: OUTSIDE THE MAP", refused, taken,
-                             unit.code.c_str(), section.c_str()),
+        ui.show_toast(ui_printf("STAMP REFUSED FOR %d OF %d SITES OF [%s.%s]: %s", refused, taken, unit.code.c_str(),
+                                section.c_str(), w.sites_full() ? kSitesFullReason : "OUTSIDE THE MAP"),
                       kToastSeconds);
     }
 }
@@ -447,7 +449,9 @@ bool draw_placement_tabs(ControlRoomUI& ui, const TileSurvey& s) {
     // The new site is selected, so its inspector opens beside it; a refused position selects nothing.
     ui.select_site(ui.world->place_site_in_play(want.endpoint, s.p.x, s.p.y, want.force));
     if (ui.selected_node < 0) {
-        ui.show_toast("PLACEMENT REFUSED: TILE " + s.label + " LIES OUTSIDE THE MAP", kToastSeconds);
+        ui.show_toast(ui.world->sites_full() ? std::string("PLACEMENT REFUSED: ") + kSitesFullReason
+                                             : "PLACEMENT REFUSED: TILE " + s.label + " LIES OUTSIDE THE MAP",
+                      kToastSeconds);
     }
     return true;
 }

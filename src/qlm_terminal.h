@@ -49,6 +49,8 @@ struct QLMTerminal {
     bool fullscreen = false;
     bool focus_input_requested = false;
     bool focus_arriving = false;        // the input line takes the keyboard in the coming frame
+    int32_t focus_asked_frame = -1;     // the library's frame in which it was given it (it takes it in the next)
+    bool line_had_keyboard = false;     // the line drawn last was being edited, or taking the keyboard
     ColonyWorld* world = nullptr;       // not owned; null until init
     TerminalScreen screen;              // the screen the console drives; none until init
     std::deque<QLMLogLine> log;         // oldest first, at most kTerminalLogLines
@@ -85,7 +87,9 @@ struct QLMTerminal {
     void render_docked(float x, float y, float w, float h);
     void render_fullscreen(float w, float h);
     // Opening the full-screen view gives its input line the keyboard and scrolls to the newest
-    // line; closing it goes back to the docked panel.
+    // line; closing it goes back to the docked panel (Escape, the RESTORE button: the keyboard
+    // goes back to the map). Toggling (F1) switches the view and leaves the keyboard where the
+    // player was typing: in the line of the view it opens when the line had it.
     void open_fullscreen();
     void close_fullscreen();
     void toggle_fullscreen();

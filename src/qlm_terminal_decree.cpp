@@ -9,8 +9,10 @@
 //
 // Directives act at once and run only the one world step whose result must show (the ledger
 // after a change of stock, the colony's counts recounted after healed, new or revived colonists,
-// the weather after a change of temperature, the technology step after the tree or the
-// commission changed); none runs the hourly tick, so the clock never moves.
+// the weather and every site's status after a change of temperature, the technology step after
+// the tree or the commission changed); none runs the hourly tick, so the clock never moves. After
+// every directive the readouts (the ledger and the newest samples the days of supply are read
+// from) are worked out again, so that what it changed shows at once.
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +183,7 @@ Adjusted adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) 
     if (!(amount > 0.0f)) return Adjusted::NO_STORE;
     for (size_t c = 0; c < w.catalog.stocks.size(); ++c) {
         if (!store_matches(w, static_cast<int32_t>(c), m)) continue;
-        if (w.sites.size() >= save_limits::max_of(save_limits::Kind::SITE)) return Adjusted::SITE_LIMIT;
+        if (w.sites_full()) return Adjusted::SITE_LIMIT;
         const float fill = settle(0.0f, amount);
         EndpointRef ep;
         ep.kind = EndpointKind::STOCK;
@@ -423,6 +425,9 @@ void temperature(Decree& d) {
     if (arg == "reset" || arg == "auto" || arg == "default") {
         w.weather_locked = false;
         w.update_weather();
+        // Every site feels the new air at once (its crew's need of fuel with it).
+        w.refresh_site_statuses();
+        w.refresh_outside_the_hour();
         d.t.print_success("DIRECTIVE RATIFIED: Climate reset to natural atmospheric model (" +
                           whole_text(w.temperature_c) + " C).");
         return;
@@ -440,6 +445,8 @@ void temperature(Decree& d) {
     w.locked_temperature_c = t;
     w.temperature_c = t;
     w.update_weather();
+    w.refresh_site_statuses();   // every site feels the new air at once
+    w.refresh_outside_the_hour();
     d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(t) + " C.");
 }
 
@@ -519,6 +526,7 @@ void QLMTerminal::cmd_decree(const std::vector<std::string>& args) {
             if (!w || word != w) continue;
             Decree d{*this, *world, screen, args};
             directive.run(d);
+            world->refresh_readouts();
             return;
         }
     }

@@ -28,11 +28,20 @@ using qlm::whole;
 
 // ---- 1. shared pieces ----
 
-// The sample the hourly tick wrote last in one history row (days of water or food).
+// The sample the hourly tick (or the refresh after a change) wrote last in one history row (days
+// of water or food).
 float newest_sample(const ColonyWorld& w, HistorySeries row) {
     int32_t col = w.history_index;
     if (col < 0 || col >= kHistoryLength) col = 0;
     return w.history[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+// Days of supply as the reports write them: with one decimal in the colony report, cut to whole
+// days in a commodity report, and past what is shown as a number ">999", as the bands write it.
+std::string days_figure(float days, bool whole_days) {
+    if (beyond_shown_supply_days(days)) return kSupplyDaysBeyondText;
+    if (whole_days) return std::to_string(whole(days));
+    return format_line(kLineBytes, "%.1f", double(days));
 }
 
 // ---- 2. the colony report ----
@@ -50,10 +59,11 @@ void colony_report(QLMTerminal& t, const ColonyWorld& w) {
                         double(w.mean_core_temp_c), double(w.sheltered_pct)),
             QLMColor::Telemetry);
     const float kcal_thousands = w.food_reserve_kcal / 1000.0f;
+    const std::string water_days = days_figure(newest_sample(w, HistorySeries::WATER_DAYS), false);
+    const std::string food_days = days_figure(newest_sample(w, HistorySeries::FOOD_DAYS), false);
     t.print(format_line(kLineBytes,
-                        "RESERVES       : Water: %.0fL (%.1fd) | Kcal: %.0fk (%.1fd) | Fuel: %.0fkg | Timber: %.0fkg",
-                        double(w.water_reserve_l), double(newest_sample(w, HistorySeries::WATER_DAYS)),
-                        double(kcal_thousands), double(newest_sample(w, HistorySeries::FOOD_DAYS)),
+                        "RESERVES       : Water: %.0fL (%sd) | Kcal: %.0fk (%sd) | Fuel: %.0fkg | Timber: %.0fkg",
+                        double(w.water_reserve_l), water_days.c_str(), double(kcal_thousands), food_days.c_str(),
                         double(w.fuel_reserve), double(w.timber_reserve)),
             QLMColor::Normal);
     // 100 m2 a charted tile, in square kilometres.
@@ -110,12 +120,12 @@ void commodity_report(QLMTerminal& t, const ColonyWorld& w, Commodity c) {
     switch (c) {
         case Commodity::Water:
             line = "[COMMODITY: POTABLE WATER] In-Stock: " + std::to_string(whole(w.water_reserve_l)) +
-                   " L | Buffer: " + std::to_string(whole(newest_sample(w, HistorySeries::WATER_DAYS))) +
+                   " L | Buffer: " + days_figure(newest_sample(w, HistorySeries::WATER_DAYS), true) +
                    " days remaining.";
             break;
         case Commodity::Food:
             line = "[COMMODITY: EDIBLE RATIONS] In-Stock: " + std::to_string(whole(w.food_reserve_kcal / 1000.0f)) +
-                   "k kcal | Buffer: " + std::to_string(whole(newest_sample(w, HistorySeries::FOOD_DAYS))) +
+                   "k kcal | Buffer: " + days_figure(newest_sample(w, HistorySeries::FOOD_DAYS), true) +
                    " days remaining.";
             break;
         case Commodity::Fuel: {

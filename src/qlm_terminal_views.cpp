@@ -86,6 +86,12 @@ void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
     io.InputQueueCharacters.resize(0);
 }
 
+// The line is given the keyboard in this frame and takes it in the next.
+void keyboard_arrives_next_frame(QLMTerminal& t) {
+    t.focus_arriving = true;
+    t.focus_asked_frame = ImGui::GetFrameCount();
+}
+
 // After Enter the line takes the keyboard back at once: the library gives it in the next frame,
 // which is then the frame of arrival, so the letters typed right after Return land in the line
 // (asked for only in the next frame, the line would come a frame later and the letters of the
@@ -95,7 +101,7 @@ void take_characters_typed_while_focusing(QLMTerminal& t, const char* id) {
 // view drawn next takes the keyboard on that request; the letters of the frame in between are
 // taken then.
 void take_keyboard_back(QLMTerminal& t, bool view_switched) {
-    t.focus_arriving = true;
+    keyboard_arrives_next_frame(t);
     if (view_switched || t.focus_input_requested || ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
         t.focus_input_requested = true;
         return;
@@ -112,12 +118,16 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
     const bool arriving = t.focus_arriving;
     t.focus_arriving = false;
     if (arriving) take_characters_typed_while_focusing(t, id);
+    // The library keeps the keyboard it was asked to give for one frame: when no console was
+    // drawn in the frame after the request (the frame of the map alone that a clean-map capture
+    // draws, the main menu), the keyboard went nowhere and is asked for again now.
+    if (arriving && ImGui::GetFrameCount() != t.focus_asked_frame + 1) t.focus_input_requested = true;
     // A click moves the window focus at the end of its frame, which drops a keyboard-focus
     // request made during that frame: a request waits for a frame without a click.
     if (t.focus_input_requested && !ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
         ImGui::SetKeyboardFocusHere(0);
         t.focus_input_requested = false;
-        t.focus_arriving = true;
+        keyboard_arrives_next_frame(t);
     }
     ImGui::PushStyleColor(ImGuiCol_FrameBg, pal.colors.frame_bg);
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, pal.colors.frame_hovered);
@@ -152,6 +162,7 @@ void draw_input_row(QLMTerminal& t, const LinePalette& pal, const char* id) {
         }
         take_keyboard_back(t, t.fullscreen != was_full_screen);
     }
+    t.line_had_keyboard = ImGui::IsItemActive() || t.focus_arriving || t.focus_input_requested;
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(5);
 }
@@ -286,6 +297,7 @@ void QLMTerminal::empty_input_line() {
 void QLMTerminal::toggle_fullscreen() {
     if (fullscreen) {
         close_fullscreen();
+        if (line_had_keyboard) focus_input_requested = true;
     } else {
         open_fullscreen();
     }

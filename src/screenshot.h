@@ -10,7 +10,8 @@ namespace colony {
 
 // Reads the whole framebuffer of the current GL context back (RGBA, one byte a channel) and
 // writes it to `path` as a PNG, first row at the top, through a temporary file. True only when
-// the file was written whole; an empty framebuffer (a minimised window) writes nothing.
-bool capture_framebuffer_to_png(int32_t width, int32_t height, const std::string& path);
+// the file was written whole; an empty framebuffer (a minimised window) writes nothing. On a
+// failure `reason`, when given, says why ("No space left on device").
+bool capture_framebuffer_to_png(int32_t width, int32_t height, const std::string& path, std::string* reason = nullptr);
 
 }  // namespace colony

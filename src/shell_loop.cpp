@@ -5,12 +5,13 @@
 //   1. the windowing library's error messages, the catalog's path
 //   2. the window: full screen on the primary monitor and back to the remembered geometry
 //   3. one frame: begin, render, the clean-map capture, the interface screenshot
-//   4. typed input in arrival order, input seen, and the stop signals
+//   4. the window's input in arrival order, input seen, and the stop signals
 //   5. pacing and resting: sleeping where the display has no vertical sync, waiting for events
 //      while nothing moves
 //   6. run_shell: start-up, the frame loop, shutdown
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -121,11 +122,20 @@ struct Shell {
     ShellFrame frame;
 };
 
-// The renderer's and the platform's new frame, the script's turn, the library's new frame.
+// The window's input events wait here in the order they came, and each frame takes its share
+// before the library's frame begins (ui_input_queue.h): a key that changes what the characters
+// mean, a click and a release never share a frame with what comes after them, a key the library
+// must see is seen down and up in frames of their own, and what a frame does not take waits for
+// the next.
+WindowInputQueue g_window_input;
+
+// The renderer's and the platform's new frame, the mouse the queue has handed over so far (the
+// platform writes the live one), the script's turn, the library's new frame.
 void begin_frame(Shell& shell) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    g_window_input.apply_mouse(io);
     if (shell.script && shell.script->fixed_step_s > 0.0f) io.DeltaTime = shell.script->fixed_step_s;
     // Two frames begun within one clock tick (the clean-map capture) still move time forward.
     if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1e-6f;
@@ -146,14 +156,18 @@ void render_frame(const ControlRoomUI& ui, int32_t width, int32_t height) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void report_capture(Shell& shell, ControlRoomUI& ui, bool ok, const std::string& path, const char* saved_prefix) {
+// The toast of a capture: the path written, or the failure and why ("SCREENSHOT FAILED (No space
+// left on device)").
+void report_capture(Shell& shell, ControlRoomUI& ui, bool ok, const std::string& path, const char* saved_prefix,
+                    const std::string& reason) {
     if (ok) {
         shell.frame.captures.push_back(path);
         ui.show_toast(saved_prefix + path, kToastSeconds);
         ui.flash_timer = 0.25f;
     } else {
         ++shell.frame.failed_captures;
-        ui.show_toast("SCREENSHOT FAILED", kToastSeconds);
+        ui.show_toast(reason.empty() ? std::string("SCREENSHOT FAILED") : "SCREENSHOT FAILED (" + reason + ")",
+                      kToastSeconds);
     }
 }
 
@@ -168,37 +182,34 @@ void capture_clean_map(Shell& shell, ControlRoomUI& ui, int32_t width, int32_t h
     ui.update_and_render(0.0f, width, height);
     ui.capturing_clean_map = false;
     render_frame(ui, width, height);
-    const bool ok = capture_framebuffer_to_png(width, height, path);
-    report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ");
+    std::string reason;
+    const bool ok = capture_framebuffer_to_png(width, height, path, &reason);
+    report_capture(shell, ui, ok, path, "[F10] CLEAN MAP SAVED: ", reason);
     begin_frame(shell);
     ui.update_and_render(0.0f, width, height);
 }
 
-// ---- 4. typed input in arrival order, input seen, and the stop signals ----
-
-// The window's key and character events wait here in the order they came, and each frame takes
-// its share before the library's frame begins (ui_input_queue.h): a key that changes what the
-// characters mean never shares a frame with the characters after it, a key's press and release
-// never share one, and what a frame does not take waits for the next.
-TypedInputQueue g_typed_input;
+// ---- 4. the window's input in arrival order, input seen, and the stop signals ----
 
 // Input events seen so far (keys, characters, the mouse, focus, the window's size and exposure):
 // a still game draws again after any of them.
 int64_t g_input_events = 0;
 
 void count_input_2i(GLFWwindow*, int, int) { ++g_input_events; }
-void count_input_2d(GLFWwindow*, double, double) { ++g_input_events; }
 void count_input_1i(GLFWwindow*, int) { ++g_input_events; }
-void count_input_3i(GLFWwindow*, int, int, int) { ++g_input_events; }
 void count_input_0(GLFWwindow*) { ++g_input_events; }
+
+// The cursor leaving the window is queued as a move out of it, so the library sees it gone after
+// the events that came before.
+void queue_cursor_enter(GLFWwindow*, int entered) {
+    ++g_input_events;
+    if (!entered) g_window_input.push_mouse_move(-FLT_MAX, -FLT_MAX);
+}
 
 // Installed before the platform backend, which keeps them and calls them from its own callbacks.
 void install_input_counters(GLFWwindow* window) {
-    glfwSetCursorPosCallback(window, count_input_2d);
-    glfwSetMouseButtonCallback(window, count_input_3i);
-    glfwSetScrollCallback(window, count_input_2d);
     glfwSetWindowFocusCallback(window, count_input_1i);
-    glfwSetCursorEnterCallback(window, count_input_1i);
+    glfwSetCursorEnterCallback(window, queue_cursor_enter);
     glfwSetWindowIconifyCallback(window, count_input_1i);
     glfwSetFramebufferSizeCallback(window, count_input_2i);
     glfwSetWindowRefreshCallback(window, count_input_0);
@@ -206,29 +217,60 @@ void install_input_counters(GLFWwindow* window) {
 
 void queue_key(GLFWwindow*, int key, int scancode, int action, int mods) {
     ++g_input_events;
-    g_typed_input.push_key(key, scancode, action, mods);
+    g_window_input.push_key(key, scancode, action, mods);
 }
 
 void queue_character(GLFWwindow*, unsigned int codepoint) {
     ++g_input_events;
-    g_typed_input.push_character(codepoint);
+    g_window_input.push_character(codepoint);
 }
 
-// Installed after the platform backend in place of its key and character callbacks, which the
-// queue calls as it hands the events over.
-void install_typed_input_queue(GLFWwindow* window) {
+void queue_cursor_position(GLFWwindow*, double x, double y) {
+    ++g_input_events;
+    g_window_input.push_mouse_move(float(x), float(y));
+}
+
+void queue_mouse_button(GLFWwindow*, int button, int action, int) {
+    ++g_input_events;
+    g_window_input.push_mouse_button(button, action);
+}
+
+void queue_scroll(GLFWwindow*, double dx, double dy) {
+    ++g_input_events;
+    g_window_input.push_wheel(float(dx), float(dy));
+}
+
+// Installed after the platform backend in place of its key, character, mouse button and scroll
+// callbacks: the queue hands the events over (keys and characters through the backend's own
+// callbacks, the mouse as the levels begin_frame puts into the library).
+void install_window_input_queue(GLFWwindow* window) {
     glfwSetKeyCallback(window, queue_key);
     glfwSetCharCallback(window, queue_character);
+    glfwSetCursorPosCallback(window, queue_cursor_position);
+    glfwSetMouseButtonCallback(window, queue_mouse_button);
+    glfwSetScrollCallback(window, queue_scroll);
 }
 
-// The coming frame's share of the typed input, handed to the platform backend as GLFW would.
-void hand_over_typed_input(GLFWwindow* window, const ControlRoomUI& ui) {
-    const TypedInputState state = typed_input_state_between_frames(ui.terminal.focus_arriving);
-    g_typed_input.hand_over_frame(state, [window](const TypedInputEvent& e) {
-        if (e.kind == TypedInputEvent::Kind::Key) {
-            ImGui_ImplGlfw_KeyCallback(window, e.key, e.scancode, e.action, e.mods);
-        } else {
-            ImGui_ImplGlfw_CharCallback(window, e.codepoint);
+// The coming frame's share of the window's input, handed to the platform backend as GLFW would.
+void hand_over_window_input(GLFWwindow* window, const ControlRoomUI& ui) {
+    const WindowInputState state = window_input_state_between_frames(ui.terminal.focus_arriving);
+    g_window_input.hand_over_frame(state, [window](const WindowInputEvent& e) {
+        switch (e.kind) {
+            case WindowInputEvent::Kind::Key:
+                ImGui_ImplGlfw_KeyCallback(window, e.key, e.scancode, e.action, e.mods);
+                break;
+            case WindowInputEvent::Kind::Character:
+                ImGui_ImplGlfw_CharCallback(window, e.codepoint);
+                break;
+            case WindowInputEvent::Kind::Wheel: {
+                ImGuiIO& io = ImGui::GetIO();
+                io.MouseWheelH += e.x;
+                io.MouseWheel += e.y;
+                break;
+            }
+            case WindowInputEvent::Kind::MouseMove:
+            case WindowInputEvent::Kind::MouseButton:
+                break;   // levels, put into the library by begin_frame
         }
     });
 }
@@ -267,9 +309,9 @@ struct Pacing {
     int frames_since_input = 0;
     int64_t events_seen = 0;
 
-    // Typed input still waiting in the queue asks for frames as new input does.
+    // Input still waiting in the queue asks for frames as new input does.
     void note_input() {
-        if (g_input_events != events_seen || !g_typed_input.empty()) {
+        if (g_input_events != events_seen || !g_window_input.empty()) {
             events_seen = g_input_events;
             frames_since_input = 0;
         }
@@ -335,7 +377,7 @@ void start_interface_library(GLFWwindow* window) {
     reserve_sprite_sheet(ImGui::GetIO().Fonts);
     install_input_counters(window);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    install_typed_input_queue(window);
+    install_window_input_queue(window);
     ImGui_ImplOpenGL3_Init("#version 130");
 }
 
@@ -371,7 +413,7 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
             shell.frame.seconds = double(shell.frame.frames_drawn) * double(dt);
         }
 
-        hand_over_typed_input(shell.window, ui);
+        hand_over_window_input(shell.window, ui);
         begin_frame(shell);
         ui.update_and_render(std::min(dt, 0.1f), width, height);
         apply_fullscreen_request(shell.window, ui, geometry);
@@ -382,8 +424,9 @@ void run_frame_loop(Shell& shell, ControlRoomUI& ui, WindowGeometry& geometry, C
         render_frame(ui, width, height);
         if (screenshot) {
             const std::string path = get_screenshot_filename(false);
-            const bool ok = capture_framebuffer_to_png(width, height, path);
-            report_capture(shell, ui, ok, path, "[F12] SCREENSHOT SAVED: ");
+            std::string reason;
+            const bool ok = capture_framebuffer_to_png(width, height, path, &reason);
+            report_capture(shell, ui, ok, path, "[F12] SCREENSHOT SAVED: ", reason);
         }
         glfwSwapBuffers(shell.window);
         previous = now;

@@ -146,6 +146,10 @@ struct TerrainMap {
     float sample_moisture(float x, float y) const;
     float sample_slope(float x, float y, float& grad_x, float& grad_y, float& slope) const;
     TileFeature sample_feature(int tx, int ty) const;
+    // The feature of a tile read from its chunk when the cache holds it, else sampled: the same
+    // value either way, and nothing is built (placement reads the ground around a site so, which
+    // may lie far from any chunk the map or the chart needs).
+    TileFeature tile_feature(int tx, int ty) const;
     TerrainAffinity feature_affinity(TileFeature feature) const;
     static const char* feature_name(TileFeature feature);
 
@@ -188,6 +192,10 @@ struct TerrainMap {
     // The chunk of a tile about to be charted or put in sight: built when the chart may still
     // take a new chunk, else the one in the cache or none (nothing there can leave the fog).
     TerrainChunk* chunk_to_chart(int cx, int cy);
+    // Builds side by side the chunks the cache lacks that charting these runs of tiles in turn
+    // (three numbers a run: its row, first and last tile) would take in, only as many as the
+    // chart may still take; the chunk_to_chart calls of that pass then build none.
+    void build_chunks_to_chart(const std::vector<int32_t>& runs);
     void clear_active_los();
     int reveal_circle(float cx, float cy, float radius, bool active, TileFeature* found = nullptr,
                       int* fx = nullptr, int* fy = nullptr);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "terrain.h"
 
@@ -31,6 +32,34 @@ inline bool is_notable(uint8_t feature) {
 inline ExploredTile chunk_tile(const TerrainChunk& chunk, int c, int r) {
     return {int(uint32_t(chunk.cx) * uint32_t(N) + uint32_t(c)), int(uint32_t(chunk.cy) * uint32_t(N) + uint32_t(r))};
 }
+
+// The chunks a pass of charting takes in, in the order it reaches them, worked out ahead so that
+// those the cache lacks can be built side by side first. A chunk with nothing charted yet becomes
+// one more charted chunk when the pass reaches it; once the chart holds its most chunks the pass
+// takes in no other, so no other needs building.
+struct ChartPlan {
+    const TerrainMap& map;
+    size_t room;
+    std::unordered_set<uint64_t> taken;
+    std::vector<uint64_t> missing;   // chunks taken in that the cache lacks, in order
+    uint64_t last_key = 0;
+    bool have_last = false;
+
+    explicit ChartPlan(const TerrainMap& m)
+        : map(m),
+          room(m.may_chart_new_chunk() ? static_cast<size_t>(TerrainMap::MAX_CHARTED_CHUNKS - m.charted_chunks) : 0) {}
+    bool full() const { return taken.size() >= room; }
+    // The pass reaches a tile of chunk `key`.
+    void reach(uint64_t key) {
+        if (have_last && key == last_key) return;
+        last_key = key;
+        have_last = true;
+        if (full()) return;
+        const auto it = map.chunks.find(key);
+        if (it != map.chunks.end() && it->second.charted > 0) return;   // charted already
+        if (taken.insert(key).second && it == map.chunks.end()) missing.push_back(key);
+    }
+};
 
 }  // namespace
 
@@ -158,33 +187,38 @@ void TerrainMap::import_explored_tiles(const std::vector<ExploredTile>& tiles) {
     auto within = [](int tx, int ty) {
         return tx >= -IMPORT_TILE_LIMIT && tx <= IMPORT_TILE_LIMIT && ty >= -IMPORT_TILE_LIMIT && ty <= IMPORT_TILE_LIMIT;
     };
-    // The chunks the tiles need that the cache lacks are placed first and built together (a
-    // loaded game charts hundreds of them at once).
-    std::vector<uint64_t> keys;
-    uint64_t last_key = 0;
-    bool have_last = false;
+    // The chunks the tiles need that the cache lacks are built together first (a loaded game
+    // charts hundreds of them at once), and only those the chart can still take: a returning
+    // party may bring a journal spread over thousands of chunks past a full chart.
+    ChartPlan plan(*this);
     for (const auto& [tx, ty] : tiles) {
-        if (!within(tx, ty)) continue;
-        int cx, cy, lx, ly;
-        tile_to_chunk(tx, ty, cx, cy, lx, ly);
-        const uint64_t key = chunk_key(cx, cy);
-        if (have_last && key == last_key) continue;
-        last_key = key;
-        have_last = true;
-        if (chunks.find(key) == chunks.end()) keys.push_back(key);
+        if (plan.full()) break;
+        if (within(tx, ty)) plan.reach(chunk_key(tx >> 4, ty >> 4));
     }
-    build_missing_chunks(keys);
+    build_missing_chunks(plan.missing);
 
     TerrainChunk* chunk = nullptr;
     for (const auto& [tx, ty] : tiles) {
         if (!within(tx, ty)) continue;
         int cx, cy, lx, ly;
         tile_to_chunk(tx, ty, cx, cy, lx, ly);
-        if (!chunk || chunk->cx != cx || chunk->cy != cy) chunk = &get_chunk(cx, cy);
+        if (!chunk || chunk->cx != cx || chunk->cy != cy) {
+            chunk = chunk_to_chart(cx, cy);
+            if (!chunk) continue;   // the chart is full and holds nothing here
+        }
         chunk->touched = 1;
         uint8_t& v = chunk->vis[ly][lx];
         if (v == 0) chart_tile(*chunk, v, 1);
     }
+}
+
+void TerrainMap::build_chunks_to_chart(const std::vector<int32_t>& runs) {
+    ChartPlan plan(*this);
+    for (size_t k = 0; k + 2 < runs.size() && !plan.full(); k += 3) {
+        const int cy = runs[k] >> 4;
+        for (int cx = runs[k + 1] >> 4; cx <= runs[k + 2] >> 4; ++cx) plan.reach(chunk_key(cx, cy));
+    }
+    build_missing_chunks(plan.missing);
 }
 
 TerrainChunk* TerrainMap::chunk_to_chart(int cx, int cy) {

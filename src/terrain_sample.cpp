@@ -385,6 +385,13 @@ TileFeature TerrainMap::sample_feature(int tx, int ty) const {
     return classify(t, tx, ty, seed);
 }
 
+TileFeature TerrainMap::tile_feature(int tx, int ty) const {
+    int cx, cy, lx, ly;
+    tile_to_chunk(tx, ty, cx, cy, lx, ly);
+    const auto it = chunks.find(chunk_key(cx, cy));
+    return it == chunks.end() ? sample_feature(tx, ty) : TileFeature(it->second.feature[ly][lx]);
+}
+
 namespace terrain_detail {
 
 void sample_chunk_tiles(const TerrainMap& map, int32_t tx0, int32_t ty0, float moisture[16][16],

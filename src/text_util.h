@@ -7,7 +7,7 @@
 //   3. leading-integer readers (the lookups' and the catalog's)
 //   3b. the console's number rule (one reader for every verb)
 //   4. UTF-8 safe cutting, control characters
-//   5. the EINTR-safe write loop
+//   5. the EINTR-safe write loop, the file-size limit's signal, the system's reason for a failure
 //   6. opening and reading regular files without waiting on pipes or devices
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,9 +256,40 @@ inline std::string without_controls(std::string_view s) {
 
 // ---- 5. the EINTR-safe write loop ----
 
+// A write past the process's file-size limit (`ulimit -f`) raises SIGXFSZ, whose default action
+// ends the process on the spot, work since the last save and all. Ignored, the same write fails
+// with EFBIG instead and the writer reports it like any other failure. Only the default action
+// is replaced: a handler the program installed, or an ignore it chose, is left as it is. The
+// disposition is the process's, so setting it from any thread (a background save's) covers all.
+inline void ignore_file_size_signal() {
+    struct sigaction current{};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+// The system's reason for an error number, as a player reads it ("No space left on device",
+// "Read-only file system", "Permission denied", "File too large"). Safe on any thread.
+inline std::string error_reason(int err) {
+    char buf[128] = {};
+    // strerror_r comes in two kinds: the GNU one answers the text, the POSIX one fills `buf`.
+    struct Pick {
+        static const char* text(const char* gnu, const char*) { return gnu; }
+        static const char* text(int posix, const char* b) { return posix == 0 ? b : nullptr; }
+    };
+    const char* t = Pick::text(::strerror_r(err, buf, sizeof buf), buf);
+    if (t && *t) return t;
+    return "error " + std::to_string(err);
+}
+
 // Writes all `n` bytes to the descriptor, retrying short and interrupted writes; false on any
-// failed write.
+// failed write, with errno telling why. A write past the file-size limit fails with EFBIG
+// rather than ending the process (ignore_file_size_signal).
 inline bool write_all(int fd, const void* data, size_t n) {
+    ignore_file_size_signal();
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);

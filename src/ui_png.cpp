@@ -72,7 +72,17 @@ bool encode_png_rgba(const uint8_t* pixels, int32_t width, int32_t height, std::
 
 // ---- writing ----
 
-bool write_file_replacing(const std::string& path, const uint8_t* data, size_t size) {
+namespace {
+
+// Gives the system's reason for `err` through `reason` (when asked for) and answers false.
+bool failed_with(std::string* reason, int err) {
+    if (reason) *reason = text::error_reason(err);
+    return false;
+}
+
+}  // namespace
+
+bool write_file_replacing(const std::string& path, const uint8_t* data, size_t size, std::string* reason) {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     static unsigned serial = 0;
@@ -86,30 +96,39 @@ bool write_file_replacing(const std::string& path, const uint8_t* data, size_t s
         name += suffix;
         tmp = (dir / name).string();
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return failed_with(reason, errno);
     }
-    if (fd < 0) return false;
-    const bool written = text::write_all(fd, data, size);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (fd < 0) return failed_with(reason, EEXIST);
+    int err = text::write_all(fd, data, size) ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(tmp.c_str());
-        return false;
+        return failed_with(reason, err);
     }
     return true;
 }
 
-bool write_framebuffer_png(const uint8_t* bottom_up_rgba, int32_t width, int32_t height, const std::string& path) {
-    if (width <= 0 || height <= 0 || !bottom_up_rgba) return false;
-    const fs::path target(path);
-    if (target.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
+bool write_framebuffer_png(const uint8_t* bottom_up_rgba, int32_t width, int32_t height, const std::string& path,
+                           std::string* reason) {
+    if (width <= 0 || height <= 0 || !bottom_up_rgba) {
+        if (reason) *reason = "nothing on screen to capture";
+        return false;
     }
+    const fs::path target(path);
+    std::error_code folder_error;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), folder_error);
     std::vector<uint8_t> top_down(size_t(width) * size_t(height) * 4);
     flip_rows_rgba(bottom_up_rgba, width, height, top_down.data());
     std::vector<uint8_t> png;
-    if (!encode_png_rgba(top_down.data(), width, height, png)) return false;
-    return write_file_replacing(path, png.data(), png.size());
+    if (!encode_png_rgba(top_down.data(), width, height, png)) {
+        if (reason) *reason = "the image could not be encoded";
+        return false;
+    }
+    if (write_file_replacing(path, png.data(), png.size(), reason)) return true;
+    // A folder that could not be made: its reason, not the open's "No such file or directory".
+    if (folder_error && reason) *reason = text::error_reason(folder_error.value());
+    return false;
 }
 
 }  // namespace colony

@@ -25,13 +25,14 @@ void flip_rows_rgba(const uint8_t* bottom_up, int32_t width, int32_t height, uin
 bool encode_png_rgba(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>& png);
 
 // Writes the bytes to a new temporary file beside `path` and renames it over `path`. A failed
-// open, a short write or a failed close removes the temporary file, leaves an older `path` as
-// it was, and answers false.
-bool write_file_replacing(const std::string& path, const uint8_t* data, size_t size);
+// open, write, close or rename removes the temporary file, leaves an older `path` as it was, and
+// answers false, with the system's reason in `reason` when given ("No space left on device").
+bool write_file_replacing(const std::string& path, const uint8_t* data, size_t size, std::string* reason = nullptr);
 
 // Everything of a capture after the read-back: a bottom-up RGBA framebuffer of width x height
 // to a PNG at `path` (its parent folders are created). False, and no file, for an empty size,
-// an encoding failure or a failed write.
-bool write_framebuffer_png(const uint8_t* bottom_up_rgba, int32_t width, int32_t height, const std::string& path);
+// an encoding failure or a failed write, with the reason in `reason` when given.
+bool write_framebuffer_png(const uint8_t* bottom_up_rgba, int32_t width, int32_t height, const std::string& path,
+                           std::string* reason = nullptr);
 
 }  // namespace colony

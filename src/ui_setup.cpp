@@ -9,13 +9,20 @@
 #include <imgui.h>
 
 #include "asset_pack.h"
+#include "text_util.h"
 
 namespace colony {
 
 void configure_interface_io(bool write_layout_file) {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
-    if (!write_layout_file) io.IniFilename = nullptr;
+    if (!write_layout_file) {
+        io.IniFilename = nullptr;
+        return;
+    }
+    // The library writes its layout file with stdio of its own, not through the game's write
+    // loop: past the file-size limit that write fails too, rather than ending the game.
+    text::ignore_file_size_signal();
 }
 
 float style_scale_for_content_scale(float x_scale, float y_scale) {

@@ -9,7 +9,8 @@ namespace colony {
 // The interface library's IO settings: keyboard navigation off. With it on, the arrow keys (which
 // pan the map) also moved the library's focus between buttons and Space or Enter then pressed the
 // focused one, so Space after an arrow changed the speed instead of pausing. Text fields, combos
-// and popups need none of it. No layout file is written by tests (`write_layout_file` false).
+// and popups need none of it. No layout file is written by tests (`write_layout_file` false);
+// where one is, a write of it past the file-size limit fails instead of ending the process.
 void configure_interface_io(bool write_layout_file);
 
 // The style scale of a window content scale: the mean of the two factors, at least 1.

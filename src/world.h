@@ -23,8 +23,9 @@
 //                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
 //   world_edit.cpp        placing, wiring, removing, upgrading, crews, finishing construction
-//   world_scouts.cpp      fog of war, scout parties
-//   world_tick.cpp        tick_hour, weather, ledger, histories
+//   world_scouts.cpp      fog of war, scout parties, the room in their journals
+//   world_tick.cpp        tick_hour, weather, ledger, histories, the readouts refreshed
+//                         between hours
 //   world_newgame.cpp     init, the reset shared by new games and loads, new games, starting colonies,
 //                         colonists
 //   world_save.cpp        save files: writing, listing, the file's limits and error texts
@@ -38,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -460,13 +462,21 @@ struct SaveCapture {
 
 // How many days the stores the colonists eat, drink and burn from will last at the present
 // population, work and weather with nothing added (ColonyWorld::supply_days, world_people.cpp):
-// the units the stores hold of each supply (whatever a unit's water or energy share) over what
-// the bodies draw of it a day. Fuel is NaN while nobody needs warming (no_supply_drawn).
+// each supply's stores emptied one after another in the order the colonists draw from them, each
+// spoiling at its own rate meanwhile, counted in the units the stores hold (whatever a unit's
+// water or energy share). A figure past kSupplyDaysShownMax (stores that last years, or a draw of
+// nothing) is held at kSupplyDaysBeyond; fuel is NaN while nobody needs warming (no_supply_drawn).
 struct SupplyDays {
     float water = 0.0f;
     float food = 0.0f;
     float fuel = 0.0f;
 };
+
+// The longest days of supply a readout shows as a number; anything longer is shown as
+// kSupplyDaysBeyondText days, and carried as kSupplyDaysBeyond.
+inline constexpr float kSupplyDaysShownMax = 999.0f;
+inline constexpr float kSupplyDaysBeyond = 1000.0f;
+inline constexpr const char* kSupplyDaysBeyondText = ">999";
 
 // What the living colonists draw of each supply an hour at their present work and surroundings,
 // summed colonist by colonist in the order of ColonyWorld::people, and whether anyone is alive
@@ -478,8 +488,22 @@ struct SupplyDraw {
     bool anyone = false;
 };
 
+// How the stores of one stock record spoil, as the days of supply reckon with them
+// (world_people.cpp): the share of its content a store loses each hour, the same as a rate of
+// decay an hour (-ln(1 - lost); NaN while the record is not met yet) and its inverse, and the
+// share of what its stores hold now that is left by the start of the reckoning's stretch.
+struct StoreSpoiling {
+    double lost = 0.0;
+    double rate = std::numeric_limits<double>::quiet_NaN();
+    double per_rate = 0.0;
+    double left = 1.0;
+};
+
 // Whether a days-of-supply figure stands for "nobody draws this now" rather than a number of days.
 inline bool no_supply_drawn(float days) { return days != days; }
+
+// Whether a days-of-supply figure lies past what a readout shows as a number.
+inline bool beyond_shown_supply_days(float days) { return days > kSupplyDaysShownMax; }
 
 // The living colonists by labour slot, counted beside a ColonyTally.
 using LabourCounts = std::array<int32_t, kLabourSlots>;
@@ -709,10 +733,11 @@ struct HourPlan {
     std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
     std::vector<int32_t> water_sites;        // colonists, in site order
     std::vector<int32_t> fuel_sites;
-    // What the ledger books, in site order over the built sites that are not removed: a role's pin
-    // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes
-    // the goods it is brought) and the stocks that hold a catalog good. Each says where its amount
-    // is and how it is booked, so that the ledger reads only the amount (and a carrier's good).
+    // What the ledger books, in site order over the built sites: a role's pin buffers that may
+    // hold a good (of a catalog good, or a carrier's first output, which takes the goods it is
+    // brought), unless the role is removed, and the stocks that hold a catalog good, removed ones
+    // too (the colonists still draw from them). Each says where its amount is and how it is
+    // booked, so that the ledger reads only the amount (and a carrier's good).
     enum class LedgerBook : uint8_t {
         TOTAL_ONLY,   // a buffer of a good no heading counts in buffers: only the goods held
         BUFFER,       // a buffer of a good that counts there: the goods held and the row's first lanes
@@ -776,6 +801,11 @@ struct HourlyCaches {
     // What the survivors of the last physiology step draw an hour (world_people.cpp): the hour's
     // days of supply read it rather than going over the colonists again.
     SupplyDraw hour_draw;
+    // Room for the days of supply to reckon how the stores of each stock record spoil, and the
+    // records met that do (world_people.cpp): filled afresh at every reckoning, kept only so that
+    // their storage is.
+    std::vector<StoreSpoiling> store_spoiling;
+    std::vector<int32_t> spoiling_met;
 
     // Technology milestones (world_tech.cpp): per tile feature, a charted tile of it once one is
     // known, checked again by a single lookup; while none is known, the fog is searched again only
@@ -892,10 +922,14 @@ struct ColonyWorld {
     uint32_t flow_stride = 0;
     uint32_t packet_pool_garbage = 0;   // places of the pool no route holds any more
     // Whether the log told that the goods on the way reached the most consignments a save file
-    // holds (no route sends more until some arrive), and that the colony holds the most routes a
-    // save file holds (no new route is made): each is told once a game.
+    // holds (no route sends more until some arrive), that the colony holds the most routes a save
+    // file holds (no new route is made), that it holds the most sites (no new site is placed), and
+    // that a scout party's journal had no room left within the journal tiles a save file holds
+    // (journal_room): each is told once a game; every new game and load starts them afresh.
     bool transit_full_told = false;
     bool routes_full_told = false;
+    bool sites_full_told = false;
+    bool journals_full_told = false;
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
     std::vector<SurveyBenchmark> benchmarks;
@@ -958,6 +992,11 @@ struct ColonyWorld {
     // The ledger with the goods in transit already summed (the routes step's sum, in route order).
     void update_global_ledger(double in_transit);
     void reset_histories();
+    // The readouts worked out again now, after a change made outside the hour (a click, a typed
+    // directive): the ledger, and the newest sample of every history row (the days of supply
+    // among them) rewritten from the world as it stands. No time passes, no store is drawn and
+    // nothing is produced; right after an hour it changes nothing.
+    void refresh_readouts();
 
     // -- world_routes.cpp: signals, gates, goods in transit --
     void update_signals_and_gates();
@@ -980,7 +1019,7 @@ struct ColonyWorld {
     void recount_colonists();
     // What the screens show after a change made outside the hour (a click, a typed directive):
     // the statuses of the sites the change touched (refresh_site_statuses of those; no other
-    // site's), then recount_colonists. Moves no goods and feeds nobody.
+    // site's), then recount_colonists, then refresh_readouts. Moves no goods and feeds nobody.
     void refresh_outside_the_hour(std::span<const int32_t> touched = {});
     void refresh_outside_the_hour(int32_t touched) { refresh_outside_the_hour(std::span<const int32_t>(&touched, 1)); }
     // Writes a tally into the colony's counts and means (the sums over max(alive, 1)), and the
@@ -1038,6 +1077,12 @@ struct ColonyWorld {
     // Once the chart has held its most (TerrainMap::chart_full), says so in the log, once a game.
     void tell_if_chart_full();
     int32_t dispatch_scout(float x, float y, bool standing);
+    // How many more tiles a party's journal may take in: the journals of all parties together hold
+    // no more than a save file keeps, and each party keeps room for its share of that (the limit
+    // over the number of parties), so that one party far out cannot leave the others none. 0 for
+    // an index that names no party; a party with no room records no tiles until journals are
+    // debriefed at home (and the log says so once a game).
+    size_t journal_room(int32_t scout) const;
     // A party's orders, from the screens and the console alike; false (nothing changed) for an
     // index that names no party, or a position beyond the map's bound. Redirecting sends it to
     // chart (x, y) and come home; resuming sends it out on a leg of its own and keeps it out;
@@ -1047,7 +1092,10 @@ struct ColonyWorld {
     bool recall_scout(int32_t scout);
 
     // -- world_edit.cpp: placing, wiring and removing --
+    // -1 when the position lies beyond the map's bound or the colony holds the most sites a save
+    // file holds (sites_full; the log says so).
     int32_t place_site(EndpointRef endpoint, float x, float y, bool force);
+    bool sites_full() const;
     // Placement without its last step: the site made, moved off water, appended, crewed, named,
     // charted, logged and wired to its sources; no site or technology step after it.
     int32_t lay_out_site(EndpointRef endpoint, float x, float y, bool force);
@@ -1311,9 +1359,11 @@ inline std::span<const PinBuffer> ColonyWorld::outputs_of(int32_t site) const {
 // The second half of a save (world_save.cpp): `bytes` onto the disk as `path`, through a temporary
 // file beside it that is synced and then renamed over it, the folder synced after; the temporaries
 // that killed saves left in the folder are removed first. A failure leaves the previous file as it
-// was and gives "Cannot open file for writing: ", "Cannot write save file: " or "Cannot replace
-// save file: " and the path. It touches no world, so it may run on a worker while the game goes
-// on; one save of a given path at a time.
+// was, removes the temporary, and gives "Cannot open file for writing: ", "Cannot write save
+// file: " or "Cannot replace save file: ", the path, and the system's reason in brackets (a full
+// disk, a read-only folder, the file-size limit, which fails the write instead of ending the
+// process). It touches no world, so it may run on a worker while the game goes on; one save of a
+// given path at a time.
 bool write_save_file(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The file's bytes of a save taken by ColonyWorld::capture_save into `text` (emptied first, its

@@ -55,14 +55,10 @@ bool is_open_ground(TileFeature f) {
 
 int floor_int(float v) { return static_cast<int>(std::floor(v)); }
 
-// The feature of a tile, read from the terrain's chunk cache: the same value the sampler gives,
-// computed once per tile instead of once per question. The chunks around a new site are built
-// anyway when its surroundings are charted.
-TileFeature feature_at(TerrainMap& terrain, int tx, int ty) {
-    int cx = 0, cy = 0, lx = 0, ly = 0;
-    TerrainMap::tile_to_chunk(tx, ty, cx, cy, lx, ly);
-    return static_cast<TileFeature>(terrain.get_chunk(cx, cy).feature[ly][lx]);
-}
+// The feature of a tile: from the chunk cache where the map or the chart has built its chunk,
+// else sampled. No chunk is built for it, so that sites standing apart (a loaded file may spread
+// its thousands of sites over the land) cost the few tiles they read, not the chunks around them.
+TileFeature feature_at(const TerrainMap& terrain, int tx, int ty) { return terrain.tile_feature(tx, ty); }
 
 uint64_t pair_key(int from, int to) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
@@ -87,7 +83,7 @@ static void assign_to_crew(ColonyWorld& w, int site, Person& p) {
 
 // Moves a position off the water, unless the role is meant to stand in the river: to the centre of
 // the nearest open tile within 6 tiles in each axis, or nowhere when there is none.
-static void move_off_water(TerrainMap& terrain, const RoleSpec* role, bool is_source, float& x, float& y) {
+static void move_off_water(const TerrainMap& terrain, const RoleSpec* role, bool is_source, float& x, float& y) {
     bool may_move = !is_source;
     if (role && role->affinity == TerrainAffinity::RIVER &&
         (role->title.find("RIVER") != std::string::npos || role->title.find("WHEEL") != std::string::npos ||
@@ -209,6 +205,15 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
 
 int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool force) {
     if (!within_map_bound(x, y)) return -1;
+    // A save file holds so many sites at most: the colony places no more, so that it still saves.
+    if (sites_full()) {
+        if (!sites_full_told) {
+            sites_full_told = true;
+            push_log(2, -1, "SITE REGISTER FULL: the colony holds " + std::to_string(sites.size()) +
+                                " sites, the most a save file keeps; no new site will be placed.");
+        }
+        return -1;
+    }
 
     const int ci = endpoint.index;
     const RoleSpec* role = nullptr;
@@ -287,6 +292,8 @@ int32_t ColonyWorld::place_site(EndpointRef endpoint, float x, float y, bool for
 int32_t ColonyWorld::place_site_in_play(EndpointRef endpoint, float x, float y, bool force) {
     return show_placed(*this, lay_out_site(endpoint, x, y, force), false);
 }
+
+bool ColonyWorld::sites_full() const { return sites.size() >= save_limits::max_of(save_limits::Kind::SITE); }
 
 // ---- 3. Wiring routes ----
 

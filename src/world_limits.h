@@ -8,10 +8,14 @@
 //   4. the refusal texts that name a limit
 //
 // The numbers were set by loading a file at every limit at once (bench/bench_world_save.cpp,
-// BM_LoadFileAtEveryLimit): it loads in under two seconds and one gigabyte on the eight-core
-// machine the game is built on, and each limit lies ten to forty times above what the grown
-// colony of the benchmarks reaches (1,008 sites, 1,573 routes, 1,188 colonists, 2,880
-// consignments, 178,517 charted tiles in 777 chunks).
+// BM_LoadFileAtEveryLimit): it loads in 1.5 to 4 seconds (the eight-core machine the game is
+// built on is shared, and the seconds vary with its load) at a peak of some 280 MB, and each limit
+// lies ten to forty times above what the grown colony of the benchmarks reaches (1,008 sites,
+// 1,573 routes, 1,188 colonists, 2,880 consignments, 178,517 charted tiles in 777 chunks). Files at
+// every limit laid out to cost more (BM_LoadFileAtEveryLimitSpreadApart: sites, charted tiles and
+// journals each spread a chunk apart, parties home to debrief or out seeing as far as a file lets
+// them, sight reaching the land in another order than the file lists it) load within about 1.3
+// times its time and memory, and their first hour takes under half a second.
 
 #include <array>
 #include <cstddef>
@@ -55,9 +59,10 @@ inline constexpr uint64_t max_of(Kind k) { return kind_info(k).max; }
 // a file may chart tiles in at most this many chunks (the charted-tile limit, packed densely).
 // Play charts no more than a file holds: the terrain's chart stops at both limits
 // (TerrainMap::MAX_CHARTED_TILES and MAX_CHARTED_CHUNKS, the same numbers), and the sight a
-// loaded game lays stops there too. The chunks a load builds besides are those its sites stand
-// on (at most 2 by 2 chunks a site, so bounded by the sites' number) and those their sight
-// covers within the chart's limits.
+// loaded game lays stops there too. These are the only chunks a load builds: sites read the ground
+// they stand on without building its chunks, the sight builds only the chunks it charts, and a
+// party's journal past a full chart builds none. The map builds the chunks in view as it draws
+// them.
 inline constexpr uint64_t kMaxChartedChunks = 8192;
 
 // ---- 2. texts ----
@@ -91,8 +96,8 @@ inline constexpr uint64_t kTilesPerLine = 64;
 // record, the lines of charted and journal tiles, and the magic, HEADER, LEDGER, TECH,
 // FOG_COUNT and END lines; with room for blank or unknown lines, which the loader skips.
 inline constexpr uint64_t lines_at_every_limit() {
-    // SITE, SITE_IN, SITE_OUT, SITE_OUT_GOOD, SITE_HOUR, SITE_CREW
-    const uint64_t site_lines = 6 * max_of(Kind::SITE);
+    // SITE, SITE_IN, SITE_OUT, SITE_OUT_GOOD, SITE_HOUR, SITE_EFFECTS, SITE_CREW
+    const uint64_t site_lines = 7 * max_of(Kind::SITE);
     const uint64_t records = max_of(Kind::ROUTE) + max_of(Kind::PACKET) + max_of(Kind::PERSON) +
                              max_of(Kind::SCOUT) + max_of(Kind::BENCHMARK) + max_of(Kind::SITE_NAME) +
                              max_of(Kind::RULE) + max_of(Kind::ALIAS) + max_of(Kind::JOURNAL_MARK);

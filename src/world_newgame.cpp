@@ -206,6 +206,8 @@ void ColonyWorld::reset_game_state() {
     scouts.clear();
     benchmarks.clear();
     log.clear();
+    // The limits a save file sets are told again in the new game's log once it reaches them.
+    transit_full_told = routes_full_told = sites_full_told = journals_full_told = false;
     casualty_count = 0;
     birth_count = 0;
     deaths_by_cause.fill(0);

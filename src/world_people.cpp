@@ -287,7 +287,7 @@ void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out
             }
             tally.count_survivor(p);
             draw.anyone = true;
-            add_draw(draw, at);
+            if constexpr (!kImmortal) add_draw(draw, at);
         }
         stretch.empty_into(slots);
     }
@@ -299,9 +299,9 @@ void colonists_hour(ColonyWorld& w, const HourPlan& plan, ColonyTally& tally_out
 
 // Every living colonist in order (the order decides who finds the last food): work, then
 // (immortal colonists are made whole instead) the hour's losses, food, water, warmth and
-// survival, drawing on the plan's supply lines; the survivors are tallied, and what they draw at
-// the work of this hour summed for the days of supply (nothing after this step in the hour
-// changes a survivor's work or its surroundings). Last the colony's counts and its loss.
+// survival, drawing on the plan's supply lines; the survivors are tallied, and what the mortal
+// ones draw at the work of this hour summed for the days of supply (nothing after this step in the
+// hour changes a survivor's work or its surroundings). Last the colony's counts and its loss.
 void ColonyWorld::update_people_physiology() {
     const HourPlan& plan = hour_plan();
     ColonyTally tally;
@@ -340,6 +340,7 @@ void ColonyWorld::recount_colonists() {
 void ColonyWorld::refresh_outside_the_hour(std::span<const int32_t> touched) {
     refresh_site_statuses(touched);
     recount_colonists();
+    refresh_readouts();
 }
 
 void ColonyWorld::record_colony_counts(const ColonyTally& t, const LabourCounts& slots) {
@@ -384,19 +385,115 @@ void ColonyWorld::check_colony_lost() {
 
 namespace {
 
-// The units the stores of one supply line hold, as the draws would find them.
-double units_held(const ColonyWorld& w, const std::vector<int32_t>& sites) {
-    double units = 0.0;
-    for (int32_t i : sites) {
-        const float stock = w.site_states[static_cast<size_t>(i)].stock;
-        if (stock > 0.01f) units += stock;
-    }
-    return units;
+// ln(1 + x) / x for x from 0 to 0.05, by its first terms (exact to within a few parts in a hundred
+// million), and e^-y for y from 0 on, by its first terms up to 0.1 (to within a few parts in ten
+// billion).
+double ln_1p_over(double x) { return 1.0 - x * (1.0 / 2 - x * (1.0 / 3 - x * (1.0 / 4 - x * (1.0 / 5)))); }
+double e_minus(double y) {
+    if (y >= 0.1) return std::exp(-y);
+    return 1.0 - y * (1.0 - y * (1.0 / 2 - y * (1.0 / 6 - y * (1.0 / 24 - y * (1.0 / 120 - y * (1.0 / 720))))));
 }
 
-float days_of(double units, double per_hour) {
-    if (!(per_hour > 0.0)) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(units / (24.0 * per_hour));
+// Above this, a store's own spoiling during its turn is reckoned with the logarithm itself; below
+// it, by the first terms of ln(1 + x).
+constexpr double kSmallTurn = 0.05;
+// The longest stretch of the reckoning, in units of the fastest spoiling met, over which the
+// shares left are carried to first order (e^-y as 1 - y) before they are worked out again.
+constexpr double kStretch = 0.01;
+
+// The days a supply line lasts a steady draw D, reckoned store by store in the order the
+// colonists draw from it, from the first that holds anything: the stores empty one after another,
+// and while one is drawn the stores behind it only spoil, each at its own rate, and hold that much
+// less once their turn comes. Infinite when nothing is drawn.
+//
+// A store that spoils empties so: each hour it first keeps the share q of what it holds and then
+// gives the draw, so after h hours it holds (S + D/k) q^h - D/k, k = 1 - q, which is 0 at
+// h = ln(1 + k S / D) / r, r = -ln q: worked out at once, whatever the hours. One that does not
+// spoil lasts S / D hours; one that spoils wholly in an hour gives nothing. A run of stores next
+// to one another that spoil alike empties as one store holding what they hold together would.
+// Each stock record's hourly loss is its daily rate over 24, never more than all a store holds,
+// read afresh from the catalog at every reckoning (as the production step reads it); only a built
+// store that is not removed spoils.
+//
+// The stores' turns follow one another, each starting where the last ended, so the reckoning is a
+// chain thousands of stores long in a large colony. It goes in stretches: at a stretch's start
+// every record met knows the share of its stores' content left by then (`left`, worked out
+// exactly); within the stretch a turn of t hours that starts s hours in lasts t (1 - r s), the
+// share left carried to first order, which the stretch's length keeps exact to within a few parts
+// in a hundred thousand. So each turn adds one multiply-add to the chain.
+double days_line_lasts(ColonyWorld& w, const HourPlan& plan, const std::vector<int32_t>& line, double draw) {
+    if (!(draw > 0.0)) return std::numeric_limits<double>::infinity();
+    std::vector<StoreSpoiling>& room = w.caches.store_spoiling;
+    room.assign(w.catalog.stocks.size(), StoreSpoiling{});
+    StoreSpoiling* const records = room.data();
+    std::vector<int32_t>& met = w.caches.spoiling_met;   // the records met that spoil
+    met.clear();
+    double fastest = 0.0;                                // the fastest rate among them
+    const double per_draw = 1.0 / draw;
+    double start = 0.0;    // the hours at the stretch's start
+    double into = 0.0;     // the hours into the stretch
+    auto new_stretch = [&] {
+        for (int32_t r : met) records[r].left *= e_minus(records[r].rate * into);
+        start += into;
+        into = 0.0;
+    };
+    int32_t run_record = -1;   // of the stores of the run: -1 for stores that do not spoil
+    double run_held = 0.0;     // what they hold now; 0 while no run is open
+    auto close_run = [&] {
+        if (run_record < 0) {
+            into += run_held * per_draw;
+        } else if (const StoreSpoiling& s = records[run_record]; s.lost < 1.0) {
+            const double x = s.lost * run_held * s.left * per_draw;
+            if (x < kSmallTurn) {
+                const double turn = x * ln_1p_over(x) * s.per_rate;
+                into = into * (1.0 - turn * s.rate) + turn;
+            } else {
+                new_stretch();
+                into = std::log1p(s.lost * run_held * s.left * per_draw) * s.per_rate;
+                new_stretch();
+            }
+        }
+        run_held = 0.0;
+        if (fastest * into > kStretch) new_stretch();
+    };
+    for (int32_t site : line) {
+        // A store holding 0.01 or less is passed by, as the draws pass it by.
+        const float stock = w.site_states[static_cast<size_t>(site)].stock;
+        if (!(stock > 0.01f)) continue;
+        const HourPlan::Site& e = plan.sites[static_cast<size_t>(site)];
+        int32_t r = -1;
+        if (e.step == SiteStep::STOCK) {
+            StoreSpoiling& s = records[e.catalog_index];
+            if (s.rate != s.rate) {
+                const double per_day = w.catalog.stocks[static_cast<size_t>(e.catalog_index)].spoilage_per_day;
+                s.lost = per_day > 0.0 ? std::min(per_day / 24.0, 1.0) : 0.0;
+                s.rate = s.lost < 1.0 ? -std::log1p(-s.lost) : std::numeric_limits<double>::infinity();
+                s.per_rate = 1.0 / s.rate;
+                if (s.lost > 0.0 && s.lost < 1.0) {
+                    new_stretch();
+                    s.left = std::exp(-s.rate * start);
+                    met.push_back(e.catalog_index);
+                    fastest = std::max(fastest, s.rate);
+                }
+            }
+            if (s.lost > 0.0) r = e.catalog_index;
+        }
+        if (run_held > 0.0 && r != run_record) {
+            close_run();
+            // Past what a readout shows, the stores further down the line change nothing shown.
+            if (start + into > 24.0 * kSupplyDaysShownMax) return (start + into) / 24.0;
+        }
+        run_record = r;
+        run_held += stock;
+    }
+    if (run_held > 0.0) close_run();
+    return (start + into) / 24.0;
+}
+
+// The days as the readouts carry them: past kSupplyDaysShownMax (the stores last years, or
+// nothing draws on them) held at kSupplyDaysBeyond.
+float shown_days(double days) {
+    return days > kSupplyDaysShownMax ? kSupplyDaysBeyond : static_cast<float>(days);
 }
 
 }  // namespace
@@ -404,10 +501,11 @@ float days_of(double units, double per_hour) {
 // A body at workload P loses 0.65 P of hydration an hour and drinks once it is thirsty, each unit
 // it drinks giving back 85: over the hours it drinks 0.65 P / 85 units an hour (0.0065 at the idle
 // 0.85, some 0.16 a day); it eats 0.42 P / 110 units an hour the same way, and burns 0.04 of fuel
-// every hour its surroundings are below 2 degrees. The stores hold what the draws take from (the
-// built stock sites of each supply line). A colony with nobody alive is reckoned as one idle
-// colonist, as the ledger's other figures divide by one; while nobody needs warming, the fuel's
-// days are no number at all.
+// every hour its surroundings are below 2 degrees. Immortal colonists are kept whole and draw
+// nothing. The stores are those the draws take from (the built stock sites of each supply line,
+// removed ones too), each spoiling at its own rate while it waits its turn. A colony with nobody
+// alive is reckoned as one idle colonist, as the ledger's other figures divide by one; while
+// nobody needs warming, the fuel's days are no number at all.
 SupplyDays ColonyWorld::supply_days() {
     const HourPlan& plan = hour_plan();
     SupplyDraw draw;
@@ -415,7 +513,7 @@ SupplyDays ColonyWorld::supply_days() {
     for (const Person& p : people) {
         if (!p.alive) continue;
         draw.anyone = true;
-        add_draw(draw, workplace_of(work_sites, p));
+        if (!immortal_colonists) add_draw(draw, workplace_of(work_sites, p));
     }
     return supply_days(draw);
 }
@@ -429,9 +527,10 @@ SupplyDays ColonyWorld::supply_days(const SupplyDraw& colonists) {
         add_draw(draw, idle);
     }
     SupplyDays d;
-    d.water = days_of(units_held(*this, plan.water_sites), draw.water_per_hour);
-    d.food = days_of(units_held(*this, plan.food_sites), draw.food_per_hour);
-    d.fuel = days_of(units_held(*this, plan.fuel_sites), draw.fuel_per_hour);
+    d.water = shown_days(days_line_lasts(*this, plan, plan.water_sites, draw.water_per_hour));
+    d.food = shown_days(days_line_lasts(*this, plan, plan.food_sites, draw.food_per_hour));
+    d.fuel = draw.fuel_per_hour > 0.0 ? shown_days(days_line_lasts(*this, plan, plan.fuel_sites, draw.fuel_per_hour))
+                                      : std::numeric_limits<float>::quiet_NaN();
     return d;
 }
 

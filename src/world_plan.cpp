@@ -51,8 +51,9 @@ bool sight_revealed_alone(const SiteNode& s, float radius) {
            std::fabs(s.y) > 1.0e6f;
 }
 
-// What the ledger books of a built site that is not removed: a stock that holds a catalog good,
-// or a role's pin buffers of a catalog good and a carrier's first output (whatever it holds now).
+// What the ledger books of a built site: a stock that holds a catalog good (removed or not), or,
+// of a role that is not removed, its pin buffers of a catalog good and a carrier's first output
+// (whatever it holds now).
 // A buffer's good other than a carrier's is its pin's and stays with the structure.
 void plan_ledger_entries(const ColonyWorld& w, const CatalogFacts& facts, size_t site, int32_t stock_good,
                          HourPlan& p) {
@@ -133,7 +134,9 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
                 if (tags & PhysTag::SOLID_FUEL) p.fuel_sites.push_back(index);
             }
         }
-        if (s.built && !removed) plan_ledger_entries(w, facts, i, e.stock_good, p);
+        // A removed store still holds what the colonists draw and the spills bring: the ledger
+        // counts it as the days of supply do. A removed role's buffers count nowhere.
+        if (s.built && (!removed || s.kind == EndpointKind::STOCK)) plan_ledger_entries(w, facts, i, e.stock_good, p);
         e.shows_sight = shows_sight(w, s);
         if (e.shows_sight) {
             const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);

@@ -441,6 +441,19 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             o.end();
         }
         write_site_hour(w, index, o);
+        // What the consignments of the hour just gone brought (power, heat, tools), when any did:
+        // the hour's readouts read it (a crew's work and warmth, and with them the days of
+        // supply), so that a loaded game shows the hour as the saved one showed it. The next
+        // hour starts the effects afresh in either game.
+        const SiteState& st = w.state_of(index);
+        if (st.power_assist != 0.0f || st.heat_bonus != 0.0f || st.tool_multiplier != 1.0f) {
+            o.tag("SITE_EFFECTS");
+            o.i(s.id);
+            o.f(st.power_assist);
+            o.f(st.heat_bonus);
+            o.f(st.tool_multiplier);
+            o.end();
+        }
     }
     n.counts[Kind::SITE] = w.sites.size();
 }
@@ -708,6 +721,12 @@ int fsync_retrying(int fd) {
     return r;
 }
 
+// A failed step of a save as the player reads it: what failed, the path, and the system's reason
+// in brackets ("Cannot write save file: saves/x.col (No space left on device)").
+std::string save_failure_text(const char* what, const std::string& path, int err) {
+    return what + path + " (" + text::error_reason(err) + ")";
+}
+
 }  // namespace
 
 bool ColonyWorld::capture_save(const std::string& path, SaveCapture& capture, std::string* error) const {
@@ -762,10 +781,16 @@ bool write_save_file(const std::string& path, std::string_view bytes, std::strin
     namespace fs = std::filesystem;
     // The game goes to a temporary file beside the target, which replaces the target only once
     // every byte is on the disk, so a failed save, a kill or a power cut leaves the previous file
-    // whole.
+    // whole. Each failure names its step, the path and the system's reason.
+    auto fail = [&](const char* what, int err) {
+        if (error) *error = save_failure_text(what, path, err);
+        return false;
+    };
     const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // A folder that cannot be made fails the open below; its own reason is the one to give (the
+    // open would only say that the folder is not there).
+    std::error_code folder_error;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), folder_error);
     const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     const std::string name = target.filename().string();
     if (name.size() > kMaxSaveNameBytes) {
@@ -775,30 +800,32 @@ bool write_save_file(const std::string& path, std::string_view bytes, std::strin
     remove_stale_temporaries(dir, name);
     std::string tmp_path;
     int fd = -1;
+    int open_errno = 0;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()),
                       g_temporary_serial.fetch_add(1, std::memory_order_relaxed) + 1);
         tmp_path = (fs::path(dir) / ("." + name + suffix)).string();
         fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        open_errno = fd < 0 ? errno : 0;
+        if (fd < 0 && open_errno != EEXIST) break;
     }
     if (fd < 0) {
-        if (error) *error = "Cannot open file for writing: " + path;
-        return false;
+        const bool folder_missing = open_errno == ENOENT || open_errno == ENOTDIR;
+        return fail("Cannot open file for writing: ", folder_error && folder_missing ? folder_error.value() : open_errno);
     }
-    const bool written = text::write_all(fd, bytes.data(), bytes.size()) && fsync_retrying(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+    int write_errno = 0;
+    if (!text::write_all(fd, bytes.data(), bytes.size()) || fsync_retrying(fd) != 0) write_errno = errno;
+    if (::close(fd) != 0 && write_errno == 0) write_errno = errno;
+    if (write_errno != 0) {
         ::unlink(tmp_path.c_str());
-        if (error) *error = "Cannot write save file: " + path;
-        return false;
+        return fail("Cannot write save file: ", write_errno);
     }
     if (const SaveRenameProbe probe = g_rename_probe.load(std::memory_order_acquire)) probe(tmp_path);
     if (std::rename(tmp_path.c_str(), path.c_str()) != 0) {
+        const int rename_errno = errno;
         ::unlink(tmp_path.c_str());
-        if (error) *error = "Cannot replace save file: " + path;
-        return false;
+        return fail("Cannot replace save file: ", rename_errno);
     }
     sync_folder(dir);
     return true;

@@ -223,6 +223,14 @@ struct PendingMode {
     }
 };
 
+// What the last hour's consignments brought a site (a SITE_EFFECTS record).
+struct HourEffects {
+    int32_t site = -1;
+    float power_assist = 0.0f;
+    float heat_bonus = 0.0f;
+    float tool_multiplier = 1.0f;
+};
+
 // Source sites by square cells of the reach within which they raise a new role's yield, so that
 // a site's nearby sources are found without passing over every site.
 struct SourceGrid {
@@ -257,13 +265,13 @@ struct Loader {
     std::vector<ExploredTile> fog;
     SourceGrid sources;
     std::vector<int32_t> nearby;
-    std::string_view body;               // the records, for the look ahead at the sites
     // The chunks of the file's charted tiles, each counted once, so that a file cannot make the
-    // load build chunks without end (those around its sites are bounded by the sites' number).
+    // load build chunks without end (its sites read the ground they stand on without building
+    // chunks, and their sight builds no more than the chart may still take).
     std::unordered_set<uint64_t> needed_chunks;
     uint64_t last_fog_chunk = ~0ull;
-    bool site_chunks_built = false;
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
+    std::vector<HourEffects> hour_effects;    // laid on once the load's signal step has run
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
     // The sites whose last hour the file shows (one flag a site), and the buffers as that hour
@@ -271,8 +279,8 @@ struct Loader {
     std::vector<uint8_t> hour_shown;
     std::vector<std::pair<int32_t, std::vector<float>>> found_buffers;
 
-    Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts, std::string_view records)
-        : w(staged), running_terrain(running), expected(counts), body(records) {}
+    Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts)
+        : w(staged), running_terrain(running), expected(counts) {}
 
     bool refuse(std::string text) {
         if (!refusal.refused()) refusal.text = std::move(text);
@@ -298,6 +306,7 @@ struct Loader {
     bool site_buffers(FieldCursor& c, bool inputs);
     bool site_out_goods(FieldCursor& c);
     bool site_hour(FieldCursor& c);
+    bool site_effects(FieldCursor& c);
     bool route(FieldCursor& c);
     bool packet(FieldCursor& c);
     bool person(FieldCursor& c);
@@ -317,7 +326,6 @@ struct Loader {
     }
     // Counts a chunk the file charts; false (and the file refused) past the chart's limit.
     bool need_chunk(uint64_t key);
-    void build_site_chunks();
     void add_placeholder_site();
     void fill_sites_up_to(uint64_t count);
     bool site_index(FieldCursor& c, int32_t& index);
@@ -327,33 +335,6 @@ bool Loader::need_chunk(uint64_t key) {
     if (!needed_chunks.insert(key).second || needed_chunks.size() <= kMaxChartedChunks) return true;
     return refuse("Save file charts too much land (more than " + number_text(kMaxChartedChunks) +
                   " chunks of 16 by 16 tiles): ");
-}
-
-// The chunks around every site of the file (its tile and the ground within three tiles, which
-// placement reads), built side by side before the first site is made, so that the sites are
-// placed without building a chunk each on the way. A site's ground spans at most 2 by 2 chunks,
-// so the sites' number bounds them: a site placed in play beyond a full chart stands on
-// uncharted land, and its game loads all the same.
-void Loader::build_site_chunks() {
-    site_chunks_built = true;
-    LineReader lines(body);
-    std::string_view line;
-    lines.next(line);  // the magic line
-    std::vector<uint64_t> keys;
-    while (lines.next(line)) {
-        FieldCursor c(line);
-        std::string_view tag;
-        int32_t id, kind, index;
-        float x = 0, y = 0;
-        if (!c.word_view(tag) || tag != "SITE") continue;
-        if (!(c.i32(id) && c.i32(kind) && c.i32(index) && c.f32_in(x, -kPositionLimit, kPositionLimit) &&
-              c.f32_in(y, -kPositionLimit, kPositionLimit)))
-            continue;
-        const int tx = static_cast<int>(std::floor(x)), ty = static_cast<int>(std::floor(y));
-        for (int cy = (ty - 3) >> 4; cy <= (ty + 3) >> 4; ++cy)
-            for (int cx = (tx - 3) >> 4; cx <= (tx + 3) >> 4; ++cx) keys.push_back(TerrainMap::chunk_key(cx, cy));
-    }
-    w.terrain.build_missing_chunks(keys);
 }
 
 bool Loader::record(std::string_view tag, FieldCursor& c) {
@@ -375,6 +356,7 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_OUT") return site_buffers(c, false);
     if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
     if (tag == "SITE_HOUR") return site_hour(c);
+    if (tag == "SITE_EFFECTS") return site_effects(c);
     if (tag == "ROUTE") return route(c);
     if (tag == "PACKET") return packet(c);
     if (tag == "PERSON") return person(c);
@@ -512,7 +494,6 @@ bool Loader::site(FieldCursor& c) {
         static_cast<uint64_t>(id) < expected[Kind::SITE])
         fill_sites_up_to(static_cast<uint64_t>(id));
     if (!count(Kind::SITE)) return false;
-    if (!site_chunks_built) build_site_chunks();
 
     const int32_t kinds[3] = {static_cast<int32_t>(w.catalog.roles.size()), static_cast<int32_t>(w.catalog.stocks.size()),
                               static_cast<int32_t>(w.catalog.envs.size())};
@@ -628,6 +609,17 @@ void show_site_hours(ColonyWorld& w, const Loader& loader, std::vector<int32_t>&
     unshown.clear();
     for (size_t i = 0; i < w.sites.size(); ++i)
         if (i >= loader.hour_shown.size() || loader.hour_shown[i] == 0) unshown.push_back(static_cast<int32_t>(i));
+}
+
+// What the consignments of the hour just gone brought a site (power, heat, tools), as the file
+// keeps it; a line that cannot be read in full is left out.
+bool Loader::site_effects(FieldCursor& c) {
+    HourEffects e;
+    if (!site_index(c, e.site)) return true;
+    if (c.f32_in(e.power_assist, 0.0f, kAmountLimit) && c.f32_in(e.heat_bonus, 0.0f, kTemperatureLimit) &&
+        c.f32_in(e.tool_multiplier, 0.0f, kFactorLimit))
+        hour_effects.push_back(e);
+    return true;
 }
 
 bool Loader::route(FieldCursor& c) {
@@ -921,38 +913,6 @@ void resolve_route_modes(ColonyWorld& w, const std::vector<PendingMode>& pending
     });
 }
 
-// The chunks the sites' sight covers, built side by side before the sight step lays it (which
-// would build them one by one): those the cache lacks only as many as the chart may still take,
-// since the sight step charts no more (the rest of the sight falls on fog it leaves as it is).
-void build_sight_chunks(ColonyWorld& w) {
-    const TerrainMap& t = w.terrain;
-    const int32_t chunks_left = std::max(TerrainMap::MAX_CHARTED_CHUNKS - t.charted_chunks, 0);
-    const size_t room = t.explored_count < TerrainMap::MAX_CHARTED_TILES ? static_cast<size_t>(chunks_left) : 0;
-    std::unordered_set<uint64_t> fresh;   // keys the cache lacks, built here
-    std::vector<uint64_t> keys;
-    for (const SiteNode& s : w.sites) {
-        if (is_decommissioned(s) || w.is_inert(s) || (s.kind == EndpointKind::ROLE && s.crew.empty())) continue;
-        const float r = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
-        if (!(r > 0.0f) || !std::isfinite(s.x) || !std::isfinite(s.y)) continue;
-        // Every chunk within the disc's bounds whose tile centres come within its radius.
-        const int x0 = static_cast<int>(std::floor(s.x - r)) >> 4, x1 = static_cast<int>(std::floor(s.x + r)) >> 4;
-        const int y0 = static_cast<int>(std::floor(s.y - r)) >> 4, y1 = static_cast<int>(std::floor(s.y + r)) >> 4;
-        for (int cy = y0; cy <= y1; ++cy)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const float nx = std::clamp(s.x, cx * 16 + 0.5f, cx * 16 + 15.5f) - s.x;
-                const float ny = std::clamp(s.y, cy * 16 + 0.5f, cy * 16 + 15.5f) - s.y;
-                if (nx * nx + ny * ny > r * r) continue;
-                const uint64_t key = TerrainMap::chunk_key(cx, cy);
-                if (t.chunks.count(key) == 0 && !fresh.count(key)) {
-                    if (fresh.size() >= room) continue;
-                    fresh.insert(key);
-                }
-                keys.push_back(key);
-            }
-    }
-    w.terrain.build_missing_chunks(keys);
-}
-
 // The routes' profiles over the loaded terrain, as wiring works them out, side by side (each reads
 // the terrain and writes its own route only).
 void profile_routes(ColonyWorld& w) {
@@ -968,7 +928,8 @@ void profile_routes(ColonyWorld& w) {
 // moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved. The
 // statuses the file shows stand as saved; those of the sites `unshown` lists (every site of a file
 // written before files showed them) are worked out as the production step shows them.
-void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown) {
+void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown,
+                           const std::vector<HourEffects>& hour_effects) {
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -976,6 +937,16 @@ void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown) 
     w.update_fog_and_scouts();
     w.scouts.swap(parties);
     w.update_signals_and_gates();
+    // The gates as the signals set them, and what the last hour's consignments brought as the
+    // file keeps it: the statuses, counts and days below read it as the saved game did. The
+    // first hour starts every site's effects afresh, as it would have in the saved game.
+    for (const HourEffects& e : hour_effects) {
+        SiteState& st = w.state_of(e.site);
+        st.power_assist = e.power_assist;
+        st.heat_bonus = e.heat_bonus;
+        st.tool_multiplier = e.tool_multiplier;
+    }
+    w.caches.effects_afresh_version = 0;
     w.recount_colonists();
     w.check_colony_lost();
     if (unshown.size() == w.sites.size())
@@ -1017,15 +988,14 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
                 return fail({std::string("Save file has too many ") + info.what + " (more than " +
                              number_text(info.max) + "): "});
         }
-        Loader loader(*this, running_terrain, expected, body);
+        Loader loader(*this, running_terrain, expected);
         if (Refusal r = read_records(body, loader); r.refused()) return fail(r);
         loader.chart_collected_fog();
         resolve_route_modes(*this, loader.pending_modes);
         profile_routes(*this);
-        build_sight_chunks(*this);
         std::vector<int32_t> unshown;
         show_site_hours(*this, loader, unshown);
-        restore_derived_state(*this, unshown);
+        restore_derived_state(*this, unshown, loader.hour_effects);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});
@@ -1072,8 +1042,13 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     const bool weather_changed =
         weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
     keep_directive_settings_of(running);
-    // The weather of this hour follows the lock (and nothing but the clock besides).
-    if (weather_changed) update_weather();
+    // The weather of this hour follows the lock (and nothing but the clock besides), and what the
+    // screens read of it (the sites' warmth, the days of fuel) with it.
+    if (weather_changed) {
+        update_weather();
+        refresh_site_statuses();
+        refresh_outside_the_hour();
+    }
 }
 
 }  // namespace colony

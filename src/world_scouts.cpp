@@ -3,7 +3,7 @@
 // Sections:
 //   1. Helpers
 //   2. The hourly step's phases: travel, benchmarks, debriefing, the sight scan
-//   3. The hourly step
+//   3. The hourly step, and the room left in a party's journal
 //   4. Dispatching a party
 //   5. A party's orders
 #include <algorithm>
@@ -18,6 +18,7 @@
 #endif
 
 #include "world.h"
+#include "world_limits.h"
 
 namespace colony {
 
@@ -135,6 +136,7 @@ struct SightDisc {
 // to each tile, in the order of the runs (so chunks are built in the order the reveals of the
 // same discs would build them), and records what it laid as pieces of chunk rows.
 void lay_sight_runs(TerrainMap& t, const std::vector<int32_t>& runs, std::vector<HourlyCaches::SightPiece>& pieces) {
+    t.build_chunks_to_chart(runs);   // the chunks this sight charts for the first time, built together
     TerrainChunk* chunk = nullptr;
     for (size_t k = 0; k + 2 < runs.size(); k += 3) {
         const int ty = runs[k];
@@ -298,15 +300,24 @@ void lay_site_sight(ColonyWorld& w) {
 
 // ---- 2. The hourly step's phases ----
 
+// The survey marks all parties' journals hold.
+size_t journal_marks(const ColonyWorld& w) {
+    size_t n = 0;
+    for (const ScoutExpedition& sc : w.scouts) n += sc.journal_benchmarks.size();
+    return n;
+}
+
 // A party's arrival where it was going: out there it marks a survey benchmark (while the
-// colony's and the journals' marks stay within the limit) and turns for home.
+// colony's and its journal's marks stay within the colony's limit, and all journals' marks
+// within what a save file holds) and turns for home.
 void mark_benchmark_and_turn(ColonyWorld& w, ScoutExpedition& sc) {
     SurveyBenchmark bm;
     bm.x = sc.x;
     bm.y = sc.y;
     bm.value = w.terrain.sample_elevation_m(sc.x, sc.y);
     bm.label = benchmark_label(bm.value);
-    if (w.benchmarks.size() + sc.journal_benchmarks.size() <= kMaxBenchmarks - 1)
+    if (w.benchmarks.size() + sc.journal_benchmarks.size() <= kMaxBenchmarks - 1 &&
+        journal_marks(w) < save_limits::max_of(save_limits::Kind::JOURNAL_MARK))
         sc.journal_benchmarks.push_back(std::move(bm));
     sc.returning = true;
 }
@@ -473,9 +484,32 @@ struct ScanBand {
     }
 };
 
+// The tiles a scan may still put into its party's journal (ColonyWorld::journal_room), and
+// whether it saw a tile to record when none was left.
+struct JournalRoom {
+    size_t left = 0;
+    bool overflowed = false;
+    // The tiles of `fresh` (bit i for column i) that fit, west to east; the rest are seen and
+    // left out, to be recorded when the journals have room again.
+    uint32_t take(uint32_t fresh) {
+        const size_t n = static_cast<size_t>(std::popcount(fresh));
+        if (n <= left) {
+            left -= n;
+            return fresh;
+        }
+        overflowed = true;
+        uint32_t kept = 0;
+        for (; left > 0; --left, fresh &= fresh - 1u) kept |= fresh & (~fresh + 1u);
+        return kept;
+    }
+    bool spent() const { return overflowed && left == 0; }
+};
+
 // The tiles of run lo..hi of row ty still in the fog and not in the journal go into it and its
-// index, west to east: a chunk's row at a time, as masks of the row's sixteen tiles.
-void journal_row(ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition& p, int ty, int lo, int hi) {
+// index, west to east, as far as the room lasts: a chunk's row at a time, as masks of the row's
+// sixteen tiles.
+void journal_row(ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition& p, JournalRoom& room, int ty,
+                 int lo, int hi) {
     constexpr int N = TerrainChunk::SIZE;
     const int ky = ty >> 4, ly = ty & (N - 1);
     const int word = ly >> 2, shift = (ly & 3) * N;   // mark_tile's bit of (0, ly)
@@ -491,17 +525,33 @@ void journal_row(ScanBand& band, HourlyCaches::JournalIndex& ix, ScoutExpedition
             c.seen = it == ix.tiles.end() ? nullptr : &it->second;
         }
         const uint32_t seen = c.seen == nullptr ? 0u : static_cast<uint32_t>((*c.seen)[word] >> shift) & 0xFFFFu;
-        uint32_t fresh = fog & ~seen;
-        if (fresh == 0) continue;
+        uint32_t fresh = room.take(fog & ~seen);
+        if (fresh == 0) {
+            if (room.spent()) return;
+            continue;
+        }
         if (c.seen == nullptr) c.seen = &ix.tiles[TerrainMap::chunk_key(kx, ky)];
         (*c.seen)[word] |= uint64_t{fresh} << shift;
         for (; fresh != 0; fresh &= fresh - 1u) p.journal_tiles.emplace_back(kx * N + std::countr_zero(fresh), ty);
     }
 }
 
+// The log's line, once a game, when a party first sees tiles its journal has no room for.
+void tell_journals_full(ColonyWorld& w, const ScoutExpedition& p) {
+    if (w.journals_full_told) return;
+    w.journals_full_told = true;
+    size_t held = 0;
+    for (const ScoutExpedition& sc : w.scouts) held += sc.journal_tiles.size();
+    w.push_log(2, p.home_site,
+               "FIELD JOURNALS FULL: Scout [" + p.name + "] has no room left in its journal (the parties' journals hold " +
+                   std::to_string(held) + " tiles, and a save file keeps " +
+                   std::to_string(save_limits::max_of(save_limits::Kind::JOURNAL_TILE)) +
+                   " with a share for each party); it records no new tiles until journals are debriefed at home.");
+}
+
 // A party's sight scan: the uncharted tiles in view go into its journal, row by row, west to
-// east. A band of rows (one chunk row) whose chunks in view are all charted throughout holds
-// nothing for it and is passed over.
+// east, as far as the journal has room. A band of rows (one chunk row) whose chunks in view are
+// all charted throughout holds nothing for it and is passed over.
 void scan_into_journal(ColonyWorld& w, size_t i) {
     ScoutExpedition& p = w.scouts[i];
     const float e = w.terrain.sample_elevation_m(p.x, p.y);
@@ -519,18 +569,20 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
     d.bx = static_cast<int>(std::floor(p.x));
     d.by = static_cast<int>(std::floor(p.y));
     HourlyCaches::JournalIndex& ix = journal_index(w, i);
+    JournalRoom room{w.journal_room(static_cast<int32_t>(i))};
     ScanBand band{w.terrain, w.caches};
     band.kx_west = (d.bx - d.R) >> 4;
-    for (int ky = (d.by - d.R) >> 4; ky <= (d.by + d.R) >> 4; ++ky) {
+    for (int ky = (d.by - d.R) >> 4; ky <= (d.by + d.R) >> 4 && !room.spent(); ++ky) {
         const int ty0 = std::max(d.by - d.R, ky * N), ty1 = std::min(d.by + d.R, ky * N + N - 1);
         int kx0 = 0, kx1 = 0;
         d.columns(ty0, ty1, kx0, kx1);
         if (band.charted_throughout(kx0, kx1, ky)) continue;
-        for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int ty = ty0; ty <= ty1 && !room.spent(); ++ty) {
             int lo = 0, hi = 0;
-            if (d.row(ty, lo, hi)) journal_row(band, ix, p, ty, lo, hi);
+            if (d.row(ty, lo, hi)) journal_row(band, ix, p, room, ty, lo, hi);
         }
     }
+    if (room.overflowed) tell_journals_full(w, p);
     if (!p.journal_tiles.empty()) {
         ix.synced = p.journal_tiles.size();
         ix.first_key = tile_key(p.journal_tiles.front().first, p.journal_tiles.front().second);
@@ -540,7 +592,7 @@ void scan_into_journal(ColonyWorld& w, size_t i) {
 
 }  // namespace
 
-// ---- 3. The hourly step ----
+// ---- 3. The hourly step, and the room left in a party's journal ----
 
 // The sites' sight, then every party in order: its travel (a party that disbands is gone, and
 // the next one is handled in its place), then its sight scan; last the journal indexes of
@@ -565,6 +617,24 @@ void ColonyWorld::tell_if_chart_full() {
                         std::to_string(TerrainMap::MAX_CHARTED_TILES) + " tiles in " +
                         std::to_string(TerrainMap::MAX_CHARTED_CHUNKS) +
                         " chunks); no more land will be charted.");
+}
+
+size_t ColonyWorld::journal_room(int32_t scout) const {
+    if (scout < 0 || static_cast<size_t>(scout) >= scouts.size()) return 0;
+    const size_t limit = save_limits::max_of(save_limits::Kind::JOURNAL_TILE);
+    const size_t share = limit / scouts.size();
+    size_t held = 0, short_of_share = 0;   // all journals' tiles, and what the parties lack of their shares
+    for (const ScoutExpedition& sc : scouts) {
+        const size_t own = sc.journal_tiles.size();
+        held += own;
+        if (own < share) short_of_share += share - own;
+    }
+    if (held >= limit) return 0;
+    const size_t free = limit - held;
+    const size_t own = scouts[static_cast<size_t>(scout)].journal_tiles.size();
+    // Its own share's remainder, and what no party's share needs.
+    const size_t room = (own < share ? share - own : 0) + (free > short_of_share ? free - short_of_share : 0);
+    return std::min(room, free);
 }
 
 // ---- 4. Dispatching a party ----

@@ -1,10 +1,10 @@
-// The hourly tick: the clock, the order of the hourly steps, the weather and its forecast, the colony-wide ledger and the history rings.
+// The hourly tick: the clock, the order of the hourly steps, the weather and its forecast, the colony-wide ledger and the history rings, and the readouts worked out again between hours.
 //
 // Sections:
 //   1. The hourly tick
 //   2. Weather and the seven-day forecast
 //   3. The colony-wide ledger
-//   4. History rings
+//   4. History rings; the readouts refreshed outside the hour
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -293,7 +293,23 @@ void ColonyWorld::update_global_ledger(double in_transit) {
     in_transit_total = in_transit;
 }
 
-// ---- 4. History rings ----
+// ---- 4. History rings; the readouts refreshed outside the hour ----
+
+namespace {
+
+// The column of the newest samples, as the readouts find it.
+size_t newest_column(const ColonyWorld& w) {
+    return w.history_index >= 0 && w.history_index < kHistoryLength ? static_cast<size_t>(w.history_index) : 0;
+}
+
+}  // namespace
+
+void ColonyWorld::refresh_readouts() {
+    update_global_ledger();
+    const SupplyDays days = supply_days();
+    const size_t col = newest_column(*this);
+    for (int row = 0; row < kHistorySeriesCount; ++row) history[row][col] = history_sample(*this, days, row);
+}
 
 void ColonyWorld::reset_histories() {
     history_index = 0;

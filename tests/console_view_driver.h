@@ -6,7 +6,7 @@
 // full screen, the command centre while it is), with input injected as in the harness.
 // Sections:
 //   1. the driver: frames, keys, typing, clicks
-//   2. typed input as the window delivers it: queued, handed over a frame at a time as the shell does
+//   2. the window's input as the shell takes it: queued, handed over a frame at a time
 //   3. looking into the last frame: windows, their vertex colours, the text drawn
 
 #include <imgui.h>
@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "ui_harness.h"
-#include "ui_input_queue.h"
+#include "window_input.h"
 
 namespace colony::testing {
 
@@ -109,50 +109,16 @@ struct ConsoleViews {
     }
     std::string line() const { return std::string(t.input_buf); }
 
-    // ---- 2. typed input as the window delivers it ----
-    // The events of keys and characters queue as the shell's window callbacks queue them; each
-    // frame takes its share as the shell's frame does, and the share reaches the library as the
-    // platform backend hands it over (a key's state, the modifiers, the character).
-    TypedInputQueue window_input;
+    // ---- 2. the window's input as the shell takes it ----
+    // Keys, characters and the mouse queued in arrival order; each frame takes its share first
+    // (window_input.h).
+    WindowInput window_input{h, t, [this] { frame(); }};
 
-    void window_key(int key, int action = 1, int mods = 0) { window_input.push_key(key, 0, action, mods); }
-    // A key pressed and released at once, between two frames.
-    void window_tap(int key, int mods = 0) {
-        window_key(key, 1, mods);
-        window_key(key, 0, mods);
-    }
-    // Text typed as a keyboard types it: each character's key pressed, its character, the key
-    // released (the key codes of GLFW: a letter's capital, a digit or a sign its own code).
-    void window_type(std::string_view text) {
-        for (const char ch : text) {
-            const int c = static_cast<unsigned char>(ch);
-            const int key = (c >= 'a' && c <= 'z') ? c - 32 : (c >= 32 && c <= 96 ? c : -1);
-            window_key(key, 1);
-            window_input.push_character(static_cast<uint32_t>(c));
-            window_key(key, 0);
-        }
-    }
-    // One frame that takes its share of the queue first.
-    void window_frame() {
-        ImGui::SetCurrentContext(h.context);
-        const TypedInputState state = typed_input_state_between_frames(t.focus_arriving);
-        window_input.hand_over_frame(state, [this](const TypedInputEvent& e) {
-            ImGuiIO& io = ImGui::GetIO();
-            if (e.kind == TypedInputEvent::Kind::Character) {
-                io.AddInputCharacter(e.codepoint);
-            } else if (e.key >= 0 && e.key < IM_ARRAYSIZE(io.KeysDown) && e.action != 2) {
-                io.KeysDown[e.key] = e.action == 1;
-                h.sync_modifiers();
-            }
-        });
-        frame();
-    }
-    // Frames until the queue is empty and two more (a frame count of at most 1,000).
-    void window_frames_until_taken() {
-        for (int k = 0; k < 1000 && !window_input.empty(); ++k) window_frame();
-        window_frame();
-        window_frame();
-    }
+    void window_key(int key, int action = 1, int mods = 0) { window_input.key(key, action, mods); }
+    void window_tap(int key, int mods = 0) { window_input.tap(key, mods); }
+    void window_type(std::string_view text) { window_input.type(text); }
+    void window_frame() { window_input.frame(); }
+    void window_frames_until_taken() { window_input.frames_until_taken(); }
 };
 
 // ---- 3. looking into the last frame ----

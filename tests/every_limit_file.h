@@ -1,4 +1,4 @@
-// A save file that holds every kind of record at its limit, written as text: the benchmarks load it, and a test loads it and saves it again.
+// A save file that holds every kind of record at its limit, written as text, laid out the game's way or spread over the land: the benchmarks load it, and a test loads it and saves it again.
 #pragma once
 
 #include <array>
@@ -13,13 +13,43 @@
 
 namespace colony::testing {
 
+// Where a file at every limit puts its records on the land. The game's own way keeps everything on
+// and around one charted square; the other choices spread a kind of record as thinly as the
+// format lets it, so that each record reaches land of its own, or lay it where the land is reached
+// in another order than the file lists it.
+struct LimitFileLayout {
+    enum class Sites {
+        ON_THE_CHART,      // scattered over the charted square
+        APART,             // 32 tiles apart, each on a chunk's corner: its ground in four chunks of its own
+        CLOSE_NORTHWARD,   // 24 tiles apart, listed from the south while sight is laid from the north
+    };
+    enum class Fog {
+        PACKED,            // the charted tiles packed into the greatest number of chunks
+        ONE_A_CHUNK,       // one charted tile a chunk, in as many chunks as a file charts
+        NONE,              // nothing charted: the sites' sight charts what the chart takes
+    };
+    Sites sites = Sites::ON_THE_CHART;
+    Fog fog = Fog::PACKED;
+    bool journals_apart = false;   // every journal tile in a chunk of its own, far from anything charted
+    bool parties_home = false;     // every party home with its journal: the first hour debriefs them all
+    bool parties_far_sighted = false;   // out on uncharted land, apart, at the widest survey radius a file gives
+};
+
+// The places of records laid out apart, in tiles or chunks from the origin: the sites' grid
+// around it, the charted chunks east of it, the journals' chunks west of it.
+inline constexpr int kSitesGridSide = 142;                 // 142 x 142 places for 20,000 sites
+inline constexpr int kFogApartChunkX = 3000;               // 48,000 tiles east
+inline constexpr long long kJournalsApartChunkX = -5000;   // 80,000 tiles west
+inline constexpr long long kJournalsApartSide = 725;       // 725 x 725 chunks for 524,288 tiles
+
 // Writes a save file that holds every kind of record at its limit, each as costly to load as the
 // game's own records are: sites of every role of the catalog spread over the charted land (roles
 // among sources, so placement looks for sources that feed them), crews, names, routes between
 // sites of many kinds (each pair a connection to work out and a profile over the terrain), goods
 // in transit, scout parties with full journals, survey marks, rules and aliases with their texts at
-// the limit, and the charted tiles packed into the greatest number of chunks.
-inline std::string file_at_every_limit_text(const Catalog& catalog) {
+// the limit, and the charted tiles packed into the greatest number of chunks; or laid out
+// otherwise by `layout`.
+inline std::string file_at_every_limit_text(const Catalog& catalog, const LimitFileLayout& layout = {}) {
     using namespace save_limits;
     std::string out;
     out.reserve(128u << 20);
@@ -42,20 +72,30 @@ inline std::string file_at_every_limit_text(const Catalog& catalog) {
     line(buf);
     line("LEDGER\t1000\t500\t10\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0");
     line("TECH\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1");
-    const uint64_t fog = std::min<uint64_t>(max_of(Kind::FOG_TILE), uint64_t(side) * side * 256);
+    using Fog = LimitFileLayout::Fog;
+    using Sites = LimitFileLayout::Sites;
+    const uint64_t fog = layout.fog == Fog::NONE          ? 0
+                         : layout.fog == Fog::ONE_A_CHUNK ? chunks
+                                                          : std::min<uint64_t>(max_of(Kind::FOG_TILE), uint64_t(side) * side * 256);
     line("FOG_COUNT\t" + std::to_string(fog));
     {
         std::string l;
         uint64_t i = 0;
+        auto put = [&](int tx, int ty) {
+            if (i % kTilesPerLine == 0) l = "FOG";
+            std::snprintf(buf, sizeof buf, "\t%d,%d", tx, ty);
+            l += buf;
+            if (i % kTilesPerLine == kTilesPerLine - 1 || i + 1 == fog) line(l);
+        };
+        if (layout.fog == Fog::ONE_A_CHUNK) {
+            // A tile a chunk, in a square of chunks east of the sites.
+            for (; i < fog; ++i) put(16 * (kFogApartChunkX + static_cast<int>(i) % side) + 5,
+                                     16 * (static_cast<int>(i) / side - side / 2) + 7);
+        }
         for (int cy = 0; cy < side && i < fog; ++cy)
             for (int cx = 0; cx < side && i < fog; ++cx)
                 for (int r = 0; r < 16 && i < fog; ++r)
-                    for (int c = 0; c < 16 && i < fog; ++c, ++i) {
-                        if (i % kTilesPerLine == 0) l = "FOG";
-                        std::snprintf(buf, sizeof buf, "\t%d,%d", x0 + cx * 16 + c, y0 + cy * 16 + r);
-                        l += buf;
-                        if (i % kTilesPerLine == kTilesPerLine - 1 || i + 1 == fog) line(l);
-                    }
+                    for (int c = 0; c < 16 && i < fog; ++c, ++i) put(x0 + cx * 16 + c, y0 + cy * 16 + r);
         counts[static_cast<size_t>(Kind::FOG_TILE)] = fog;
     }
     // Sites: roles of every kind in turn, one in ten a stock, one in ten a source.
@@ -73,8 +113,19 @@ inline std::string file_at_every_limit_text(const Catalog& catalog) {
             index = static_cast<int>(i * 7 % catalog.roles.size());
             role_of_site[i] = index;
         }
-        const int x = x0 + static_cast<int>((i * 2654435761u) % static_cast<uint64_t>(tiles_side));
-        const int y = y0 + static_cast<int>((i * 40503u + i / 3) % static_cast<uint64_t>(tiles_side));
+        int x = x0 + static_cast<int>((i * 2654435761u) % static_cast<uint64_t>(tiles_side));
+        int y = y0 + static_cast<int>((i * 40503u + i / 3) % static_cast<uint64_t>(tiles_side));
+        const int column = static_cast<int>(i % kSitesGridSide) - kSitesGridSide / 2;
+        const int row = static_cast<int>(i / kSitesGridSide) - kSitesGridSide / 2;
+        if (layout.sites == Sites::APART) {
+            // On a chunk's corner, so that the ground placement reads around it (three tiles each
+            // way) lies in four chunks.
+            x = 32 * column;
+            y = 32 * row;
+        } else if (layout.sites == Sites::CLOSE_NORTHWARD) {
+            x = 24 * column;
+            y = -24 * row;
+        }
         std::snprintf(buf, sizeof buf, "SITE\t%llu\t%d\t%d\t%d.5\t%d.5\t1\t1\t1\t0.3\t0\t2\t%d\t0",
                       static_cast<unsigned long long>(i), kind, index, x, y, kind == 1 ? 500 : 0);
         line(buf);
@@ -128,15 +179,30 @@ inline std::string file_at_every_limit_text(const Catalog& catalog) {
     const uint64_t marks = max_of(Kind::JOURNAL_MARK);
     uint64_t tiles_written = 0, marks_written = 0;
     for (uint64_t i = 0; i < scouts; ++i) {
-        std::snprintf(buf, sizeof buf, "SCOUT\tSCT-%02llu\t0\t10\t10\t400\t400\t4\t0\t0\t1\t0\t12\t%llu\t-1",
-                      static_cast<unsigned long long>(i + 1), static_cast<unsigned long long>(i));
+        if (layout.parties_home)
+            std::snprintf(buf, sizeof buf, "SCOUT\tSCT-%02llu\t0\t4\t0\t400\t400\t4\t0\t1\t1\t0\t12\t%llu\t-1",
+                          static_cast<unsigned long long>(i + 1), static_cast<unsigned long long>(i));
+        else if (layout.parties_far_sighted)
+            std::snprintf(buf, sizeof buf, "SCOUT\tSCT-%02llu\t0\t%lld\t30000\t%lld\t30400\t4\t0\t0\t1\t0\t100\t%llu\t-1",
+                          static_cast<unsigned long long>(i + 1), -38000 + 300 * static_cast<long long>(i),
+                          -37600 + 300 * static_cast<long long>(i), static_cast<unsigned long long>(i));
+        else
+            std::snprintf(buf, sizeof buf, "SCOUT\tSCT-%02llu\t0\t10\t10\t400\t400\t4\t0\t0\t1\t0\t12\t%llu\t-1",
+                          static_cast<unsigned long long>(i + 1), static_cast<unsigned long long>(i));
         line(buf);
         const uint64_t mine = journal / scouts + (i < journal % scouts ? 1 : 0);
         std::string l;
         for (uint64_t t = 0; t < mine; ++t, ++tiles_written) {
             if (t % kTilesPerLine == 0) l = "SCOUT_FOG\t" + std::to_string(i);
-            std::snprintf(buf, sizeof buf, "\t%lld,%lld", static_cast<long long>(tiles_side + 10 + t % 900),
-                          static_cast<long long>(i * 3 + t / 900));
+            long long tx = tiles_side + 10 + static_cast<long long>(t % 900);
+            long long ty = static_cast<long long>(i * 3 + t / 900);
+            if (layout.journals_apart) {
+                // A chunk each, in a square of chunks west of the sites.
+                const long long k = static_cast<long long>(tiles_written);
+                tx = 16 * (kJournalsApartChunkX + k % kJournalsApartSide) + 3;
+                ty = 16 * (k / kJournalsApartSide - kJournalsApartSide / 2) + 3;
+            }
+            std::snprintf(buf, sizeof buf, "\t%lld,%lld", tx, ty);
             l += buf;
             if (t % kTilesPerLine == kTilesPerLine - 1 || t + 1 == mine) line(l);
         }

@@ -13,11 +13,15 @@ extern char** environ;
 
 namespace colony_test {
 
+// The pack writer's path: beside the test executable.
+inline std::string pack_tool_path() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelmaron-pack").string();
+}
+
 // Runs the pack writer with the given arguments and returns its exit status (-1 when it could not
 // be started or did not exit normally).
 inline int run_pack_tool(std::vector<std::string> args) {
-    const std::string tool =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quelmaron-pack").string();
+    const std::string tool = pack_tool_path();
     args.insert(args.begin(), tool);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -161,7 +161,7 @@ TEST(ColonyArchive, FailedSavesAndLoadsChangeNothingButTheToast) {
     std::ofstream("saves") << "a plain file where the folder should be";
     ASSERT_TRUE(click_drawn_text(h, "[SAVE COLONY]"));
     h.finish_saves();
-    EXPECT_EQ(h.ui->toast_text, "SAVE FAILED: Cannot open file for writing: saves/colony_save_1.col");
+    EXPECT_EQ(h.ui->toast_text, "SAVE FAILED: Cannot open file for writing: saves/colony_save_1.col (Not a directory)");
     EXPECT_TRUE(fs::is_regular_file("saves"));
     h.frame();
     EXPECT_TRUE(screen_has_text("No .col save files found yet."));

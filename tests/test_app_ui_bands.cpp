@@ -290,11 +290,12 @@ TEST(UiBands, NumbersOfAnySizeKeepTheirWidthAndTheButtonsStayOnTheBar) {
         const char* temp;
         const char* day;
         const char* pct;
+        const char* status;   // days past what is shown as a number read ">999d"
     } cases[] = {
-        {1e38f, ">999.9C", "[D+0:>999..>999C]", "(>999%)"},
-        {-1e38f, "<-999.9C", "[D+0:<-999..<-999C]", "(<-999%)"},
-        {nan, "--C", "[D+0:--..--C]", "(--%)"},
-        {inf, ">999.9C", "[D+0:>999..>999C]", "(>999%)"},
+        {1e38f, ">999.9C", "[D+0:>999..>999C]", "(>999%)", "| NOMINAL (Water >999d | Food >999d)"},
+        {-1e38f, "<-999.9C", "[D+0:<-999..<-999C]", "(<-999%)", "| WATER CRIT (<-999.0d)"},
+        {nan, "--C", "[D+0:--..--C]", "(--%)", "| NOMINAL (Water no need | Food no need)"},
+        {inf, ">999.9C", "[D+0:>999..>999C]", "(>999%)", "| NOMINAL (Water >999d | Food >999d)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.temp);
@@ -313,6 +314,7 @@ TEST(UiBands, NumbersOfAnySizeKeepTheirWidthAndTheButtonsStayOnTheBar) {
         EXPECT_TRUE(testing::screen_has_text(std::string("| ") + c.temp + " |"));
         EXPECT_TRUE(testing::screen_has_text(c.day));
         EXPECT_TRUE(testing::screen_has_text(c.pct));
+        EXPECT_TRUE(testing::screen_has_text(c.status)) << c.status;
 
         const auto compendium = testing::find_screen_texts("[C] COMPENDIUM");
         ASSERT_EQ(compendium.size(), 1u);

@@ -60,7 +60,7 @@ TEST(UiBottomStrip, LedgerNumbersAtTheLimitsKeepTheirFields) {
         w.history[static_cast<size_t>(row)][static_cast<size_t>(w.history_index)] = huge;
     const float one_line = ImGui::GetTextLineHeightWithSpacing();
     EXPECT_GE(spark_height(), ordinary - one_line - 0.5f);
-    EXPECT_TRUE(testing::screen_has_text("WATER: >9999999L (>9999.9d) | KCAL: >9999999k"));
+    EXPECT_TRUE(testing::screen_has_text("WATER: >9999999L (>999d) | KCAL: >9999999k (>999d)"));
 
     w.water_reserve_l = w.fuel_reserve = -huge;
     w.food_reserve_kcal = std::numeric_limits<float>::quiet_NaN();

@@ -1,8 +1,9 @@
-// The interface's frame: layout for window and font sizes, map <-> screen conversion, the toast and the capture flash, what each kind of frame draws.
+// The interface's frame: layout for window and font sizes, map <-> screen conversion, the toast and the capture flash, what each kind of frame draws, the library's layout file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "child_process.h"
 #include "ui_harness.h"
 
 namespace colony {
@@ -10,6 +11,33 @@ namespace {
 
 using testing::HarnessGame;
 using testing::UiHarness;
+
+// The game has the interface library write its layout file ("imgui.ini"), with stdio of its own:
+// under a file-size limit (`ulimit -f`) that write fails instead of ending the game.
+TEST(UiFrame, PastTheFileSizeLimitTheLayoutFileFailsAndTheGameLivesOn) {
+    testing::TempWorkDir cwd;
+    const colony_test::ChildOutcome child = colony_test::run_in_child([]() -> std::string {
+        if (!colony_test::limit_file_size_as_ulimit_does(16)) return "the file-size limit cannot be set";
+        ImGuiContext* context = ImGui::CreateContext();
+        configure_interface_io(true);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        ImGui::NewFrame();
+        ImGui::Begin("A window whose place the layout file keeps");
+        ImGui::End();
+        ImGui::EndFrame();
+        if (!io.IniFilename) return "no layout file is written";
+        ImGui::SaveIniSettingsToDisk(io.IniFilename);
+        ImGui::DestroyContext(context);
+        return "";
+    });
+    EXPECT_TRUE(child.ok()) << child.describe();
+}
 
 // Labels keep 511 bytes and are never cut inside a character, whatever the text put in.
 TEST(InterfaceLabels, LongTextIsCutBeforeTheSplitCharacter) {

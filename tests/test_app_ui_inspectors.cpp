@@ -480,6 +480,22 @@ TEST(ScoutInspector, RecallResumeCameraAndTerminal) {
     EXPECT_FALSE(h.ui->terminal.focus_input_requested);
 }
 
+// A party whose journal has no room left (the journals of all parties hold what a save file
+// keeps) says so on its card; with room again, the line goes.
+TEST(ScoutInspector, AFullJournalShowsOnTheCard) {
+    UiHarness h(HarnessGame::Sandbox);
+    const int32_t id = new_party(h);
+    const std::string line = "FIELD JOURNAL FULL: no new tiles noted until journals are debriefed at home";
+    EXPECT_FALSE(testing::screen_has_text(line));
+    std::vector<std::pair<int32_t, int32_t>>& journal = h.world.scouts[id].journal_tiles;
+    for (int32_t i = 0; h.world.journal_room(id) > 0; ++i) journal.emplace_back(-90000 + i % 4096, i / 4096);
+    h.frame();
+    EXPECT_TRUE(testing::screen_has_text(line));
+    journal.clear();
+    h.frame();
+    EXPECT_FALSE(testing::screen_has_text(line));
+}
+
 TEST(ScoutInspector, RenameLeadAndStaleParty) {
     UiHarness h(HarnessGame::Sandbox);
     const int32_t id = new_party(h);

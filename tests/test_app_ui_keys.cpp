@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui_harness.h"
+#include "window_input.h"
 
 namespace colony {
 namespace {
@@ -530,6 +531,165 @@ TEST(UiKeys, LettersTypedRightAfterReturnStayInTheDockedLine) {
     EXPECT_EQ(t.history, std::vector<std::string>{"help"});
     EXPECT_FALSE(h.ui->show_tech_tree || h.ui->show_compendium || h.ui->wiring_mode);
     EXPECT_TRUE(h.ui->paused);
+}
+
+// ---- the window's input in order, as the shell takes it ----
+
+// The interface's frames with the window's input taken a frame's share at a time, and after a
+// frame that asks for a clean-map capture what the shell does then: a frame of the map alone and
+// the frame with the capture's toast, both taking no input and no time. The shell clears the
+// screenshot request after each frame.
+struct ShellFrames {
+    UiHarness& h;
+    testing::WindowInput in;
+
+    explicit ShellFrames(UiHarness& harness) : h(harness), in(harness, harness.ui->terminal, [this] { frame(); }) {}
+
+    void frame() {
+        h.frame();
+        h.ui->screenshot_requested = false;
+        if (!h.ui->clean_map_capture_requested) return;
+        h.ui->clean_map_capture_requested = false;
+        h.ui->capturing_clean_map = true;
+        h.frame(0.0f);
+        h.ui->capturing_clean_map = false;
+        h.ui->show_toast("[F10] CLEAN MAP SAVED: screenshots/test.png", kToastSeconds);
+        h.frame(0.0f);
+    }
+};
+
+bool a_game_key_worked(const ControlRoomUI& ui) {
+    return ui.show_tech_tree || ui.show_compendium || ui.wiring_mode || ui.in_main_menu || ui.show_save_load;
+}
+
+// A click on PAUSE queued after a burst of lines (a slow frame, top speed): the lines run and the
+// letters typed before the click stay in the line, then the game pauses; no letter works a game
+// key (a click overtaking them took the keyboard from the line before its Return came).
+TEST(UiKeys, AClickLandsAfterTheKeysTypedBeforeIt) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->set_speed(1);
+    testing::ProbeScope probe;
+    ShellFrames f(h);
+    f.in.frames(2);
+    ASSERT_TRUE(probe.has("pause"));
+    const ImVec2 pause = probe.probe.items.at("pause").centre();
+    f.in.tap(keys::kEnter);
+    f.in.frames_until_taken();
+    ASSERT_TRUE(h.io().WantTextInput);
+
+    f.in.type("status");
+    f.in.tap(keys::kEnter);
+    f.in.type("help");
+    f.in.tap(keys::kEnter);
+    f.in.type("tec");
+    f.in.click(pause);
+    f.in.frames_until_taken();
+    EXPECT_EQ(h.ui->terminal.history, (std::vector<std::string>{"status", "help"}));
+    EXPECT_STREQ(h.ui->terminal.input_buf, "tec");
+    EXPECT_TRUE(h.ui->paused);
+    EXPECT_FALSE(a_game_key_worked(*h.ui));
+}
+
+// Escape leaves the docked line, and the game key tapped twice right after it, before the next
+// frame, is the game's both times: wiring goes on and off again. (The library reports the line
+// as being edited for one frame more, which took the first press; and a release and the next
+// press handed over in one frame left the key down, so the second was never seen.)
+TEST(UiKeys, AGameKeyTappedTwiceRightAfterEscapeLeftTheLineActsTwice) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->autosave_interval_hours = 0;
+    h.ui->paused = true;
+    ShellFrames f(h);
+    f.in.tap(keys::kEnter);
+    f.in.frames_until_taken();
+    ASSERT_TRUE(h.io().WantTextInput);
+    f.in.tap(keys::kEscape);
+    f.in.type("ee");
+    int flips = 0;
+    bool wiring = h.ui->wiring_mode;
+    for (int k = 0; k < 20; ++k) {
+        f.in.frame();
+        if (h.ui->wiring_mode != wiring) ++flips;
+        wiring = h.ui->wiring_mode;
+    }
+    EXPECT_EQ(flips, 2);
+    EXPECT_FALSE(h.ui->wiring_mode);
+    EXPECT_STREQ(h.ui->terminal.input_buf, "");
+}
+
+// F1 to the command centre and F1 back while typing: the docked line has the keyboard again, for
+// the letters typed at once and for those typed a second later; none works a game key. Escape,
+// which hands the keyboard back to the map, leaves the game keys working.
+TEST(UiKeys, TheDockedLineKeepsTheKeyboardAfterF1Twice) {
+    for (const int wait_frames : {0, 60}) {
+        SCOPED_TRACE(wait_frames);
+        UiHarness h(HarnessGame::Sandbox);
+        h.ui->autosave_interval_hours = 0;
+        h.ui->paused = true;
+        ShellFrames f(h);
+        f.in.tap(keys::kEnter);
+        f.in.frames_until_taken();
+        const float x0 = h.ui->camera_x, y0 = h.ui->camera_y;
+        f.in.type("st");
+        f.in.tap(keys::kF1);
+        f.in.type("at");
+        f.in.tap(keys::kF1);
+        if (wait_frames > 0) {
+            f.in.frames_until_taken();
+            f.in.frames(wait_frames);
+        }
+        f.in.type("us water");
+        f.in.tap(keys::kEnter);
+        f.in.frames_until_taken();
+        EXPECT_FALSE(h.ui->terminal.fullscreen);
+        EXPECT_EQ(h.ui->terminal.history, std::vector<std::string>{"status water"});
+        EXPECT_TRUE(h.ui->paused);
+        EXPECT_FALSE(a_game_key_worked(*h.ui));
+        EXPECT_FLOAT_EQ(h.ui->camera_x, x0);
+        EXPECT_FLOAT_EQ(h.ui->camera_y, y0);
+
+        f.in.tap(keys::kF1);
+        f.in.tap(keys::kEscape);
+        f.in.frames_until_taken();
+        ASSERT_FALSE(h.ui->terminal.fullscreen);
+        f.in.type(" ");
+        f.in.frames_until_taken();
+        EXPECT_FALSE(h.ui->paused);
+    }
+}
+
+// After a capture asked for by the line, in either view, the line keeps the keyboard: the next
+// line typed at once or a second later runs, and none of its letters works a game key (Space
+// would unpause the game). The frame of the map alone that a clean-map capture draws took the
+// keyboard the line had been given.
+TEST(UiKeys, TheLineKeepsTheKeyboardAfterACapture) {
+    for (const bool full_screen : {false, true}) {
+        for (const char* shot : {"shot clean", "shot ui"}) {
+            for (const int wait_frames : {0, 60}) {
+                SCOPED_TRACE(std::string(shot) + (full_screen ? " full screen, " : " docked, ") +
+                             std::to_string(wait_frames) + " frames later");
+                UiHarness h(HarnessGame::Sandbox);
+                h.ui->autosave_interval_hours = 0;
+                h.ui->paused = true;
+                ShellFrames f(h);
+                f.in.tap(full_screen ? keys::kF1 : keys::kEnter);
+                f.in.frames_until_taken();
+                f.in.type(shot);
+                f.in.tap(keys::kEnter);
+                if (wait_frames > 0) {
+                    f.in.frames_until_taken();
+                    f.in.frames(wait_frames);
+                }
+                f.in.type("status water");
+                f.in.tap(keys::kEnter);
+                f.in.frames_until_taken();
+                EXPECT_EQ(h.ui->terminal.history, (std::vector<std::string>{shot, "status water"}));
+                EXPECT_EQ(h.ui->terminal.fullscreen, full_screen);
+                EXPECT_TRUE(h.ui->paused);
+                EXPECT_FALSE(a_game_key_worked(*h.ui));
+            }
+        }
+    }
 }
 
 // ---- the map's mouse ----

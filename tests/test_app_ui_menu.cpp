@@ -107,6 +107,27 @@ TEST(MainMenu, EntriesOpenAndCloseTheirPages) {
     EXPECT_TRUE(h.ui->in_main_menu);
 }
 
+// A number typed into the colonist slider (Ctrl+click, then the digits) is held to the slider's
+// range like a drag, so a campaign never starts with more colonists than the form offers.
+TEST(MainMenu, AColonistCountTypedIntoTheSliderIsHeldToItsRange) {
+    UiHarness h(HarnessGame::Sandbox, false);
+    h.frame();
+    ASSERT_TRUE(click_drawn_text(h, "NEW GAME"));
+    ASSERT_TRUE(click_drawn_text(h, "CAMPAIGN: LANDFALL SURVIVAL"));
+    h.frames(2);
+    const std::vector<testing::TextHit> label = find_screen_texts("Starting Colonists");
+    ASSERT_EQ(label.size(), 1u);
+    h.key_down(keys::kLeftControl);
+    h.click(label[0].min.x - 30.0f, label[0].centre().y);   // on the slider, left of its label
+    h.key_up(keys::kLeftControl);
+    h.type("99999");
+    h.tap(keys::kEnter);
+    ASSERT_EQ(h.ui->new_game_colonists, 60);
+    ASSERT_TRUE(click_drawn_text(h, "[>> LAUNCH QUELMARON EXPEDITION <<]"));
+    EXPECT_EQ(h.world.mode, GameMode::CAMPAIGN);
+    EXPECT_EQ(h.world.people.size(), 60u);
+}
+
 TEST(MainMenu, NewExpeditionLaunchesTheChosenModeSeedAndColonists) {
     struct Case {
         int32_t mode;        // the form's mode: 0 campaign, 1 sandbox

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,7 +281,7 @@ TEST(UiPacing, AFailedAutosaveIsToastedAndLeavesThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     h.finish_saves();
-    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot write save file: saves/autosave.col");
+    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot write save file: saves/autosave.col (File too large)");
     EXPECT_FLOAT_EQ(h.ui->toast_timer, kToastSeconds);
     EXPECT_EQ(file_bytes(kAutosavePath), previous);
     std::vector<std::string> names;
@@ -295,13 +297,31 @@ TEST(UiPacing, AFailedAutosaveIsToastedAndLeavesThePreviousFile) {
     h.ui->run_paced_time(0.5f);
     EXPECT_EQ(h.ui->last_autosave_hour, start + 1);
     h.finish_saves();
-    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot open file for writing: saves/autosave.col");
+    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot open file for writing: saves/autosave.col (Not a directory)");
     // Not retried at the next hour, even with the real-time minimum over.
     h.ui->autosave_cooldown_s = 0.0f;
     h.ui->run_paced_time(0.5f);
     EXPECT_EQ(h.ui->last_autosave_hour, start + 1);
     EXPECT_FALSE(save_in_progress(*h.ui));
     EXPECT_EQ(file_bytes(kSavesFolder), "not a folder");
+}
+
+// A save whose writer ended by throwing (no memory left for the file's bytes) is toasted with why,
+// not with the file's name alone.
+TEST(UiPacing, ASaveWhoseWriterThrewIsToastedWithWhy) {
+    UiHarness h(HarnessGame::None);
+    PendingSave save;
+    save.write = std::make_shared<PendingSave::Write>();
+    save.write->path = kAutosavePath;
+    save.file_name = "autosave.col";
+    save.success_toast = "AUTOSAVED";
+    save.autosave = true;
+    save.job = start_background_job([] { throw std::bad_alloc(); });
+    save.job.wait();
+    h.ui->pending_saves.push_back(std::move(save));
+    report_finished_saves(*h.ui, 0.0f);
+    EXPECT_EQ(h.ui->toast_text, "AUTOSAVE FAILED: Cannot write save file: saves/autosave.col (not enough memory)");
+    EXPECT_FALSE(save_in_progress(*h.ui));
 }
 
 // ---- a kill in the middle of the background autosave ----

@@ -11,6 +11,8 @@
 
 #include "text_util.h"
 #include "ui_harness.h"
+#include "world_fixture.h"
+#include "world_limits.h"
 #include "world_fingerprint.h"
 
 namespace colony {
@@ -219,6 +221,19 @@ TEST(TileMenu, RefusedPositionsSayWhatWasRefusedAndSelectNothing) {
     EXPECT_EQ(h.world.scouts.size(), scouts);
     EXPECT_EQ(h.ui->toast_text, "SCOUT DISPATCH REFUSED: TILE " + label_of(beyond) + " LIES OUTSIDE THE MAP");
     EXPECT_FALSE(h.ui->tile_menu_open);
+
+    // A colony holding the most sites a save file keeps: a placement on good ground is refused,
+    // and the toast says why.
+    while (h.world.sites.size() < save_limits::max_of(save_limits::Kind::SITE))
+        testing::add_bare_site(h.world, EndpointKind::STOCK, 0, 9000.0f, 9000.0f);
+    h.world.mark_structure_changed();
+    open_menu_at(h, dry_charted_point(h.world));
+    ASSERT_TRUE(show_tab(h, "3. Stocks & Envs"));
+    set_filter(h, h.world.catalog.envs[0].code);
+    ASSERT_TRUE(click_text(h, "[ENV ~" + h.world.catalog.envs[0].code + "]"));
+    EXPECT_EQ(h.world.sites.size(), save_limits::max_of(save_limits::Kind::SITE));
+    EXPECT_EQ(h.ui->selected_node, -1);
+    EXPECT_EQ(h.ui->toast_text, "PLACEMENT REFUSED: THE COLONY HOLDS THE MOST SITES A SAVE FILE KEEPS");
 }
 
 TEST(TileMenu, TierLockedRolesShowOnlyWithAllTiers) {

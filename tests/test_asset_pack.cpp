@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "pack_tool.h"
 #include "temp_folder.h"
 
@@ -207,6 +208,29 @@ TEST_F(AssetPack, WriterRefusesBadEntriesAndWritesNothing) {
         EXPECT_FALSE(fs::exists(dir / "bad.pak")) << entry;
     }
     EXPECT_NE(run_pack_tool({"--key", "abcd", (dir / "bad.pak").string()}), 0);
+}
+
+// Under a file-size limit (`ulimit -f`) the writer's output would raise SIGXFSZ and end it with its
+// temporary file left behind: it fails instead, and an older pack of that name stays whole.
+TEST_F(AssetPack, WriterPastTheFileSizeLimitFailsAndKeepsTheOlderPack) {
+    const fs::path input = file("track", pattern(5000, 3));
+    const fs::path pack = dir / "game.pak";
+    spit(pack, {'o', 'l', 'd'});
+    const std::string tool = colony_test::pack_tool_path();
+    std::vector<std::string> args = {tool, "--key", kTestKeyHex, pack.string(), "audio/track.mp3=" + input.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const colony_test::ChildOutcome run = colony_test::run_in_child([&]() -> std::string {
+        if (!colony_test::limit_file_size_as_ulimit_does(1000)) return "the file-size limit cannot be set";
+        ::execv(tool.c_str(), argv.data());
+        return "the pack writer cannot be started";
+    });
+    EXPECT_TRUE(run.exited) << run.describe();
+    EXPECT_EQ(run.exit_code, 1) << run.describe();
+    EXPECT_EQ(slurp(pack), (Bytes{'o', 'l', 'd'}));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().rfind("game.pak.", 0), std::string::npos) << e.path();
 }
 
 // Every header fault fails the mount, closes the file and leaves the loose files in service.

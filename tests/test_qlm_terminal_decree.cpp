@@ -445,8 +445,11 @@ TEST(DecreeStores, WaterGoesWhereTheColonistsDrinkOrTheReplySaysItWasNotAdded) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const int32_t good = w.stock_good_of(w.sites[i]);
         if (w.sites[i].kind == EndpointKind::STOCK && w.is_valid_good(good) &&
-            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & PhysTag::POTABLE_HYDRATION))
+            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & PhysTag::POTABLE_HYDRATION)) {
+            // Emptied too: a removed store keeps what it holds, and the colonists drink it.
             w.remove_site(static_cast<int32_t>(i));
+            w.state_of(static_cast<int32_t>(i)).stock = 0.0f;
+        }
     }
     w.update_global_ledger();
     ASSERT_EQ(w.water_reserve_l, 0.0f);
@@ -712,6 +715,41 @@ TEST(DecreeCounts, ColonistsChangedOutsideTheHourAreCountedAtOnce) {
 
 // A save after directives keeps what the file holds (colonists, stores, tier, charted land);
 // the settings that are not in files (immortality, the locked weather) stay as they were.
+// What a directive changes shows at once on a paused game, with no hour passing and no store
+// drawn: the days of water after the stores change, the days of fuel after the air turns cold.
+TEST_F(DecreeConsole, TheDaysFollowADirectiveAtOnce) {
+    ui.paused = true;
+    for (int h = 0; h < 3; ++h) w.tick_hour();
+    const int32_t hours = w.hours_elapsed;
+    auto newest = [this](HistorySeries row) {
+        return w.history[static_cast<size_t>(row)][static_cast<size_t>(w.history_index)];
+    };
+    auto water_report = [this] { return run_line(t, "status water").at(1); };
+    const std::string in_stock = "[COMMODITY: POTABLE WATER] In-Stock: ";
+
+    t.execute("decree stock water 100000");
+    EXPECT_EQ(water_report(), in_stock + std::to_string(static_cast<int>(w.water_reserve_l)) +
+                                  " L | Buffer: >999 days remaining.");
+    t.execute("decree stock water -1e9");
+    EXPECT_EQ(water_report(), in_stock + "0 L | Buffer: 0 days remaining.");
+    t.execute("decree supplies");
+    const float water_days = newest(HistorySeries::WATER_DAYS);
+    EXPECT_GT(water_days, 100.0f);
+    EXPECT_EQ(water_days, w.supply_days().water);
+    EXPECT_EQ(water_report(), in_stock + "5000 L | Buffer: " + std::to_string(static_cast<int>(water_days)) +
+                                  " days remaining.");
+
+    // In the warm nobody burns fuel; at -20 degrees everyone does.
+    t.execute("decree temp 15");
+    ASSERT_TRUE(no_supply_drawn(newest(HistorySeries::FUEL_DAYS)));
+    t.execute("decree temp -20");
+    const float fuel_days = newest(HistorySeries::FUEL_DAYS);
+    EXPECT_FALSE(no_supply_drawn(fuel_days));
+    EXPECT_EQ(fuel_days, w.supply_days().fuel);
+    EXPECT_EQ(newest(HistorySeries::AIR_TEMP), -20.0f);
+    EXPECT_EQ(w.hours_elapsed, hours);
+}
+
 TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {
     for (const char* line : {"decree supplies", "decree tier 3", "decree survey", "decree spawn 3", "decree god",
                              "decree temp -5", "decree stock tools 40"})

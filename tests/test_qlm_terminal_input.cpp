@@ -329,6 +329,54 @@ TEST(QLMTerminalInput, LinesTypedWithinOneFrameRunWholeAndInOrder) {
     }
 }
 
+// A key tapped twice before the next frame (a quick player, a long frame) counts twice: the
+// library reads a key as down or up once a frame, so each press and release needs a frame.
+TEST(QLMTerminalInput, AKeyTappedTwiceAtOnceActsTwice) {
+    struct Case {
+        const char* what;
+        std::function<void(ConsoleViews&)> type;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Backspace twice",
+         [](ConsoleViews& v) {
+             v.window_type("abcdef");
+             v.window_tap(keys::kBackspace);
+             v.window_tap(keys::kBackspace);
+         },
+         "abcd"},
+        {"Left twice, then a letter",
+         [](ConsoleViews& v) {
+             v.window_type("abc");
+             v.window_tap(keys::kLeft);
+             v.window_tap(keys::kLeft);
+             v.window_type("X");
+         },
+         "aXbc"},
+        {"Up twice after two lines",
+         [](ConsoleViews& v) {
+             v.window_type("status");
+             v.window_tap(keys::kEnter);
+             v.window_type("help");
+             v.window_tap(keys::kEnter);
+             v.window_tap(keys::kUp);
+             v.window_tap(keys::kUp);
+         },
+         "status"},
+    };
+    for (const bool full_screen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (full_screen ? " (full screen)" : " (docked)"));
+            ConsoleViews v(HarnessGame::None);
+            v.t.fullscreen = full_screen;
+            v.focus();
+            c.type(v);
+            v.window_frames_until_taken();
+            EXPECT_EQ(v.line(), c.line);
+        }
+    }
+}
+
 // The letters typed right after Return, one a frame from the very next frame on: the line takes
 // the keyboard back in that frame and keeps every letter.
 TEST(QLMTerminalInput, LettersInTheFramesAfterReturnLandInTheLine) {

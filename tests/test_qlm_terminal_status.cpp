@@ -172,6 +172,31 @@ TEST_F(StatusConsole, CommodityReportsAndUnresolvedTargets) {
     w.water_reserve_l = 1e30f;
     EXPECT_EQ(run_line(t, "status water")[1],
               "[COMMODITY: POTABLE WATER] In-Stock: 2147483647 L | Buffer: 2 days remaining.");
+
+    // Days past what is shown as a number read ">999", here as in the colony report and the bands.
+    w.water_reserve_l = 1234.9f;
+    w.history[size_t(HistorySeries::WATER_DAYS)][0] = kSupplyDaysBeyond;
+    w.history[size_t(HistorySeries::FOOD_DAYS)][0] = 999.0f;
+    EXPECT_EQ(run_line(t, "status water")[1],
+              "[COMMODITY: POTABLE WATER] In-Stock: 1234 L | Buffer: >999 days remaining.");
+    EXPECT_EQ(run_line(t, "status food")[1],
+              "[COMMODITY: EDIBLE RATIONS] In-Stock: 65k kcal | Buffer: 999 days remaining.");
+    EXPECT_EQ(run_line(t, "status")[4],
+              "RESERVES       : Water: 1235L (>999d) | Kcal: 66k (999.0d) | Fuel: 502kg | Timber: 0kg");
+}
+
+// Beside the days, the amount of the very stores they count: a removed cistern, which the
+// colonists still drink from, stays in both.
+TEST_F(StatusConsole, ARemovedStoreCountsInTheReserveBesideItsDays) {
+    const int32_t cistern = add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN");
+    w.state_of(cistern).stock = 384.0f;
+    testing::add_people(w, 4);   // idle: 4 x 0.0065 units an hour, 0.624 a day
+    ASSERT_TRUE(w.remove_site(cistern));
+    w.update_global_ledger();
+    w.reset_histories();
+    // A removed store no longer spoils: 384 / 0.624 days.
+    EXPECT_EQ(run_line(t, "status water")[1],
+              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 615 days remaining.");
 }
 
 TEST_F(StatusConsole, SiteReports) {

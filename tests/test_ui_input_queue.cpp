@@ -1,4 +1,4 @@
-// The typed-input queue: which of the window's key and character events each frame takes, in order, and which wait.
+// The window's input queue: which of the window's key, character and mouse events each frame takes, in order, and which wait.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,11 +13,12 @@ namespace {
 
 constexpr int kCtrl = 0x0002;
 
-// Queues what a keyboard sends for a script of words separated by spaces: a run of lower-case
-// letters or digits is typed (each key's press, its character, its release); "<ret>", "<up>",
-// "<tab>", "<bs>" and "<f1>" are taps of those keys; "^l" is Ctrl+L; "_" a typed space; "<bs~>"
-// Backspace held with two repeats.
-void queue_script(TypedInputQueue& q, const std::string& script) {
+// Queues what a keyboard and a mouse send for a script of words separated by spaces: a run of
+// lower-case letters or digits is typed (each key's press, its character, its release); "<ret>",
+// "<up>", "<left>", "<tab>", "<bs>" and "<f1>" are taps of those keys; "^l" is Ctrl+L; "_" a typed
+// space; "<bs~>" Backspace held with two repeats; "<click>" a move and a left click; "<wheel>" a
+// step of the wheel.
+void queue_script(WindowInputQueue& q, const std::string& script) {
     size_t i = 0;
     auto tap = [&q](int key, int mods = 0) {
         q.push_key(key, 0, 1, mods);
@@ -31,6 +32,14 @@ void queue_script(TypedInputQueue& q, const std::string& script) {
             tap(keys::kEnter);
         } else if (word == "<up>") {
             tap(keys::kUp);
+        } else if (word == "<left>") {
+            tap(keys::kLeft);
+        } else if (word == "<click>") {
+            q.push_mouse_move(100.0f, 40.0f);
+            q.push_mouse_button(0, 1);
+            q.push_mouse_button(0, 0);
+        } else if (word == "<wheel>") {
+            q.push_wheel(0.0f, 1.0f);
         } else if (word == "<tab>") {
             tap(keys::kTab);
         } else if (word == "<bs>") {
@@ -62,6 +71,7 @@ std::string key_name(int key) {
     switch (key) {
         case keys::kEnter: return "ret";
         case keys::kUp: return "up";
+        case keys::kLeft: return "left";
         case keys::kTab: return "tab";
         case keys::kBackspace: return "bs";
         case keys::kF1: return "f1";
@@ -72,15 +82,22 @@ std::string key_name(int key) {
 }
 
 // The frames' shares until the queue is empty: a character as itself ("_" a space), a press as
-// "+key", a release as "-key", a repeat as "~key"; frames apart by " | ", an empty share "()".
-std::string frames_taken(TypedInputQueue& q, TypedInputState state) {
+// "+key", a release as "-key", a repeat as "~key", a mouse move as "m", a button's press and
+// release as "+m0" and "-m0", the wheel as "w"; frames apart by " | ", an empty share "()".
+std::string frames_taken(WindowInputQueue& q, WindowInputState state) {
     std::string out;
     for (int frame = 0; frame < 50 && !q.empty(); ++frame) {
         std::string share;
-        q.hand_over_frame(state, [&share](const TypedInputEvent& e) {
+        q.hand_over_frame(state, [&share](const WindowInputEvent& e) {
             if (!share.empty()) share += ' ';
-            if (e.kind == TypedInputEvent::Kind::Character) {
+            if (e.kind == WindowInputEvent::Kind::Character) {
                 share += e.codepoint == ' ' ? '_' : char(e.codepoint);
+            } else if (e.kind == WindowInputEvent::Kind::MouseMove) {
+                share += "m";
+            } else if (e.kind == WindowInputEvent::Kind::MouseButton) {
+                share += (e.action == 1 ? "+m" : "-m") + std::to_string(e.button);
+            } else if (e.kind == WindowInputEvent::Kind::Wheel) {
+                share += "w";
             } else {
                 share += (e.action == 1 ? "+" : e.action == 0 ? "-" : "~") + key_name(e.key);
             }
@@ -91,16 +108,16 @@ std::string frames_taken(TypedInputQueue& q, TypedInputState state) {
     return out;
 }
 
-TEST(TypedInputQueue, EachFrameTakesEventsInOrderUpToAKeyThatChangesTheirMeaning) {
+TEST(WindowInputQueue, EachFrameTakesEventsInOrderUpToAKeyThatChangesTheirMeaning) {
     struct Case {
         const char* what;
-        TypedInputState state;
+        WindowInputState state;
         const char* script;
         const char* frames;
     };
-    const TypedInputState typing{true, false};
-    const TypedInputState on_the_map{false, false};
-    const TypedInputState arriving{false, true};
+    const WindowInputState typing{true, false};
+    const WindowInputState on_the_map{false, false};
+    const WindowInputState arriving{false, true};
     const Case cases[] = {
         {"Return goes alone: the letters before it in the frame before, those after in the next", typing,
          "ab <ret> cd <ret>", "+a a -a +b b -b | +ret | -ret +c c -c +d d -d | +ret | -ret"},
@@ -113,16 +130,28 @@ TEST(TypedInputQueue, EachFrameTakesEventsInOrderUpToAKeyThatChangesTheirMeaning
         {"F1 on the map, then the letters", on_the_map, "<f1> ab", "+f1 | -f1 +a a | -a +b b | -b"},
         {"a line taking the keyboard lets the letters in and holds Up back one frame", arriving, "<up> ab",
          "() | +up | -up +a a -a +b b -b"},
+        // A key seen as a level is seen up between two presses, or the second is never seen.
+        {"Backspace twice", typing, "abc <bs> <bs>", "+a a -a +b b -b +c c -c | +bs | -bs | +bs | -bs"},
+        {"Left twice, then a letter", typing, "<left> <left> x", "+left | -left | +left | -left +x x -x"},
+        {"Up twice", typing, "<up> <up>", "+up | -up | +up | -up"},
+        {"a game key twice on the map", on_the_map, "ee", "+e e | -e | +e e | -e"},
+        {"a letter twice in the line goes at once", typing, "ee", "+e e -e +e e -e"},
+        // A click lands after the keys typed before it and before those typed after it.
+        {"a click after Return and the next letters", typing, "ab <ret> cd <click> ef",
+         "+a a -a +b b -b | +ret | -ret +c c -c +d d -d m | +m0 | -m0 | +e e -e +f f -f"},
+        {"a click on the map after a game key", on_the_map, "t <click> <wheel> e", "+t t | -t m +m0 | -m0 | w +e e | -e"},
+        {"a line taking the keyboard holds a click back one frame", arriving, "<click> ab",
+         "m | +m0 | () | -m0 | +a a -a +b b -b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TypedInputQueue q;
+        WindowInputQueue q;
         queue_script(q, c.script);
         EXPECT_EQ(frames_taken(q, c.state), c.frames);
     }
 }
 
-TEST(TypedInputQueue, WhichKeysChangeTheMeaningOfText) {
+TEST(WindowInputQueue, WhichKeysChangeTheMeaningOfText) {
     for (const int key : {int('A'), int('Z'), int('0'), int('/'), int('`'), keys::kSpace, 320, 334, -1}) {
         EXPECT_FALSE(key_changes_meaning_of_text(key, 0)) << key;
         EXPECT_FALSE(key_changes_meaning_of_text(key, 0x0001 | 0x0010)) << key;   // Shift, Caps Lock

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "child_process.h"
 #include "ui_harness.h"
 #include "ui_png.h"
 
@@ -118,12 +120,15 @@ TEST(UiPng, FailedWritesLeaveNoFileAndNoTemporary) {
     EXPECT_FALSE(write_framebuffer_png(fb.data(), 0, 2, "a.png"));
     EXPECT_FALSE(write_framebuffer_png(fb.data(), 2, -1, "b.png"));
     EXPECT_FALSE(fs::exists("a.png"));
-    // A folder that cannot exist: a plain file stands where it should be.
+    // A folder that cannot exist: a plain file stands where it should be. The failure says why.
     { std::ofstream("blocker") << "x"; }
-    EXPECT_FALSE(write_framebuffer_png(fb.data(), 2, 2, "blocker/shot.png"));
+    std::string reason;
+    EXPECT_FALSE(write_framebuffer_png(fb.data(), 2, 2, "blocker/shot.png", &reason));
+    EXPECT_EQ(reason, "Not a directory");
     // A target that cannot be replaced (a folder of that name): the temporary file goes again.
     fs::create_directories("taken.png/inside");
-    EXPECT_FALSE(write_framebuffer_png(fb.data(), 2, 2, "taken.png"));
+    EXPECT_FALSE(write_framebuffer_png(fb.data(), 2, 2, "taken.png", &reason));
+    EXPECT_EQ(reason, "Is a directory");
     EXPECT_TRUE(fs::is_directory("taken.png/inside"));
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(".")) {
@@ -136,6 +141,27 @@ TEST(UiPng, FailedWritesLeaveNoFileAndNoTemporary) {
     { std::ofstream("old.png") << "older content that is much longer than nothing at all"; }
     ASSERT_TRUE(write_framebuffer_png(fb.data(), 2, 2, "old.png"));
     EXPECT_EQ(read_back("old.png").w, 2);
+}
+
+// Under a file-size limit (`ulimit -f`) the write of a shot would raise SIGXFSZ and end the game:
+// it fails with the reason instead, the older file stays whole and no temporary file is left.
+TEST(UiPng, PastTheFileSizeLimitAShotFailsWithItsReasonAndTheProgramLivesOn) {
+    TempWorkDir cwd;
+    const std::vector<uint8_t> fb = fake_framebuffer(64, 64);   // far more than the limit, however packed
+    { std::ofstream("shot.png") << "older shot"; }
+    const colony_test::ChildOutcome child = colony_test::run_in_child([&]() -> std::string {
+        if (!colony_test::limit_file_size_as_ulimit_does(32)) return "the file-size limit cannot be set";
+        std::string reason;
+        if (write_framebuffer_png(fb.data(), 64, 64, "shot.png", &reason)) return "the shot claims it was written";
+        return reason == "File too large" ? "" : "reason \"" + reason + "\"";
+    });
+    EXPECT_TRUE(child.ok()) << child.describe();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
+    std::ifstream in("shot.png");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "older shot");
 }
 
 }  // namespace

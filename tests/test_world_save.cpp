@@ -23,11 +23,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../bench/bench_colonies.h"
+#include "child_process.h"
 #include "temp_folder.h"
+#include "world_fixture.h"
 #include "world_limits.h"
 
 namespace fs = std::filesystem;
@@ -476,7 +479,7 @@ TEST(WorldSaveAtomic, AFailedSaveKeepsThePreviousFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(err, "Cannot write save file: " + path);
+    EXPECT_EQ(err, "Cannot write save file: " + path + " (File too large)");
     EXPECT_EQ(read_text(path), "previous game\n");
     EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"slot.col"});
 
@@ -484,14 +487,14 @@ TEST(WorldSaveAtomic, AFailedSaveKeepsThePreviousFile) {
     fs::create_directories(dir.path / "taken.col" / "inside");
     err.clear();
     EXPECT_FALSE(w.save_to_file(dir.file("taken.col"), &err));
-    EXPECT_EQ(err, "Cannot replace save file: " + dir.file("taken.col"));
+    EXPECT_EQ(err, "Cannot replace save file: " + dir.file("taken.col") + " (Is a directory)");
     EXPECT_TRUE(fs::is_directory(dir.path / "taken.col" / "inside"));
     EXPECT_EQ(folder_names(dir.path), (std::vector<std::string>{"slot.col", "taken.col"}));
 
     // The folder cannot be made (a file stands in its way).
     err.clear();
     EXPECT_FALSE(w.save_to_file(dir.file("slot.col/inner.col"), &err));
-    EXPECT_EQ(err, "Cannot open file for writing: " + dir.file("slot.col/inner.col"));
+    EXPECT_EQ(err, "Cannot open file for writing: " + dir.file("slot.col/inner.col") + " (Not a directory)");
     EXPECT_EQ(read_text(path), "previous game\n");
 }
 
@@ -525,6 +528,82 @@ TEST(WorldSaveAtomic, StaleTemporariesOfKilledSavesAreRemovedAndNeverListed) {
     for (const SaveSlotInfo& i : list) listed.push_back(i.file_name);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"slot.col", "slot.col.tmp-1-1.col"}));
+}
+
+// ---- A save that cannot be written fails with the system's reason, and the program lives on ----
+
+// Under a file-size limit (`ulimit -f`) the write of a save would raise SIGXFSZ, whose default
+// action ends the process: the save fails instead, on the main thread and on a background one
+// alike, the previous file stays and no temporary file is left.
+TEST(SaveFailure, PastTheFileSizeLimitTheSaveFailsWithItsReasonAndTheProgramLivesOn) {
+    TempDir dir;
+    const std::string path = dir.file("slot.col");
+    write_text(path, "previous game\n");
+    const colony_test::ChildOutcome child = colony_test::run_in_child([&]() -> std::string {
+        ColonyWorld w;
+        fill_hand_made_world(w);
+        std::string text;
+        if (!w.write_save_text(path, text)) return "the game's bytes could not be made";
+        if (!colony_test::limit_file_size_as_ulimit_does(64)) return "the file-size limit cannot be set";
+        const std::string expected = "Cannot write save file: " + path + " (File too large)";
+        std::string report;
+        std::string err;
+        if (w.save_to_file(path, &err) || err != expected) report += "on this thread: \"" + err + "\"; ";
+        bool written = true;
+        err.clear();
+        std::thread aside([&] { written = write_save_file(path, text, &err); });
+        aside.join();
+        if (written || err != expected) report += "aside: \"" + err + "\"";
+        return report;
+    });
+    EXPECT_TRUE(child.ok()) << child.describe();
+    EXPECT_EQ(read_text(path), "previous game\n");
+    EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"slot.col"});
+}
+
+// A folder the save may not write in, and a folder it may not make: the message names the step
+// and the system's reason (the folder's own, not the open's "No such file or directory"). Each
+// runs in a child that gives up the powers by which root writes past a folder's permissions.
+TEST(SaveFailure, AFolderThatRefusesTheSaveGivesTheSystemsReason) {
+    struct Case {
+        const char* what;
+        const char* locked;    // the folder made read-only
+        const char* save_as;   // the path saved to, under the test's folder
+    };
+    const Case cases[] = {
+        {"a read-only save folder", "saves", "saves/slot.col"},
+        {"a save folder to be made in a read-only one", "games", "games/saves/slot.col"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path locked = dir.path / c.locked;
+        fs::create_directories(locked);
+        const std::string previous = (locked / "previous.col").string();
+        write_text(previous, "previous game\n");
+        const std::string path = dir.file(c.save_as);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        const colony_test::ChildOutcome child = colony_test::run_in_child([&]() -> std::string {
+            if (!colony_test::give_up_file_permission_powers()) return "skip: the powers of root cannot be given up";
+            const std::string probe = (locked / "probe").string();
+            if (FILE* f = std::fopen(probe.c_str(), "w")) {
+                std::fclose(f);
+                std::remove(probe.c_str());
+                return "skip: this file system lets a read-only folder be written";
+            }
+            ColonyWorld w;
+            fill_hand_made_world(w);
+            std::string err;
+            if (w.save_to_file(path, &err)) return "the save claims it was written";
+            const std::string expected = "Cannot open file for writing: " + path + " (Permission denied)";
+            return err == expected ? "" : "\"" + err + "\"";
+        });
+        fs::permissions(locked, fs::perms::owner_all);
+        if (child.report.rfind("skip: ", 0) == 0) GTEST_SKIP() << child.report;
+        EXPECT_TRUE(child.ok()) << child.describe();
+        EXPECT_EQ(read_text(previous), "previous game\n");
+        EXPECT_EQ(folder_names(locked), std::vector<std::string>{"previous.col"});
+    }
 }
 
 // ---- Loading: refusals leave the running game as it was ----
@@ -1151,6 +1230,12 @@ void expect_same_derived_state(const ColonyWorld& a, const ColonyWorld& b) {
     EXPECT_EQ(b.extinction_cause, a.extinction_cause);
     EXPECT_EQ(b.commission_title, a.commission_title);
     EXPECT_EQ(b.terrain.explored_count, a.terrain.explored_count);
+    for (HistorySeries row : {HistorySeries::WATER_DAYS, HistorySeries::FOOD_DAYS, HistorySeries::FUEL_DAYS}) {
+        const float shown = a.history[static_cast<size_t>(row)][static_cast<size_t>(a.history_index)];
+        const float loaded = b.history[static_cast<size_t>(row)][static_cast<size_t>(b.history_index)];
+        EXPECT_EQ(std::bit_cast<uint32_t>(loaded), std::bit_cast<uint32_t>(shown))
+            << "days of row " << static_cast<int>(row) << ": " << shown << " shown, " << loaded << " loaded";
+    }
 }
 
 }  // namespace
@@ -1213,6 +1298,57 @@ TEST(WorldSaveRoundTrip, GamesComeBackExactly) {
             EXPECT_FALSE(a->colony_lost);
         }
     }
+}
+
+// The hour a game is saved in is the hour it loads in: what that hour's consignments brought a
+// working site (power for its crew, heat around it) comes back with it, and so do the site's work
+// and the days of supply that its crew's load and warmth make.
+TEST(WorldSaveRoundTrip, TheHoursDeliveriesComeBackAndWithThemTheDays) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    a.start_new_game(GameMode::CAMPAIGN, 424242, 40, false);
+    a.weather_locked = true;
+    a.locked_temperature_c = -8.0f;
+    int32_t role = -1;
+    for (const RoleSpec& r : a.catalog.roles)
+        if (r.crew >= 4 && r.category != "INTERNAL" && !r.is_thermal) {
+            role = r.index;
+            break;
+        }
+    ASSERT_GE(role, 0);
+    const int32_t site = a.place_site({EndpointKind::ROLE, role}, a.base_x + 1.0f, a.base_y + 1.0f, true);
+    ASSERT_GE(a.sites[static_cast<size_t>(site)].crew.size(), 4u);
+    ASSERT_EQ(a.sites[0].kind, EndpointKind::ENV);
+    ASSERT_EQ(a.sites[1].kind, EndpointKind::ENV);
+    colony::testing::add_route(a, 0, site, colony::testing::make_mode("PWR-SHFT", -1, 24.0f));
+    colony::testing::add_route(a, 1, site, colony::testing::make_mode("FLUE-HT", -1, 240.0f));
+    a.tick_hour();
+    const SiteState& worked = a.state_of(site);
+    ASSERT_GT(worked.power_assist, 0.01f);
+    ASSERT_EQ(worked.heat_bonus, 14.0f);   // the crew works above freezing, the idle freeze
+    ASSERT_GT(worked.local_temp_c, 2.0f);
+
+    TempDir dir;
+    const std::string path = dir.file("delivered.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    b->weather_locked = true;
+    b->locked_temperature_c = -8.0f;
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    const SiteState& loaded = b->state_of(site);
+    EXPECT_EQ(loaded.power_assist, worked.power_assist);
+    EXPECT_EQ(loaded.heat_bonus, worked.heat_bonus);
+    EXPECT_EQ(loaded.local_temp_c, worked.local_temp_c);
+    // Worked with the power as it was (the crew's skill has grown a little by the hour since).
+    EXPECT_NEAR(loaded.efficiency, worked.efficiency, 0.001f * worked.efficiency);
+    expect_same_derived_state(a, *b);
+
+    // They were that hour's: with no route to bring them again, the next hour has none.
+    while (!b->routes.empty()) ASSERT_TRUE(b->remove_route(0));
+    b->tick_hour();
+    EXPECT_EQ(b->state_of(site).power_assist, 0.0f);
+    EXPECT_EQ(b->state_of(site).heat_bonus, 0.0f);
 }
 
 // A removed site says so wherever it is read: its status word is "DECOMMISSIONED" and its
@@ -1417,8 +1553,7 @@ std::string file_of(const std::string& records) {
 }  // namespace
 
 // Charted land is counted in chunks before any is built: charted tiles spread one to a chunk
-// cannot make a load build chunks (and take memory and time) without end. (The land sites stand
-// on is bounded by their number, at most 2 by 2 chunks a site.)
+// cannot make a load build chunks (and take memory and time) without end.
 TEST(WorldSaveLimits, ChartedLandBeyondTheChunkLimitIsRefusedBeforeAChunkIsBuilt) {
     TempDir dir;
     std::string records;
@@ -1433,6 +1568,50 @@ TEST(WorldSaveLimits, ChartedLandBeyondTheChunkLimitIsRefusedBeforeAChunkIsBuilt
     EXPECT_EQ(err, "Save file charts too much land (more than " + std::to_string(save_limits::kMaxChartedChunks) +
                        " chunks of 16 by 16 tiles): " + path);
     EXPECT_TRUE(w.terrain.chunks.empty());
+}
+
+// Sites standing apart, each on a chunk's corner (the ground placement reads around it lies in
+// four chunks), every role of the catalog among them: a load builds no chunk for the ground they
+// stand on, nor does their first hour (they show no sight without crews), and each reads its
+// ground as a game whose chunks there are built reads it.
+TEST(WorldSaveLimits, SitesApartLoadWithoutBuildingTheChunksTheyStandOn) {
+    TempDir dir;
+    ColonyWorld catalog_holder;
+    std::string err;
+    ASSERT_TRUE(catalog_holder.catalog.load_from_tsv(kShippedCatalog, &err)) << err;
+    const Catalog& catalog = catalog_holder.catalog;
+    std::string records;
+    std::vector<std::pair<int, int>> places;
+    for (size_t i = 0; i < catalog.roles.size(); ++i) {
+        const int x = 32 * static_cast<int>(i % 16) - 256, y = 32 * static_cast<int>(i / 16) + 400;
+        places.emplace_back(x, y);
+        records += "SITE\t" + std::to_string(i) + "\t0\t" + std::to_string(i) + "\t" + std::to_string(x) + "\t" +
+                   std::to_string(y) + "\t1\t1\t1\t0.3\t0\t1\t0\t0\n";
+    }
+    records += "PERSON\t0\tP-0001\t-1\t30\t0\t0\t0\t1\t88\t92\t11.5\t28\t42\t37\t12\t0.45\t0\n";
+    const std::string path = dir.file("apart.col");
+    write_text(path, file_of(records));
+
+    ColonyWorld w;
+    w.catalog = catalog;
+    ASSERT_TRUE(w.load_from_file(path, &err)) << err;
+    ASSERT_EQ(w.sites.size(), catalog.roles.size());
+    EXPECT_TRUE(w.terrain.chunks.empty());
+    w.tick_hour();
+    EXPECT_TRUE(w.terrain.chunks.empty());
+
+    // The same file loaded into a game of the same seed whose chunks around the sites are built.
+    ColonyWorld built;
+    built.catalog = catalog;
+    for (const auto& [x, y] : places)
+        for (int cy = (y - 3) >> 4; cy <= (y + 3) >> 4; ++cy)
+            for (int cx = (x - 3) >> 4; cx <= (x + 3) >> 4; ++cx) built.terrain.get_chunk(cx, cy);
+    ASSERT_TRUE(built.load_from_file(path, &err)) << err;
+    ASSERT_EQ(built.sites.size(), w.sites.size());
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        EXPECT_EQ(w.sites[i].tile_feature, built.sites[i].tile_feature) << i;
+        EXPECT_EQ(w.sites[i].yield_multiplier, built.sites[i].yield_multiplier) << i;
+    }
 }
 
 // The rules' and the aliases' texts together are bounded like the counts: a file past them is

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,15 +194,17 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
-    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);  // the stack's firewood; the timber felled is in buffers
+    // The stacks' firewood, the removed one's too (the colonists still burn from it); not the
+    // unbuilt stack's, nor the timber felled, which is in buffers.
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 700.0f);
     // The fuel's parts count where the fuel does, in the stocks: the firewood and the timber in
     // the roles' buffers are not among them.
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 700.0f);
     EXPECT_FLOAT_EQ(w.timber_reserve, 0.0f);
     // Other held goods count wherever they are held: stocks and the roles' buffers.
-    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 700.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
-    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 700.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.
@@ -282,7 +286,8 @@ SiteBySiteLedger site_by_site_ledger(ColonyWorld& w) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
         const int32_t site = static_cast<int32_t>(i);
-        if (!s.built || is_decommissioned(s)) continue;
+        // A removed store still counts (the colonists draw from it); a removed role's buffers not.
+        if (!s.built || (is_decommissioned(s) && s.kind != EndpointKind::STOCK)) continue;
         if (s.kind == EndpointKind::STOCK) {
             book(w.stock_good_of(s), w.state_of(site).stock, true);
         } else if (s.kind == EndpointKind::ROLE) {
@@ -486,52 +491,217 @@ TEST(WorldTickSupplyDays, UnitsHeldOverWhatTheBodiesDraw) {
                     w.supply_days().water);
 }
 
-// A campaign with nothing built: the days of water and of food that the colony shows at hour 24
-// come true within a fifth, each measured with the other need kept full (every colonist fed, or
-// watered, each hour, so that the run measures one store alone).
-TEST(WorldTickSupplyDays, ACampaignWithNothingBuiltLastsTheDaysItShows) {
-    enum class Need { WATER, FOOD };
-    for (uint32_t seed : {187204u, 551177u}) {
-        for (Need need : {Need::WATER, Need::FOOD}) {
-            SCOPED_TRACE(std::to_string(seed) + (need == Need::WATER ? " water" : " food"));
-            ColonyWorld w;
-            std::string err;
-            ASSERT_TRUE(w.init(COLONY_SOURCE_DIR "/data/colony.tsv", seed, &err)) << err;
-            w.start_new_game(GameMode::CAMPAIGN, seed, 30, false);
-            ASSERT_EQ(w.alive_count, 30);
-            const uint32_t tag = need == Need::WATER ? PhysTag::POTABLE_HYDRATION : PhysTag::EDIBLE_KCAL;
-            auto held = [&w, tag] {
-                double units = 0.0;
-                for (size_t i = 0; i < w.sites.size(); ++i) {
-                    const int32_t good = w.stock_good_of(w.sites[i]);
-                    if (w.sites[i].kind != EndpointKind::STOCK || !w.sites[i].built || !w.is_valid_good(good)) continue;
-                    if (!(w.catalog.goods[static_cast<size_t>(good)].phys_tags & tag)) continue;
-                    const float stock = w.state_of(static_cast<int32_t>(i)).stock;
-                    if (stock > 0.01f) units += stock;
-                }
-                return units;
-            };
-            auto keep_other_need_full = [&w, need] {
-                for (Person& p : w.people) (need == Need::WATER ? p.nutrition_pct : p.hydration_pct) = 100.0f;
-            };
-            for (int h = 0; h < 24; ++h) {
-                keep_other_need_full();
-                w.tick_hour();
-            }
-            const float shown = need == Need::WATER ? newest_sample(w, HistorySeries::WATER_DAYS)
-                                                    : newest_sample(w, HistorySeries::FOOD_DAYS);
-            ASSERT_GT(held(), 0.0);
-            ASSERT_GT(shown, 1.0f);
-            int hours = 0;
-            while (held() > 0.0 && hours < 24 * 400 && !w.colony_lost) {
-                keep_other_need_full();
-                w.tick_hour();
-                ++hours;
-            }
-            EXPECT_EQ(held(), 0.0);
-            EXPECT_NEAR(24.0 * shown, hours, 0.2 * hours) << "shown " << shown << " days, gone after " << hours << " h";
-        }
+// ---- Days of supply against the real hours ----
+
+enum class Need { WATER, FOOD };
+
+uint32_t tag_of(Need need) { return need == Need::WATER ? PhysTag::POTABLE_HYDRATION : PhysTag::EDIBLE_KCAL; }
+
+// The units the built stores of a need hold, as the draws find them (more than 0.01 each).
+double units_held(const ColonyWorld& w, Need need) {
+    double units = 0.0;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t good = w.stock_good_of(w.sites[i]);
+        if (w.sites[i].kind != EndpointKind::STOCK || !w.sites[i].built || !w.is_valid_good(good)) continue;
+        if (!(w.catalog.goods[static_cast<size_t>(good)].phys_tags & tag_of(need))) continue;
+        const float stock = w.state_of(static_cast<int32_t>(i)).stock;
+        if (stock > 0.01f) units += stock;
     }
+    return units;
+}
+
+std::unique_ptr<ColonyWorld> shipped_world(uint32_t seed) {
+    auto w = std::make_unique<ColonyWorld>();
+    std::string err;
+    EXPECT_TRUE(w->init(COLONY_SOURCE_DIR "/data/colony.tsv", seed, &err)) << err;
+    return w;
+}
+
+// A campaign's landfall: `colonists` colonists and the three landing stores, nothing built.
+std::unique_ptr<ColonyWorld> landfall(uint32_t seed, int32_t colonists) {
+    auto w = shipped_world(seed);
+    w->start_new_game(GameMode::CAMPAIGN, seed, colonists, false);
+    return w;
+}
+
+// The first built store of a need (the landing's water cistern or bread rack).
+int32_t first_store(const ColonyWorld& w, Need need) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t good = w.stock_good_of(w.sites[i]);
+        if (w.sites[i].kind == EndpointKind::STOCK && w.sites[i].built && w.is_valid_good(good) &&
+            (w.catalog.goods[static_cast<size_t>(good)].phys_tags & tag_of(need)))
+            return static_cast<int32_t>(i);
+    }
+    ADD_FAILURE() << "no store of the need";
+    return 0;
+}
+
+// A catalog stock, other than `besides`, whose good the need draws on.
+int32_t other_store_record(const ColonyWorld& w, Need need, int32_t besides) {
+    for (const StockSpec& st : w.catalog.stocks)
+        if (st.index != besides && w.is_valid_good(st.good) &&
+            (w.catalog.goods[static_cast<size_t>(st.good)].phys_tags & tag_of(need)))
+            return st.index;
+    ADD_FAILURE() << "no second stock record of the need";
+    return 0;
+}
+
+// Every built store of the need full to its capacity.
+void fill_stores(ColonyWorld& w, Need need) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t good = w.stock_good_of(w.sites[i]);
+        if (w.sites[i].kind != EndpointKind::STOCK || !w.is_valid_good(good)) continue;
+        if (!(w.catalog.goods[static_cast<size_t>(good)].phys_tags & tag_of(need))) continue;
+        SiteState& st = w.state_of(static_cast<int32_t>(i));
+        st.stock = st.capacity;
+    }
+}
+
+// A food store of the given stock record and daily spoilage, placed behind the landing's stores
+// (so drawn after them) and holding `units`.
+void add_food_store(ColonyWorld& w, int32_t record, float spoilage_per_day, float units) {
+    w.catalog.stocks[static_cast<size_t>(record)].spoilage_per_day = spoilage_per_day;
+    const int32_t s = w.place_site({EndpointKind::STOCK, record}, w.base_x + 3.0f, w.base_y + 3.0f, true);
+    w.state_of(s).capacity = std::max(w.state_of(s).capacity, units);
+    w.state_of(s).stock = units;
+}
+
+// The sandbox with nothing added to its stores: every role paused and every route switched off,
+// so that no production spills into them and no route draws from them; the colonists keep their
+// work (and its load) at the paused sites.
+std::unique_ptr<ColonyWorld> sandbox_at_rest() {
+    auto w = shipped_world(kDefaultTerrainSeed);
+    for (size_t i = 0; i < w->sites.size(); ++i)
+        if (w->sites[i].kind == EndpointKind::ROLE) w->set_breaker(static_cast<int32_t>(i), false);
+    for (size_t r = 0; r < w->routes.size(); ++r) w->set_route_active(static_cast<int32_t>(r), false);
+    return w;
+}
+
+// How long a need's stores last with nothing added, hour by hour through the real simulation,
+// against the days the colony shows after its first day: within a fifth, whatever the stores
+// hold, however fast each spoils and in whatever order the colonists draw on them. Each run keeps
+// the colonists' other needs full every hour (fed or watered, and warm), so that it measures one
+// supply alone.
+TEST(WorldTickSupplyDays, TheDaysShownComeTrueInTheRealHours) {
+    const int32_t bread_rack = [] {
+        auto w = landfall(424242, 40);
+        return w->sites[static_cast<size_t>(first_store(*w, Need::FOOD))].catalog_index;
+    }();
+    struct Case {
+        const char* name;
+        Need need;
+        std::function<std::unique_ptr<ColonyWorld>()> make;
+    };
+    const Case cases[] = {
+        {"landfall 187204 x 30, water", Need::WATER, [] { return landfall(187204, 30); }},
+        {"landfall 187204 x 30, food", Need::FOOD, [] { return landfall(187204, 30); }},
+        {"landfall 551177 x 30, water", Need::WATER, [] { return landfall(551177, 30); }},
+        {"landfall 551177 x 30, food", Need::FOOD, [] { return landfall(551177, 30); }},
+        {"landfall 424242 x 40, water", Need::WATER, [] { return landfall(424242, 40); }},
+        {"landfall 424242 x 40, food", Need::FOOD, [] { return landfall(424242, 40); }},
+        {"stores filled, water", Need::WATER,
+         [] {
+             auto w = landfall(424242, 40);
+             fill_stores(*w, Need::WATER);
+             return w;
+         }},
+        {"stores filled, food", Need::FOOD,
+         [] {
+             auto w = landfall(424242, 40);
+             fill_stores(*w, Need::FOOD);
+             return w;
+         }},
+        {"the sandbox, water", Need::WATER, sandbox_at_rest},
+        {"the sandbox, food", Need::FOOD, sandbox_at_rest},
+        {"a full store spoiling half of it a day", Need::FOOD,
+         [bread_rack] {
+             auto w = landfall(424242, 40);
+             w->catalog.stocks[static_cast<size_t>(bread_rack)].spoilage_per_day = 0.5f;
+             fill_stores(*w, Need::FOOD);
+             return w;
+         }},
+        {"a fast-spoiling store waiting behind a slow one", Need::FOOD,
+         [bread_rack] {
+             auto w = landfall(424242, 40);
+             add_food_store(*w, other_store_record(*w, Need::FOOD, bread_rack), 0.05f, 3000.0f);
+             return w;
+         }},
+        {"a slow store waiting behind a fast-spoiling one", Need::FOOD,
+         [bread_rack] {
+             auto w = landfall(424242, 40);
+             w->catalog.stocks[static_cast<size_t>(bread_rack)].spoilage_per_day = 0.3f;
+             w->state_of(first_store(*w, Need::FOOD)).stock = 3000.0f;
+             add_food_store(*w, other_store_record(*w, Need::FOOD, bread_rack), 0.002f, 352.0f);
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ColonyWorld> w = c.make();
+        auto keep_other_needs_full = [&w, &c] {
+            for (Person& p : w->people) {
+                (c.need == Need::WATER ? p.nutrition_pct : p.hydration_pct) = 100.0f;
+                p.core_temp_c = 37.0f;
+            }
+        };
+        for (int h = 0; h < 24; ++h) {
+            keep_other_needs_full();
+            w->tick_hour();
+        }
+        const HistorySeries row = c.need == Need::WATER ? HistorySeries::WATER_DAYS : HistorySeries::FOOD_DAYS;
+        const float shown = newest_sample(*w, row);
+        ASSERT_GT(units_held(*w, c.need), 0.0);
+        ASSERT_GT(shown, 1.0f);
+        ASSERT_FALSE(beyond_shown_supply_days(shown));
+        const int alive = w->alive_count;
+        int hours = 0;
+        while (units_held(*w, c.need) > 0.0 && hours < 24 * 1000 && !w->colony_lost) {
+            keep_other_needs_full();
+            w->tick_hour();
+            ++hours;
+        }
+        EXPECT_EQ(units_held(*w, c.need), 0.0);
+        EXPECT_EQ(w->alive_count, alive) << "the draw changed on the way";
+        EXPECT_NEAR(24.0 * shown, hours, 0.2 * hours)
+            << "shown " << shown << " days, gone after " << hours / 24.0 << " days";
+    }
+}
+
+// Right after an hour, the readouts worked out again between hours are the hour's own, bit for
+// bit, whatever the colony: a refresh after a change that changed nothing shows nothing new.
+TEST(WorldTickSupplyDays, AReadoutRefreshRightAfterAnHourIsTheHoursOwn) {
+    std::unique_ptr<ColonyWorld> colonies[] = {colony::bench::make_sandbox(), colony::bench::make_grown(2)};
+    colonies[0]->immortal_colonists = false;
+    for (std::unique_ptr<ColonyWorld>& w : colonies) {
+        for (int h = 0; h < 30; ++h) w->tick_hour();
+        const auto history = w->history;
+        const float reserves[] = {w->water_reserve_l, w->food_reserve_kcal, w->fuel_reserve, w->timber_reserve,
+                                  w->tool_reserve};
+        const double stock_total = w->stock_total, in_transit = w->in_transit_total;
+        w->refresh_readouts();
+        EXPECT_EQ(std::memcmp(&history, &w->history, sizeof history), 0);
+        const float after[] = {w->water_reserve_l, w->food_reserve_kcal, w->fuel_reserve, w->timber_reserve,
+                               w->tool_reserve};
+        EXPECT_EQ(std::memcmp(reserves, after, sizeof after), 0);
+        EXPECT_EQ(w->stock_total, stock_total);
+        EXPECT_EQ(w->in_transit_total, in_transit);
+    }
+}
+
+// Immortal colonists are kept whole and draw nothing: their stores only spoil, so the days of
+// water and food lie past any figure shown, and nobody needs fuel, even in a frost.
+TEST(WorldTickSupplyDays, ImmortalColonistsDrawNothing) {
+    auto w = landfall(424242, 40);
+    w->immortal_colonists = true;
+    w->weather_locked = true;
+    w->locked_temperature_c = -10.0f;
+    const int32_t cistern = first_store(*w, Need::WATER);
+    const float held = w->state_of(cistern).stock;
+    for (int h = 0; h < 24; ++h) w->tick_hour();
+    EXPECT_GT(w->state_of(cistern).stock, 0.99f * held);
+    EXPECT_TRUE(beyond_shown_supply_days(newest_sample(*w, HistorySeries::WATER_DAYS)));
+    EXPECT_TRUE(beyond_shown_supply_days(newest_sample(*w, HistorySeries::FOOD_DAYS)));
+    EXPECT_TRUE(no_supply_drawn(newest_sample(*w, HistorySeries::FUEL_DAYS)));
 }
 
 }  // namespace

@@ -18,9 +18,14 @@
 // commission's progress read from them), and timber, straw, firewood and charcoal came to count
 // only in the stocks, as the fuel does (the reserves and their history rows, the nodes' progress
 // read from them): the sites, routes, colonists, counts, totals, fog, log and every unlock stayed
-// bit for bit as they were, and so did the save digests. The campaign's digest after its colony
-// is lost was recorded again when a lost colony came to count nobody idle and no labour shares
-// (its last hour had counted its dying there): every hour before, and the save, stayed as they were.
+// bit for bit as they were, and so did the save digests. They were recorded again when the days
+// came to count each store's spoilage in the order the colonists draw on the stores, immortal
+// colonists to draw nothing, and a figure past 999 days to be carried as 1000: only the history
+// rows of the days of food, water and fuel changed; every other field, the commission's
+// progress included, and the save digests stayed bit for bit. The campaign's digest after its
+// colony is lost was recorded again when a lost colony came to count nobody idle and no labour
+// shares (its last hour had counted its dying there): every hour before, and the save, stayed as
+// they were.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +172,8 @@ TEST(WorldYearBaseline, SandboxYear) {
     const RunDigests got = run(*w, kYear, at, false);
     EXPECT_EQ(w->alive_count, 85);
     expect_digests(got, at,
-                   {0xcf8d1b40a05c2d4cull, 0x4d48058e6fc5bba4ull, 0x1f0b62658f2a3664ull, 0xdbae7025473e7c97ull,
-                    0x4f330e159ac3d6d5ull},
+                   {0x1c5a14c12a2145f6ull, 0x1fc2a03bd5259a5bull, 0x6a4cecca0598a942ull, 0x8004494847dee68eull,
+                    0xcfa9899ec66c47f0ull},
                    0xa72447420ff43c03ull, 581);
 }
 
@@ -180,8 +185,8 @@ TEST(WorldYearBaseline, GrownColonyYear) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0x2acda523c6520d88ull, 0x2cf3dc286bf5207dull, 0x012f0e727ec21b11ull, 0x33c2678c2191afaeull,
-                    0xae630989af45426full},
+                   {0x573f7ed80fa0d26dull, 0x1d666355e8e40168ull, 0x238b89ea9a7a320dull, 0x1e6aa95db2a8ed62ull,
+                    0x5363b01d227da4b7ull},
                    0x8e8838028c74e75dull, 1943);
 }
 
@@ -190,11 +195,11 @@ TEST(WorldYearBaseline, EditedSandboxMonth) {
     const std::vector<int> at = {6, 13, 21, 31, 41, 46, 51, 56, 61, 66, 71, 81, 91, 101, 121, 151, 161, 201, 720};
     const RunDigests got = run(*w, 720, at, true);
     expect_digests(got, at,
-                   {0x749bcbe22160cfa4ull, 0xedd1c1c54c8a40a5ull, 0x3bf087ec5155434dull, 0xd4360f8b027ff545ull,
-                    0x91d3b4167e0fed59ull, 0x6f74ba68c862e574ull, 0x660512b99b1a5006ull, 0xf909481d169688a8ull,
-                    0x80186ebfcd4f7c8aull, 0x19dd22308c57d00cull, 0x1ce7360aac69a3d0ull, 0xa316064e76546809ull,
-                    0xda3b00526af33587ull, 0x9e91ec7028b913eaull, 0xc7567179c96adbe8ull, 0x44cabbafa15a5812ull,
-                    0x5463017d71a57f18ull, 0x90731c8ad22f8461ull, 0x2d06e3e290332e7bull},
+                   {0x7bc0f59a8d6abad1ull, 0xf03ebc6b4ec7e7c4ull, 0xc8ea6159ee5c7eb7ull, 0x235d64842d906017ull,
+                    0xaeceefa4ef91fb12ull, 0x21b79742bb407747ull, 0xac31cb533c2730caull, 0x45e8222f6aaa2d42ull,
+                    0xc26e49465f6642e4ull, 0x1279ca296a9946aaull, 0xbd3887960547c5ebull, 0x9109f08e5aee8aceull,
+                    0x560c412ef3857394ull, 0xd9abedf61cb0dd81ull, 0x1fcaa0c1fe219345ull, 0x122c50e97c1da483ull,
+                    0x718ef1952776d1d3ull, 0xf4d2bba9591eb6caull, 0xd4a77559df68eedaull},
                    0xcc673b3262975133ull, 402);
 }
 
@@ -208,7 +213,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0x199ce87ae5d7818full, 0x92f11563b0c025edull, 0xfc49c9c03e9f86e9ull, 0x39c2708d18f1bb86ull},
+                   {0xfc8f49d8654eaef4ull, 0xc92259ef63df7c6bull, 0x07077df1fe43bb93ull, 0x82915604e0688d0full},
                    0x005db3c6e47f3edcull, 56);
 }
 
@@ -220,8 +225,8 @@ TEST(WorldYearBaseline, DISABLED_GrownColony48Year) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0xbdc171faf892a2cfull, 0x1c82ddd48c1a7c2full, 0xfb8d4a4929f9ccfeull, 0x6ded9e65441fa3aaull,
-                    0x726d474ba047a45dull},
+                   {0xaa9924121e828161ull, 0xe2c9e755d515e577ull, 0x5de3717c41e449a9ull, 0x3c366820fccab0e5ull,
+                    0x0be32adafc7d4095ull},
                    0xaa02858e9b94ea4cull, 8943);
 }
 

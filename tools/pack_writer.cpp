@@ -6,6 +6,7 @@
 // written to a fresh file beside OUTPUT and renamed into place only when complete.
 #include "asset_pack.h"
 #include "chacha20.h"
+#include "text_util.h"
 
 #include <array>
 #include <cerrno>
@@ -210,25 +211,27 @@ int main(int argc, char** argv) {
                                       files[i].data.data(), files[i].data.data(), files[i].data.size());
 
     // Write beside the output and rename, so a failed run never leaves a half pack under its name.
+    // A write past the file-size limit fails (write_all) instead of ending the run with the
+    // temporary file left behind.
     std::string tmp = output + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
         std::fprintf(stderr, "quelmaron-pack: cannot create %s: %s\n", tmp.c_str(), std::strerror(errno));
         return 1;
     }
-    std::FILE* out = fdopen(fd, "wb");
-    bool ok = out != nullptr;
+    int err = 0;
     auto write_buf = [&](const std::vector<std::uint8_t>& b) {
-        if (ok && !b.empty()) ok = std::fwrite(b.data(), 1, b.size(), out) == b.size();
+        if (err == 0 && !colony::text::write_all(fd, b.data(), b.size())) err = errno;
     };
     write_buf(header);
     write_buf(index);
     for (const InputFile& f : files) write_buf(f.data);
-    if (out) ok = (std::fclose(out) == 0) && ok;
-    else ::close(fd);
-    if (ok) ok = ::chmod(tmp.c_str(), 0644) == 0;
-    if (!ok || std::rename(tmp.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "quelmaron-pack: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::chmod(tmp.c_str(), 0644) != 0) err = errno;
+    if (err == 0 && std::rename(tmp.c_str(), output.c_str()) != 0) err = errno;
+    if (err != 0) {
+        std::fprintf(stderr, "quelmaron-pack: cannot write %s: %s\n", output.c_str(),
+                     colony::text::error_reason(err).c_str());
         ::unlink(tmp.c_str());
         return 1;
     }

@@ -77,6 +77,12 @@ struct Scenario {
     // When above 0, each frame is this many seconds of loop time, whatever the clock says: the
     // run draws the same pictures every time (the gallery, compared shot by shot across changes).
     float fixed_step_s = 0.0f;
+    // The mouse is the window's own (xdotool moves and clicks it, through the shell's input
+    // queue): the driver leaves it alone instead of putting the scenario's mouse over it.
+    bool window_mouse = false;
+    // Frames paced to the display and resting while nothing moves, as the game runs them; the
+    // steps go on at each wake of a rest.
+    bool like_the_game = false;
 
     void step(Step s) { steps.push_back(std::move(s)); }
     // Runs once.

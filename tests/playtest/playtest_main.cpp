@@ -170,6 +170,11 @@ struct Driver {
     bool quit_asked = false;
 
     void before_frame(ShellFrame& f) {
+        next_step(f);
+        if (!scenario.window_mouse) apply_mouse();
+    }
+
+    void next_step(ShellFrame& f) {
         run.frame = &f;
         if (f.seconds > scenario.time_limit_s && !quit_asked) {
             run.check(false, "the scenario finished within its time limit");
@@ -185,7 +190,6 @@ struct Driver {
             }
         }
         if (!quit_asked && next >= scenario.steps.size() && !scenario.ends_itself) ask_quit(f);
-        apply_mouse();
     }
 
     void ask_quit(ShellFrame& f) {
@@ -263,6 +267,8 @@ int main(int argc, char** argv) {
     colony::ShellScript script;
     script.before_frame = [&driver](colony::ShellFrame& f) { driver.before_frame(f); };
     script.fixed_step_s = driver.scenario.fixed_step_s;
+    script.like_the_game = driver.scenario.like_the_game;
+    if (script.like_the_game) script.while_resting = [&driver](colony::ShellFrame& f) { driver.next_step(f); };
     double startup = -1.0;
     int64_t frames = 0;
     script.after_frame = [&](colony::ShellFrame& f) {
