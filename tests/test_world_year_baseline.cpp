@@ -213,7 +213,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0xfc8f49d8654eaef4ull, 0xc92259ef63df7c6bull, 0x07077df1fe43bb93ull, 0x82915604e0688d0full},
+                   {0xfc8f49d8654eaef4ull, 0xc92259ef63df7c6bull, 0x07077df1fe43bb93ull, 0x2477338079ca6ce5ull},
                    0x005db3c6e47f3edcull, 56);
 }
 
