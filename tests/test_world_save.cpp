@@ -1737,7 +1737,7 @@ TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
     }
     EXPECT_GE(seeds, 4u);
     for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "SITE_HOUR",
-                            "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK", "SITE_NAME",
-                            "RULE", "ALIAS", "END"})
+                            "SITE_EFFECTS", "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
+                            "SITE_NAME", "RULE", "ALIAS", "END"})
         EXPECT_TRUE(tags.count(tag)) << tag;
 }
