@@ -251,6 +251,36 @@ const std::string& file_spread_apart(int64_t which) {
     return paths[which] = p;
 }
 
+// One load of `path` as the interface's load does it (a fresh world holding only a copy of the
+// catalog), timed within the benchmark's loop: the timing runs on entry and is paused on return.
+// The peak of resident memory is -1 where the system does not report it; no world, the benchmark
+// skipped, when the file is refused.
+struct TimedLoad {
+    std::unique_ptr<ColonyWorld> world;
+    double seconds = 0;
+    bool peak_known = false;
+    double peak_bytes = -1.0;
+};
+TimedLoad load_timed(benchmark::State& state, const std::string& path, const Catalog& catalog) {
+    TimedLoad t;
+    state.PauseTiming();
+    t.peak_known = reset_peak_resident();
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    t.world = std::make_unique<ColonyWorld>();
+    t.world->catalog = catalog;
+    std::string error;
+    const bool loaded = t.world->load_from_file(path, &error);
+    state.PauseTiming();
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.peak_bytes = t.peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
+    if (!loaded) {
+        state.SkipWithError(("load failed: " + error).c_str());
+        t.world.reset();
+    }
+    return t;
+}
+
 // Loads the file at every limit as the interface's load does: into a fresh world that holds only
 // a copy of the catalog. Reports the seconds, the peak of resident memory during the load (the
 // catalog and the file's text included) and the file's size.
@@ -258,22 +288,12 @@ void BM_LoadFileAtEveryLimit(benchmark::State& state) {
     const std::string& path = file_at_every_limit();
     const Catalog& catalog = grown_colony().catalog;
     double seconds = 0, peak = 0;
-    std::string error;
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool peak_known = reset_peak_resident();
-        const auto start = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        auto w = std::make_unique<ColonyWorld>();
-        w->catalog = catalog;
-        if (!w->load_from_file(path, &error)) {
-            state.SkipWithError(("load failed: " + error).c_str());
-            break;
-        }
-        state.PauseTiming();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
-        w.reset();
+        TimedLoad load = load_timed(state, path, catalog);
+        if (!load.world) break;
+        seconds = load.seconds;
+        peak = load.peak_bytes;
+        load.world.reset();
         state.ResumeTiming();
     }
     state.counters["seconds"] = seconds;
@@ -293,26 +313,17 @@ void BM_LoadFileAtEveryLimitSpreadApart(benchmark::State& state) {
     const Catalog& catalog = grown_colony().catalog;
     double seconds = 0, peak = 0, hour_seconds = 0, hour_peak = 0;
     size_t chunks = 0, hour_chunks = 0;
-    std::string error;
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool peak_known = reset_peak_resident();
-        auto start = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        auto w = std::make_unique<ColonyWorld>();
-        w->catalog = catalog;
-        if (!w->load_from_file(path, &error)) {
-            state.SkipWithError(("load failed: " + error).c_str());
-            break;
-        }
-        state.PauseTiming();
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
+        TimedLoad load = load_timed(state, path, catalog);
+        if (!load.world) break;
+        std::unique_ptr<ColonyWorld>& w = load.world;
+        seconds = load.seconds;
+        peak = load.peak_bytes;
         chunks = w->terrain.chunks.size();
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         w->tick_hour();
         hour_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        hour_peak = peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
+        hour_peak = load.peak_known ? static_cast<double>(peak_resident_bytes()) : -1.0;
         hour_chunks = w->terrain.chunks.size();
         w.reset();
         state.ResumeTiming();
