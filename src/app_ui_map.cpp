@@ -875,7 +875,7 @@ void connect_chosen(ControlRoomUI& ui, int32_t from, int32_t to) {
     int32_t route = -1;
     if (!modes.empty()) {
         const int32_t i = std::clamp(ui.wire_mode_index, 0, static_cast<int32_t>(modes.size()) - 1);
-        route = w.connect_sites(from, to, modes[static_cast<size_t>(i)]);
+        route = w.connect_sites_in_play(from, to, modes[static_cast<size_t>(i)]);
     }
     ui.select_wire(route);
     ui.select_site(-1);

@@ -7,17 +7,18 @@
 //   3. the directives, one function each
 //   4. cmd_decree: the directive word to its directive
 //
-// Directives act at once and run only the one world step whose result must show (the ledger
-// after a change of stock, the colony's counts recounted after healed, new or revived colonists,
-// the weather and every site's status after a change of temperature, the technology step after
-// the tree or the commission changed); none runs the hourly tick, so the clock never moves. After
-// every directive the readouts (the ledger and the newest samples the days of supply are read
-// from) are worked out again, so that what it changed shows at once.
+// Directives act at once and run only the one world step whose result must show (the ledger and
+// the store's status after a change of stock, the colony's counts recounted after healed, new or
+// revived colonists, the weather and every site's status after a change of temperature, the
+// technology step after the tree or the commission changed); none runs the hourly tick, so the
+// clock never moves. After every directive the readouts (the ledger and the newest samples the
+// days of supply are read from) are worked out again, so that what it changed shows at once.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,10 @@ enum class Adjusted {
     SITE_LIMIT    // a new stockpile was wanted and the colony holds as many sites as a save may
 };
 
+// A store whose stock a directive changed shows it at once (NOMINAL, or DEPLETED when empty);
+// no other site's status moves.
+void show_stock(ColonyWorld& w, int32_t site) { w.refresh_site_statuses(std::span<const int32_t>(&site, 1)); }
+
 // Adds `amount` (negative draws down, never below 0) to the colony's first store of the
 // commodity: a built stockpile, else (for a commodity whose reserve counts any store, not only
 // stockpiles) a role's output buffer, else (for a positive amount) a new stockpile placed
@@ -168,6 +173,7 @@ Adjusted adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) 
         SiteState& held = w.state_of(static_cast<int32_t>(i));
         held.stock = settle(held.stock, amount);
         hold_at_least(held.capacity, held.stock);
+        show_stock(w, static_cast<int32_t>(i));
         return Adjusted::DONE;
     }
     for (size_t i = 0; i < w.sites.size() && !commodity.stores_only; ++i) {
@@ -195,6 +201,7 @@ Adjusted adjust_stock(ColonyWorld& w, const Commodity& commodity, float amount) 
         SiteState& held = w.state_of(site);
         hold_at_least(held.capacity, fill);
         held.stock = fill;
+        show_stock(w, site);
         return Adjusted::DONE;
     }
     return Adjusted::NO_STORE;
@@ -472,18 +479,27 @@ void speed(Decree& d) {
     d.t.print_success("DIRECTIVE RATIFIED: Simulation clock acceleration set to " + std::to_string(v) + "x.");
 }
 
+// Every role's buffers and every store emptied. The buffers the last hour found are emptied with
+// them, so that every site shows at once what the next hour will find: nothing.
 void clearstock(Decree& d) {
     ColonyWorld& w = d.w;
+    auto empty = [&w](std::span<PinBuffer> buffers) {
+        for (PinBuffer& b : buffers) {
+            b.amount = 0.0f;
+            const size_t k = static_cast<size_t>(&b - w.pins.data());
+            if (k < w.pins_found.size()) w.pins_found[k] = 0.0f;
+        }
+    };
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const int32_t site = static_cast<int32_t>(i);
         if (w.sites[i].kind == EndpointKind::ROLE) {
-            for (PinBuffer& b : w.inputs_of(site)) b.amount = 0.0f;
-            for (PinBuffer& b : w.outputs_of(site)) b.amount = 0.0f;
+            empty(w.inputs_of(site));
+            empty(w.outputs_of(site));
         } else if (w.sites[i].kind == EndpointKind::STOCK) {
             w.state_of(site).stock = 0.0f;
         }
     }
-    d.w.update_global_ledger();
+    w.refresh_site_statuses();
     d.t.print_success("DIRECTIVE RATIFIED: Depleted all central stockpile buffers (stress test mode).");
 }
 

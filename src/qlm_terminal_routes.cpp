@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qlm_terminal_format.h"
 #include "text_util.h"
@@ -77,7 +78,7 @@ void QLMTerminal::cmd_route(const std::vector<std::string>& args) {
         print_error("Cannot establish route: " + save_limits::at_most_text(save_limits::Kind::ROUTE) + ".");
         return;
     }
-    const int32_t id = w.connect_sites(from, to);
+    const int32_t id = w.connect_sites_in_play(from, to);
     if (id < 0 || static_cast<size_t>(id) >= w.routes.size()) {
         print_error(refusal_reason(w, from, to));
         return;
@@ -106,7 +107,7 @@ void QLMTerminal::cmd_sever(const std::vector<std::string>& args) {
     std::string_view first = args[0];
     if (!first.empty() && first.front() == '#') first.remove_prefix(1);
     if (std::optional<int32_t> n = text::read_whole_number(first); n && *n >= 1) {
-        if (w.remove_route(*n - 1)) {
+        if (w.remove_route_in_play(*n - 1)) {
             print_success("Route #" + std::to_string(*n) + " severed. Pins released.");
             return;
         }
@@ -118,7 +119,7 @@ void QLMTerminal::cmd_sever(const std::vector<std::string>& args) {
         const int32_t to = site_of(w, args[2]);
         if (from >= 0 && to >= 0) {
             const int32_t r = route_between(w, from, to);
-            if (r >= 0 && w.remove_route(r)) {
+            if (r >= 0 && w.remove_route_in_play(r)) {
                 print_success("Route between " + args[0] + " and " + args[2] + " severed.");
                 return;
             }
@@ -140,13 +141,19 @@ void QLMTerminal::cmd_isolate(const std::vector<std::string>& args) {
     ColonyWorld& w = *world;
     // Backwards, so a removal (which moves the later routes down by one) never moves a route that
     // is still to be visited.
+    // The site and every site it was wired to show the cut at once, worked out once for them all.
     int count = 0;
+    std::vector<int32_t> ends = {site};
     for (size_t i = w.routes.size(); i-- > 0;) {
         if (i >= w.routes.size()) continue;
         const RouteWire& r = w.routes[i];
         if (r.from_site != site && r.to_site != site) continue;
-        if (w.remove_route(static_cast<int32_t>(i))) ++count;
+        const int32_t other = r.from_site == site ? r.to_site : r.from_site;
+        if (!w.remove_route(static_cast<int32_t>(i))) continue;
+        ends.push_back(other);
+        ++count;
     }
+    if (count > 0) w.refresh_outside_the_hour(ends);
     print_success("Site #" + std::to_string(site + 1) + " [" + w.sites[static_cast<size_t>(site)].display_name() +
                   "] isolated. " + std::to_string(count) + " route(s) dismantled.");
 }

@@ -1106,6 +1106,10 @@ struct ColonyWorld {
     // The route from `from` to `to`: the one already there, or a new one; -1 when the pair cannot
     // be wired or the colony holds the most routes a save file holds (the log says so).
     int32_t connect_sites(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
+    // Wiring during play (the map, the terminal): connect_sites, then refresh_outside_the_hour of
+    // the route's two ends, so that they show it at once (a source whose outputs had nowhere to
+    // go no longer says so) and passing no time.
+    int32_t connect_sites_in_play(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
     // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not
     // named, crewed, charted, logged or wired. `nearby_sources` holds the indices of the source
@@ -1117,6 +1121,9 @@ struct ColonyWorld {
     int32_t append_route(int32_t from, int32_t to, const ConnectionEval& mode);
     bool remove_site(int32_t site);
     bool remove_route(int32_t route);
+    // A route cut during play (the terminal's sever): remove_route, then
+    // refresh_outside_the_hour of its two ends.
+    bool remove_route_in_play(int32_t route);
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);

@@ -366,6 +366,15 @@ int32_t ColonyWorld::connect_sites(int32_t from, int32_t to, const std::optional
     return index;
 }
 
+int32_t ColonyWorld::connect_sites_in_play(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode) {
+    const int32_t route = connect_sites(from, to, mode);
+    if (route >= 0) {
+        const int32_t ends[] = {from, to};
+        refresh_outside_the_hour(ends);
+    }
+    return route;
+}
+
 // ---- 4. Removing, upgrading, cluster wiring, crews, names and finishing construction ----
 
 namespace {
@@ -409,6 +418,14 @@ bool ColonyWorld::remove_route(int32_t route) {
     std::vector<uint8_t> doomed(routes.size(), 0);
     doomed[static_cast<size_t>(route)] = 1;
     erase_routes(doomed);
+    return true;
+}
+
+bool ColonyWorld::remove_route_in_play(int32_t route) {
+    if (route < 0 || route >= static_cast<int>(routes.size())) return false;
+    const int32_t ends[] = {routes[static_cast<size_t>(route)].from_site, routes[static_cast<size_t>(route)].to_site};
+    remove_route(route);
+    refresh_outside_the_hour(ends);
     return true;
 }
 

@@ -290,8 +290,10 @@ TEST_F(DecreeConsole, EveryDirectiveAnswersAndActs) {
          [&](const std::string&) {
              for (size_t i = 0; i < w.sites.size(); ++i) {
                  const int32_t site = static_cast<int32_t>(i);
+                 // Every store shows itself empty at once.
                  if (w.sites[i].kind == EndpointKind::STOCK) {
                      EXPECT_EQ(w.state_of(site).stock, 0.0f) << w.sites[i].label;
+                     if (w.sites[i].built) EXPECT_EQ(w.status_word(site), "DEPLETED") << w.sites[i].label;
                  }
                  for (const PinBuffer& b : w.outputs_of(site)) EXPECT_EQ(b.amount, 0.0f);
              }
@@ -727,12 +729,22 @@ TEST_F(DecreeConsole, TheDaysFollowADirectiveAtOnce) {
     auto water_report = [this] { return run_line(t, "status water").at(1); };
     const std::string in_stock = "[COMMODITY: POTABLE WATER] In-Stock: ";
 
+    // The store a directive fills or empties shows it at once.
+    std::vector<float> stocks;
+    for (size_t i = 0; i < w.sites.size(); ++i) stocks.push_back(w.state_of(static_cast<int32_t>(i)).stock);
     t.execute("decree stock water 100000");
     EXPECT_EQ(water_report(), in_stock + std::to_string(static_cast<int>(w.water_reserve_l)) +
                                   " L | Buffer: >999 days remaining.");
+    int32_t cistern = -1;
+    for (size_t i = 0; i < stocks.size(); ++i)
+        if (w.state_of(static_cast<int32_t>(i)).stock != stocks[i]) cistern = static_cast<int32_t>(i);
+    ASSERT_GE(cistern, 0);
+    EXPECT_EQ(w.status_word(cistern), "NOMINAL");
     t.execute("decree stock water -1e9");
     EXPECT_EQ(water_report(), in_stock + "0 L | Buffer: 0 days remaining.");
+    EXPECT_EQ(w.status_word(cistern), "DEPLETED");
     t.execute("decree supplies");
+    EXPECT_EQ(w.status_word(cistern), "NOMINAL");
     const float water_days = newest(HistorySeries::WATER_DAYS);
     EXPECT_GT(water_days, 100.0f);
     EXPECT_EQ(water_days, w.supply_days().water);

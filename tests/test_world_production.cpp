@@ -329,6 +329,33 @@ TEST_F(WorldProduction, BackedUpOutputAsksForAWireUnlessAnInputStarvedFirst) {
     EXPECT_EQ(w.status_tag(s), "[! NEEDS: TIMBER]");
 }
 
+// A wire laid or cut during play shows on its two ends at once, with no time passing and no
+// buffer changed: the backed-up splitter stops asking for a wire when one leaves it, and asks
+// again when it is cut.
+TEST_F(WorldProduction, AWireLaidOrCutInPlayShowsAtOnce) {
+    int32_t s = add_role(w, "LOG_SPLITTER");
+    crew_site(w, s, 1);
+    w.inputs_of(s)[0].amount = 300.0f;
+    w.outputs_of(s)[0].amount = w.outputs_of(s)[0].capacity;
+    int32_t stack = add_stock(w, "SPLIT_FIREWOOD_STACK");
+    w.update_sites_and_production();
+    ASSERT_EQ(w.status_tag(s), "[! WIRE OUT]");
+    const int32_t hours = w.hours_elapsed;
+    const float held = w.outputs_of(s)[0].amount, stacked = w.state_of(stack).stock;
+
+    const int32_t r = w.connect_sites_in_play(s, stack, make_mode("FIREWO-DIR", good_index(w, "FIREWOOD"), 120.0f));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(w.status_tag(s), "");
+    EXPECT_EQ(w.status_word(s), "OPERATIONAL");
+    EXPECT_TRUE(w.remove_route_in_play(r));
+    EXPECT_EQ(w.status_tag(s), "[! WIRE OUT]");
+    EXPECT_FALSE(w.remove_route_in_play(r));
+
+    EXPECT_EQ(w.hours_elapsed, hours);
+    EXPECT_EQ(w.outputs_of(s)[0].amount, held);
+    EXPECT_EQ(w.state_of(stack).stock, stacked);
+}
+
 TEST_F(WorldProduction, CrewSizeFatigueAndDeliveredEffects) {
     struct Case {
         const char* name;
