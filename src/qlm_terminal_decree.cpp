@@ -288,7 +288,7 @@ void heal(Decree& d) {
         make_whole(p);
         ++n;
     }
-    d.w.refresh_outside_the_hour();   // the colony's means of the healed bodies
+    d.w.recount_colonists();   // the colony's means of the healed bodies
     d.t.print_success("DIRECTIVE RATIFIED: Somatic homeostasis restored across " + std::to_string(n) +
                       " living colonists.");
 }
@@ -309,7 +309,7 @@ void god(Decree& d) {
         if (w.colony_lost) end_extinction(w, d.screen);
         clear_death_record(w);
         // Every count and mean of the colony as it now is: all alive, the dead back idle.
-        w.refresh_outside_the_hour();
+        w.recount_colonists();
     }
     d.t.print_success(std::string("DIRECTIVE RATIFIED: Somatic invulnerability (Godmode) ") +
                       (w.immortal_colonists ? "ENABLED." : "DISABLED."));
@@ -341,7 +341,7 @@ void spawn(Decree& d) {
         w.people.push_back(std::move(p));
     }
     if (w.colony_lost) end_extinction(w, d.screen);
-    w.refresh_outside_the_hour();
+    w.recount_colonists();
     d.t.print_success("DIRECTIVE RATIFIED: Spawned " + std::to_string(n) + " able colonists into barracks (Pop: " +
                       std::to_string(w.alive_count) + ").");
 }
@@ -356,7 +356,7 @@ void revive(Decree& d) {
     }
     end_extinction(w, d.screen);
     clear_death_record(w);
-    w.refresh_outside_the_hour();
+    w.recount_colonists();
     d.t.print_success("DIRECTIVE RATIFIED: Revived " + std::to_string(n) +
                       " deceased colonists. Colony extinction reversed.");
 }
@@ -434,7 +434,7 @@ void temperature(Decree& d) {
         w.update_weather();
         // Every site feels the new air at once (its crew's need of fuel with it).
         w.refresh_site_statuses();
-        w.refresh_outside_the_hour();
+        w.recount_colonists();
         d.t.print_success("DIRECTIVE RATIFIED: Climate reset to natural atmospheric model (" +
                           whole_text(w.temperature_c) + " C).");
         return;
@@ -453,7 +453,7 @@ void temperature(Decree& d) {
     w.temperature_c = t;
     w.update_weather();
     w.refresh_site_statuses();   // every site feels the new air at once
-    w.refresh_outside_the_hour();
+    w.recount_colonists();
     d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(t) + " C.");
 }
 
