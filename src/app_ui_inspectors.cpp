@@ -280,8 +280,7 @@ bool draw_diagnosis(ControlRoomUI& ui, int32_t idx) {
     coloured(ui.palette().text_accent, "DIAGNOSTIC TRACE:");
     ImGui::TextUnformatted(w.trace_root_cause(idx).c_str());
     if (ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f))) {
-        w.remove_site(idx);
-        w.refresh_outside_the_hour();
+        w.remove_site_in_play(idx);
         ui.select_site(-1);
         return true;
     }

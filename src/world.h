@@ -1120,6 +1120,10 @@ struct ColonyWorld {
     // makes it, but without the checks, the starting upgrade, the log line and the technology step.
     int32_t append_route(int32_t from, int32_t to, const ConnectionEval& mode);
     bool remove_site(int32_t site);
+    // Decommissioning during play (the inspector's button): remove_site, then
+    // refresh_outside_the_hour of the site and of every site a route joined it to, so that a
+    // feeder whose output now has nowhere to go, or a role that lost its input, shows it at once.
+    bool remove_site_in_play(int32_t site);
     bool remove_route(int32_t route);
     // A route cut during play (the terminal's sever): remove_route, then
     // refresh_outside_the_hour of its two ends.
@@ -1387,6 +1391,12 @@ void set_save_rename_probe(SaveRenameProbe probe);
 inline bool is_decommissioned(const SiteNode& site) {
     return site.label.size() == kDecommissionedLabel.size() && site.label == kDecommissionedLabel;
 }
+
+// The sizes placement gives (world_edit.cpp): a pin buffer's, three days of its pin's rate and at
+// least 50; a site's store, its stock record's capacity for a stockpile, 999999 for a source and
+// SiteState's own for a role. Directives may grow them in play, and a save keeps what they grew.
+float placed_buffer_capacity(const PinSpec& pin);
+float placed_store_capacity(const Catalog& catalog, EndpointRef endpoint);
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);

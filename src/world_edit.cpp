@@ -23,13 +23,13 @@ namespace {
 // Sources within this many tiles of a new role raise its yield and are wired to it.
 constexpr float kSourceReach = 16.0f;
 
-// A new site's buffer of one pin: three days of the pin's rate and at least 50, filled to the
-// given fraction (an empty one holds 0 whatever its capacity).
+// A new site's buffer of one pin, filled to the given fraction of its placed capacity (an empty
+// one holds 0 whatever its capacity).
 PinBuffer new_pin_buffer(const PinSpec& pin, float fill) {
     PinBuffer b;
     b.pin_index = pin.index;
     b.good = pin.good;
-    b.capacity = std::max(3.0f * pin.rate, 50.0f);
+    b.capacity = placed_buffer_capacity(pin);
     b.flow = 0.0f;
     b.signal = true;
     b.amount = fill > 0.0f ? fill * b.capacity : 0.0f;
@@ -70,6 +70,17 @@ bool is_direct(const ConnectionEval& e) {
 }
 
 }  // namespace
+
+float placed_buffer_capacity(const PinSpec& pin) { return std::max(3.0f * pin.rate, 50.0f); }
+
+float placed_store_capacity(const Catalog& catalog, EndpointRef endpoint) {
+    const int32_t ci = endpoint.index;
+    if (endpoint.kind == EndpointKind::STOCK && ci >= 0 && static_cast<size_t>(ci) < catalog.stocks.size())
+        return catalog.stocks[static_cast<size_t>(ci)].capacity;
+    if (endpoint.kind == EndpointKind::ENV && ci >= 0 && static_cast<size_t>(ci) < catalog.envs.size())
+        return 999999.0f;
+    return SiteState{}.capacity;
+}
 
 // ---- 2. Placing a site ----
 
@@ -151,7 +162,7 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
         s.label = spec.code;
         s.callsign = spec.designation + tag_number;
         s.crew_target = 0;
-        st.capacity = spec.capacity;
+        st.capacity = placed_store_capacity(catalog, endpoint);
         st.stock = 0.0f;
         s.reveal_radius = 6.5f;
     } else if (is_source && ci >= 0 && ci < static_cast<int>(catalog.envs.size())) {
@@ -159,7 +170,7 @@ SiteRecord ColonyWorld::make_site_record(EndpointRef endpoint, float x, float y,
         s.label = "~" + env.code;
         s.callsign = env.designation + tag_number;
         s.crew_target = 0;
-        st.capacity = 999999.0f;
+        st.capacity = placed_store_capacity(catalog, endpoint);
         st.stock = 999999.0f;
         s.reveal_radius = 5.0f;
     }
@@ -410,6 +421,19 @@ bool ColonyWorld::remove_site(int32_t site) {
     for (size_t r = 0; r < routes.size(); ++r)
         doomed[r] = routes[r].from_site == site || routes[r].to_site == site ? 1 : 0;
     erase_routes(doomed);
+    return true;
+}
+
+bool ColonyWorld::remove_site_in_play(int32_t site) {
+    if (site < 0 || site >= static_cast<int>(sites.size())) return false;
+    // The far ends are read before remove_site deletes the routes that name them.
+    std::vector<int32_t> touched = {site};
+    for (const RouteWire& r : routes) {
+        if (r.from_site == site) touched.push_back(r.to_site);
+        else if (r.to_site == site) touched.push_back(r.from_site);
+    }
+    remove_site(site);
+    refresh_outside_the_hour(touched);
     return true;
 }
 

@@ -273,6 +273,35 @@ TEST(UnitInspector, FinishWireFeedAndDecommission) {
     for (const RouteWire& r : h.world.routes) EXPECT_TRUE(r.from_site != site && r.to_site != site);
 }
 
+// Decommissioning a store on a paused game shows at once on the sites that fed it, as the same
+// removal in play shows them (a feeder with nowhere to send its output spills and says so).
+TEST(UnitInspector, DecommissionShowsAtOnceOnTheSitesWiredToTheRemovedOne) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    int32_t store = -1, feeder = -1;
+    for (const RouteWire& r : h.world.routes)
+        if (h.world.sites[static_cast<size_t>(r.to_site)].kind == EndpointKind::STOCK) {
+            store = r.to_site;
+            feeder = r.from_site;
+            break;
+        }
+    ASSERT_GE(store, 0);
+    const ColonyWorld before = h.world;
+    ColonyWorld twin = h.world;
+    ASSERT_TRUE(twin.remove_site_in_play(store));
+    select_site(h, store);
+    ASSERT_TRUE(scroll_card_to(h, "###UnitInspectorCard", "Decommission Node"));
+    ASSERT_TRUE(click_text(h, "Decommission Node"));
+    ASSERT_TRUE(is_decommissioned(h.world.sites[static_cast<size_t>(store)]));
+    const auto reading = [](const ColonyWorld& w, int32_t s) {
+        const SiteState& st = w.state_of(s);
+        return std::string(w.status_word(s)) + " " + w.status_tag(s) + " " + std::to_string(st.output_rate);
+    };
+    EXPECT_EQ(reading(h.world, feeder), reading(twin, feeder));
+    EXPECT_NE(reading(h.world, feeder), reading(before, feeder)) << "the removal changes what its feeder shows";
+    EXPECT_EQ(h.world.hours_elapsed, before.hours_elapsed);
+}
+
 TEST(UnitInspector, ScoutStationLaunchesFanOut) {
     UiHarness h(HarnessGame::Sandbox);
     const int32_t station = find_site(h.world, [](const SiteNode& s) { return s.is_scout_or_lookout; });

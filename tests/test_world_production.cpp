@@ -708,5 +708,58 @@ TEST(WorldRefreshOutsideTheHour, AChangeShowsOnTheSiteItTouchedAndNowhereElse) {
     }
 }
 
+// Decommissioning during play (the inspector's button) shows at once on the removed site and on
+// every site a route joined it to, and on no other: the grown sandbox five hours in, each store
+// that a feeder fills removed in turn, its neighbours read what the colony worked out again on the
+// hour's buffers reads (a feeder whose output now has nowhere to go spills and shows a smaller
+// output), and the removal passes no time: the next hour runs as a twin's that saw the removal
+// alone.
+TEST(WorldRefreshOutsideTheHour, ADecommissionShowsOnEverySiteThatWasWiredToTheRemovedOne) {
+    std::unique_ptr<ColonyWorld> base = colony::bench::make_grown(1);
+    for (int h = 0; h < 5; ++h) base->tick_hour();
+    const size_t n = base->sites.size();
+    int fed_stores = 0, feeders_changed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t store = static_cast<int32_t>(i);
+        std::vector<int32_t> feeders;
+        std::vector<uint8_t> wired(n, 0);
+        wired[i] = 1;
+        for (const RouteWire& r : base->routes) {
+            if (r.to_site == store) feeders.push_back(r.from_site);
+            if (r.to_site == store) wired[static_cast<size_t>(r.from_site)] = 1;
+            if (r.from_site == store) wired[static_cast<size_t>(r.to_site)] = 1;
+        }
+        if (base->sites[i].kind != EndpointKind::STOCK || feeders.empty()) continue;
+        ++fed_stores;
+        SCOPED_TRACE("store #" + std::to_string(store + 1));
+        ColonyWorld w = *base;
+        ASSERT_TRUE(w.remove_site_in_play(store));
+        ColonyWorld everywhere = *base;
+        everywhere.remove_site(store);
+        everywhere.refresh_site_statuses();
+        // The sites wired to the store read as worked out again (their crews' skill as the hour
+        // left it), every other site as the hour left it.
+        const std::vector<Readout> shown = readouts(w, n), worked_out = readouts(everywhere, n),
+                                   before = readouts(*base, n);
+        for (size_t k = 0; k < n; ++k)
+            EXPECT_EQ(shown[k], wired[k] ? worked_out[k] : before[k]) << "site #" << k + 1;
+        for (const int32_t f : feeders)
+            if (!(readout(*base, f) == shown[static_cast<size_t>(f)])) ++feeders_changed;
+        EXPECT_EQ(w.hours_elapsed, base->hours_elapsed);
+        ColonyWorld twin = *base;
+        twin.remove_site(store);
+        w.tick_hour();
+        twin.tick_hour();
+        EXPECT_EQ(world_digest(w), world_digest(twin));
+    }
+    EXPECT_GE(fed_stores, 3);
+    EXPECT_GE(feeders_changed, 3) << "the removals change what their feeders show";
+    // A site that is not there is refused, and nothing changes.
+    ColonyWorld w = *base;
+    EXPECT_FALSE(w.remove_site_in_play(-1));
+    EXPECT_FALSE(w.remove_site_in_play(static_cast<int32_t>(n)));
+    EXPECT_EQ(world_digest(w), world_digest(*base));
+}
+
 }  // namespace
 }  // namespace colony
