@@ -530,8 +530,12 @@ void work_out_statuses(ColonyWorld& w, const std::vector<uint8_t>* shown) {
             continue;
         }
         st.stock = kept_states[i].stock;
-        // A site under construction shows how far it has come.
-        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) show_under_construction(s, st);
+        // A site under construction shows how far it has come, and no efficiency of a completion
+        // that the step worked out and that did not happen.
+        if (!s.built && !is_decommissioned(s) && !w.is_inert(s)) {
+            show_under_construction(s, st);
+            st.efficiency = kept_states[i].efficiency;
+        }
     }
     if (completed) w.mark_structure_changed();   // the constructions as they were
     // The paused roles show again what they showed, so the next hour writes their status as if

@@ -396,6 +396,32 @@ void write_site_hour(const ColonyWorld& w, int32_t index, LineWriter& o) {
     o.end();
 }
 
+// The sizes of a site's store and of its pin buffers (inputs, then outputs, in pin order), when a
+// directive grew any of them past what placement gives it: a loaded store holds all it held and
+// takes deliveries up to the size it had. Games whose sizes are all as placed write no line.
+void write_site_capacities(const ColonyWorld& w, int32_t index, LineWriter& o) {
+    const SiteNode& s = w.sites[static_cast<size_t>(index)];
+    const SiteState& st = w.state_of(index);
+    const std::span<const PinBuffer> inputs = w.inputs_of(index);
+    const std::span<const PinBuffer> outputs = w.outputs_of(index);
+    const RoleSpec* role = w.role_of(s);
+    const auto grown = [](std::span<const PinBuffer> buffers, const std::vector<PinSpec>* pins) {
+        for (size_t k = 0; k < buffers.size(); ++k)
+            if (pins && (k >= pins->size() || buffers[k].capacity != placed_buffer_capacity((*pins)[k]))) return true;
+        return false;
+    };
+    const bool differs = st.capacity != placed_store_capacity(w.catalog, EndpointRef{s.kind, s.catalog_index}) ||
+                         grown(inputs, role ? &role->inputs : nullptr) ||
+                         grown(outputs, role ? &role->outputs : nullptr);
+    if (!differs) return;
+    o.tag("SITE_CAPACITY");
+    o.i(s.id);
+    o.f(st.capacity);
+    for (const PinBuffer& b : inputs) o.f(b.capacity);
+    for (const PinBuffer& b : outputs) o.f(b.capacity);
+    o.end();
+}
+
 void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
@@ -440,6 +466,7 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             for (const PinBuffer& b : outputs) o.i(b.good);
             o.end();
         }
+        write_site_capacities(w, index, o);
         write_site_hour(w, index, o);
         // What the consignments of the hour just gone brought (power, heat, tools), when any did:
         // the hour's readouts read it (a crew's work and warmth, and with them the days of

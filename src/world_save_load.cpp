@@ -305,6 +305,7 @@ struct Loader {
     bool site(FieldCursor& c);
     bool site_buffers(FieldCursor& c, bool inputs);
     bool site_out_goods(FieldCursor& c);
+    bool site_capacities(FieldCursor& c);
     bool site_hour(FieldCursor& c);
     bool site_effects(FieldCursor& c);
     bool route(FieldCursor& c);
@@ -355,6 +356,7 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_IN") return site_buffers(c, true);
     if (tag == "SITE_OUT") return site_buffers(c, false);
     if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
+    if (tag == "SITE_CAPACITY") return site_capacities(c);
     if (tag == "SITE_HOUR") return site_hour(c);
     if (tag == "SITE_EFFECTS") return site_effects(c);
     if (tag == "ROUTE") return route(c);
@@ -556,10 +558,72 @@ bool Loader::site_out_goods(FieldCursor& c) {
     return true;
 }
 
-// A site's last hour as the file shows it. A removed site shows itself removed whatever the line
-// says; a line that cannot be read in full, or names a status of no kind the game knows, is left
-// out, and the load works that site's status out for itself; numbers out of their ranges are
-// brought into them.
+// The sizes a directive grew: the store's, then each input and each output buffer's, in pin
+// order. A size only ever grows past what placement gave, so a value below it (or no number)
+// leaves the placed size, and numbers missing at the end leave the later buffers as placed.
+bool Loader::site_capacities(FieldCursor& c) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    const auto grow = [&c](float& capacity) {
+        float v = 0.0f;
+        if (!c.f32_in(v, 0.0f, kAmountLimit)) return false;
+        capacity = std::max(capacity, v);
+        return true;
+    };
+    if (!grow(w.state_of(id).capacity)) return true;
+    for (PinBuffer& b : w.inputs_of(id))
+        if (!grow(b.capacity)) return true;
+    for (PinBuffer& b : w.outputs_of(id))
+        if (!grow(b.capacity)) return true;
+    return true;
+}
+
+// Whether a status is one a site of its kind shows after an hour: a blueprint is under
+// construction; built, a source is a natural source, a stockpile nominal or empty, a role paused,
+// gated off, unstaffed or at work (with no report, an input of its own starved, or its output
+// not wired). A built site that has had no hour yet shows the word it was placed with.
+bool status_fits_site(const SiteNode& s, const RoleSpec* role, const SiteStatus& status) {
+    const SiteWord word = status.word;
+    const SiteReport report = status.report;
+    if (!s.built) return word == SiteWord::UNDER_CONSTRUCTION && report == SiteReport::BUILDING;
+    if (word == SiteWord::NOMINAL && report == SiteReport::NONE) return true;
+    if (s.kind == EndpointKind::ENV) return word == SiteWord::NATURAL_SOURCE && report == SiteReport::NONE;
+    if (s.kind == EndpointKind::STOCK) return word == SiteWord::DEPLETED && report == SiteReport::EMPTY_SILO;
+    if (role == nullptr) return false;
+    switch (word) {
+        case SiteWord::PAUSED_MANUAL: return report == SiteReport::PAUSED;
+        case SiteWord::GATED_OFF: return report == SiteReport::GATED_OFF;
+        case SiteWord::UNSTAFFED: return report == SiteReport::NO_CREW;
+        case SiteWord::STARVED_IDLE:
+        case SiteWord::THROTTLED:
+        case SiteWord::OPERATIONAL:
+            return report == SiteReport::NONE || report == SiteReport::WIRE_OUT ||
+                   (report == SiteReport::STARVED && status.pin < role->inputs.size());
+        default: return false;
+    }
+}
+
+// The code the production step gives a status: the starved pin's good, the empty store's good,
+// or the fixed code of the report.
+int32_t status_code_of(const ColonyWorld& w, const SiteNode& s, const RoleSpec* role, const SiteStatus& status) {
+    switch (status.report) {
+        case SiteReport::BUILDING: return -3;
+        case SiteReport::NO_CREW: return -2;
+        case SiteReport::WIRE_OUT: return -4;
+        case SiteReport::STARVED: return role->inputs[status.pin].good;
+        case SiteReport::EMPTY_SILO: return w.stock_good_of(s);
+        default: return -1;
+    }
+}
+
+// A site's last hour as the file shows it, taken only as far as it fits the site: the status must
+// be one of its kind (else the line is left out, as is a line that cannot be read in full or
+// names a status of no kind the game knows, and the load works that site's status out for
+// itself). Of the figures it takes what the hour writes of such a site: every site's local
+// temperature, a role's efficiency and a working role's output, the pin a role was last starved
+// on and the progress a site last showed in construction; the rest is what the status gives (its
+// code, a blueprint's progress) or what placement gave (a stock's and a source's efficiency of 1,
+// no pin). A removed site shows itself removed whatever the line says.
 bool Loader::site_hour(FieldCursor& c) {
     int32_t id;
     if (!site_index(c, id)) return true;
@@ -575,16 +639,33 @@ bool Loader::site_hour(FieldCursor& c) {
     if (word < 0 || word > static_cast<int32_t>(SiteWord::DECOMMISSIONED) || report < 0 ||
         report > static_cast<int32_t>(SiteReport::WIRE_OUT))
         return true;
+    SiteStatus status;
+    status.word = static_cast<SiteWord>(word);
+    status.report = static_cast<SiteReport>(report);
+    status.pin = static_cast<uint16_t>(pin);
+    // The progress a site showed while it was built stays with it; a source is never built.
+    status.percent = s.kind == EndpointKind::ENV ? 0 : percent;
     SiteState& st = w.state_of(id);
-    st.status.word = static_cast<SiteWord>(word);
-    st.status.report = static_cast<SiteReport>(report);
-    st.status.pin = static_cast<uint16_t>(pin);
-    st.status.percent = percent;
-    st.status_code = code >= -4 && code < static_cast<int32_t>(w.catalog.goods.size()) ? code : -1;
-    st.efficiency = efficiency;
-    st.local_temp_c = temperature;
-    st.output_rate = rate;
-    if (is_decommissioned(s)) show_decommissioned(s, st);
+    const RoleSpec* role = w.role_of(s);
+    if (!is_decommissioned(s) && !status_fits_site(s, role, status)) return true;
+    // The input a role was last starved on stays with it (the hour names it again only when the
+    // role starves again); no other site has one.
+    if (role == nullptr || status.pin >= role->inputs.size()) status.pin = 0;
+    if (is_decommissioned(s)) {
+        st.status.pin = status.pin;
+        st.local_temp_c = temperature;
+        show_decommissioned(s, st);
+    } else {
+        st.status = status;
+        st.status_code = status_code_of(w, s, role, status);
+        st.local_temp_c = temperature;
+        const bool role_hour = role != nullptr && status.word != SiteWord::NOMINAL && s.built;
+        if (role_hour) st.efficiency = efficiency;
+        const bool at_work = role_hour && (status.word == SiteWord::STARVED_IDLE || status.word == SiteWord::THROTTLED ||
+                                           status.word == SiteWord::OPERATIONAL);
+        st.output_rate = at_work ? rate : 0.0f;
+        if (!s.built) show_under_construction(s, st);
+    }
     if (hour_shown.size() <= static_cast<size_t>(id)) hour_shown.resize(static_cast<size_t>(id) + 1, 0);
     hour_shown[static_cast<size_t>(id)] = 1;
     // The buffers as the hour found them, when the line holds one amount for each of the site's.

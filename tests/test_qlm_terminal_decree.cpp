@@ -792,5 +792,35 @@ TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {
     EXPECT_TRUE(all_finite(w));
 }
 
+// The supplies grow a store past its size with what they put in it; a save keeps that size, so
+// the loaded campaign's cistern holds all of it and, two days on, what its twin's holds (a store
+// back at its catalog size would lose the excess at the next delivery).
+TEST_F(DecreeConsole, ASaveKeepsTheSizeTheSuppliesGaveAStore) {
+    w.start_new_game(GameMode::CAMPAIGN, 77001, 36, true);
+    run_line(t, "decree supplies");
+    int32_t grown = -1;
+    for (size_t i = 0; i < w.sites.size() && grown < 0; ++i) {
+        const SiteNode& s = w.sites[i];
+        if (s.kind == EndpointKind::STOCK &&
+            w.state_of(s.id).capacity > w.catalog.stocks[static_cast<size_t>(s.catalog_index)].capacity)
+            grown = s.id;
+    }
+    ASSERT_GE(grown, 0) << "the supplies grew a store past its catalog size";
+    const float size = w.state_of(grown).capacity, held = w.state_of(grown).stock;
+    ASSERT_TRUE(w.save_to_file("saves/grown.col"));
+    ColonyWorld twin = w;
+    std::string error;
+    ASSERT_TRUE(w.load_from_file("saves/grown.col", &error)) << error;
+    EXPECT_EQ(w.state_of(grown).capacity, size);
+    EXPECT_EQ(w.state_of(grown).stock, held);
+    for (int hour = 0; hour < 48; ++hour) {
+        w.tick_hour();
+        twin.tick_hour();
+    }
+    EXPECT_EQ(w.state_of(grown).stock, twin.state_of(grown).stock);
+    EXPECT_EQ(w.water_reserve_l, twin.water_reserve_l);
+    EXPECT_EQ(w.food_reserve_kcal, twin.food_reserve_kcal);
+}
+
 }  // namespace
 }  // namespace colony

@@ -1471,6 +1471,154 @@ TEST(WorldSaveRoundTrip, ALoadedGameShowsTheSitesAsTheSavedOneDid) {
     }
 }
 
+// An hour line takes only what fits its site: a stockpile's or a source's efficiency stays the 1
+// placement gave it and no stock has a starved pin, a line showing a site as no site of its kind
+// can be (a starved stock, a working source, a role starved on a pin it lacks, a blueprint at
+// work) is left out and the load works that site out for itself. The loaded game then shows and
+// runs as the one loaded from the file unedited, an hour on too.
+TEST(WorldSaveRoundTrip, AnHourLineTakesOnlyWhatFitsItsSite) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 20; ++h) a.tick_hour();
+    int32_t stock = -1, source = -1, role = -1;
+    for (size_t i = 0; i < a.sites.size(); ++i) {
+        const int32_t s = static_cast<int32_t>(i);
+        const EndpointKind kind = a.sites[i].kind;
+        if (kind == EndpointKind::STOCK && stock < 0 && a.status_word(s) == "NOMINAL") stock = s;
+        if (kind == EndpointKind::ENV && source < 0) source = s;
+        if (kind == EndpointKind::ROLE && role < 0 && !a.inputs_of(s).empty()) role = s;
+    }
+    ASSERT_TRUE(stock >= 0 && source >= 0 && role >= 0);
+    const int32_t blueprint = a.place_site_in_play({EndpointKind::ROLE, a.sites[static_cast<size_t>(role)].catalog_index},
+                                                   a.base_x + 30.0f, a.base_y + 12.0f, false);
+    ASSERT_GE(blueprint, 0);
+    TempDir dir;
+    const std::string path = dir.file("clean.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> clean = world_beside(a);
+    ASSERT_TRUE(clean->load_from_file(path, &err)) << err;
+    const std::string last_good = std::to_string(a.catalog.goods.size() - 1);
+    const std::string text = read_text(path);
+    struct Hostile {
+        const char* what;
+        int32_t site;
+        std::string word, report, pin, code, efficiency, output;
+    };
+    const Hostile lines[] = {
+        {"a nominal stock with a pin, a good's code and an efficiency", stock, "0", "0", "65535", last_good, "0.5", "0"},
+        {"a starved stock", stock, "7", "6", "65535", last_good, "0.5", "0"},
+        {"a working source", source, "9", "0", "0", "-1", "0.5", "38"},
+        {"a role starved on a pin it lacks", role, "7", "6", "65535", last_good, "0.5", "3"},
+        {"a blueprint at work", blueprint, "9", "0", "0", "-1", "0.5", "12"},
+    };
+    for (const Hostile& h : lines) {
+        SCOPED_TRACE(h.what);
+        const std::string id = std::to_string(h.site);
+        // The site's own line with its status and figures replaced; its local temperature kept.
+        const std::string edited = edit_line(text, "SITE_HOUR\t" + id + "\t", [&](const std::string& line) {
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+            return "SITE_HOUR\t" + id + "\t" + h.word + "\t" + h.report + "\t" + h.pin + "\t0\t" + h.code + "\t" +
+                   h.efficiency + "\t" + f.at(8) + "\t" + h.output + "\t0";
+        });
+        const std::string edited_path = dir.file("clean.col.edited");
+        write_text(edited_path, edited);
+        std::unique_ptr<ColonyWorld> b = world_beside(a);
+        ASSERT_TRUE(b->load_from_file(edited_path, &err)) << err;
+        EXPECT_EQ(site_readings(*b), site_readings(*clean));
+        EXPECT_EQ(b->state_of(h.site).status.pin, clean->state_of(h.site).status.pin);
+        ColonyWorld next = *clean;
+        next.tick_hour();
+        b->tick_hour();
+        EXPECT_EQ(site_readings(*b), site_readings(next));
+        EXPECT_EQ(b->state_of(h.site).efficiency, next.state_of(h.site).efficiency);
+        EXPECT_EQ(b->state_of(h.site).status.pin, next.state_of(h.site).status.pin);
+    }
+}
+
+// A store a directive grew (its size raised with its stock, as the console's stock and supplies
+// directives do) keeps its size through a save, and so do the grown output buffers: the loaded
+// game holds all it held, and two days later what its twin holds. A file that names a size below
+// the placed one, or no number, leaves the placed size; a game with no grown size writes no line.
+TEST(WorldSaveRoundTrip, AStoreADirectiveGrewKeepsItsSize) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    TempDir dir;
+    ASSERT_TRUE(a.save_to_file(dir.file("placed.col"), &err)) << err;
+    EXPECT_TRUE(lines_with_tag(read_lines(dir.file("placed.col")), "SITE_CAPACITY").empty());
+
+    int grown_stores = 0, grown_buffers = 0;
+    for (size_t i = 0; i < a.sites.size(); ++i) {
+        const int32_t s = static_cast<int32_t>(i);
+        if (a.sites[i].kind == EndpointKind::STOCK) {
+            SiteState& st = a.state_of(s);
+            st.stock += 5000.0f;
+            st.capacity = std::max(st.capacity, st.stock);
+            ++grown_stores;
+        } else if (a.sites[i].kind == EndpointKind::ROLE && !a.outputs_of(s).empty()) {
+            PinBuffer& b = a.outputs_of(s)[0];
+            b.amount += 400.0f;
+            b.capacity = std::max(b.capacity, b.amount);
+            ++grown_buffers;
+        }
+    }
+    ASSERT_GE(grown_stores, 3);
+    ASSERT_GE(grown_buffers, 3);
+    const std::string path = dir.file("grown.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    const auto sizes = [](const ColonyWorld& w) {
+        std::vector<float> out;
+        for (size_t i = 0; i < w.sites.size(); ++i) {
+            const int32_t s = static_cast<int32_t>(i);
+            out.push_back(w.state_of(s).capacity);
+            out.push_back(w.state_of(s).stock);
+            for (const PinBuffer& p : w.inputs_of(s)) out.insert(out.end(), {p.capacity, p.amount});
+            for (const PinBuffer& p : w.outputs_of(s)) out.insert(out.end(), {p.capacity, p.amount});
+        }
+        return out;
+    };
+    EXPECT_EQ(sizes(*b), sizes(a));
+    for (int h = 0; h < 48; ++h) {
+        a.tick_hour();
+        b->tick_hour();
+    }
+    EXPECT_EQ(sizes(*b), sizes(a));
+    EXPECT_EQ(site_readings(*b), site_readings(a));
+
+    // Sizes a file cannot give: below the placed one, no number, a site that is not there.
+    const std::string text = read_text(path);
+    const std::string first = lines_with_tag(read_lines(path), "SITE_CAPACITY").at(0);
+    const std::string id = first.substr(14, first.find('\t', 14) - 14);
+    for (const std::string& fields : {std::string("1\t1\t1\t1"), std::string("nan\t-5\tx"), std::string("")}) {
+        SCOPED_TRACE("SITE_CAPACITY " + id + " " + fields);
+        write_text(dir.file("sizes.col"),
+                   edit_line(text, "SITE_CAPACITY\t" + id + "\t",
+                             [&](const std::string&) { return "SITE_CAPACITY\t" + id + "\t" + fields; }));
+        ColonyWorld placed;
+        ASSERT_TRUE(placed.init(kShippedCatalog, 187204, &err)) << err;
+        std::unique_ptr<ColonyWorld> c = world_beside(a);
+        ASSERT_TRUE(c->load_from_file(dir.file("sizes.col"), &err)) << err;
+        const int32_t s = std::stoi(id);
+        const auto capacities = [s](const ColonyWorld& w) {
+            std::vector<float> out = {w.state_of(s).capacity};
+            for (const PinBuffer& p : w.inputs_of(s)) out.push_back(p.capacity);
+            for (const PinBuffer& p : w.outputs_of(s)) out.push_back(p.capacity);
+            return out;
+        };
+        EXPECT_EQ(capacities(*c), capacities(placed));
+    }
+    write_text(dir.file("nosite.col"), edit_line(text, "SITE_CAPACITY\t", [](const std::string&) {
+                   return std::string("SITE_CAPACITY\t99999\t1e30");
+               }));
+    std::unique_ptr<ColonyWorld> d = world_beside(a);
+    EXPECT_TRUE(d->load_from_file(dir.file("nosite.col"), &err)) << err;
+}
+
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     ColonyWorld a;
     std::string err;
@@ -1737,7 +1885,7 @@ TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
     }
     EXPECT_GE(seeds, 4u);
     for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "SITE_HOUR",
-                            "SITE_EFFECTS", "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
+                            "SITE_CAPACITY", "SITE_EFFECTS", "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
                             "SITE_NAME", "RULE", "ALIAS", "END"})
         EXPECT_TRUE(tags.count(tag)) << tag;
 }

@@ -5,6 +5,7 @@
 // ones in fuzz/seeds/save/ were written by it and a test checks that each of them loads.
 #include "world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -37,7 +38,8 @@ void campaign(ColonyWorld& w) {
 }
 
 // A sandbox played for a while: parties out with their journals, goods in transit, a removed site
-// and route, names, rules and aliases, and crews not in the colonists' order.
+// and route, a store grown past its size, names, rules and aliases, and crews not in the
+// colonists' order.
 void played(ColonyWorld& w) {
     w.start_new_game(GameMode::SANDBOX, 4242, 40, true);
     w.dispatch_scout(w.base_x + 60.0f, w.base_y - 40.0f, false);
@@ -49,6 +51,14 @@ void played(ColonyWorld& w) {
         w.remove_site(4);
     }
     if (!w.routes.empty()) w.remove_route(0);
+    // A store grown past its size with what was put in it, as the console's supplies grow one.
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        if (w.sites[i].kind != EndpointKind::STOCK || !w.sites[i].built) continue;
+        SiteState& st = w.state_of(static_cast<int32_t>(i));
+        st.stock += 5000.0f;
+        st.capacity = std::max(st.capacity, st.stock);
+        break;
+    }
     for (SiteNode& s : w.sites)
         if (s.crew.size() >= 2) {
             std::swap(s.crew[0], s.crew[1]);
