@@ -14,7 +14,10 @@ namespace colony {
 
 // ---- construction ----
 
+// The game and the real-window driver come up through here: the temporaries that saves of a
+// killed game left in the saves folder go before anything is saved or listed.
 ControlRoomUI::ControlRoomUI(ColonyWorld* w) : world(w) {
+    remove_killed_save_temporaries(kSavesFolder);
     terminal.init(world, console_face(*this));
     if (world && !world->sites.empty()) {
         centre_camera(world->base_x, world->base_y);

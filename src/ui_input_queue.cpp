@@ -101,6 +101,7 @@ struct FrameShare {
     bool hold_for_arrival = false;    // the field takes it in this frame: meaningful keys and clicks wait
     bool characters = false;          // characters were taken
     bool pressed = false;             // a key press the library must see was taken
+    bool moved_while_held = false;    // a mouse move was taken with a button down
     std::vector<int32_t> pressed_keys;    // their release waits for the next frame
     std::vector<int32_t> released_keys;   // their next press waits for the next frame
 
@@ -140,9 +141,11 @@ Fit fit_key(FrameShare& f, const WindowInputEvent& e) {
 }
 
 // A press or a release of a mouse button ends its frame, after the characters and key presses
-// of an earlier one.
+// of an earlier one, and after the moves made with a button held: the library reads the buttons
+// and the position as levels, so a drag whose moves and release shared a frame would be seen
+// going up where it ended, never held where it went (a quick right flick a click, not a pan).
 Fit fit_mouse_button(const FrameShare& f) {
-    if (f.characters || f.pressed) return Fit::Wait;
+    if (f.characters || f.pressed || f.moved_while_held) return Fit::Wait;
     if (f.hold_for_arrival) return Fit::WaitForArrival;
     return Fit::TakeAndEnd;
 }
@@ -180,6 +183,7 @@ size_t WindowInputQueue::hand_over_frame(const WindowInputState& state, const Wi
             mouse.position_known = true;
             mouse.x = e.x;
             mouse.y = e.y;
+            f.moved_while_held = f.moved_while_held || mouse.any_down();
         } else if (e.kind == WindowInputEvent::Kind::MouseButton && e.button >= 0 && e.button < HandedMouse::kButtons) {
             mouse.down[e.button] = e.action == kPress;
         }

@@ -15,6 +15,9 @@
 //     characters typed before it go in the frame before, those typed after it in the next;
 //   - so does each press and each release of a mouse button: the characters and key presses
 //     before it reach the library a frame earlier, the moves and keys after it a frame later;
+//     and the moves made while a button is held reach it a frame before the next press or
+//     release (a drag whose press, moves and release all come between two frames is seen in
+//     three: down where it was pressed, held where it moved, up where it ended);
 //   - a key the library must see (a meaningful key, and any key while no text field has the
 //     keyboard: the game's keys) is seen down for a frame and up for a frame: its press and its
 //     release never share a frame, nor its release and its next press;
@@ -62,6 +65,12 @@ struct HandedMouse {
     float x = 0.0f;                // window position, px; -FLT_MAX while outside the window
     float y = 0.0f;
     bool down[kButtons] = {};
+
+    bool any_down() const {
+        for (const bool d : down)
+            if (d) return true;
+        return false;
+    }
 };
 
 // The events a frame hands over, in order, to whoever feeds the library.

@@ -1381,6 +1381,14 @@ bool write_save_file(const std::string& path, std::string_view bytes, std::strin
 // memory reused). Reads the capture and nothing else, so it may run on a worker.
 void compose_save_text(const SaveCapture& capture, std::string& text);
 
+// Removes from `folder` the temporary files that saves being written when their game was killed
+// left there (write_save_file's sweep, as a game starts): those of games no longer running, and
+// this process's own while it writes none (a killed game's whose process id this one was given
+// again). Nothing else goes: only names of our own temporaries, only regular files in the folder
+// itself, no link followed; a folder that is missing or cannot be read or written is left as it
+// is, without a word.
+void remove_killed_save_temporaries(const std::string& folder);
+
 // For tests: called by write_save_file on its own thread once the temporary file is whole and
 // synced, just before it is renamed over the target (null, the default: nothing is called).
 using SaveRenameProbe = void (*)(const std::string& temporary_path);

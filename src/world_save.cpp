@@ -8,7 +8,8 @@
 //      file's bytes of it on any thread; write_save_text, both) and write_save_file (a temporary
 //      file beside the target, synced, renamed over it, the folder synced; the temporaries that
 //      killed saves of any name left in the folder removed; touches no world, so it runs on a
-//      worker); save_to_file, all of them
+//      worker); save_to_file, all of them; remove_killed_save_temporaries, the same sweep as a
+//      game starts
 //   4. list_saves: one summary line per save file of a folder
 // Loading lives in world_save_load.cpp; the limits and the field reader in world_save_format.h.
 #include "world.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace colony {
@@ -700,15 +702,31 @@ bool is_temporary(const std::string& name, std::string& target, long& pid) {
     for (const char* q = p; q < end; ++q)
         if (q != dash && !text::is_digit(*q)) return false;
     auto r = std::from_chars(p, dash, pid);
-    if (r.ec != std::errc() || r.ptr != dash || pid <= 0) return false;
+    // (A number no process id can be is not one of ours.)
+    if (r.ec != std::errc() || r.ptr != dash || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
     target = name.substr(1, tmp - 1);
     return true;
 }
 
+// The saves of this process writing their temporary files now: counted from before the file is
+// made until it is renamed or removed, so that a sweep seeing none knows that a temporary file
+// with this process's id is not one being written.
+std::atomic<int> g_saves_writing{0};
+
+struct SaveWriting {
+    SaveWriting() { g_saves_writing.fetch_add(1, std::memory_order_acq_rel); }
+    ~SaveWriting() { g_saves_writing.fetch_sub(1, std::memory_order_acq_rel); }
+    SaveWriting(const SaveWriting&) = delete;
+    SaveWriting& operator=(const SaveWriting&) = delete;
+};
+
 // Removes the temporary files that earlier saves left behind when their process was killed
-// mid-save, whatever file they were saving: files of our own naming whose process is gone, and
-// this process's own ones for `target` (which this save replaces; others may be under way).
-void remove_stale_temporaries(const std::string& dir, const std::string& target) {
+// mid-save, whatever file they were saving: files of our own naming whose process is gone, and of
+// this process's own ones, those for `own_target` (which the save about to begin replaces; others
+// may be under way), or with no target (a game starting) any while this process writes none: a
+// killed game's whose process id the system has given again to this one. Only regular files in
+// the folder itself go (no link is followed); a folder that cannot be read is left alone.
+void remove_stale_temporaries(const std::string& dir, const std::string* own_target) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const int dfd = ::dirfd(d);
@@ -718,7 +736,8 @@ void remove_stale_temporaries(const std::string& dir, const std::string& target)
         const std::string name = e->d_name;
         if (!is_temporary(name, of, pid)) continue;
         const bool own = pid == static_cast<long>(::getpid());
-        const bool gone = own ? of == target : (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const bool gone = own ? (own_target ? of == *own_target : g_saves_writing.load(std::memory_order_acquire) == 0)
+                              : (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
         if (!gone) continue;  // a save of another running game, or of this one, still under way
         struct stat st{};
         if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -802,6 +821,8 @@ bool ColonyWorld::save_to_file(const std::string& path, std::string* error) cons
     return write_save_file(path, kept.text, error);
 }
 
+void remove_killed_save_temporaries(const std::string& folder) { remove_stale_temporaries(folder, nullptr); }
+
 void set_save_rename_probe(SaveRenameProbe probe) { g_rename_probe.store(probe, std::memory_order_release); }
 
 bool write_save_file(const std::string& path, std::string_view bytes, std::string* error) {
@@ -824,7 +845,8 @@ bool write_save_file(const std::string& path, std::string_view bytes, std::strin
         if (error) *error = "Save name too long (at most " + std::to_string(kMaxSaveNameBytes) + " bytes): " + path;
         return false;
     }
-    remove_stale_temporaries(dir, name);
+    remove_stale_temporaries(dir, &name);
+    const SaveWriting writing;
     std::string tmp_path;
     int fd = -1;
     int open_errno = 0;

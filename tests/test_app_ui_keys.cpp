@@ -789,5 +789,44 @@ TEST(UiMouse, MiddleDragPansAndRightDragPansOnlyPastSixPixels) {
     h.frame();
 }
 
+// A drag and clicks each come whole between two frames (a slow frame, a quick hand), through the
+// window's queue: a right flick pans the map by its movement and opens no tile menu; a left click
+// and a right click with a tremor of the hand while the button is down still click.
+TEST(UiMouse, AQuickFlickPansAndQuickClicksStillClick) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    h.world.scouts.clear();
+    // Quiet ground east of the colony, where no sandbox site, wire or party lies.
+    h.ui->camera_x = 90.0f;
+    h.ui->camera_y = 0.0f;
+    h.ui->zoom = 20.0f;
+    const int32_t site = h.world.place_site(EndpointRef{EndpointKind::ROLE, 0}, 90.0f, 0.0f, true);
+    ShellFrames f(h);
+    f.in.frames(2);
+    // The press, its moves and its release as the window sends them, all at once.
+    auto quick = [&f](int button, ImVec2 at, ImVec2 by, int moves) {
+        f.in.move(at);
+        f.in.queue.push_mouse_button(button, 1);
+        for (int k = 1; k <= moves; ++k)
+            f.in.move(ImVec2(at.x + by.x * float(k) / float(moves), at.y + by.y * float(k) / float(moves)));
+        f.in.queue.push_mouse_button(button, 0);
+        f.in.frames_until_taken();
+    };
+
+    const float cx = h.ui->camera_x, cy = h.ui->camera_y;
+    quick(1, h.ui->world_to_screen(90.0f, -4.0f), ImVec2(80.0f, 30.0f), 10);
+    EXPECT_NEAR(h.ui->camera_x, cx - 80.0f / 20.0f, 1e-3f);
+    EXPECT_NEAR(h.ui->camera_y, cy - 30.0f / 20.0f, 1e-3f);
+    EXPECT_FALSE(h.ui->tile_menu_open);
+
+    quick(0, h.ui->world_to_screen(90.0f, 0.0f), ImVec2(2.0f, 1.0f), 2);
+    EXPECT_EQ(h.ui->selected_node, site);
+
+    const ImVec2 ground = h.ui->world_to_screen(90.0f, -4.0f);
+    quick(1, ground, ImVec2(3.0f, -2.0f), 2);
+    EXPECT_TRUE(h.ui->tile_menu_open);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, cx - 80.0f / 20.0f);
+}
+
 }  // namespace
 }  // namespace colony

@@ -1,4 +1,4 @@
-// Pacing of simulated time: hours per frame at each speed, the caps, the accumulator, what stops the clock, and the autosave written aside (and killed in the middle).
+// Pacing of simulated time: hours per frame at each speed, the caps, the accumulator, what stops the clock, and the autosave written aside (and killed in the middle, its temporary file removed as the game starts again).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -386,7 +386,8 @@ TEST(UiPacingKillChild, DISABLED_AutosavesAGrownColonyUntilKilledBeforeTheRename
 }
 
 // A process killed while its autosave is being written (after the temporary file, before the
-// rename) leaves the previous autosave as it was, loadable; the next save removes the temporary.
+// rename) leaves the previous autosave as it was, loadable; the game starting again removes the
+// temporary.
 TEST(UiPacing, AKillDuringTheBackgroundAutosaveLeavesThePreviousFileWhole) {
     UiHarness h(HarnessGame::Sandbox);
     ASSERT_TRUE(h.world.save_to_file(kAutosavePath));
@@ -427,7 +428,13 @@ TEST(UiPacing, AKillDuringTheBackgroundAutosaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(names[0].rfind(stale, 0), 0u) << names[0];
     EXPECT_NE(file_bytes(std::string(kSavesFolder) + "/" + names[0]).find("\nEND\t"), std::string::npos);
 
-    // The next autosave replaces the file and removes the temporary the killed one left.
+    // The game starting again (its interface coming up, before any save) removes the temporary;
+    // the next autosave replaces the file.
+    {
+        ColonyWorld restarted_world;
+        const ControlRoomUI restarted(&restarted_world);
+        EXPECT_EQ(saves_folder_names(), std::vector<std::string>{"autosave.col"});
+    }
     h.ui->sim_speed = 1;
     h.ui->hour_accumulator = 0.0f;
     h.ui->last_autosave_hour = h.world.hours_elapsed - 24;
@@ -436,6 +443,58 @@ TEST(UiPacing, AKillDuringTheBackgroundAutosaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(h.ui->toast_text, "AUTOSAVED TO [saves/autosave.col]");
     EXPECT_EQ(saves_folder_names(), std::vector<std::string>{"autosave.col"});
     EXPECT_NE(file_bytes(kAutosavePath), previous);
+}
+
+// The name of a save's temporary file, as write_save_file makes it.
+std::string temporary_name(const std::string& target, long pid, int serial) {
+    return "." + target + ".tmp-" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+// The interface coming up, as the game starts, removes from saves/ the temporary files of games
+// no longer running, whatever they saved (and this process's own, as it writes none: a killed
+// game's whose process id this one was given again). It leaves a running game's, every other
+// name, a link and a folder named so (and what the link points to), what lies outside saves/;
+// and a saves/ that is no folder is no trouble.
+TEST(UiPacing, StartingUpRemovesTheTemporariesOfGamesNoLongerRunningAndNothingElse) {
+    namespace fs = std::filesystem;
+    UiHarness h(HarnessGame::None, false);
+    const pid_t dead = ::fork();   // a process that has ended: its id names no process any more
+    if (dead == 0) std::_Exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path saves = kSavesFolder;
+    fs::create_directories(saves / "sub");
+    struct Entry {
+        fs::path path;
+        bool stays;
+    };
+    const std::vector<Entry> files = {
+        {saves / temporary_name("quicksave.col", dead, 1), false},
+        {saves / temporary_name("my colony.col", dead, 12), false},
+        {saves / temporary_name("autosave.col", ::getpid(), 3), false},
+        {saves / temporary_name("autosave.col", ::getppid(), 2), true},   // a game still running
+        {saves / "quicksave.col", true},
+        {saves / "notes.txt", true},
+        {saves / ".quicksave.col.tmp-x-1", true},
+        {saves / (temporary_name("quicksave.col", dead, 4) + ".col"), true},
+        {saves / "sub" / temporary_name("quicksave.col", dead, 5), true},
+        {temporary_name("quicksave.col", dead, 6), true},                  // beside saves/
+    };
+    for (const Entry& e : files) std::ofstream(e.path) << "half a game";
+    const fs::path link = saves / temporary_name("quicksave.col", dead, 7);
+    fs::create_symlink(fs::absolute(files.back().path), link);
+    const fs::path folder = saves / temporary_name("quicksave.col", dead, 8);
+    fs::create_directory(folder);
+
+    h.ui = std::make_unique<ControlRoomUI>(&h.world);
+    for (const Entry& e : files) EXPECT_EQ(fs::exists(e.path), e.stays) << e.path;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    fs::remove_all(saves);
+    std::ofstream(saves) << "not a folder";
+    h.ui = std::make_unique<ControlRoomUI>(&h.world);
+    EXPECT_TRUE(fs::is_regular_file(saves));
 }
 
 // Loading a game starts the autosave clock from the loaded hour: no autosave at once after

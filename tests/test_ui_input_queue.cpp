@@ -13,11 +13,20 @@ namespace {
 
 constexpr int kCtrl = 0x0002;
 
+// A drag of `button` all between two frames: a move to (100, 100), the press, ten moves east to
+// x = 200, the release.
+void push_quick_drag(WindowInputQueue& q, int button) {
+    q.push_mouse_move(100.0f, 100.0f);
+    q.push_mouse_button(button, 1);
+    for (int k = 1; k <= 10; ++k) q.push_mouse_move(100.0f + 10.0f * float(k), 100.0f);
+    q.push_mouse_button(button, 0);
+}
+
 // Queues what a keyboard and a mouse send for a script of words separated by spaces: a run of
 // lower-case letters or digits is typed (each key's press, its character, its release); "<ret>",
 // "<up>", "<left>", "<tab>", "<bs>" and "<f1>" are taps of those keys; "^l" is Ctrl+L; "_" a typed
-// space; "<bs~>" Backspace held with two repeats; "<click>" a move and a left click; "<wheel>" a
-// step of the wheel.
+// space; "<bs~>" Backspace held with two repeats; "<click>" a move and a left click; "<flick>" a
+// quick right drag (a move, the press, ten moves, the release); "<wheel>" a step of the wheel.
 void queue_script(WindowInputQueue& q, const std::string& script) {
     size_t i = 0;
     auto tap = [&q](int key, int mods = 0) {
@@ -38,6 +47,8 @@ void queue_script(WindowInputQueue& q, const std::string& script) {
             q.push_mouse_move(100.0f, 40.0f);
             q.push_mouse_button(0, 1);
             q.push_mouse_button(0, 0);
+        } else if (word == "<flick>") {
+            push_quick_drag(q, 1);
         } else if (word == "<wheel>") {
             q.push_wheel(0.0f, 1.0f);
         } else if (word == "<tab>") {
@@ -142,12 +153,37 @@ TEST(WindowInputQueue, EachFrameTakesEventsInOrderUpToAKeyThatChangesTheirMeanin
         {"a click on the map after a game key", on_the_map, "t <click> <wheel> e", "+t t | -t m +m0 | -m0 | w +e e | -e"},
         {"a line taking the keyboard holds a click back one frame", arriving, "<click> ab",
          "m | +m0 | () | -m0 | +a a -a +b b -b"},
+        // A drag's moves are handed over held, its release after them.
+        {"a quick drag, then a click and a game key", on_the_map, "<flick> <click> e",
+         "m +m1 | m m m m m m m m m m | -m1 | m +m0 | -m0 | +e e | -e"},
+        {"letters typed after a quick drag", typing, "<flick> ab", "m +m1 | m m m m m m m m m m | -m1 | +a a -a +b b -b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowInputQueue q;
         queue_script(q, c.script);
         EXPECT_EQ(frames_taken(q, c.state), c.frames);
+    }
+}
+
+// The mouse as the library reads it after each frame of a quick drag: down where it was pressed,
+// held where it moved, up where it ended, whichever button drags.
+TEST(WindowInputQueue, AQuickDragIsSeenHeldWhereItMovedBeforeItsRelease) {
+    struct Level {
+        bool down;
+        float x;
+    };
+    const Level expected[] = {{true, 100.0f}, {true, 200.0f}, {false, 200.0f}};
+    for (const int button : {0, 1, 2}) {
+        SCOPED_TRACE(button);
+        WindowInputQueue q;
+        push_quick_drag(q, button);
+        for (const Level& level : expected) {
+            q.hand_over_frame(WindowInputState{}, [](const WindowInputEvent&) {});
+            EXPECT_EQ(q.mouse.down[button], level.down);
+            EXPECT_FLOAT_EQ(q.mouse.x, level.x);
+        }
+        EXPECT_TRUE(q.empty());
     }
 }
 
