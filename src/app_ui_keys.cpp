@@ -1,5 +1,6 @@
 // Global hotkeys, quick save and load, and the map view's keyboard and mouse.
 #include "app_ui.h"
+#include "app_ui_shared.h"
 
 // Sections:
 //   1. global hotkeys (whatever has the keyboard)
@@ -143,7 +144,7 @@ void ControlRoomUI::handle_map_mouse() {
     bool panning = io.MouseDown[2];
     if (!panning && io.MouseDown[1]) {
         const ImVec2 d = ImGui::GetMouseDragDelta(1, 0.0f);
-        panning = d.x * d.x + d.y * d.y > 36.0f;
+        panning = d.x * d.x + d.y * d.y > kRightDragPanDistanceSqr;
     }
     if (panning && ImGui::IsMousePosValid()) {
         pan_camera(-(pan_speed * io.MouseDelta.x / zoom), -(pan_speed * io.MouseDelta.y / zoom));

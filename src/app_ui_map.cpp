@@ -1,6 +1,7 @@
 // The map canvas: paper, terrain chunk by chunk with contours and fog, the survey grid, callouts and guides, the colony drawn on top, the wiring preview and the map's clicks.
 #include "app_ui.h"
 #include "app_ui_map_draw.h"
+#include "app_ui_shared.h"
 #include "world_limits.h"
 
 // Sections:
@@ -946,9 +947,11 @@ void handle_map_clicks(ControlRoomUI& ui) {
             left_click_idle(ui);
         }
     }
-    // A right press that travelled (the pan) is no click: its release opens nothing. The
-    // farthest the button got from its press counts, so a pan that comes back is still a pan.
-    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < 25.0f) {
+    // A right press that travelled as far as a pan is no click: its release opens nothing. The
+    // farthest the button got from its press counts, so a pan that comes back is still a pan;
+    // a press that never got so far is a click, whatever it wobbled.
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+        io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= kRightDragPanDistanceSqr) {
         right_release(ui, mouse);
     }
 }

@@ -1,4 +1,4 @@
-// What the screens share: the history plots and their samples, whether a listed site still stands, lines of facts wrapped between parts, and the width of the right panel's tabs.
+// What the screens share: the right button's pan distance, the history plots and their samples, whether a listed site still stands, lines of facts wrapped between parts, and the width of the right panel's tabs.
 #pragma once
 
 #include <array>
@@ -11,6 +11,13 @@
 namespace colony {
 
 struct ControlRoomUI;
+
+// ---- the map's right button ----
+
+// A right drag pans once it is farther than this from where it was pressed (squared pixels: 6
+// px); a right press that never got so far is a click, and its release opens the tile menu, so
+// every right press is one or the other.
+inline constexpr float kRightDragPanDistanceSqr = 36.0f;
 
 // ---- history plots ----
 

@@ -826,6 +826,14 @@ TEST(UiMouse, AQuickFlickPansAndQuickClicksStillClick) {
     quick(1, ground, ImVec2(3.0f, -2.0f), 2);
     EXPECT_TRUE(h.ui->tile_menu_open);
     EXPECT_FLOAT_EQ(h.ui->camera_x, cx - 80.0f / 20.0f);
+
+    // A right press that wobbled farther than a click's 5 px but never as far as a pan's 6 is
+    // still a click: every right press pans or opens the menu.
+    h.ui->tile_menu_open = false;
+    f.in.frames(2);
+    quick(1, ground, ImVec2(5.5f, 0.0f), 2);
+    EXPECT_TRUE(h.ui->tile_menu_open);
+    EXPECT_FLOAT_EQ(h.ui->camera_x, cx - 80.0f / 20.0f);
 }
 
 }  // namespace
