@@ -92,13 +92,15 @@ inline const std::string kMaxAliasTextBytesText = bytes_limit_text(kMaxAliasText
 // Tiles and consignments per line as the writer puts them down.
 inline constexpr uint64_t kTilesPerLine = 64;
 
-// Every line a file at every limit holds: a site with its buffers, goods and crew, every other
-// record, the lines of charted and journal tiles, and the magic, HEADER, LEDGER, TECH,
-// FOG_COUNT and END lines; with room for blank or unknown lines, which the loader skips.
+// Every line a file at every limit holds: a site with its buffers, goods and crew, a route with
+// its hour's flow, every other record, the lines of charted and journal tiles, and the magic,
+// HEADER, LEDGER, TECH, FOG_COUNT and END lines; with room for blank or unknown lines, which the
+// loader skips.
 inline constexpr uint64_t lines_at_every_limit() {
-    // SITE, SITE_IN, SITE_OUT, SITE_OUT_GOOD, SITE_CAPACITY, SITE_HOUR, SITE_EFFECTS, SITE_CREW
-    const uint64_t site_lines = 8 * max_of(Kind::SITE);
-    const uint64_t records = max_of(Kind::ROUTE) + max_of(Kind::PACKET) + max_of(Kind::PERSON) +
+    // SITE, SITE_IN, SITE_OUT, SITE_OUT_GOOD, SITE_CAPACITY, SITE_FLOW, SITE_HOUR, SITE_EFFECTS,
+    // SITE_CREW
+    const uint64_t site_lines = 9 * max_of(Kind::SITE);
+    const uint64_t records = 2 * max_of(Kind::ROUTE) + max_of(Kind::PACKET) + max_of(Kind::PERSON) +
                              max_of(Kind::SCOUT) + max_of(Kind::BENCHMARK) + max_of(Kind::SITE_NAME) +
                              max_of(Kind::RULE) + max_of(Kind::ALIAS) + max_of(Kind::JOURNAL_MARK);
     const uint64_t tile_lines = max_of(Kind::FOG_TILE) / kTilesPerLine + 1 +

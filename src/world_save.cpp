@@ -424,6 +424,24 @@ void write_site_capacities(const ColonyWorld& w, int32_t index, LineWriter& o) {
     o.end();
 }
 
+// What the routes have drawn from or delivered into each of a site's pin buffers since it was
+// placed (inputs, then outputs, in pin order; the probe shows them), when any is not 0.
+void write_site_flows(const ColonyWorld& w, int32_t index, LineWriter& o) {
+    const std::span<const PinBuffer> inputs = w.inputs_of(index);
+    const std::span<const PinBuffer> outputs = w.outputs_of(index);
+    const auto any = [](std::span<const PinBuffer> buffers) {
+        for (const PinBuffer& b : buffers)
+            if (b.flow != 0.0f) return true;
+        return false;
+    };
+    if (!any(inputs) && !any(outputs)) return;
+    o.tag("SITE_FLOW");
+    o.i(w.sites[static_cast<size_t>(index)].id);
+    for (const PinBuffer& b : inputs) o.f(b.flow);
+    for (const PinBuffer& b : outputs) o.f(b.flow);
+    o.end();
+}
+
 void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
@@ -469,6 +487,7 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             o.end();
         }
         write_site_capacities(w, index, o);
+        write_site_flows(w, index, o);
         write_site_hour(w, index, o);
         // What the consignments of the hour just gone brought (power, heat, tools), when any did:
         // the hour's readouts read it (a crew's work and warmth, and with them the days of
@@ -504,6 +523,14 @@ void write_routes(const ColonyWorld& w, LineWriter& o, Written& n) {
         o.i(r.eval.dst_pin);
         o.i(r.eval.good);
         o.end();
+        // What the route carried in the hour just gone (the map's wire labels and the inspector
+        // show it), when it carried anything: a loaded game shows the hour as the saved one did.
+        if (const float carried = w.route_state_of(static_cast<int32_t>(index)).signal_value; carried != 0.0f) {
+            o.tag("ROUTE_FLOW");
+            o.i(r.id);
+            o.f(carried);
+            o.end();
+        }
         for (const RoutePacket& p : packets) {
             o.tag("PACKET");
             o.i(r.id);

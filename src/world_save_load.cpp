@@ -272,6 +272,7 @@ struct Loader {
     uint64_t last_fog_chunk = ~0ull;
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
     std::vector<HourEffects> hour_effects;    // laid on once the load's signal step has run
+    std::vector<std::pair<int32_t, float>> route_flows;   // (route, what it carried in the hour)
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
     // The sites whose last hour the file shows (one flag a site), and the buffers as that hour
@@ -306,10 +307,12 @@ struct Loader {
     bool site_buffers(FieldCursor& c, bool inputs);
     bool site_out_goods(FieldCursor& c);
     bool site_capacities(FieldCursor& c);
+    bool site_flows(FieldCursor& c);
     bool site_hour(FieldCursor& c);
     bool site_effects(FieldCursor& c);
     bool route(FieldCursor& c);
     bool packet(FieldCursor& c);
+    bool route_flow(FieldCursor& c);
     bool person(FieldCursor& c);
     bool site_crew(FieldCursor& c);
     bool scout(FieldCursor& c);
@@ -345,7 +348,7 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     }
     // Site ids are positions: once the records after the sites begin, a last SITE line that could
     // not be recognised still has its place.
-    const bool after_sites = tag == "ROUTE" || tag == "PACKET" || tag == "PERSON" || tag == "SITE_CREW" ||
+    const bool after_sites = tag == "ROUTE" || tag == "ROUTE_FLOW" || tag == "PACKET" || tag == "PERSON" || tag == "SITE_CREW" ||
                              tag == "SCOUT" || tag == "SCOUT_FOG" || tag == "SCOUT_MARK" || tag == "BENCHMARK" ||
                              tag == "SITE_NAME" || tag == "RULE" || tag == "ALIAS";
     if (after_sites) fill_sites_up_to(expected[Kind::SITE]);
@@ -357,10 +360,12 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_OUT") return site_buffers(c, false);
     if (tag == "SITE_OUT_GOOD") return site_out_goods(c);
     if (tag == "SITE_CAPACITY") return site_capacities(c);
+    if (tag == "SITE_FLOW") return site_flows(c);
     if (tag == "SITE_HOUR") return site_hour(c);
     if (tag == "SITE_EFFECTS") return site_effects(c);
     if (tag == "ROUTE") return route(c);
     if (tag == "PACKET") return packet(c);
+    if (tag == "ROUTE_FLOW") return route_flow(c);
     if (tag == "PERSON") return person(c);
     if (tag == "SITE_CREW") return site_crew(c);
     if (tag == "SCOUT") return scout(c);
@@ -578,6 +583,18 @@ bool Loader::site_capacities(FieldCursor& c) {
     return true;
 }
 
+// What the routes moved through each pin buffer so far, in pin order (inputs, then outputs);
+// buffers beyond the numbers present keep 0.
+bool Loader::site_flows(FieldCursor& c) {
+    int32_t id;
+    if (!site_index(c, id)) return true;
+    for (PinBuffer& b : w.inputs_of(id))
+        if (!c.f32_in(b.flow, 0.0f, kAmountLimit)) return true;
+    for (PinBuffer& b : w.outputs_of(id))
+        if (!c.f32_in(b.flow, 0.0f, kAmountLimit)) return true;
+    return true;
+}
+
 // Whether a status is one a site of its kind shows after an hour: a blueprint is under
 // construction; built, a source is a natural source, a stockpile nominal or empty, a role paused,
 // gated off, unstaffed or at work (with no report, an input of its own starved, or its output
@@ -748,6 +765,16 @@ bool Loader::packet(FieldCursor& c) {
     if (!count(Kind::PACKET)) return false;
     p.link_kind = static_cast<LinkKind>(kind >= 0 && kind <= static_cast<int>(LinkKind::PERSONNEL) ? kind : 0);
     if (!w.add_packet(route, p)) return damaged("more consignments on a route than it carries");
+    return true;
+}
+
+// What a route carried in the hour just gone; a line that names no route, or cannot be read, is
+// left out.
+bool Loader::route_flow(FieldCursor& c) {
+    int32_t route = -1;
+    float carried = 0.0f;
+    if (!c.i32(route) || route < 0 || static_cast<size_t>(route) >= w.routes.size()) return true;
+    if (c.f32_in(carried, 0.0f, kAmountLimit)) route_flows.emplace_back(route, carried);
     return true;
 }
 
@@ -1010,7 +1037,8 @@ void profile_routes(ColonyWorld& w) {
 // statuses the file shows stand as saved; those of the sites `unshown` lists (every site of a file
 // written before files showed them) are worked out as the production step shows them.
 void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown,
-                           const std::vector<HourEffects>& hour_effects) {
+                           const std::vector<HourEffects>& hour_effects,
+                           const std::vector<std::pair<int32_t, float>>& route_flows) {
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -1028,6 +1056,10 @@ void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown,
         st.tool_multiplier = e.tool_multiplier;
     }
     w.caches.effects_afresh_version = 0;
+    // What each route carried in the hour just gone, as the file keeps it (a signal route's
+    // reading too: the route step of the saved hour left it as the file says).
+    for (RouteState& state : w.route_states) state.signal_value = 0.0f;
+    for (const auto& [route, carried] : route_flows) w.route_state_of(route).signal_value = carried;
     w.recount_colonists();
     w.check_colony_lost();
     if (unshown.size() == w.sites.size())
@@ -1076,7 +1108,7 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         profile_routes(*this);
         std::vector<int32_t> unshown;
         show_site_hours(*this, loader, unshown);
-        restore_derived_state(*this, unshown, loader.hour_effects);
+        restore_derived_state(*this, unshown, loader.hour_effects, loader.route_flows);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});

@@ -30,6 +30,7 @@
 #include "../bench/bench_colonies.h"
 #include "child_process.h"
 #include "temp_folder.h"
+#include "world_fingerprint.h"
 #include "world_fixture.h"
 #include "world_limits.h"
 
@@ -1619,6 +1620,73 @@ TEST(WorldSaveRoundTrip, AStoreADirectiveGrewKeepsItsSize) {
     EXPECT_TRUE(d->load_from_file(dir.file("nosite.col"), &err)) << err;
 }
 
+// A loaded game holds every unit the saved one held: each site (its record, its hourly state,
+// its pin buffers with their sizes and what the routes moved through them, its status), each
+// route and each colonist reads bit for bit as in the game saved: the sandbox a day and a half
+// on, the grown colony with stores grown past their size, and a campaign under construction.
+TEST(WorldSaveRoundTrip, ALoadedGameHoldsEverySiteRouteAndColonistAsTheSavedOne) {
+    struct Game {
+        const char* name;
+        std::function<std::unique_ptr<ColonyWorld>()> make;
+    };
+    const Game games[] = {
+        {"sandbox as a player leaves it, a day on",
+         [] {
+             std::unique_ptr<ColonyWorld> w = played_sandbox();
+             for (int h = 0; h < 24; ++h) w->tick_hour();
+             return w;
+         }},
+        {"grown colony, stores grown",
+         [] {
+             std::unique_ptr<ColonyWorld> w = colony::bench::make_grown(2);
+             for (int h = 0; h < 30; ++h) w->tick_hour();
+             for (size_t i = 0; i < w->sites.size(); i += 3) {
+                 SiteState& st = w->state_of(static_cast<int32_t>(i));
+                 if (w->sites[i].kind != EndpointKind::STOCK) continue;
+                 st.stock += 2500.0f;
+                 st.capacity = std::max(st.capacity, st.stock);
+             }
+             return w;
+         }},
+        {"campaign",
+         [] {
+             auto w = std::make_unique<ColonyWorld>();
+             std::string err;
+             EXPECT_TRUE(w->init(kShippedCatalog, 187204, &err)) << err;
+             w->start_new_game(GameMode::CAMPAIGN, 91, 30, false);
+             for (int h = 0; h < 2; ++h) w->tick_hour();
+             return w;
+         }},
+    };
+    TempDir dir;
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.name);
+        std::unique_ptr<ColonyWorld> a = g.make();
+        std::string err;
+        ASSERT_TRUE(a->save_to_file(dir.file("game.col"), &err)) << err;
+        std::unique_ptr<ColonyWorld> b = world_beside(*a);
+        ASSERT_TRUE(b->load_from_file(dir.file("game.col"), &err)) << err;
+        ASSERT_EQ(b->sites.size(), a->sites.size());
+        ASSERT_EQ(b->routes.size(), a->routes.size());
+        ASSERT_EQ(b->people.size(), a->people.size());
+        const auto site = [](const ColonyWorld& w, size_t i) {
+            colony::testing::Digest d;
+            colony::testing::digest_site(d, w, static_cast<int32_t>(i));
+            return d.h;
+        };
+        // The routes' hourly flows of the week gone, which no screen shows, are not kept.
+        for (ColonyWorld* w : {a.get(), b.get()}) std::fill(w->route_flows.begin(), w->route_flows.end(), 0.0f);
+        const auto route = [](const ColonyWorld& w, size_t i) {
+            colony::testing::Digest d;
+            colony::testing::digest_route(d, w, static_cast<int32_t>(i));
+            return d.h;
+        };
+        for (size_t i = 0; i < a->sites.size(); ++i) EXPECT_EQ(site(*b, i), site(*a, i)) << "site #" << i + 1;
+        for (size_t i = 0; i < a->routes.size(); ++i) EXPECT_EQ(route(*b, i), route(*a, i)) << "route #" << i + 1;
+        EXPECT_EQ(colony::testing::body_digests(*b), colony::testing::body_digests(*a));
+    }
+}
+
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     ColonyWorld a;
     std::string err;
@@ -1885,7 +1953,8 @@ TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
     }
     EXPECT_GE(seeds, 4u);
     for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "SITE_HOUR",
-                            "SITE_CAPACITY", "SITE_EFFECTS", "ROUTE", "PACKET", "PERSON", "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
+                            "SITE_CAPACITY", "SITE_FLOW", "SITE_EFFECTS", "ROUTE", "ROUTE_FLOW", "PACKET", "PERSON",
+                            "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
                             "SITE_NAME", "RULE", "ALIAS", "END"})
         EXPECT_TRUE(tags.count(tag)) << tag;
 }
