@@ -348,9 +348,9 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     }
     // Site ids are positions: once the records after the sites begin, a last SITE line that could
     // not be recognised still has its place.
-    const bool after_sites = tag == "ROUTE" || tag == "ROUTE_FLOW" || tag == "PACKET" || tag == "PERSON" || tag == "SITE_CREW" ||
-                             tag == "SCOUT" || tag == "SCOUT_FOG" || tag == "SCOUT_MARK" || tag == "BENCHMARK" ||
-                             tag == "SITE_NAME" || tag == "RULE" || tag == "ALIAS";
+    const bool after_sites = tag == "ROUTE" || tag == "ROUTE_FLOW" || tag == "PACKET" || tag == "PERSON" ||
+                             tag == "SITE_CREW" || tag == "SCOUT" || tag == "SCOUT_FOG" || tag == "SCOUT_MARK" ||
+                             tag == "BENCHMARK" || tag == "SITE_NAME" || tag == "RULE" || tag == "ALIAS";
     if (after_sites) fill_sites_up_to(expected[Kind::SITE]);
     // The charted tiles go into the terrain before the sites, whose ground is then read from the
     // chunks the fog has built anyway.
