@@ -97,24 +97,46 @@ const char* const kReport = "EXPEDITION FAILED // COLONY EXTINCTION REPORT";
 // ---- the top bar and the ribbon ----
 
 // The bar's buttons wrap onto a second row where one row cannot hold them; the bar grows by that
-// row, the ribbon, the tracker and the right panel start under it and the map under them all.
+// row, the ribbon, the tracker and the right panel start under it and the map under them all. A
+// lost colony's bar has "[COLONY EXTINCT]" in place of the time controls.
 TEST(UiSmallScreens, TheTopBarShowsEveryButtonAndTheMapStartsUnderTheBands) {
-    const char* const buttons[] = {"menu", "pause", "+1H", "1x", "4x", "24x", "168x", "wire", "tech", "save_load", "compendium"};
-    for (HarnessGame game : {HarnessGame::Sandbox, HarnessGame::Campaign}) {
-        UiHarness h(game);
+    const std::vector<std::string> window_buttons = {"menu", "wire", "tech", "save_load", "compendium"};
+    const std::vector<std::string> time_buttons = {"pause", "+1H", "1x", "4x", "24x", "168x"};
+    const struct {
+        const char* name;
+        HarnessGame game;
+        bool lost;
+    } states[] = {{"sandbox", HarnessGame::Sandbox, false},
+                  {"campaign", HarnessGame::Campaign, false},
+                  {"lost colony", HarnessGame::Sandbox, true}};
+    for (const auto& state : states) {
+        UiHarness h(state.game);
         ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
+        h.world.colony_lost = state.lost;
         h.ui->paused = true;
         h.ui->wiring_mode = true;   // the wiring button's longer label
         ProbeScope probe;
         for (const Display& d : kDisplays) {
-            SCOPED_TRACE(display_name(d) + (game == HarnessGame::Campaign ? ", campaign" : ", sandbox"));
+            SCOPED_TRACE(display_name(d) + ", " + state.name);
             show_on(h, probe, d);
             const ImGuiWindow* bar = window_named(kTopBar);
             const ImGuiWindow* ribbon = window_named(kRibbon);
             const ImGuiWindow* panel = window_named("##RightVerticalColonyPanel");
             ASSERT_TRUE(bar && ribbon && panel);
-            for (const char* b : buttons) expect_shown_whole(probe, b, *bar, h);
-            EXPECT_TRUE(testing::screen_has_text(game == HarnessGame::Campaign ? "CAMPAIGN [T" : "SANDBOX"));
+            for (const std::string& b : window_buttons) expect_shown_whole(probe, b, *bar, h);
+            for (const std::string& b : time_buttons) {
+                if (state.lost) {
+                    EXPECT_FALSE(probe.has(b)) << b;
+                } else {
+                    expect_shown_whole(probe, b, *bar, h);
+                }
+            }
+            if (state.lost) {
+                const auto notice = testing::find_screen_texts("[COLONY EXTINCT]");
+                ASSERT_EQ(notice.size(), 1u);
+                EXPECT_TRUE(bar->InnerClipRect.Contains(ImRect(notice[0].min, notice[0].max)));
+            }
+            EXPECT_TRUE(testing::screen_has_text(state.game == HarnessGame::Campaign ? "CAMPAIGN [T" : "SANDBOX"));
             EXPECT_TRUE(testing::screen_has_text(ui_printf("Y%02d D%03d %02d:00 |", h.world.year, h.world.day, h.world.hour)));
             const auto faults = faults_in(kTopBar);
             EXPECT_TRUE(faults.empty()) << testing::describe(faults);
@@ -126,7 +148,7 @@ TEST(UiSmallScreens, TheTopBarShowsEveryButtonAndTheMapStartsUnderTheBands) {
             // (a band shorter than the library's smallest window is drawn that tall)
             EXPECT_NEAR(ribbon->Size.y, std::max(h.ui->ribbon_h, ImGui::GetStyle().WindowMinSize.y), 1.0f);
             float bands_foot = h.ui->top_bar_h + h.ui->ribbon_h;
-            if (game == HarnessGame::Campaign) {
+            if (state.game == HarnessGame::Campaign) {
                 const ImGuiWindow* tracker = window_named("##CommissionDockedBar");
                 ASSERT_NE(tracker, nullptr);
                 EXPECT_NEAR(tracker->Pos.y, bands_foot, 1.0f);
@@ -137,28 +159,6 @@ TEST(UiSmallScreens, TheTopBarShowsEveryButtonAndTheMapStartsUnderTheBands) {
             const auto ribbon_faults = faults_in(kRibbon);
             EXPECT_TRUE(ribbon_faults.empty()) << testing::describe(ribbon_faults);
         }
-    }
-}
-
-// A lost colony's bar: "[COLONY EXTINCT]" in place of the time controls, the window buttons after it.
-TEST(UiSmallScreens, TheLostColonysBarShowsItsNoticeAndEveryButton) {
-    UiHarness h(HarnessGame::Sandbox);
-    ASSERT_TRUE(testing::use_interface_font()) << "the interface font (fonts-croscore; make deps installs it)";
-    h.world.colony_lost = true;
-    h.ui->paused = true;
-    ProbeScope probe;
-    for (const Display& d : kDisplays) {
-        SCOPED_TRACE(display_name(d));
-        show_on(h, probe, d);
-        const ImGuiWindow* bar = window_named(kTopBar);
-        ASSERT_NE(bar, nullptr);
-        for (const char* b : {"menu", "wire", "tech", "save_load", "compendium"}) expect_shown_whole(probe, b, *bar, h);
-        const auto notice = testing::find_screen_texts("[COLONY EXTINCT]");
-        ASSERT_EQ(notice.size(), 1u);
-        EXPECT_LE(notice[0].max.x, bar->InnerClipRect.Max.x);
-        EXPECT_LE(notice[0].max.y, bar->InnerClipRect.Max.y);
-        const auto faults = faults_in(kTopBar);
-        EXPECT_TRUE(faults.empty()) << testing::describe(faults);
     }
 }
 
