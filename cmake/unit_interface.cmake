@@ -13,7 +13,7 @@ colony_unit(NAME interface LIBRARY interface
         tests/test_app_ui_compendium.cpp tests/test_app_ui_extinction.cpp tests/test_app_ui_frame.cpp
         tests/test_app_ui_harness.cpp tests/test_app_ui_inspectors.cpp tests/test_app_ui_keys.cpp tests/test_app_ui_layout.cpp
         tests/test_app_ui_map.cpp tests/test_app_ui_map_chunks.cpp tests/test_app_ui_menu.cpp tests/test_app_ui_pacing.cpp
-        tests/test_app_ui_right_panel.cpp tests/test_app_ui_symbols.cpp tests/test_app_ui_tech_tree.cpp
+        tests/test_app_ui_right_panel.cpp tests/test_app_ui_small_screens.cpp tests/test_app_ui_symbols.cpp tests/test_app_ui_tech_tree.cpp
         tests/test_app_ui_theme.cpp tests/test_app_ui_tile_menu.cpp tests/test_frame_pacing.cpp tests/test_map_layers.cpp tests/test_map_sprites.cpp tests/test_ui_plot.cpp
         tests/test_ui_input_queue.cpp tests/test_ui_png.cpp
   BENCH bench/bench_app_ui_bands.cpp bench/bench_app_ui_compendium.cpp bench/bench_app_ui_frame.cpp

@@ -89,10 +89,18 @@ std::string ui_printf(const char* fmt, ...) {
 void ControlRoomUI::compute_layout(int32_t width, int32_t height) {
     const float fs = std::max(ImGui::GetFontSize(), 12.0f);
     const float fh = std::max(ImGui::GetFrameHeight(), 18.0f);
+    const ImGuiStyle& style = ImGui::GetStyle();
     display_w = std::max(float(width), 640.0f);
     display_h = std::max(float(height), 480.0f);
-    top_bar_h = std::max(2.35f * fs, fh + 14.0f);
-    ribbon_h = std::max(1.95f * fs, fh + 8.0f);
+    right_panel_w = std::min({38.0f * fs, 0.45f * display_w, std::max(26.0f * fs, 0.31f * display_w)});
+    // Wide enough for its six tabs side by side (a small screen or a large font), within 45 % of
+    // the screen; the panel's padding and a scroll bar beside them.
+    const float tabs_w = side_tabs_width() + 2.0f * style.WindowPadding.x + style.ScrollbarSize + 2.0f;
+    right_panel_w = std::min(std::max(right_panel_w, std::ceil(tabs_w)), 0.45f * display_w);
+    map_x = 0.0f;
+    map_w = std::max(display_w - right_panel_w, 240.0f);
+
+    lay_out_bands();
     tracker_h = 0.0f;
     if (world && world->mode == GameMode::CAMPAIGN && show_commission_tracker) {
         if (tracker_expanded) {
@@ -101,16 +109,8 @@ void ControlRoomUI::compute_layout(int32_t width, int32_t height) {
             tracker_h = tracker_collapsed_h > 0.0f ? tracker_collapsed_h : fh + 10.0f;
         }
     }
-    right_panel_w = std::min({38.0f * fs, 0.45f * display_w, std::max(26.0f * fs, 0.31f * display_w)});
-    // Wide enough for its six tabs side by side (a small screen or a large font), within 45 % of
-    // the screen; the panel's padding and a scroll bar beside them.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float tabs_w = side_tabs_width() + 2.0f * style.WindowPadding.x + style.ScrollbarSize + 2.0f;
-    right_panel_w = std::min(std::max(right_panel_w, std::ceil(tabs_w)), 0.45f * display_w);
     bottom_strip_h = std::min(13.5f * fs, std::max(9.6f * fs, 0.2f * display_h));
-    map_x = 0.0f;
     map_y = top_bar_h + ribbon_h + tracker_h;
-    map_w = std::max(display_w - right_panel_w, 240.0f);
     map_h = std::max(display_h - map_y - bottom_strip_h, 200.0f);
     map_center_x = map_x + map_w / 2.0f;
     map_center_y = map_y + map_h / 2.0f;

@@ -151,6 +151,15 @@ inline constexpr float kFarMapZoom = 10.0f;
 // The smallest radius of a site's body, px: the size of every site on the far map.
 inline constexpr float kFarSiteRadius = 9.5f;
 
+// Where the items of a band laid out left to right begin a new row (app_ui_bands.cpp). Worked
+// out with the frame's layout, so that the band drawn later in the frame is as tall as the map
+// below it was placed for.
+struct BandRows {
+    int32_t count = 1;                 // rows
+    std::vector<uint8_t> starts_row;   // per item slot of the band: 1 where the item begins a row
+    bool starts(size_t slot) const { return slot < starts_row.size() && starts_row[slot] != 0; }
+};
+
 struct ControlRoomUI {
     // ---- the world ----
     ColonyWorld* world = nullptr;   // the interface does nothing while it is null
@@ -223,6 +232,10 @@ struct ControlRoomUI {
     float map_h = 729.0f;
     float map_center_x = 590.0f;
     float map_center_y = 430.5f;
+    // The top bar's and the ribbon's rows, and the forecast days the ribbon shows (lay_out_bands).
+    BandRows top_bar_rows;
+    BandRows ribbon_rows;
+    int32_t ribbon_forecast_days = 7;
 
     // ---- theme and map overlays ----
     int32_t theme = 0;              // UiTheme; a value that names no theme draws dark (theme_of)
@@ -485,6 +498,10 @@ struct ControlRoomUI {
     void render_scout_inspector_popup();
 
     // ---- app_ui_bands.cpp ----
+    // Lays out the top bar across the display and the ribbon across the map (display_w and map_w
+    // set), wrapping onto more rows what one row cannot hold, and sizes them by their rows
+    // (top_bar_h, ribbon_h); part of compute_layout.
+    void lay_out_bands();
     void render_top_instrument_bar();
     void render_weather_and_crisis_ribbon();
     void render_commission_tracker_overlay();

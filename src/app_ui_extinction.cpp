@@ -1,10 +1,15 @@
 // The extinction report: the lost colony's summary, its dead by cause, and the ways on (retry, load, main menu).
 #include "app_ui.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ui_probe.h"
 
 namespace colony {
 
@@ -53,9 +58,10 @@ void mortality_cell(const ControlRoomUI& ui) {
         ImGui::PopID();
     }
     ImGui::Spacing();
+    // "Day 3" joined by a no-break space: the wrap never leaves the day's number on a line of its own.
     ImGui::TextDisabled("%s",
                         "Tip: Assign a Windlass Turner near a Well (~ENV) and wire potable water or build a Water "
-                        "Cistern before Day 3 to prevent Omega-6 Dehydration.");
+                        "Cistern before Day\xC2\xA0" "3 to prevent Omega-6 Dehydration.");
 }
 
 void retry_seed(ControlRoomUI& ui) {
@@ -67,54 +73,118 @@ void retry_seed(ControlRoomUI& ui) {
     ui.show_toast("EXPEDITION RESTARTED ON SEED #" + std::to_string(seed), kToastSeconds);
 }
 
+// The three ways on, side by side across the report.
+constexpr const char* kReportButtons[] = {"[RETRY SEED]", "[LOAD ARCHIVE]", "[MAIN MENU]"};
+constexpr float kReportButtonGap = 8.0f;
+
 void report_buttons(ControlRoomUI& ui) {
-    const float w = (ImGui::GetContentRegionAvail().x - 16.0f) / 3.0f;
+    const float w = (ImGui::GetContentRegionAvail().x - 2.0f * kReportButtonGap) / 3.0f;
     const ImVec2 size(std::max(w, 1.0f), 2.2f * ImGui::GetFontSize());
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kReportButtonGap, ImGui::GetStyle().ItemSpacing.y));
     ImVec4 retry = ui.palette().text_good;
     retry.w *= 0.25f;
     ImGui::PushStyleColor(ImGuiCol_Button, retry);
-    const bool do_retry = ImGui::Button("[RETRY SEED]", size);
+    const bool do_retry = ImGui::Button(kReportButtons[0], size);
+    ui_probe::note("report_retry");
     ImGui::PopStyleColor();
     ImGui::SameLine();
-    if (ImGui::Button("[LOAD ARCHIVE]", size)) ui.show_save_load_window(true);
+    if (ImGui::Button(kReportButtons[1], size)) ui.show_save_load_window(true);
+    ui_probe::note("report_load");
     ImGui::SameLine();
-    if (ImGui::Button("[MAIN MENU]", size)) ui.open_main_menu();
+    if (ImGui::Button(kReportButtons[2], size)) ui.open_main_menu();
+    ui_probe::note("report_menu");
     ImGui::PopStyleVar();
     if (do_retry) retry_seed(ui);
 }
 
+constexpr const char* kReportTitle = "EXPEDITION FAILED // COLONY EXTINCTION REPORT";
+constexpr float kReportMargin = 8.0f;   // kept clear between the report and the display's edges
+
+// The report's width: 65 % of the map within 520 to 680 pixels, and at least what its three
+// buttons need side by side in the current font, within the display.
+float report_width(const ControlRoomUI& ui) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float buttons = 2.0f * kReportButtonGap + 2.0f * style.WindowPadding.x;
+    for (const char* label : kReportButtons) buttons += ImGui::CalcTextSize(label).x + 2.0f * style.FramePadding.x;
+    const float width = std::max(std::clamp(0.65f * ui.map_w, 520.0f, 680.0f), std::ceil(buttons));
+    return std::min(width, ui.display_w - 2.0f * kReportMargin);
+}
+
+// What the report measured of itself in its last frame, kept in the window's storage: the
+// summary and mortality table's height, and the height from the table's foot to the buttons' foot.
+constexpr const char* kTableHeightKey = "##TableHeight";
+constexpr const char* kBelowTableHeightKey = "##BelowTableHeight";
+
+void summary_table(ControlRoomUI& ui) {
+    if (!ImGui::BeginTable("##ExtinctionSummaryTable", 2, ImGuiTableFlags_BordersInnerV)) return;
+    ImGui::TableSetupColumn("Telemetry", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+    ImGui::TableSetupColumn("Mortality", ImGuiTableColumnFlags_WidthStretch, 1.05f);
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    summary_cell(ui);
+    ImGui::TableSetColumnIndex(1);
+    mortality_cell(ui);
+    ImGui::EndTable();
+}
+
+// The summary and mortality table, in the report itself; or, when it was taller than the display
+// leaves it room for (a colony dead of many causes on a small screen), in a region of that height
+// that scrolls, so that the buttons below it stay in view.
+void report_table(ControlRoomUI& ui, float max_window_h) {
+    ImGuiStorage& store = *ImGui::GetStateStorage();
+    const ImGuiID table_key = ImGui::GetID(kTableHeightKey);
+    const float table_h = store.GetFloat(table_key, 0.0f);
+    const float below_h = store.GetFloat(ImGui::GetID(kBelowTableHeightKey), 0.0f);
+    const float top = ImGui::GetCursorPosY();
+    const float room = std::floor(max_window_h - ImGui::GetStyle().WindowPadding.y - below_h - top);
+    const bool scrolls = table_h > room;
+    if (scrolls) {
+        ImGui::BeginChild("##ExtinctionTable", ImVec2(0.0f, std::max(room, 1.0f)), false, ImGuiWindowFlags_NoBackground);
+        ImGui::PushTextWrapPos(0.0f);
+    }
+    summary_table(ui);
+    const float end = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+    store.SetFloat(table_key, scrolls ? end : end - top);
+    if (scrolls) {
+        ImGui::PopTextWrapPos();
+        ImGui::EndChild();
+    }
+}
+
 }  // namespace
 
+// The report is as tall as its content (as it measured it last frame), at least 72 % of the map
+// within 380 to 520 pixels and at most the display's height: its buttons never need scrolling
+// to. It stands centred on the map, moved only as far as keeps it on the display.
 void ControlRoomUI::render_extinction_modal() {
     if (!world || !world->colony_lost) return;
     const ThemePalette& pal = palette();
-    const ImVec2 size(std::clamp(0.65f * map_w, 520.0f, 680.0f), std::clamp(0.72f * map_h, 380.0f, 520.0f));
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float max_h = std::max(display_h - 2.0f * kReportMargin, 1.0f);
+    const float min_h = std::min(std::clamp(0.72f * map_h, 380.0f, 520.0f), max_h);
+    const ImGuiWindow* last = ImGui::FindWindowByName(kReportTitle);
+    const float content_h = last ? last->TitleBarHeight() + 2.0f * style.WindowPadding.y + last->ContentSize.y : 0.0f;
+    const ImVec2 size(report_width(*this), std::clamp(std::ceil(content_h), min_h, max_h));
+    const float centre_y =
+        std::clamp(map_center_y, kReportMargin + 0.5f * size.y, display_h - kReportMargin - 0.5f * size.y);
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
-    ImGui::SetNextWindowPos(ImVec2(map_center_x, map_center_y), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(ImVec2(map_center_x, centre_y), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::PushStyleColor(ImGuiCol_Border, pal.text_bad);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("EXPEDITION FAILED // COLONY EXTINCTION REPORT", nullptr, flags)) {
+    if (ImGui::Begin(kReportTitle, nullptr, flags)) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextColored(pal.text_bad, "ALL LOGICAL NODES TERMINATED \xE2\x80\x94 POPULATION 0 / %d",
                            static_cast<int>(world->people.size()));
         ImGui::TextDisabled("%s", "Simulation halted. Review forensic telemetry below or restart expedition.");
         ImGui::Separator();
-        if (ImGui::BeginTable("##ExtinctionSummaryTable", 2, ImGuiTableFlags_BordersInnerV)) {
-            ImGui::TableSetupColumn("Telemetry", ImGuiTableColumnFlags_WidthStretch, 1.0f);
-            ImGui::TableSetupColumn("Mortality", ImGuiTableColumnFlags_WidthStretch, 1.05f);
-            ImGui::TableNextRow();
-            ImGui::TableSetColumnIndex(0);
-            summary_cell(*this);
-            ImGui::TableSetColumnIndex(1);
-            mortality_cell(*this);
-            ImGui::EndTable();
-        }
+        report_table(*this, max_h);
+        const float table_foot = ImGui::GetCursorScreenPos().y - style.ItemSpacing.y;
         ImGui::Spacing();
         ImGui::Separator();
         ImGui::Spacing();
         report_buttons(*this);
+        ImGui::GetStateStorage()->SetFloat(ImGui::GetID(kBelowTableHeightKey), ImGui::GetItemRectMax().y - table_foot);
         ImGui::PopTextWrapPos();
     }
     ImGui::End();

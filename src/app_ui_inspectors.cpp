@@ -7,6 +7,7 @@
 //   4. scout inspector
 //   5. the frame's entries
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -91,6 +92,20 @@ void labelled_bar(float fraction, ImVec2 size, const std::string& label) {
         }
     }
     if (!fits && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label.c_str());
+}
+
+// A line of a name and its figures, whole where it fits, else the figures on a line of their
+// own (the library's own wrap also breaks after a '.', which cut "(HAND, 0.0/h)" in two).
+void text_breaking_before_figures(const std::string& name, const std::string& figures) {
+    const std::string whole = name + " " + figures;
+    if (ImGui::CalcTextSize(whole.c_str()).x <= ImGui::GetContentRegionAvail().x) {
+        ImGui::TextUnformatted(whole.c_str());
+        return;
+    }
+    ImGui::BeginGroup();   // beside a [Grade] button, both lines start after it
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::TextUnformatted(figures.c_str());
+    ImGui::EndGroup();
 }
 
 // A tree node whose label wraps to the card's width: the node itself draws only its arrow, the
@@ -265,8 +280,9 @@ void draw_routes(ControlRoomUI& ui, int32_t idx) {
                 if (ImGui::SmallButton("[Grade]")) graded = ri;
                 ImGui::SameLine();
             }
-            ImGui::Text("#%d %s [%s] (%s, %.1f/h)", ri + 1, leaving ? "->" : "<-", other_sign.c_str(),
-                        Catalog::medium_name(r.medium), w.route_state_of(ri).signal_value);
+            text_breaking_before_figures(ui_printf("#%d %s [%s]", ri + 1, leaving ? "->" : "<-", other_sign.c_str()),
+                                         ui_printf("(%s, %.1f/h)", Catalog::medium_name(r.medium),
+                                                   w.route_state_of(ri).signal_value));
             ImGui::PopID();
         }
     }
@@ -297,6 +313,88 @@ void draw_unit_card(ControlRoomUI& ui, int32_t idx, const CardStyle& c) {
 
 // ---- 3. unit inspector: the role section ----
 
+// A crew member's line in its parts: who they are, then their three figures. On one row the
+// parts read "P-0001 (F,34y): Kcal 96% | Water 99% | Fatg 13%".
+using CrewLine = std::array<std::string, 4>;
+constexpr const char* kCrewJoins[] = {"", " ", " | ", " | "};
+
+CrewLine crew_line(const std::string& name, char sex, float age, float kcal, float water, float fatigue) {
+    return {ui_printf("%s (%c,%.0fy):", name.c_str(), sex, age), ui_printf("Kcal %.0f%%", kcal),
+            ui_printf("Water %.0f%%", water), ui_printf("Fatg %.0f%%", fatigue)};
+}
+
+// Which parts of a line begin a row of their own when lines are wrapped to `width`.
+using CrewBreaks = std::array<bool, 4>;
+
+CrewBreaks crew_line_breaks(const CrewLine& line, float width) {
+    CrewBreaks breaks{};
+    float x = 0.0f;
+    for (size_t k = 0; k < line.size(); ++k) {
+        const float w = ImGui::CalcTextSize(line[k].c_str()).x;
+        const float joined = x + ImGui::CalcTextSize(kCrewJoins[k]).x + w;
+        breaks[k] = k > 0 && joined > width;
+        x = breaks[k] ? w : joined;
+    }
+    return breaks;
+}
+
+// The rows of a line broken where `breaks` says.
+std::vector<std::string> crew_rows(const CrewLine& line, const CrewBreaks& breaks) {
+    std::vector<std::string> rows(1, line[0]);
+    for (size_t k = 1; k < line.size(); ++k) {
+        if (breaks[k]) {
+            rows.push_back(line[k]);
+        } else {
+            rows.back() += kCrewJoins[k] + line[k];
+        }
+    }
+    return rows;
+}
+
+// The crew, a bulleted line each, wrapped to the card between its parts. Where to break is
+// decided once for the whole crew, on the widest line it can have (its longest name and its
+// oldest age, figures of three digits), so that every line takes the same rows and the list's
+// clipper steps over them evenly.
+void draw_crew_lines(const ColonyWorld& w, const SiteNode& site) {
+    const int32_t people = static_cast<int32_t>(w.people.size());
+    size_t longest = 0;
+    float oldest = 0.0f;
+    for (const int32_t pid : site.crew) {
+        if (pid < 0 || pid >= people) continue;
+        const Person& p = w.people[static_cast<size_t>(pid)];
+        longest = std::max(longest, p.name.size());
+        oldest = std::max(oldest, p.age_years);
+    }
+    const float bullet_w = ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float width = ImGui::GetContentRegionAvail().x - bullet_w;
+    const CrewBreaks breaks = crew_line_breaks(crew_line(std::string(longest, 'W'), 'M', oldest, 100.0f, 100.0f, 100.0f), width);
+    const size_t rows_per_line = crew_rows(CrewLine{}, breaks).size();
+
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(site.crew.size()));
+    while (clipper.Step()) {
+        for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
+            const int32_t pid = site.crew[static_cast<size_t>(k)];
+            std::vector<std::string> rows;
+            if (pid >= 0 && pid < people) {
+                const Person& p = w.people[static_cast<size_t>(pid)];
+                rows = crew_rows(crew_line(p.name, p.female ? 'F' : 'M', p.age_years, p.nutrition_pct, p.hydration_pct,
+                                           p.fatigue_pct),
+                                 breaks);
+            } else {
+                rows.push_back(ui_printf("(no colonist #%d)", pid));
+            }
+            rows.resize(std::max(rows.size(), rows_per_line));
+            ImGui::PushID(k);
+            ImGui::Bullet();
+            ImGui::BeginGroup();
+            for (const std::string& row : rows) ImGui::TextUnformatted(row.c_str());
+            ImGui::EndGroup();
+            ImGui::PopID();
+        }
+    }
+}
+
 void draw_crew(ControlRoomUI& ui, int32_t idx) {
     ColonyWorld& w = *ui.world;
     int32_t delta = 0;
@@ -307,23 +405,7 @@ void draw_crew(ControlRoomUI& ui, int32_t idx) {
     const SiteNode& site = w.sites[static_cast<size_t>(idx)];
     ImGui::SameLine();
     ImGui::Text("Crew: %d/%d (Idle Pool: %d)", static_cast<int>(site.crew.size()), site.crew_target, w.idle_count);
-
-    ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(site.crew.size()));
-    while (clipper.Step()) {
-        for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
-            const int32_t pid = site.crew[static_cast<size_t>(k)];
-            ImGui::PushID(k);
-            if (pid >= 0 && pid < static_cast<int32_t>(w.people.size())) {
-                const Person& p = w.people[static_cast<size_t>(pid)];
-                ImGui::BulletText("%s (%c,%.0fy): Kcal %.0f%% | Water %.0f%% | Fatg %.0f%%", p.name.c_str(),
-                                  p.female ? 'F' : 'M', p.age_years, p.nutrition_pct, p.hydration_pct, p.fatigue_pct);
-            } else {
-                ImGui::BulletText("(no colonist #%d)", pid);
-            }
-            ImGui::PopID();
-        }
-    }
+    draw_crew_lines(w, site);
 }
 
 // One input pin: its fill bar carrying the label and the button that starts feeding it.

@@ -143,12 +143,14 @@ TEST(UiBands, ALostColonyOffersNoTimeControls) {
     EXPECT_TRUE(probe.has("compendium"));
 }
 
-// Draws the ribbon alone in a frame of its own with a given map width.
+// Draws the ribbon alone in a frame of its own with a given map width, laid out for it as the
+// frame's layout lays it out.
 void draw_ribbon(UiHarness& h, float map_w) {
     ImGui::SetCurrentContext(h.context);
     ImGui::GetIO().DisplaySize = ImVec2(float(h.width), float(h.height));
     ImGui::NewFrame();
     h.ui->map_w = map_w;
+    h.ui->lay_out_bands();
     h.ui->render_weather_and_crisis_ribbon();
     ImGui::Render();
 }
@@ -204,11 +206,14 @@ TEST(UiBands, RibbonStatusIsTheFirstWarningThatApplies) {
         EXPECT_EQ(shown, 1) << c.status;
         EXPECT_TRUE(probe.has(c.status)) << c.status;
     }
-    // On a map too narrow for it even after five forecast days, no status at all.
+    // On a map too narrow for it after five forecast days, the status on a row of its own.
     UiHarness h;
     ProbeScope probe;
     draw_ribbon(h, 40.0f * 13.0f);
-    EXPECT_FALSE(probe.has("status:nominal"));
+    ASSERT_TRUE(probe.has("status:nominal"));
+    ASSERT_TRUE(probe.has("forecast:4"));
+    EXPECT_GE(h.ui->ribbon_rows.count, 2);
+    EXPECT_GT(probe.probe.items.at("status:nominal").min.y, probe.probe.items.at("forecast:0").max.y);
 }
 
 TEST(UiBands, TrackerHeightsFeedTheLayout) {

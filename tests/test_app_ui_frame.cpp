@@ -55,14 +55,19 @@ struct LayoutCase {
     float display_w, display_h, top_bar_h, ribbon_h, tracker_h, right_panel_w, bottom_strip_h, map_y, map_w, map_h;
 };
 
-// The harness font is 13 px with a frame height of 19 (frame padding 3).
+// The harness font is 13 px with a frame height of 19 (frame padding 3). A band is one row
+// tall, and a row of buttons (19 + 4 spacing) or of text (13 + 4) taller for each row more its
+// items wrap onto.
 const LayoutCase kLayouts[] = {
-    {500, 400, 1.0f, HarnessGame::Sandbox, 640, 480, 33, 27, 0, 288, 124.8f, 60, 352, 295.2f},
+    // The bar on three rows across 640 px, the ribbon too across a map of 352.
+    {500, 400, 1.0f, HarnessGame::Sandbox, 640, 480, 79, 61, 0, 288, 124.8f, 140, 352, 215.2f},
     {1920, 1080, 1.0f, HarnessGame::Sandbox, 1920, 1080, 33, 27, 0, 494, 175.5f, 60, 1426, 844.5f},
-    // The right panel widened to 490 px for its six tabs side by side (31 % would be 396.8).
-    {1280, 720, 1.0f, HarnessGame::Sandbox, 1280, 720, 33, 27, 0, 490, 144, 60, 790, 516},
-    // Font 19.5 px, frame height 25.5; the panel widened to 682 px for its tabs (else 595.2).
-    {1920, 1080, 1.5f, HarnessGame::Sandbox, 1920, 1080, 45.825f, 38.025f, 0, 682, 216, 83.85f, 1238, 780.15f},
+    // The right panel widened to 490 px for its six tabs side by side (31 % would be 396.8); the
+    // ribbon on two rows.
+    {1280, 720, 1.0f, HarnessGame::Sandbox, 1280, 720, 33, 44, 0, 490, 144, 77, 790, 499},
+    // Font 19.5 px, frame height 25.5; the panel widened to 682 px for its tabs (else 595.2); the
+    // ribbon on two rows of 23.5 px.
+    {1920, 1080, 1.5f, HarnessGame::Sandbox, 1920, 1080, 45.825f, 61.525f, 0, 682, 216, 107.35f, 1238, 756.65f},
     // Font 10.4 px: the layout takes at least 12 px and a frame height of 18.
     {1600, 900, 0.8f, HarnessGame::Sandbox, 1600, 900, 32, 26, 0, 456, 162, 58, 1144, 680},
 };

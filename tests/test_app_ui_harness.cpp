@@ -29,9 +29,10 @@ TEST(UiHarness, LayoutOfASmallWindow) {
     h.frame();
     EXPECT_FLOAT_EQ(h.ui->display_w, 640.0f);
     EXPECT_FLOAT_EQ(h.ui->display_h, 480.0f);
-    // 13-pixel font, frame height 19 (13 + 2 x 3 padding).
-    EXPECT_FLOAT_EQ(h.ui->top_bar_h, 33.0f);
-    EXPECT_FLOAT_EQ(h.ui->ribbon_h, 27.0f);
+    // 13-pixel font, frame height 19 (13 + 2 x 3 padding): the bands' rows wrap onto three rows
+    // each across 640 pixels, 33 and 27 pixels tall for the first, 23 and 17 for each more.
+    EXPECT_FLOAT_EQ(h.ui->top_bar_h, 33.0f + 2.0f * 23.0f);
+    EXPECT_FLOAT_EQ(h.ui->ribbon_h, 27.0f + 2.0f * 17.0f);
     ImVec2 s = h.ui->world_to_screen(12.5f, -3.0f);
     ImVec2 w = h.ui->screen_to_world(s.x, s.y);
     EXPECT_NEAR(w.x, 12.5f, 1e-4f);
