@@ -432,6 +432,19 @@ void render_goal_list(ControlRoomUI& ui) {
     ImGui::PopTextWrapPos();
 }
 
+// Begins a band's window exactly where and as large as the layout put it: the library's smallest
+// window (32 px) would otherwise draw a band of fewer pixels over the top of what lies under it
+// (the ribbon over the map, the bar over the ribbon at a small font).
+bool begin_band(const char* name, ImVec2 pos, ImVec2 size, float alpha) {
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(size);
+    ImGui::SetNextWindowBgAlpha(alpha);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+    const bool open = ImGui::Begin(name, nullptr, kBandFlags);
+    ImGui::PopStyleVar();
+    return open;
+}
+
 }  // namespace
 
 // A number as the bands print it, with `decimals` decimals and never wider than `limit` is: a
@@ -480,12 +493,10 @@ void ControlRoomUI::lay_out_bands() {
     ribbon_h = std::max(1.95f * fs, fh + 8.0f) + float(ribbon_rows.count - 1) * ImGui::GetTextLineHeightWithSpacing();
 }
 
+
 void ControlRoomUI::render_top_instrument_bar() {
     if (!world) return;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(display_w, top_bar_h));
-    ImGui::SetNextWindowBgAlpha(0.96f);
-    if (ImGui::Begin("##TopInstrumentBezel", nullptr, kBandFlags)) {
+    if (begin_band("##TopInstrumentBezel", ImVec2(0.0f, 0.0f), ImVec2(display_w, top_bar_h), 0.96f)) {
         if (ImGui::Button("[MENU]")) open_main_menu();
         ui_probe::note("menu");
         render_clock_readouts(*this);
@@ -502,10 +513,7 @@ void ControlRoomUI::render_top_instrument_bar() {
 
 void ControlRoomUI::render_weather_and_crisis_ribbon() {
     if (!world) return;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, top_bar_h));
-    ImGui::SetNextWindowSize(ImVec2(map_w, ribbon_h));
-    ImGui::SetNextWindowBgAlpha(0.92f);
-    if (ImGui::Begin("##WeatherAndCrisisRibbon", nullptr, kBandFlags)) {
+    if (begin_band("##WeatherAndCrisisRibbon", ImVec2(0.0f, top_bar_h), ImVec2(map_w, ribbon_h), 0.92f)) {
         ImGui::TextColored(palette().text_muted, "%s", kForecastLabel);
         render_forecast(*this, std::clamp(ribbon_forecast_days, 0, kForecastDays));
         next_in_band(ribbon_rows, kStatusSlot, kStatusGap);

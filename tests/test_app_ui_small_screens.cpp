@@ -145,8 +145,9 @@ TEST(UiSmallScreens, TheTopBarShowsEveryButtonAndTheMapStartsUnderTheBands) {
             EXPECT_NEAR(bar->Size.y, h.ui->top_bar_h, 1.0f);
             EXPECT_NEAR(ribbon->Pos.y, h.ui->top_bar_h, 1.0f);
             EXPECT_NEAR(panel->Pos.y, h.ui->top_bar_h, 1.0f);
-            // (a band shorter than the library's smallest window is drawn that tall)
-            EXPECT_NEAR(ribbon->Size.y, std::max(h.ui->ribbon_h, ImGui::GetStyle().WindowMinSize.y), 1.0f);
+            // (also where a band is shorter than the library's smallest window: it covers nothing
+            // of the map below it)
+            EXPECT_NEAR(ribbon->Size.y, h.ui->ribbon_h, 1.0f);
             float bands_foot = h.ui->top_bar_h + h.ui->ribbon_h;
             if (state.game == HarnessGame::Campaign) {
                 const ImGuiWindow* tracker = window_named("##CommissionDockedBar");
