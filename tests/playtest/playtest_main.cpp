@@ -258,8 +258,12 @@ struct StallWatch {
                     seen = now_beats;
                     last = now;
                 } else if (!stopping && now - last > std::chrono::seconds(kStallSeconds)) {
-                    std::printf("FAIL: the game showed no sign of life for %d s (frame %lld, step %zu of %zu)\n",
-                                kStallSeconds, static_cast<long long>(frames.load()), step.load() + 1, step_count);
+                    const size_t at = step.load();
+                    const std::string where = at < step_count ? "in step " + std::to_string(at + 1) + " of " +
+                                                                    std::to_string(step_count)
+                                                              : std::string("after the last step");
+                    std::printf("FAIL: the game showed no sign of life for %d s (frame %lld, %s)\n", kStallSeconds,
+                                static_cast<long long>(frames.load()), where.c_str());
                     std::fflush(stdout);
                     std::_Exit(1);
                 }
