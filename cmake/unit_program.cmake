@@ -42,14 +42,17 @@ if(COLONY_BUILD_TESTS)
   set_target_properties(quelmaron_compare_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
   # Every real-window test runs in a fresh folder with a pack of the catalog, the font and a short
-  # tone as music, under Xvfb (skipped, with a message, only where xvfb-run is missing).
+  # tone as music, under Xvfb (skipped, with a message, only where xvfb-run is missing). Its waits
+  # are on what it checks, so the timeout is only the last guard: an hour lets the longest
+  # scenarios (a thousand frames and more) run on a loaded machine at a frame every three seconds;
+  # a hang ends sooner, on the driver's stall watch.
   set(COLONY_WINDOW_TEST ${CMAKE_SOURCE_DIR}/tests/playtest/window_test.sh)
   function(colony_window_test name)
     add_test(NAME ${name}
       COMMAND bash ${COLONY_WINDOW_TEST} ${ARGN}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES
-      SKIP_RETURN_CODE 77 TIMEOUT 900 RESOURCE_LOCK real_window
+      SKIP_RETURN_CODE 77 TIMEOUT 3600 RESOURCE_LOCK real_window
       ENVIRONMENT "COLONY_SOURCE_DIR=${CMAKE_SOURCE_DIR};COLONY_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endfunction()
 

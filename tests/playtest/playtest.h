@@ -25,11 +25,19 @@
 //         });
 //     }
 //
-// and re-run cmake (the file names are globbed): it becomes the CTest test playtest_NAME. The
-// file's NAME and the scenario's NAME must be the same. Steps run one after the other, each
-// from the frame after the previous one finished; when the last has run, the driver asks the
-// game to quit. A failed check is reported and fails the test; so does a scenario that does not
-// finish within its time limit.
+// and add NAME to PLAYTEST_SCENARIOS in cmake/unit_program.cmake: it becomes the CTest test
+// playtest_NAME. The file's NAME and the scenario's NAME must be the same. Steps run one after
+// the other, each from the frame after the previous one finished; when the last has run, the
+// driver asks the game to quit. A failed check is reported and fails the test; so does a wait
+// that runs past its bound, and a game that does not end after the last step.
+//
+// Waiting: a step waits on what it checks (an hour passed, a file written, a text drawn), never
+// on the clock alone, as a slow or loaded machine draws a frame a second or fewer and the
+// interface's time moves at most 0.1 s a frame. A wait's bound (`Run::waited_past`) is its
+// seconds of loop time and at least as many frames (or wakes of a rest): the seconds serve work
+// beside the frames (a save on the worker pool, xdotool's keys), the frames what the frames
+// bring about (the paced clock's hours, the queued keys, a toast's timer). The driver prints the
+// frames drawn and their rate at the end of the run.
 
 #include <cfloat>
 #include <functional>
@@ -61,6 +69,10 @@ struct Run {
     // The last screenshot file written ("" before the first).
     std::string last_shot() const { return frame->captures.empty() ? std::string() : frame->captures.back(); }
     void check(bool ok, const std::string& what);
+    // Whether the current step has run `bound_s` seconds of loop time and been called at least
+    // as many times (once a frame, and at each wake of a rest in a run like the game): the bound
+    // of every wait (see the header's comment).
+    bool waited_past(double bound_s) const;
     void key_down(int key);
     void key_up(int key);
 };
@@ -70,10 +82,11 @@ using Step = std::function<bool(Run&)>;
 
 struct Scenario {
     std::vector<Step> steps;
-    double time_limit_s = 600.0;   // the whole run, loop time: a guard against a hang, generous for a slow machine
     // The last step ends the game itself (EXIT on the main menu): the driver does not ask it to
-    // quit after that step, so a game that keeps running runs into the time limit.
+    // quit after that step. Either way the game must end within kEndBoundSeconds (and as many
+    // frames) of the last step, or the run fails.
     bool ends_itself = false;
+    static constexpr double kEndBoundSeconds = 30.0;
     // When above 0, each frame is this many seconds of loop time, whatever the clock says: the
     // run draws the same pictures every time (the gallery, compared shot by shot across changes).
     float fixed_step_s = 0.0f;
@@ -88,8 +101,8 @@ struct Scenario {
     // Runs once.
     void act(std::function<void(Run&)> f);
     void wait_frames(int n);
-    void wait_seconds(double s);   // loop time
-    // Waits until `cond` holds, failing with `what` after `timeout_s`.
+    // Waits until `cond` holds, failing with `what` once the wait is past `timeout_s` (seconds
+    // of loop time and as many frames, Run::waited_past).
     void wait_until(const std::string& what, std::function<bool(Run&)> cond, double timeout_s = 60.0);
     // A key pressed this frame and released two frames later.
     void tap(int key);

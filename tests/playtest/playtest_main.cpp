@@ -1,8 +1,19 @@
 // The driver's entry point and the scenario steps: runs one named scenario through the real shell and reports its checks.
+
+// Sections: the registry and the run; steps; the driver (the steps before each frame, the end
+// bound, the stall watch); the entry point.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <GLFW/glfw3.h>
 
 #include "playtest.h"
 
@@ -23,6 +34,10 @@ void Run::check(bool ok, const std::string& what) {
         failures.push_back(what);
     }
     std::fflush(stdout);
+}
+
+bool Run::waited_past(double bound_s) const {
+    return frame && frame->seconds - step_started >= bound_s && double(step_calls) >= bound_s;
 }
 
 void Run::key_down(int key) {
@@ -54,14 +69,10 @@ void Scenario::wait_frames(int n) {
     step([n](Run& r) { return r.step_calls >= n; });
 }
 
-void Scenario::wait_seconds(double s) {
-    step([s](Run& r) { return r.frame->seconds - r.step_started >= s; });
-}
-
 void Scenario::wait_until(const std::string& what, std::function<bool(Run&)> cond, double timeout_s) {
     step([what, cond, timeout_s](Run& r) {
         if (cond(r)) return true;
-        if (r.frame->seconds - r.step_started > timeout_s) {
+        if (r.waited_past(timeout_s)) {
             r.check(false, "in time: " + what);
             return true;
         }
@@ -132,7 +143,7 @@ void capture_step(Scenario& s, bool map) {
             return true;
         }
         if (r.frame->captures.size() > *count) return true;
-        if (r.frame->seconds - r.step_started > 60.0) {
+        if (r.waited_past(60.0)) {
             r.check(false, "in time: capture");
             return true;
         }
@@ -168,19 +179,18 @@ struct Driver {
     Run run;
     size_t next = 0;
     bool quit_asked = false;
+    bool end_overdue = false;   // the game ran on past the end bound after the last step
 
     void before_frame(ShellFrame& f) {
         next_step(f);
         if (!scenario.window_mouse) apply_mouse();
     }
 
+    // Every step is bounded (in calls, or by its wait's bound), so the run ends unless the game
+    // does not: once the last step has run, the step's clock and calls measure the end bound.
     void next_step(ShellFrame& f) {
         run.frame = &f;
-        if (f.seconds > scenario.time_limit_s && !quit_asked) {
-            run.check(false, "the scenario finished within its time limit");
-            ask_quit(f);
-        }
-        if (!quit_asked && next < scenario.steps.size()) {
+        if (next < scenario.steps.size()) {
             if (scenario.steps[next](run)) {
                 ++next;
                 run.step_calls = 0;
@@ -188,8 +198,17 @@ struct Driver {
             } else {
                 ++run.step_calls;
             }
+            if (next < scenario.steps.size()) return;
+        } else {
+            ++run.step_calls;
         }
-        if (!quit_asked && next >= scenario.steps.size() && !scenario.ends_itself) ask_quit(f);
+        if (!quit_asked && !scenario.ends_itself) ask_quit(f);
+        if (!end_overdue && run.waited_past(Scenario::kEndBoundSeconds)) {
+            end_overdue = true;
+            run.check(false, scenario.ends_itself ? "the game ended itself after the scenario's last step"
+                                                  : "the game quit when the driver asked it to");
+            glfwSetWindowShouldClose(f.window, GLFW_TRUE);
+        }
     }
 
     void ask_quit(ShellFrame& f) {
@@ -204,6 +223,61 @@ struct Driver {
         for (int b = 0; b < 3; ++b) io.MouseDown[b] = run.mouse_down[b];
         io.MouseWheel += run.wheel;
         run.wheel = 0.0f;
+    }
+};
+
+// A frame, the start-up or the shutdown that never ends leaves no step to fail it: this thread
+// ends the run when the shell has shown no sign of life (a frame begun or drawn, a wake of a
+// rest) for kStallSeconds, far longer than the slowest machine takes for one frame.
+struct StallWatch {
+    static constexpr int kStallSeconds = 600;
+    std::atomic<int64_t> beats{0};
+    std::atomic<int64_t> frames{0};
+    std::atomic<size_t> step{0};
+    std::mutex mutex;
+    std::condition_variable stop_cv;
+    bool stopping = false;
+    std::thread thread;
+
+    void beat(const ShellFrame& f, size_t current_step) {
+        beats.fetch_add(1, std::memory_order_relaxed);
+        frames.store(f.frames_drawn, std::memory_order_relaxed);
+        step.store(current_step, std::memory_order_relaxed);
+    }
+
+    void start(size_t step_count) {
+        thread = std::thread([this, step_count] {
+            std::unique_lock<std::mutex> lock(mutex);
+            int64_t seen = -1;
+            auto last = std::chrono::steady_clock::now();
+            while (!stopping) {
+                stop_cv.wait_for(lock, std::chrono::seconds(1));
+                const int64_t now_beats = beats.load(std::memory_order_relaxed);
+                const auto now = std::chrono::steady_clock::now();
+                if (now_beats != seen) {
+                    seen = now_beats;
+                    last = now;
+                } else if (!stopping && now - last > std::chrono::seconds(kStallSeconds)) {
+                    const size_t at = step.load();
+                    const std::string where = at < step_count ? "in step " + std::to_string(at + 1) + " of " +
+                                                                    std::to_string(step_count)
+                                                              : std::string("after the last step");
+                    std::printf("FAIL: the game showed no sign of life for %d s (frame %lld, %s)\n", kStallSeconds,
+                                static_cast<long long>(frames.load()), where.c_str());
+                    std::fflush(stdout);
+                    std::_Exit(1);
+                }
+            }
+        });
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        stop_cv.notify_all();
+        if (thread.joinable()) thread.join();
     }
 };
 
@@ -264,18 +338,39 @@ int main(int argc, char** argv) {
 
     Driver driver;
     entry->build(driver.scenario);
+    StallWatch watch;
     colony::ShellScript script;
-    script.before_frame = [&driver](colony::ShellFrame& f) { driver.before_frame(f); };
+    script.before_frame = [&](colony::ShellFrame& f) {
+        watch.beat(f, driver.next);
+        driver.before_frame(f);
+    };
     script.fixed_step_s = driver.scenario.fixed_step_s;
     script.like_the_game = driver.scenario.like_the_game;
-    if (script.like_the_game) script.while_resting = [&driver](colony::ShellFrame& f) { driver.next_step(f); };
+    if (script.like_the_game) {
+        script.while_resting = [&](colony::ShellFrame& f) {
+            watch.beat(f, driver.next);
+            driver.next_step(f);
+        };
+    }
+    // The frame rate by the clock on the wall (a fixed step's loop time is not), from the end of
+    // the first frame to the end of the last.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    Clock::time_point first_drawn = began, last_drawn = began;
     double startup = -1.0;
     int64_t frames = 0;
     script.after_frame = [&](colony::ShellFrame& f) {
+        watch.beat(f, driver.next);
         startup = f.startup_seconds;
         frames = f.frames_drawn;
+        last_drawn = Clock::now();
+        if (frames == 1) first_drawn = last_drawn;
     };
+    watch.start(driver.scenario.steps.size());
     const int rc = colony::run_shell(&script);
+    watch.stop();
+    const double whole_s = std::chrono::duration<double>(Clock::now() - began).count();
+    const double drawing_s = std::chrono::duration<double>(last_drawn - first_drawn).count();
     Run& run = driver.run;
     run.frame = nullptr;
     run.check(rc == 0, "the shell started and ended with exit code 0");
@@ -283,7 +378,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> left = leftover_music_files();
     run.check(left.empty(), "no temporary music file is left after quitting" +
                                 (left.empty() ? std::string() : " (" + left.front() + ")"));
-    std::printf("frames drawn: %lld, start-up to the first frame: %.3f s\n", static_cast<long long>(frames), startup);
+    // Recorded, not judged: the pace depends on the machine and its load.
+    std::printf("frames drawn: %lld, %.2f frames a second; start-up to the first frame: %.3f s; the whole run: %.1f s\n",
+                static_cast<long long>(frames), drawing_s > 0.0 ? double(frames - 1) / drawing_s : 0.0, startup,
+                whole_s);
     const size_t failed = run.failures.size();
     std::printf("scenario %s: %s\n", entry->name, failed == 0 ? "passed" : "FAILED");
     return failed == 0 ? 0 : 1;

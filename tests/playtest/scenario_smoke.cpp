@@ -1,4 +1,4 @@
-// Smoke run of the real game: it starts with its music, runs a few seconds, takes an F12 screenshot and a clean-map capture, and quits cleanly.
+// Smoke run of the real game: it starts with its music, takes an F12 screenshot, runs simulated time in the game, takes a clean-map capture, and quits cleanly.
 #include <filesystem>
 #include <string>
 
@@ -27,7 +27,7 @@ bool music_file_in_temp() {
 
 }  // namespace
 
-PLAYTEST_SCENARIO(smoke, "the game starts, runs a few seconds, takes an F12 screenshot and quits cleanly") {
+PLAYTEST_SCENARIO(smoke, "the game starts with its music, takes an F12 screenshot, runs its clock, takes a clean-map capture and quits cleanly") {
     // The very first frame is built and drawn (and so captured) at the full-screen size, not at
     // the window's size before the switch.
     s.act([](Run& r) {
@@ -46,8 +46,10 @@ PLAYTEST_SCENARIO(smoke, "the game starts, runs a few seconds, takes an F12 scre
         return mode && r.frame->fb_width == mode->width && r.frame->fb_height == mode->height;
     });
     s.check("the interface opens on the main menu", [](Run& r) { return r.ui().in_main_menu; });
-    s.wait_seconds(3.0);
-    s.check("the menu theme plays from a temporary copy of the pack's track", [](Run&) { return music_file_in_temp(); });
+    s.wait_until("the menu theme's temporary copy is written", [](Run&) { return music_file_in_temp(); });
+    s.check("the menu theme plays from a temporary copy of the pack's track", [](Run& r) {
+        return music_file_in_temp() && r.ui().soundtrack.menu_mode && r.ui().soundtrack.sound_loaded;
+    });
 
     // F12 through the keyboard, as the player presses it, over a toast drawn by the interface
     // (so the shot holds text from the font atlas through the real renderer, whichever screens
@@ -71,7 +73,9 @@ PLAYTEST_SCENARIO(smoke, "the game starts, runs a few seconds, takes an F12 scre
         r.ui().in_main_menu = false;
         r.ui().game_started = true;
     });
-    s.wait_seconds(2.0);
+    // An hour is half a second of the interface's time at speed 1, which moves at most 0.1 s a
+    // frame: five frames at the least, however long they take.
+    s.wait_until("an hour of the game's clock passes", [](Run& r) { return r.world().hours_elapsed > 0; });
     s.check("simulated time runs in the game", [](Run& r) { return r.world().hours_elapsed > 0; });
     s.tap(colony::keys::kF10);
     s.wait_until("the clean-map capture is written", [](Run& r) { return r.frame->captures.size() == 2; });

@@ -87,8 +87,8 @@ std::vector<std::string> xdotool_commands(const std::vector<std::string>& parts)
 }
 
 // Runs xdotool with the arguments worked out when the step begins, while the frames go on, and
-// waits for it to end (two minutes at most: then it is stopped); `watch` is called every frame
-// meanwhile.
+// waits for it to end (two minutes and as many frames at most: then it is stopped); `watch` is
+// called every frame meanwhile.
 void run_xdotool(Scenario& s, const std::string& what, std::function<std::vector<std::string>(Run&)> make_args,
                  std::function<void(Run&)> watch = nullptr) {
     auto pid = std::make_shared<pid_t>(-1);
@@ -112,7 +112,7 @@ void run_xdotool(Scenario& s, const std::string& what, std::function<std::vector
             r.check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "xdotool ran: " + what);
             return true;
         }
-        if (r.frame->seconds - r.step_started > 120.0) {
+        if (r.waited_past(120.0)) {
             kill(*pid, SIGKILL);
             waitpid(*pid, &status, 0);
             r.check(false, "in time: xdotool " + what);

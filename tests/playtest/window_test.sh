@@ -3,7 +3,8 @@
 #   window_test.sh scenario PLAYTEST_EXE NAME [WxH]   run one scenario of the driver in a fresh game
 #                                               folder (on a screen of 1920x1080 unless told)
 #   window_test.sh no-display GAME_EXE          no display: "Failed to initialize GLFW", exit 1
-#   window_test.sh no-catalog GAME_EXE          no catalog anywhere: the init-failed line, still running
+#   window_test.sh no-catalog GAME_EXE          no catalog anywhere: the init-failed line, and the
+#                                               game runs on (its window shows, F12 writes a shot)
 #   window_test.sh f12-screenshot GAME_EXE      F12 pressed in the game's window writes a PNG;
 #                                               SIGTERM then shuts the game down cleanly
 # Every run gets a new folder: the game folder (a pack of the catalog, the font and a short tone
@@ -39,6 +40,65 @@ make_game_folder() {
               "audio/MainMenu.mp3=$src/tests/fixtures/pack_tone.mp3")
   if [ -n "$font" ]; then args+=("fonts/Cousine-Regular.ttf=$font"); fi
   "$build/quelmaron-pack" "${args[@]}" >/dev/null || fail "the pack writer failed"
+}
+
+# The waits of the scripts run under Xvfb, each on what it checks (the game's window, a screenshot
+# file, the game's end), polled until a bound generous for a slow or loaded machine: a sanitizer
+# build that starts in a minute and draws a frame a second or fewer. The game's pid is $pid.
+write_inner_waits() {
+  cat >"$work/waits.sh" <<'WAITS'
+alive() { kill -0 "$pid" 2>/dev/null; }
+gone() { ! alive; }
+# On a failure: the game killed if it still runs (its exit code kept in $ended, else ""), and
+# what failed, or that the game ended before it.
+stop_game() {
+  ended=""
+  if alive; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  else
+    wait "$pid" 2>/dev/null
+    ended=$?
+  fi
+}
+ended_or() { if [ -n "$ended" ]; then echo "the game ended early (exit $ended)"; else echo "$1"; fi; }
+# wait_for SECONDS COMMAND...: runs COMMAND every quarter second until it succeeds, or fails once
+# the seconds have passed.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.25
+  done
+}
+# The game's window once it is mapped, in $wid (fails when the game ended first).
+window_shown() {
+  wid=$(xdotool search --onlyvisible --name '^QUELMARON$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] || ! alive
+}
+wait_for_window() { wait_for 240 window_shown && alive && [ -n "$wid" ]; }
+# The first interface shot in screenshots/, in $shot.
+shot_written() {
+  shot=$(ls screenshots/quelmaron_ui_*.png 2>/dev/null | head -n 1)
+  [ -n "$shot" ] || ! alive
+}
+# F12 in the game's window until a screenshot is written: the press is taken by the next frame,
+# which writes the shot; a press that found the window not yet taking keys is pressed again,
+# after waits growing from 5 s to a minute (four minutes in all).
+press_f12_until_shot() {
+  local wait_s=5 deadline=$((SECONDS + 240))
+  while alive && [ $SECONDS -lt $deadline ]; do
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null
+    xdotool key --clearmodifiers F12
+    wait_for $wait_s shot_written
+    alive || return 1
+    [ -n "$shot" ] && return 0
+    wait_s=$((wait_s < 30 ? wait_s * 2 : 60))
+  done
+  return 1
+}
+WAITS
 }
 
 # No music file of the game may stay behind in its temporary folder.
@@ -90,74 +150,60 @@ case "$mode" in
 
   no-catalog)
     need xvfb-run
+    need xdotool
     # Three fresh folders deep, so that no catalog or pack is found in the parents either.
     deep="$work/game/a/b/c"
     mkdir -p "$deep"
+    write_inner_waits
     cat >"$work/inner.sh" <<'INNER'
+. "$4"
+messages=$3
 cd "$1" || exit 2
-"$2" 2>"$3" &
+"$2" 2>"$messages" &
 pid=$!
-for _ in $(seq 1 120); do
-  sleep 0.5
-  grep -q "ColonyWorld init failed" "$3" && break
-  kill -0 $pid 2>/dev/null || break
-done
-sleep 2
-if kill -0 $pid 2>/dev/null; then alive=1; else alive=0; fi
+init_failed() { grep -q "ColonyWorld init failed" "$messages" || ! alive; }
+wait_for 240 init_failed
+alive || { echo "the game did not keep running"; exit 1; }
+# Frames go on without the catalog: the window shows and F12 writes a shot.
+wait_for_window || { stop_game; echo "$(ended_or "no game window")"; exit 1; }
+press_f12_until_shot || { stop_game; echo "$(ended_or "no screenshot appeared after F12 without the catalog")"; exit 1; }
+if alive; then still=1; else still=0; fi
 # SIGKILL: the music library turns SIGTERM into an event of its own that the game never reads.
 kill -KILL $pid 2>/dev/null
 wait $pid 2>/dev/null
-[ $alive -eq 1 ] || { echo "the game did not keep running"; exit 1; }
+[ $still -eq 1 ] || { echo "the game did not keep running"; exit 1; }
 exit 0
 INNER
-    xvfb-run -a -s "$screen" bash "$work/inner.sh" "$deep" "$exe" "$work/stderr.txt" || fail "$(cat "$work/stderr.txt")"
+    out=$(xvfb-run -a -s "$screen" bash "$work/inner.sh" "$deep" "$exe" "$work/stderr.txt" "$work/waits.sh") ||
+      fail "$out; game's messages: $(cat "$work/stderr.txt")"
     grep -q "^\[Linux\] ColonyWorld init failed: Cannot open colony TSV file: data/colony.tsv" "$work/stderr.txt" ||
       fail "no init-failed line in: $(cat "$work/stderr.txt")"
-    echo "PASS: no catalog"
+    echo "PASS: no catalog: the init-failed line, and the game runs on (F12 wrote a shot)"
     ;;
 
   f12-screenshot)
     need xvfb-run
     need xdotool
     make_game_folder
+    write_inner_waits
     cat >"$work/inner.sh" <<'INNER'
+. "$4"
 cd "$1" || exit 2
 "$2" 2>"$3" &
 pid=$!
-wid=""
-for _ in $(seq 1 240); do
-  wid=$(xdotool search --name '^QUELMARON$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 $pid 2>/dev/null || { echo "the game ended early"; exit 1; }
-  sleep 0.25
-done
-[ -n "$wid" ] || { kill -KILL $pid; echo "no game window"; exit 1; }
-sleep 3   # let it draw a few frames
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-shot=""
-for attempt in 1 2 3; do
-  xdotool key --clearmodifiers F12
-  for _ in $(seq 1 40); do
-    shot=$(ls screenshots/quelmaron_ui_*.png 2>/dev/null | head -n 1)
-    [ -n "$shot" ] && break 2
-    sleep 0.25
-  done
-done
+wait_for_window || { stop_game; echo "$(ended_or "no game window")"; exit 1; }
+press_f12_until_shot || { stop_game; echo "$(ended_or "no screenshot appeared after F12")"; exit 1; }
 # SIGTERM ends the game like closing its window: it shuts down in order and exits 0.
 kill -TERM $pid 2>/dev/null
-for _ in $(seq 1 120); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.25
-done
-if kill -0 $pid 2>/dev/null; then kill -KILL $pid; echo "the game did not stop on SIGTERM"; exit 1; fi
+wait_for 240 gone
+if alive; then kill -KILL $pid; echo "the game did not stop on SIGTERM"; exit 1; fi
 wait $pid
 rc=$?
-[ -n "$shot" ] || { echo "no screenshot appeared after F12"; exit 1; }
 [ $rc -eq 0 ] || { echo "the game exited with $rc after SIGTERM"; exit 1; }
 echo "$shot"
 exit 0
 INNER
-    out=$(xvfb-run -a -s "$screen" bash "$work/inner.sh" "$work/game" "$exe" "$work/stderr.txt") ||
+    out=$(xvfb-run -a -s "$screen" bash "$work/inner.sh" "$work/game" "$exe" "$work/stderr.txt" "$work/waits.sh") ||
       fail "$out; game's messages: $(cat "$work/stderr.txt")"
     shot="$work/game/$(tail -n 1 <<<"$out")"
     [ -s "$shot" ] || fail "empty screenshot $shot"
