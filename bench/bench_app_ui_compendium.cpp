@@ -31,13 +31,14 @@ void run_compendium_frames(benchmark::State& state, CompendiumTab tab, const cha
     ui->show_compendium = true;
     ui->compendium_tab = static_cast<int32_t>(tab);
     std::snprintf(ui->role_search, sizeof ui->role_search, "%s", search);
-    ui->compute_layout(1920, 1080);
     apply_theme_style(ui->theme);
     for (auto _ : state) {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(1920.0f, 1080.0f);
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();
+        // The layout measures text, which takes the frame's font.
+        ui->compute_layout(1920, 1080);
         ui->render_compendium_window();
         ImGui::Render();
         benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
