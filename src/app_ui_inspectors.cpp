@@ -428,12 +428,16 @@ void draw_role_section(ControlRoomUI& ui, int32_t idx, const RoleSpec& role) {
     dimmed(role.description);
     draw_crew(ui, idx);
 
-    SiteNode& site = w.sites[static_cast<size_t>(idx)];
     if (role.is_signal) {
         ImGui::Separator();
         coloured(pal.text_info, "SIGNAL / THRESHOLD COMPARATOR:");
-        ImGui::SliderFloat("Threshold", &site.threshold, 0.05f, 0.95f, "%.2f");
-        ImGui::Checkbox("Invert Gate (< Threshold)", &site.invert_signal);
+        // The sensor is tuned through the world, so that the gates it holds follow at once.
+        const SiteNode& site = w.sites[static_cast<size_t>(idx)];
+        float threshold = site.threshold;
+        bool invert = site.invert_signal;
+        const bool slid = ImGui::SliderFloat("Threshold", &threshold, 0.05f, 0.95f, "%.2f");
+        const bool ticked = ImGui::Checkbox("Invert Gate (< Threshold)", &invert);
+        if (slid || ticked) w.tune_sensor_in_play(idx, threshold, invert);
     }
 
     ImGui::Separator();

@@ -156,9 +156,9 @@ enum class Adjusted {
     SITE_LIMIT    // a new stockpile was wanted and the colony holds as many sites as a save may
 };
 
-// A store whose stock a directive changed shows it at once (NOMINAL, or DEPLETED when empty);
-// no other site's status moves.
-void show_stock(ColonyWorld& w, int32_t site) { w.refresh_site_statuses(std::span<const int32_t>(&site, 1)); }
+// A store whose stock a directive changed shows it at once (NOMINAL, or DEPLETED when empty), and
+// so do the gates its sensors hold; no other site's status moves.
+void show_stock(ColonyWorld& w, int32_t site) { w.refresh_outside_the_hour(site); }
 
 // Adds `amount` (negative draws down, never below 0) to the colony's first store of the
 // commodity: a built stockpile, else (for a commodity whose reserve counts any store, not only
@@ -432,7 +432,9 @@ void temperature(Decree& d) {
     if (arg == "reset" || arg == "auto" || arg == "default") {
         w.weather_locked = false;
         w.update_weather();
-        // Every site feels the new air at once (its crew's need of fuel with it).
+        // Every site feels the new air at once (its crew's need of fuel with it), and the frost
+        // sensors read it.
+        w.rework_gates({}, true);
         w.refresh_site_statuses();
         w.recount_colonists();
         d.t.print_success("DIRECTIVE RATIFIED: Climate reset to natural atmospheric model (" +
@@ -452,7 +454,8 @@ void temperature(Decree& d) {
     w.locked_temperature_c = t;
     w.temperature_c = t;
     w.update_weather();
-    w.refresh_site_statuses();   // every site feels the new air at once
+    w.rework_gates({}, true);    // the frost sensors read the new air
+    w.refresh_site_statuses();   // every site feels it at once
     w.recount_colonists();
     d.t.print_success("DIRECTIVE RATIFIED: Ambient temperature locked at " + whole_text(t) + " C.");
 }
@@ -480,7 +483,8 @@ void speed(Decree& d) {
 }
 
 // Every role's buffers and every store emptied. The buffers the last hour found are emptied with
-// them, so that every site shows at once what the next hour will find: nothing.
+// them, so that every site shows at once what the next hour will find: nothing; and every sensor
+// reads its emptied store.
 void clearstock(Decree& d) {
     ColonyWorld& w = d.w;
     auto empty = [&w](std::span<PinBuffer> buffers) {
@@ -499,6 +503,9 @@ void clearstock(Decree& d) {
             w.state_of(site).stock = 0.0f;
         }
     }
+    std::vector<int32_t> every_site(w.sites.size());
+    for (size_t i = 0; i < every_site.size(); ++i) every_site[i] = static_cast<int32_t>(i);
+    w.rework_gates(every_site);
     w.refresh_site_statuses();
     d.t.print_success("DIRECTIVE RATIFIED: Depleted all central stockpile buffers (stress test mode).");
 }

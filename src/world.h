@@ -160,6 +160,10 @@ struct TechNode {
     static constexpr int32_t first_of_tier(int32_t tier) { return PER_TIER * (tier - 1); }
 };
 
+// Live environmental sources within this many tiles of a new role raise its yield and are wired
+// to it.
+inline constexpr float kSourceReach = 16.0f;
+
 // The label a removed site carries for the rest of the game.
 inline constexpr std::string_view kDecommissionedLabel = "[DECOMMISSIONED]";
 
@@ -730,14 +734,13 @@ struct HourPlan {
     std::vector<SignalRoute> signal_routes;  // active signal routes, in route order
     std::vector<Sensor> sensors;             // in site order
     std::vector<int32_t> spill_stocks;       // stock sites holding a good, not removed
-    std::vector<int32_t> food_sites;         // built stock sites that feed, water and warm the
-    std::vector<int32_t> water_sites;        // colonists, in site order
+    std::vector<int32_t> food_sites;         // built stock sites, not removed, that feed, water
+    std::vector<int32_t> water_sites;        // and warm the colonists, in site order
     std::vector<int32_t> fuel_sites;
-    // What the ledger books, in site order over the built sites: a role's pin buffers that may
-    // hold a good (of a catalog good, or a carrier's first output, which takes the goods it is
-    // brought), unless the role is removed, and the stocks that hold a catalog good, removed ones
-    // too (the colonists still draw from them). Each says where its amount is and how it is
-    // booked, so that the ledger reads only the amount (and a carrier's good).
+    // What the ledger books, in site order over the built sites that are not removed: a role's pin
+    // buffers that may hold a good (of a catalog good, or a carrier's first output, which takes the
+    // goods it is brought), and the stocks that hold a catalog good. Each says where its amount is
+    // and how it is booked, so that the ledger reads only the amount (and a carrier's good).
     enum class LedgerBook : uint8_t {
         TOTAL_ONLY,   // a buffer of a good no heading counts in buffers: only the goods held
         BUFFER,       // a buffer of a good that counts there: the goods held and the row's first lanes
@@ -1001,6 +1004,17 @@ struct ColonyWorld {
     // -- world_routes.cpp: signals, gates, goods in transit --
     void update_signals_and_gates();
     void update_routes_and_packets();
+    // After a change made outside the hour to the sites `changed` (a sensor tuned, switched,
+    // built or removed, a route wired or cut, a store filled or emptied; with `weather_changed`,
+    // the air): the readings and gates the change reaches, worked out as the signal step works
+    // them out (the sensors it reaches read what they would read now; every other sensor keeps
+    // its last hour's reading). Every other gate keeps the last hour's, and the hour's delivery
+    // effects (power, heat, tools) stay. Returns the sites whose gate moved.
+    // refresh_outside_the_hour calls it for the sites it is given.
+    std::vector<int32_t> rework_gates(std::span<const int32_t> changed, bool weather_changed = false);
+    // A loaded game's sensor readings as its file keeps them (site, on), in place of what its
+    // stocks give now, with every gate and signal route following them; the effects stay.
+    void show_sensor_readings(std::span<const std::pair<int32_t, bool>> readings);
 
     // -- world_production.cpp: site production --
     void update_sites_and_production();
@@ -1018,8 +1032,9 @@ struct ColonyWorld {
     // eats, drinks, works or dies.
     void recount_colonists();
     // What the screens show after a change made outside the hour (a click, a typed directive):
-    // the statuses of the sites the change touched (refresh_site_statuses of those; no other
-    // site's), then recount_colonists, then refresh_readouts. Moves no goods and feeds nobody.
+    // the gates the change reaches (rework_gates), the statuses of the sites the change touched
+    // and of those whose gate moved (refresh_site_statuses of those; no other site's), then
+    // recount_colonists, then refresh_readouts. Moves no goods and feeds nobody.
     void refresh_outside_the_hour(std::span<const int32_t> touched = {});
     void refresh_outside_the_hour(int32_t touched) { refresh_outside_the_hour(std::span<const int32_t>(&touched, 1)); }
     // Writes a tally into the colony's counts and means (the sums over max(alive, 1)), and the
@@ -1112,7 +1127,7 @@ struct ColonyWorld {
     int32_t connect_sites_in_play(int32_t from, int32_t to, const std::optional<ConnectionEval>& mode = std::nullopt);
     // The record of a new site at exactly (x, y), as placement lays it out (tag, label, yield, pin
     // buffers, id = the number of sites), without touching the world: not appended, not moved, not
-    // named, crewed, charted, logged or wired. `nearby_sources` holds the indices of the source
+    // named, crewed, charted, logged or wired. `nearby_sources` holds the indices of the live source
     // sites that may lie within reach of the position (others are ignored), in any order.
     SiteRecord make_site_record(EndpointRef endpoint, float x, float y, bool force,
                                 const std::vector<int32_t>& nearby_sources);
@@ -1245,6 +1260,10 @@ struct ColonyWorld {
     // The breaker switched from the screens or the console: set_breaker, then
     // refresh_outside_the_hour of the site, so that it shows itself paused or working at once.
     void set_breaker_in_play(int32_t site, bool closed);
+    // A sensor's threshold and inversion changed from the screens: set, then
+    // refresh_outside_the_hour of the site, so that the gates it holds follow at once. Nothing
+    // for an index that names no site, or a threshold that is no number.
+    void tune_sensor_in_play(int32_t site, float threshold, bool invert);
     void set_route_active(int32_t route, bool active);
 
     // -- world_facts.cpp: the catalog's records as the hourly steps read them --

@@ -20,9 +20,6 @@ namespace {
 
 // ---- 1. Shared checks ----
 
-// Sources within this many tiles of a new role raise its yield and are wired to it.
-constexpr float kSourceReach = 16.0f;
-
 // A new site's buffer of one pin, filled to the given fraction of its placed capacity (an empty
 // one holds 0 whatever its capacity).
 PinBuffer new_pin_buffer(const PinSpec& pin, float fill) {
@@ -234,10 +231,10 @@ int32_t ColonyWorld::lay_out_site(EndpointRef endpoint, float x, float y, bool f
     // 1. Off the water, unless the role is meant to stand in the river.
     move_off_water(terrain, role, endpoint.kind == EndpointKind::ENV, x, y);
 
-    // 2 to 5. The record, its yield and its pin buffers.
+    // 2 to 5. The record, its yield and its pin buffers; a removed source feeds nothing.
     std::vector<int32_t> sources;
     for (size_t k = 0; k < sites.size(); ++k)
-        if (sites[k].kind == EndpointKind::ENV) sources.push_back(static_cast<int32_t>(k));
+        if (sites[k].kind == EndpointKind::ENV && !is_decommissioned(sites[k])) sources.push_back(static_cast<int32_t>(k));
     SiteRecord record = make_site_record(endpoint, x, y, force, sources);
     SiteNode& s = record.node;
 

@@ -98,8 +98,8 @@ inline constexpr uint64_t kTilesPerLine = 64;
 // loader skips.
 inline constexpr uint64_t lines_at_every_limit() {
     // SITE, SITE_IN, SITE_OUT, SITE_OUT_GOOD, SITE_CAPACITY, SITE_FLOW, SITE_HOUR, SITE_EFFECTS,
-    // SITE_CREW
-    const uint64_t site_lines = 9 * max_of(Kind::SITE);
+    // SITE_YIELD, SITE_SIGNAL, SITE_CREW
+    const uint64_t site_lines = 11 * max_of(Kind::SITE);
     const uint64_t records = 2 * max_of(Kind::ROUTE) + max_of(Kind::PACKET) + max_of(Kind::PERSON) +
                              max_of(Kind::SCOUT) + max_of(Kind::BENCHMARK) + max_of(Kind::SITE_NAME) +
                              max_of(Kind::RULE) + max_of(Kind::ALIAS) + max_of(Kind::JOURNAL_MARK);

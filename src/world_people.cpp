@@ -59,8 +59,8 @@ constexpr float kColdBelowC = 2.0f;
 constexpr float kIdleLoad = 0.85f;
 
 // The stock sites that can give one kind of supply (the plan's built stock sites whose good
-// carries the tag, removed ones too), in site order,
-// with a cursor past the ones already emptied in this hour. Stocks only shrink during the step,
+// carries the tag, none of them removed), in site order, with a cursor past the ones already
+// emptied in this hour. Stocks only shrink during the step,
 // so an emptied site stays emptied and every colonist's draw starts at the cursor.
 struct SupplyLine {
     const std::vector<int32_t>& sites;
@@ -338,7 +338,10 @@ void ColonyWorld::recount_colonists() {
 }
 
 void ColonyWorld::refresh_outside_the_hour(std::span<const int32_t> touched) {
-    refresh_site_statuses(touched);
+    std::vector<int32_t> shown(touched.begin(), touched.end());
+    const std::vector<int32_t> regated = rework_gates(touched);
+    shown.insert(shown.end(), regated.begin(), regated.end());
+    refresh_site_statuses(shown);
     recount_colonists();
     refresh_readouts();
 }
@@ -502,8 +505,8 @@ float shown_days(double days) {
 // it drinks giving back 85: over the hours it drinks 0.65 P / 85 units an hour (0.0065 at the idle
 // 0.85, some 0.16 a day); it eats 0.42 P / 110 units an hour the same way, and burns 0.04 of fuel
 // every hour its surroundings are below 2 degrees. Immortal colonists are kept whole and draw
-// nothing. The stores are those the draws take from (the built stock sites of each supply line,
-// removed ones too), each spoiling at its own rate while it waits its turn. A colony with nobody
+// nothing. The stores are those the draws take from (the built stock sites of each supply line
+// that are not removed), each spoiling at its own rate while it waits its turn. A colony with nobody
 // alive is reckoned as one idle colonist, as the ledger's other figures divide by one; while
 // nobody needs warming, the fuel's days are no number at all.
 SupplyDays ColonyWorld::supply_days() {

@@ -5,7 +5,7 @@
 //   2. The routes: signal routes, material routes that can work, sensors' readings
 //   3. The milestones' counts
 //   4. hour_plan: worked out when the structure version moved, checked in the test build
-//   5. Breakers and active flags
+//   5. Breakers, sensors' settings and active flags
 #include <algorithm>
 #include <cstdio>
 #include <bit>
@@ -51,9 +51,8 @@ bool sight_revealed_alone(const SiteNode& s, float radius) {
            std::fabs(s.y) > 1.0e6f;
 }
 
-// What the ledger books of a built site: a stock that holds a catalog good (removed or not), or,
-// of a role that is not removed, its pin buffers of a catalog good and a carrier's first output
-// (whatever it holds now).
+// What the ledger books of a built site that is not removed: a stock that holds a catalog good,
+// or a role's pin buffers of a catalog good and a carrier's first output (whatever it holds now).
 // A buffer's good other than a carrier's is its pin's and stays with the structure.
 void plan_ledger_entries(const ColonyWorld& w, const CatalogFacts& facts, size_t site, int32_t stock_good,
                          HourPlan& p) {
@@ -123,9 +122,10 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
         }
         const bool removed = e.step == SiteStep::REMOVED;
         e.stock_good = w.stock_good_of(s);
-        // A removed store still takes spills and still gives to the colonists, like any other:
-        // what it held is not stranded by its removal.
-        if (s.kind == EndpointKind::STOCK && e.stock_good >= 0) {
+        // A removed store is gone from the colony: it takes no spills, gives nobody anything and
+        // counts in no reserve. What it held goes with it (the save keeps the number; nothing
+        // reads it).
+        if (s.kind == EndpointKind::STOCK && e.stock_good >= 0 && !removed) {
             p.spill_stocks.push_back(index);
             if (s.built) {
                 const uint32_t tags = w.catalog.goods[static_cast<size_t>(e.stock_good)].phys_tags;
@@ -134,9 +134,7 @@ void plan_sites(ColonyWorld& w, const CatalogFacts& facts, HourPlan& p) {
                 if (tags & PhysTag::SOLID_FUEL) p.fuel_sites.push_back(index);
             }
         }
-        // A removed store still holds what the colonists draw and the spills bring: the ledger
-        // counts it as the days of supply do. A removed role's buffers count nowhere.
-        if (s.built && (!removed || s.kind == EndpointKind::STOCK)) plan_ledger_entries(w, facts, i, e.stock_good, p);
+        if (s.built && !removed) plan_ledger_entries(w, facts, i, e.stock_good, p);
         e.shows_sight = shows_sight(w, s);
         if (e.shows_sight) {
             const float radius = std::min(s.reveal_radius, TerrainMap::REVEAL_RADIUS_MAX);
@@ -387,7 +385,7 @@ const char* ColonyWorld::stale_plan_part() {
     return first_difference(fresh, caches.plan);
 }
 
-// ---- 5. Breakers and active flags ----
+// ---- 5. Breakers, sensors' settings and active flags ----
 
 void ColonyWorld::set_breaker(int32_t site, bool closed) {
     if (site < 0 || static_cast<size_t>(site) >= sites.size()) return;
@@ -400,6 +398,15 @@ void ColonyWorld::set_breaker(int32_t site, bool closed) {
 void ColonyWorld::set_breaker_in_play(int32_t site, bool closed) {
     if (site < 0 || static_cast<size_t>(site) >= sites.size()) return;
     set_breaker(site, closed);
+    refresh_outside_the_hour(site);
+}
+
+void ColonyWorld::tune_sensor_in_play(int32_t site, float threshold, bool invert) {
+    if (site < 0 || static_cast<size_t>(site) >= sites.size() || !std::isfinite(threshold)) return;
+    SiteNode& s = sites[static_cast<size_t>(site)];
+    if (s.threshold == threshold && s.invert_signal == invert) return;
+    s.threshold = threshold;
+    s.invert_signal = invert;
     refresh_outside_the_hour(site);
 }
 

@@ -1,9 +1,10 @@
-// Routes and signals: sensors and gates, consignments drawn, moved and delivered along the routes each hour.
+// Routes and signals: sensors and gates, consignments drawn, moved and delivered along the routes each hour, and the gates worked out again after a change outside the hour.
 //
 // Sections:
 //   1. update_signals_and_gates
-//   2. delivering a consignment, and the phases of the routes' hour
-//   3. update_routes_and_packets: the hour as a list of its phases
+//   2. the gates worked out again outside the hour: rework_gates, and a loaded game's readings
+//   3. delivering a consignment, and the phases of the routes' hour
+//   4. update_routes_and_packets: the hour as a list of its phases
 #include "world.h"
 #include "world_limits.h"
 
@@ -38,6 +39,47 @@ void start_effects_afresh(SiteState& st) {
     st.tool_multiplier = 1.0f;
 }
 
+// What a sensor reads: the fill of the stock its last reading route comes from against its
+// threshold (at or below it for a sensor of lows and deficits, else at or above it), else the
+// frost (2 degrees or colder) for a frost sensor, else on; inverted when the sensor is.
+bool sensor_reading(const ColonyWorld& w, const HourPlan::Sensor& sensor) {
+    const SiteNode& s = w.sites[static_cast<size_t>(sensor.site)];
+    bool value = true;
+    if (sensor.reading_route >= 0) {
+        const SiteState& src = w.site_states[static_cast<size_t>(sensor.reading_from)];
+        float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
+        if (sensor.reads & CatalogFacts::READS_LOW) {
+            value = fill <= s.threshold;
+        } else {
+            value = fill >= s.threshold;
+        }
+    } else if (sensor.reads & CatalogFacts::READS_FROST) {
+        value = w.temperature_c <= 2.0f;
+    }
+    return s.invert_signal ? !value : value;
+}
+
+void show_reading(ColonyWorld& w, const HourPlan::Sensor& sensor, bool on) {
+    for (PinBuffer& b : w.outputs_of(sensor.site)) b.signal = on;
+}
+
+// The signal a signal route carries: its source's first output's, or, for a source without
+// outputs, its source's breaker.
+bool route_signal(const ColonyWorld& w, const HourPlan::SignalRoute& g) {
+    const std::span<const PinBuffer> src_outputs = w.outputs_of(g.from);
+    return src_outputs.empty() ? g.from_breaker_closed : src_outputs.front().signal;
+}
+
+// A signal route's signal onto the route and the gate of the site it feeds. (The signal step
+// also writes it as the route's reading, which its route step turns into the hour's flow; outside
+// the hour the reading stays what the hour left.)
+RouteState& carry_signal(ColonyWorld& w, const HourPlan::SignalRoute& g, bool signal) {
+    RouteState& state = w.route_states[static_cast<size_t>(g.route)];
+    state.signal_on = signal;
+    w.site_states[static_cast<size_t>(g.to)].gate_open = signal;
+    return state;
+}
+
 }  // namespace
 
 // The hour's delivery effects start afresh and every gate opens; then the sensors of the plan
@@ -55,36 +97,94 @@ void ColonyWorld::update_signals_and_gates() {
         for (const int32_t i : plan.effect_targets) start_effects_afresh(site_states[static_cast<size_t>(i)]);
     }
 
-    for (const HourPlan::Sensor& sensor : plan.sensors) {
-        const SiteNode& s = sites[static_cast<size_t>(sensor.site)];
-        bool value = true;
-        if (sensor.reading_route >= 0) {
-            const SiteState& src = site_states[static_cast<size_t>(sensor.reading_from)];
-            float fill = src.capacity > 1.0f ? src.stock / src.capacity : 0.0f;
-            if (sensor.reads & CatalogFacts::READS_LOW) {
-                value = fill <= s.threshold;
-            } else {
-                value = fill >= s.threshold;
-            }
-        } else if (sensor.reads & CatalogFacts::READS_FROST) {
-            value = temperature_c <= 2.0f;
-        }
-        bool out = s.invert_signal ? !value : value;
-        for (PinBuffer& b : outputs_of(sensor.site)) b.signal = out;
-    }
+    for (const HourPlan::Sensor& sensor : plan.sensors) show_reading(*this, sensor, sensor_reading(*this, sensor));
 
     for (const HourPlan::SignalRoute& g : plan.signal_routes) {
         if (!g.ends_in_range) continue;
-        const std::span<const PinBuffer> src_outputs = std::as_const(*this).outputs_of(g.from);
-        bool signal = src_outputs.empty() ? g.from_breaker_closed : src_outputs.front().signal;
-        RouteState& state = route_states[static_cast<size_t>(g.route)];
-        state.signal_on = signal;
-        state.signal_value = signal ? 1.0f : 0.0f;
-        site_states[static_cast<size_t>(g.to)].gate_open = signal;
+        const bool signal = route_signal(*this, g);
+        carry_signal(*this, g, signal).signal_value = signal ? 1.0f : 0.0f;
     }
 }
 
-// ---- 2. delivering a consignment, and the phases of the routes' hour ----
+// ---- 2. the gates worked out again outside the hour ----
+
+namespace {
+
+// The sensors whose reading a change reaches and the sites whose gate it reaches, by site.
+struct SignalReach {
+    std::vector<uint8_t> reread;    // sensors read again
+    std::vector<uint8_t> regated;   // sites whose gate is set again
+};
+
+// What a change of the sites `changed` reaches: the sensors among them and those reading a stock
+// among them (with the weather, the frost sensors that read no stock) are read again, and the
+// sites among them and those a signal route from any of them or from a sensor read again feeds
+// have their gate set again. A gate set again reads every signal route into it, each from its
+// source's signal as it stands (a sensor the change did not reach keeps the reading its last hour
+// took), so a change that reaches no signal of a site leaves its gate as it was.
+SignalReach reach_of(const ColonyWorld& w, const HourPlan& plan, std::span<const int32_t> changed, bool weather) {
+    const size_t n = w.sites.size();
+    std::vector<uint8_t> touched(n, 0);
+    SignalReach r{std::vector<uint8_t>(n, 0), std::vector<uint8_t>(n, 0)};
+    for (const int32_t i : changed)
+        if (i >= 0 && static_cast<size_t>(i) < n) touched[static_cast<size_t>(i)] = r.regated[static_cast<size_t>(i)] = 1;
+    for (const HourPlan::Sensor& sensor : plan.sensors) {
+        const size_t i = static_cast<size_t>(sensor.site);
+        const bool reads_changed = sensor.reading_from >= 0 && touched[static_cast<size_t>(sensor.reading_from)];
+        const bool feels_weather = weather && sensor.reading_route < 0 && (sensor.reads & CatalogFacts::READS_FROST);
+        if (touched[i] || reads_changed || feels_weather) r.reread[i] = 1;
+    }
+    for (const HourPlan::SignalRoute& g : plan.signal_routes) {
+        if (!g.ends_in_range) continue;
+        const size_t from = static_cast<size_t>(g.from);
+        if (touched[from] || r.reread[from]) r.regated[static_cast<size_t>(g.to)] = 1;
+    }
+    return r;
+}
+
+}  // namespace
+
+// The readings and gates as the signal step takes them, for what a change made outside the hour
+// reaches (reach_of); every other sensor, route and gate keeps what the last hour gave it, and the
+// hour's delivery effects stay as they are. The sites whose gate moved are returned, so that their
+// statuses can follow.
+std::vector<int32_t> ColonyWorld::rework_gates(std::span<const int32_t> changed, bool weather_changed) {
+    std::vector<int32_t> moved;
+    if (changed.empty() && !weather_changed) return moved;
+    const HourPlan& plan = hour_plan();
+    const SignalReach reach = reach_of(*this, plan, changed, weather_changed);
+    for (const HourPlan::Sensor& sensor : plan.sensors)
+        if (reach.reread[static_cast<size_t>(sensor.site)]) show_reading(*this, sensor, sensor_reading(*this, sensor));
+    std::vector<uint8_t> was_open(sites.size(), 1);
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (!reach.regated[i]) continue;
+        was_open[i] = site_states[i].gate_open;
+        site_states[i].gate_open = true;
+    }
+    for (const HourPlan::SignalRoute& g : plan.signal_routes)
+        if (g.ends_in_range && reach.regated[static_cast<size_t>(g.to)]) carry_signal(*this, g, route_signal(*this, g));
+    for (size_t i = 0; i < sites.size(); ++i)
+        if (reach.regated[i] && (was_open[i] != 0) != site_states[i].gate_open) moved.push_back(static_cast<int32_t>(i));
+    return moved;
+}
+
+// A loaded game's sensors show the readings its file keeps (the readings its last hour took, not
+// the ones its stocks would give now), and every gate and signal route follows them as the signal
+// step lets them; the delivery effects stay.
+void ColonyWorld::show_sensor_readings(std::span<const std::pair<int32_t, bool>> readings) {
+    const HourPlan& plan = hour_plan();
+    std::vector<int8_t> kept(sites.size(), -1);
+    for (const auto& [site, on] : readings)
+        if (site >= 0 && static_cast<size_t>(site) < sites.size()) kept[static_cast<size_t>(site)] = on ? 1 : 0;
+    for (const HourPlan::Sensor& sensor : plan.sensors)
+        if (kept[static_cast<size_t>(sensor.site)] >= 0) show_reading(*this, sensor, kept[static_cast<size_t>(sensor.site)] == 1);
+    for (const HourPlan::SignalRoute& g : plan.signal_routes)
+        if (g.ends_in_range) site_states[static_cast<size_t>(g.to)].gate_open = true;
+    for (const HourPlan::SignalRoute& g : plan.signal_routes)
+        if (g.ends_in_range) carry_signal(*this, g, route_signal(*this, g));
+}
+
+// ---- 3. delivering a consignment, and the phases of the routes' hour ----
 
 namespace {
 
@@ -294,7 +394,7 @@ void move_and_deliver(ColonyWorld& w, const HourPlan::Route& m, RouteState& stat
 
 }  // namespace
 
-// ---- 3. update_routes_and_packets ----
+// ---- 4. update_routes_and_packets ----
 
 // The hour's flows and readings started (the consignment pool compacted first when more than
 // half of it is garbage); then every material route of the plan whose target's gate is open

@@ -442,7 +442,49 @@ void write_site_flows(const ColonyWorld& w, int32_t index, LineWriter& o) {
     o.end();
 }
 
+// The removed sources of a game, which a load does not count towards the yield of a role placed
+// after them (a removed source feeds nothing); most games have none.
+std::vector<int32_t> removed_sources(const ColonyWorld& w) {
+    std::vector<int32_t> found;
+    for (size_t i = 0; i < w.sites.size(); ++i)
+        if (w.sites[i].kind == EndpointKind::ENV && is_decommissioned(w.sites[i])) found.push_back(static_cast<int32_t>(i));
+    return found;
+}
+
+// A role's yield, when a source that raised it at its placement has been removed since: the load
+// works a yield out from the sources that are live, and the role keeps what its placement gave it.
+void write_site_yield(const ColonyWorld& w, int32_t index, const std::vector<int32_t>& removed, LineWriter& o) {
+    const SiteNode& s = w.sites[static_cast<size_t>(index)];
+    if (removed.empty() || s.kind != EndpointKind::ROLE || s.yield_multiplier == 1.0f) return;
+    bool near = false;
+    for (const int32_t k : removed) {
+        if (k >= index) break;
+        const SiteNode& src = w.sites[static_cast<size_t>(k)];
+        const float dx = src.x - s.x, dy = src.y - s.y;
+        near = near || dx * dx + dy * dy <= kSourceReach * kSourceReach;
+    }
+    if (!near) return;
+    o.tag("SITE_YIELD");
+    o.i(s.id);
+    o.f(s.yield_multiplier);
+    o.end();
+}
+
+// A sensor's reading as its last hour took it (its outputs carry it): a load shows the gates it
+// holds as the saved game did, not as its stocks would read after the hour.
+void write_site_signal(const ColonyWorld& w, int32_t index, LineWriter& o) {
+    const SiteNode& s = w.sites[static_cast<size_t>(index)];
+    const RoleSpec* role = w.role_of(s);
+    const std::span<const PinBuffer> outputs = w.outputs_of(index);
+    if (role == nullptr || !role->is_signal || !s.built || is_decommissioned(s) || outputs.empty()) return;
+    o.tag("SITE_SIGNAL");
+    o.i(s.id);
+    o.b(outputs.front().signal);
+    o.end();
+}
+
 void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
+    const std::vector<int32_t> removed = removed_sources(w);
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
         const int32_t index = static_cast<int32_t>(i);
@@ -502,6 +544,8 @@ void write_sites(const ColonyWorld& w, LineWriter& o, Written& n) {
             o.f(st.tool_multiplier);
             o.end();
         }
+        write_site_yield(w, index, removed, o);
+        write_site_signal(w, index, o);
     }
     n.counts[Kind::SITE] = w.sites.size();
 }

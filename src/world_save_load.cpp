@@ -272,6 +272,7 @@ struct Loader {
     uint64_t last_fog_chunk = ~0ull;
     std::vector<PendingMode> pending_modes;   // one per route, worked out once every record is in
     std::vector<HourEffects> hour_effects;    // laid on once the load's signal step has run
+    std::vector<std::pair<int32_t, bool>> sensor_readings;   // (sensor, its last hour's reading)
     std::vector<std::pair<int32_t, float>> route_flows;   // (route, what it carried in the hour)
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
@@ -310,6 +311,8 @@ struct Loader {
     bool site_flows(FieldCursor& c);
     bool site_hour(FieldCursor& c);
     bool site_effects(FieldCursor& c);
+    bool site_yield(FieldCursor& c);
+    bool site_signal(FieldCursor& c);
     bool route(FieldCursor& c);
     bool packet(FieldCursor& c);
     bool route_flow(FieldCursor& c);
@@ -363,6 +366,8 @@ bool Loader::record(std::string_view tag, FieldCursor& c) {
     if (tag == "SITE_FLOW") return site_flows(c);
     if (tag == "SITE_HOUR") return site_hour(c);
     if (tag == "SITE_EFFECTS") return site_effects(c);
+    if (tag == "SITE_YIELD") return site_yield(c);
+    if (tag == "SITE_SIGNAL") return site_signal(c);
     if (tag == "ROUTE") return route(c);
     if (tag == "PACKET") return packet(c);
     if (tag == "ROUTE_FLOW") return route_flow(c);
@@ -532,7 +537,7 @@ bool Loader::site(FieldCursor& c) {
     s.crew_target = crew_target;
     record.state.stock = stock;
     if (decommissioned) show_decommissioned(s, record.state);
-    if (ep.kind == EndpointKind::ENV) sources.add(s.id, x, y);
+    if (ep.kind == EndpointKind::ENV && !decommissioned) sources.add(s.id, x, y);
     w.append_site(std::move(record));
     return true;
 }
@@ -717,6 +722,28 @@ bool Loader::site_effects(FieldCursor& c) {
     if (c.f32_in(e.power_assist, 0.0f, kAmountLimit) && c.f32_in(e.heat_bonus, 0.0f, kTemperatureLimit) &&
         c.f32_in(e.tool_multiplier, 0.0f, kFactorLimit))
         hour_effects.push_back(e);
+    return true;
+}
+
+// A role's yield as its placement gave it, where a source that raised it has been removed since;
+// only a yield placement can give a role that needs some ground (1, or 1.4) is taken.
+bool Loader::site_yield(FieldCursor& c) {
+    int32_t id;
+    float yield = 0.0f;
+    if (!site_index(c, id) || !c.f32_in(yield, 0.0f, kFactorLimit)) return true;
+    SiteNode& s = w.sites[static_cast<size_t>(id)];
+    const RoleSpec* role = w.role_of(s);
+    if (role == nullptr || role->affinity == TerrainAffinity::ANY) return true;
+    if (yield == 1.0f || yield == 1.4f) s.yield_multiplier = yield;
+    return true;
+}
+
+// What a sensor read in the hour just gone (on or off), shown by its outputs and the gates it
+// holds once the load's signal step has run.
+bool Loader::site_signal(FieldCursor& c) {
+    int32_t id;
+    bool on = true;
+    if (site_index(c, id) && c.flag(on)) sensor_readings.emplace_back(id, on);
     return true;
 }
 
@@ -1036,9 +1063,9 @@ void profile_routes(ColonyWorld& w) {
 // moves a party, produces, consumes, spoils, builds or unlocks: the game is as it was saved. The
 // statuses the file shows stand as saved; those of the sites `unshown` lists (every site of a file
 // written before files showed them) are worked out as the production step shows them.
-void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown,
-                           const std::vector<HourEffects>& hour_effects,
-                           const std::vector<std::pair<int32_t, float>>& route_flows) {
+void restore_derived_state(ColonyWorld& w, std::vector<int32_t> unshown, const Loader& loader) {
+    const std::vector<HourEffects>& hour_effects = loader.hour_effects;
+    const std::vector<std::pair<int32_t, float>>& route_flows = loader.route_flows;
     w.update_weather();
     // The sites' sight this hour; the parties stay where they are (they move with the hours).
     std::vector<ScoutExpedition> parties;
@@ -1046,9 +1073,22 @@ void restore_derived_state(ColonyWorld& w, const std::vector<int32_t>& unshown,
     w.update_fog_and_scouts();
     w.scouts.swap(parties);
     w.update_signals_and_gates();
-    // The gates as the signals set them, and what the last hour's consignments brought as the
-    // file keeps it: the statuses, counts and days below read it as the saved game did. The
-    // first hour starts every site's effects afresh, as it would have in the saved game.
+    // The readings the sensors took in the saved hour, as the file keeps them (a file without
+    // them has its sensors read the stocks as they stand), and the gates as those set them.
+    w.show_sensor_readings(loader.sensor_readings);
+    // A status the file shows stands only where it agrees with the site's gate (a built role
+    // switched on shows itself gated off exactly while its gate is shut); else it is worked out.
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const SiteNode& s = w.sites[i];
+        if (!s.built || !s.breaker_closed || is_decommissioned(s) || w.role_of(s) == nullptr) continue;
+        const SiteState& st = w.site_states[i];
+        if ((st.status.word == SiteWord::GATED_OFF) == st.gate_open) unshown.push_back(static_cast<int32_t>(i));
+    }
+    std::sort(unshown.begin(), unshown.end());
+    unshown.erase(std::unique(unshown.begin(), unshown.end()), unshown.end());
+    // What the last hour's consignments brought as the file keeps it: the statuses, counts and
+    // days below read it as the saved game did. The first hour starts every site's effects
+    // afresh, as it would have in the saved game.
     for (const HourEffects& e : hour_effects) {
         SiteState& st = w.state_of(e.site);
         st.power_assist = e.power_assist;
@@ -1108,7 +1148,7 @@ bool ColonyWorld::load_staged(const std::string& path, const TerrainMap* running
         profile_routes(*this);
         std::vector<int32_t> unshown;
         show_site_hours(*this, loader, unshown);
-        restore_derived_state(*this, unshown, loader.hour_effects, loader.route_flows);
+        restore_derived_state(*this, std::move(unshown), loader);
         push_log(3, -1, "COLONY STATE LOADED FROM [" + path + "].");
     } catch (const std::bad_alloc&) {
         return fail({"Not enough memory to load save file: "});
@@ -1159,6 +1199,7 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     // screens read of it (the sites' warmth, the days of fuel) with it.
     if (weather_changed) {
         update_weather();
+        rework_gates({}, true);
         refresh_site_statuses();
         refresh_outside_the_hour();
     }

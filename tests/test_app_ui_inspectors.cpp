@@ -1,8 +1,9 @@
-// The unit and scout inspectors driven headlessly: crew, breaker and gate, renaming, wiring, grading, removal, stale selections, waypoints and the party's orders.
+// The unit and scout inspectors driven headlessly: crew, breaker and gate, renaming, wiring, grading, removal, stale selections, waypoints and the party's orders; signal changes on a paused game, from the inspector and the console.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,153 @@ TEST(UnitInspector, DecommissionShowsAtOnceOnTheSitesWiredToTheRemovedOne) {
     EXPECT_EQ(reading(h.world, feeder), reading(twin, feeder));
     EXPECT_NE(reading(h.world, feeder), reading(before, feeder)) << "the removal changes what its feeder shows";
     EXPECT_EQ(h.world.hours_elapsed, before.hours_elapsed);
+}
+
+// ---- Signals changed on a paused game ----
+
+// Every site's gate, and whether each built role switched on shows itself gated off.
+struct Gates {
+    std::vector<uint8_t> open;
+    std::vector<uint8_t> shown_gated;
+    bool operator==(const Gates&) const = default;
+};
+
+Gates gates_of(const ColonyWorld& w) {
+    Gates g;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t s = static_cast<int32_t>(i);
+        g.open.push_back(w.state_of(s).gate_open ? 1 : 0);
+        g.shown_gated.push_back(w.status_word(s) == "GATED OFF (SIGNAL)" ? 1 : 0);
+    }
+    return g;
+}
+
+int32_t site_labelled(const ColonyWorld& w, const std::string& label) {
+    for (const SiteNode& s : w.sites)
+        if (s.label == label) return s.id;
+    return -1;
+}
+
+// The sandbox's comparator reads the cistern and holds the windlass's gate; here it is wired to
+// the log splitter as well, and an hour on, paused, it holds both shut. Each change that reaches
+// its signal, made as the player makes it (in the unit inspector, at the console), shows at once
+// on every gate it reaches: each gate as the next hour's signal step sets it and each status with
+// its gate. It passes no time and moves no goods: the next hour runs as a twin's that made the
+// change without a refresh (only its readouts refreshed).
+TEST(SignalsOnAPausedGame, AChangeSetsTheGatesItReachesAsTheNextHourWill) {
+    UiHarness h(HarnessGame::Sandbox);
+    h.ui->paused = true;
+    ColonyWorld& w = h.world;
+    for (int k = 0; k < 4; ++k) w.tick_hour();
+    const int32_t comparator = site_labelled(w, "RESERVOIR_LOW_COMPARATOR");
+    const int32_t cistern = site_labelled(w, "POTABLE_WATER_CISTERN");
+    const int32_t windlass = site_labelled(w, "WINDLASS_TURNER");
+    const int32_t splitter = site_labelled(w, "LOG_SPLITTER");
+    const int32_t feller = site_labelled(w, "FELLER");
+    ASSERT_TRUE(comparator >= 0 && cistern >= 0 && windlass >= 0 && splitter >= 0 && feller >= 0);
+    const std::string number = "#" + std::to_string(comparator + 1);
+    const ColonyWorld start = w;
+
+    using Act = std::function<void(UiHarness&)>;
+    using Raw = std::function<void(ColonyWorld&)>;
+    const auto route_between = [](const ColonyWorld& v, int32_t from, int32_t to) {
+        for (const RouteWire& r : v.routes)
+            if (r.from_site == from && r.to_site == to) return r.id;
+        return -1;
+    };
+    const auto console = [](std::string line) { return [line](UiHarness& u) { testing::run_line(u.ui->terminal, line); }; };
+    const auto click_on = [](int32_t site, std::string text) {
+        return [site, text](UiHarness& u) {
+            select_site(u, site);
+            ASSERT_TRUE(scroll_card_to(u, "###UnitInspectorCard", text));
+            ASSERT_TRUE(click_text(u, text));
+        };
+    };
+    struct Change {
+        const char* name;
+        Raw arrange;   // before the hour that shuts the gates
+        Act make;
+        Raw twin;
+        std::function<void(const ColonyWorld&)> expect;
+    };
+    const auto open = [](int32_t s) { return [s](const ColonyWorld& v) { EXPECT_TRUE(v.state_of(s).gate_open); }; };
+    const auto shut = [](int32_t s) { return [s](const ColonyWorld& v) { EXPECT_FALSE(v.state_of(s).gate_open); }; };
+    const std::vector<Change> changes = {
+        {"the comparator decommissioned", nullptr, click_on(comparator, "Decommission Node"),
+         [=](ColonyWorld& v) { v.remove_site(comparator); }, open(splitter)},
+        {"its route to the splitter severed", nullptr,
+         [=](UiHarness& u) {
+             testing::run_line(u.ui->terminal, "sever " + std::to_string(route_between(u.world, comparator, splitter) + 1));
+         },
+         [=](ColonyWorld& v) { v.remove_route(route_between(v, comparator, splitter)); }, open(splitter)},
+        {"the comparator isolated", nullptr, console("isolate " + number),
+         [=](ColonyWorld& v) {
+             for (size_t r = v.routes.size(); r-- > 0;)
+                 if (v.routes[r].from_site == comparator || v.routes[r].to_site == comparator)
+                     v.remove_route(static_cast<int32_t>(r));
+         },
+         open(windlass)},
+        {"its Invert Gate box ticked", nullptr, click_on(comparator, "Invert Gate (< Threshold)"),
+         [=](ColonyWorld& v) { v.sites[static_cast<size_t>(comparator)].invert_signal = true; }, open(splitter)},
+        {"its threshold slid above the cistern's fill", nullptr,
+         [=](UiHarness& u) { u.world.tune_sensor_in_play(comparator, 0.95f, false); },
+         [=](ColonyWorld& v) { v.sites[static_cast<size_t>(comparator)].threshold = 0.95f; }, open(windlass)},
+        {"the cistern's breaker opened in the inspector", nullptr, click_on(cistern, "Breaker Closed"),
+         [=](ColonyWorld& v) { v.set_breaker(cistern, false); }, shut(comparator)},
+        {"the cistern's valve shut", nullptr, console("valve #" + std::to_string(cistern + 1) + " shut"),
+         [=](ColonyWorld& v) { v.set_breaker(cistern, false); }, shut(comparator)},
+        {"a route wired from the comparator to the feller", nullptr,
+         console("route " + number + " -> #" + std::to_string(feller + 1)),
+         [=](ColonyWorld& v) { v.connect_sites(comparator, feller); }, shut(feller)},
+        {"the cistern emptied by decree", nullptr, console("decree stock water -99999"),
+         [=](ColonyWorld& v) { v.state_of(cistern).stock = 0.0f; }, open(splitter)},
+        {"every store emptied by decree", nullptr, console("decree clearstock"),
+         [=](ColonyWorld& v) {
+             for (size_t i = 0; i < v.sites.size(); ++i) {
+                 const int32_t s = static_cast<int32_t>(i);
+                 for (PinBuffer& b : v.inputs_of(s)) b.amount = 0.0f;
+                 for (PinBuffer& b : v.outputs_of(s)) b.amount = 0.0f;
+                 if (v.sites[i].kind == EndpointKind::STOCK) v.state_of(s).stock = 0.0f;
+             }
+             std::fill(v.pins_found.begin(), v.pins_found.end(), 0.0f);
+         },
+         open(windlass)},
+        {"the cistern filled by the supplies decree",
+         [=](ColonyWorld& v) { v.sites[static_cast<size_t>(comparator)].threshold = 0.9f; }, console("decree supplies"),
+         nullptr, shut(splitter)},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        w = start;
+        h.ui->clear_selection();
+        if (c.arrange) c.arrange(w);
+        ASSERT_GE(w.connect_sites(comparator, splitter), 0);
+        ASSERT_TRUE(is_signal_route(w.routes.back()));
+        w.tick_hour();
+        const ColonyWorld base = w;
+        const Gates before = gates_of(base);
+        c.make(h);
+        EXPECT_EQ(w.hours_elapsed, base.hours_elapsed);
+        const Gates shown = gates_of(w);
+        EXPECT_NE(shown.open, before.open) << "the change reaches a gate";
+        c.expect(w);
+        // Each gate as the next hour sets it, each status with its gate.
+        ColonyWorld next = w;
+        next.tick_hour();
+        EXPECT_EQ(shown.open, gates_of(next).open);
+        for (size_t i = 0; i < w.sites.size(); ++i) {
+            const SiteNode& s = w.sites[i];
+            if (!s.built || !s.breaker_closed || is_decommissioned(s) || w.role_of(s) == nullptr) continue;
+            EXPECT_EQ(shown.shown_gated[i], shown.open[i] ? 0 : 1) << "site #" << i + 1 << " " << w.status_word(static_cast<int32_t>(i));
+        }
+        if (c.twin) {
+            ColonyWorld twin = base;
+            c.twin(twin);
+            twin.refresh_readouts();
+            twin.tick_hour();
+            EXPECT_EQ(testing::world_digest(next), testing::world_digest(twin));
+        }
+    }
 }
 
 TEST(UnitInspector, ScoutStationLaunchesFanOut) {

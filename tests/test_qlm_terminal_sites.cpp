@@ -178,8 +178,11 @@ TEST_F(SiteConsole, ValveRepliesWhatHoldsTheSiteAndLeavesARemovedSiteShut) {
         const V out = run_line(t, std::string("status ") + site);
         return out.size() >= 4 ? out[3].substr(out[3].find("Gate: ")) : std::string();
     };
+    // A signal route from the cistern, switched off, holds the kettle's gate shut.
+    testing::add_route(w, 2, 1, testing::make_mode("SIG-GATE", -1, 0.0f, 1.0f, LinkKind::SIGNAL));
+    w.set_breaker(2, false);
     w.tick_hour();
-    w.state_of(1).gate_open = false;   // as a signal route leaves it for the hour
+    ASSERT_FALSE(w.state_of(1).gate_open);
     EXPECT_EQ(reply("valve #2 open"), "[WARN] Site #2 valve is now OPEN, but a signal holds its gate SHUT.");
     EXPECT_TRUE(w.sites[1].breaker_closed);
     EXPECT_EQ(gate_line("#2"), "Gate: SHUT");

@@ -185,18 +185,22 @@ TEST_F(StatusConsole, CommodityReportsAndUnresolvedTargets) {
               "RESERVES       : Water: 1235L (>999d) | Kcal: 66k (999.0d) | Fuel: 502kg | Timber: 0kg");
 }
 
-// Beside the days, the amount of the very stores they count: a removed cistern, which the
-// colonists still drink from, stays in both.
-TEST_F(StatusConsole, ARemovedStoreCountsInTheReserveBesideItsDays) {
+// Beside the days, the amount of the very stores they count: a removed cistern, which nobody
+// drinks from any more, is in neither, while its own report still shows what it held.
+TEST_F(StatusConsole, ARemovedStoreCountsInNeitherTheReserveNorItsDays) {
     const int32_t cistern = add_site(w, EndpointKind::STOCK, "POTABLE_WATER_CISTERN");
     w.state_of(cistern).stock = 384.0f;
     testing::add_people(w, 4);   // idle: 4 x 0.0065 units an hour, 0.624 a day
+    w.update_global_ledger();
+    w.reset_histories();
+    // A cistern standing spoils a little as it goes: a shade under 384 / 0.624 days.
+    EXPECT_EQ(run_line(t, "status water")[1],
+              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 605 days remaining.");
     ASSERT_TRUE(w.remove_site(cistern));
     w.update_global_ledger();
     w.reset_histories();
-    // A removed store no longer spoils: 384 / 0.624 days.
-    EXPECT_EQ(run_line(t, "status water")[1],
-              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 615 days remaining.");
+    EXPECT_EQ(run_line(t, "status water")[1], "[COMMODITY: POTABLE WATER] In-Stock: 0 L | Buffer: 0 days remaining.");
+    EXPECT_EQ(run_line(t, "status #" + std::to_string(cistern + 1)).back().rfind("Storage     : 384.0 / ", 0), 0u);
 }
 
 TEST_F(StatusConsole, SiteReports) {

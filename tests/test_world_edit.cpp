@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -231,6 +233,12 @@ TEST(WorldEditPlace, YieldFromTheGround) {
     v.place_site(env_ep(v, "WOODLAND"), tx + 10.5f, ty + 0.5f, true);
     const int fed = v.place_site(role_ep(v, "POWER.TIMBER_FELL.FELLER"), tx + 0.5f, ty + 0.5f, true);
     EXPECT_FLOAT_EQ(v.sites[fed].yield_multiplier, 1.4f);
+    // A removed source feeds nothing: a feller placed beside it gets the yield of its ground; the
+    // feller placed while it was live keeps what it got.
+    v.remove_site(0);
+    const int beside_removed = v.place_site(role_ep(v, "POWER.TIMBER_FELL.FELLER"), tx + 1.5f, ty + 0.5f, true);
+    EXPECT_FLOAT_EQ(v.sites[beside_removed].yield_multiplier, 1.0f);
+    EXPECT_FLOAT_EQ(v.sites[fed].yield_multiplier, 1.4f);
 }
 
 TEST(WorldEditPlace, CrewFromTheIdleAdults) {
@@ -411,6 +419,142 @@ TEST(WorldEditRemove, DecommissionFreesCrewAndDropsItsRoutes) {
     EXPECT_EQ(w.log.back().site, 0);
     w.upgrade_route(5, RoadUpgrade::PAVED_ROAD);
     EXPECT_EQ(w.log.size(), lines + 1);
+}
+
+// The reserves and the days of supply as the screens read them, compared bit for bit (the days
+// of fuel are no number while nobody needs warming).
+struct Reserves {
+    float water = 0, food = 0, fuel = 0, water_days = 0, food_days = 0, fuel_days = 0;
+    double held = 0;
+    bool operator==(const Reserves& o) const {
+        const auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        return same(water, o.water) && same(food, o.food) && same(fuel, o.fuel) && same(water_days, o.water_days) &&
+               same(food_days, o.food_days) && same(fuel_days, o.fuel_days) && same(held, o.held);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Reserves& r) {
+    return out << "water " << r.water << " (" << r.water_days << "d), food " << r.food << " (" << r.food_days
+               << "d), fuel " << r.fuel << " (" << r.fuel_days << "d), held " << r.held;
+}
+
+Reserves reserves_of(const ColonyWorld& w) {
+    const auto newest = [&w](HistorySeries row) {
+        return w.history[static_cast<size_t>(row)][static_cast<size_t>(w.history_index)];
+    };
+    return {w.water_reserve_l,
+            w.food_reserve_kcal,
+            w.fuel_reserve,
+            newest(HistorySeries::WATER_DAYS),
+            newest(HistorySeries::FOOD_DAYS),
+            newest(HistorySeries::FUEL_DAYS),
+            w.stock_total};
+}
+
+// A decommissioned store is gone from the colony. In the sandbox at hour 30, paused, a store that
+// each hourly step works on is removed in turn: the one the colonists drink, eat or (in a hard
+// frost) burn from first, one an unwired role spills into, one that spoils. At once the reserves
+// and the days of supply read as they would with that store emptied instead; ten days on it holds
+// exactly what it held, where the step changed it in a twin that kept it; and what it holds is
+// read by no reserve.
+TEST(WorldEditRemove, ARemovedStoreIsGoneFromEveryHourlyStep) {
+    ColonyWorld start;
+    std::string err;
+    ASSERT_TRUE(start.init(COLONY_SOURCE_DIR "/data/colony.tsv", kDefaultTerrainSeed, &err)) << err;
+    for (int h = 0; h < 30; ++h) start.tick_hour();
+    const auto tags_of = [](const ColonyWorld& w, size_t i) {
+        const int32_t good = w.stock_good_of(w.sites[i]);
+        return good < 0 ? 0u : w.catalog.goods[static_cast<size_t>(good)].phys_tags;
+    };
+    // The first store in site order holding some of a good with the tag: the first the
+    // colonists draw from.
+    const auto first_holding = [&](const ColonyWorld& w, uint32_t tag) {
+        for (size_t i = 0; i < w.sites.size(); ++i)
+            if (w.sites[i].kind == EndpointKind::STOCK && (tags_of(w, i) & tag) && w.state_of(static_cast<int32_t>(i)).stock > 1.0f)
+                return static_cast<int32_t>(i);
+        return -1;
+    };
+    // A hard frost, which every site and colonist feels at once (as the console's directive has it).
+    const auto freeze = [](ColonyWorld& w) {
+        w.weather_locked = true;
+        w.locked_temperature_c = -12.0f;
+        w.update_weather();
+        w.refresh_site_statuses();
+        w.refresh_readouts();
+    };
+    // Every route from a role into a store cut: the roles spill what they make.
+    const auto unwire_stores = [](ColonyWorld& w) {
+        for (size_t r = w.routes.size(); r-- > 0;) {
+            const RouteWire& route = w.routes[r];
+            if (w.sites[static_cast<size_t>(route.to_site)].kind == EndpointKind::STOCK &&
+                w.sites[static_cast<size_t>(route.from_site)].kind == EndpointKind::ROLE)
+                w.remove_route(static_cast<int32_t>(r));
+        }
+        w.refresh_site_statuses();
+        w.refresh_readouts();
+    };
+    struct Step {
+        const char* name;
+        std::function<int32_t(const ColonyWorld&)> store;
+        std::function<void(ColonyWorld&)> arrange;
+    };
+    const Step steps[] = {
+        {"the colonists drink", [&](const ColonyWorld& w) { return first_holding(w, PhysTag::POTABLE_HYDRATION); }, nullptr},
+        {"the colonists eat", [&](const ColonyWorld& w) { return first_holding(w, PhysTag::EDIBLE_KCAL); }, nullptr},
+        {"the colonists burn fuel", [&](const ColonyWorld& w) { return first_holding(w, PhysTag::SOLID_FUEL); }, freeze},
+        {"an unwired role spills",
+         [](const ColonyWorld& w) {
+             // A store no route fills that gains over a day all the same.
+             ColonyWorld day = w;
+             for (int h = 0; h < 24; ++h) day.tick_hour();
+             for (size_t i = 0; i < w.sites.size(); ++i) {
+                 if (w.sites[i].kind != EndpointKind::STOCK) continue;
+                 bool routed = false;
+                 for (const RouteWire& r : w.routes) routed = routed || r.to_site == static_cast<int32_t>(i);
+                 const int32_t s = static_cast<int32_t>(i);
+                 if (!routed && day.state_of(s).stock > w.state_of(s).stock + 1.0f) return s;
+             }
+             return -1;
+         },
+         unwire_stores},
+        {"a store spoils",
+         [](const ColonyWorld& w) {
+             for (size_t i = 0; i < w.sites.size(); ++i) {
+                 const StockSpec* spec = w.stock_of(w.sites[i]);
+                 if (spec && spec->spoilage_per_day > 0.0f && w.state_of(static_cast<int32_t>(i)).stock > 1.0f)
+                     return static_cast<int32_t>(i);
+             }
+             return -1;
+         },
+         nullptr},
+    };
+    for (const Step& step : steps) {
+        ColonyWorld base = start;
+        if (step.arrange) step.arrange(base);
+        const int32_t store = step.store(base);
+        SCOPED_TRACE(std::string(step.name) + ": store #" + std::to_string(store + 1));
+        ASSERT_GE(store, 0) << "the sandbox has such a store";
+        const float held = base.state_of(store).stock;
+
+        ColonyWorld w = base, emptied = base;
+        ASSERT_TRUE(w.remove_site_in_play(store));
+        emptied.state_of(store).stock = 0.0f;
+        emptied.refresh_outside_the_hour(store);
+        EXPECT_EQ(reserves_of(w), reserves_of(emptied));
+
+        ColonyWorld kept = base;
+        for (int h = 0; h < 240; ++h) {
+            w.tick_hour();
+            kept.tick_hour();
+        }
+        EXPECT_NE(kept.state_of(store).stock, held) << "the step works on the store while it is there";
+        EXPECT_EQ(w.state_of(store).stock, held);
+        // Nothing reads what it holds.
+        const Reserves after = reserves_of(w);
+        w.state_of(store).stock += 1000.0f;
+        w.refresh_outside_the_hour();
+        EXPECT_EQ(reserves_of(w), after);
+    }
 }
 
 TEST(WorldEditCluster, WiresDirectPairsOnceAndSkipsBadIndices) {

@@ -68,14 +68,15 @@ TEST(WorldPeopleMeals, DrawsAcrossStocksInSiteOrder) {
     EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);
 }
 
-// A removed store still gives, like any other: what it holds is not stranded.
-TEST(WorldPeopleMeals, RemovedStoresStillGive) {
+// A removed store is gone from the colony: it gives nobody anything, and what it held stays.
+TEST(WorldPeopleMeals, RemovedStoresGiveNothing) {
     PeopleWorld t(0.0f, 50.0f, 0.0f);
     ASSERT_TRUE(t.w.remove_site(t.cistern));
     t.p().hydration_pct = 50.0f;
     t.w.update_people_physiology();
-    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 50.0f - 0.25f);
-    EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f + 85.0f * 0.25f, 1e-4);
+    EXPECT_FLOAT_EQ(t.w.state_of(t.cistern).stock, 50.0f);
+    EXPECT_NEAR(t.p().hydration_pct, 50.0f - 0.5525f, 1e-4);
+    EXPECT_EQ(t.w.consumed_total, 0.0);
 }
 
 TEST(WorldPeopleDeath, ChildrenMeasuredAgainstTheirOwnBodyWater) {

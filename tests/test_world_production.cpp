@@ -273,9 +273,8 @@ TEST_F(WorldProduction, UnwiredOutputSpillsIntoTheFirstAcceptingStock) {
     EXPECT_GT(w.state_of(second).stock, 0.0f);
 }
 
-// A removed store is searched like any other: with room, it takes the spill (and, as the
-// physiology step shows, still gives it to the colonists).
-TEST_F(WorldProduction, UnwiredOutputSpillsIntoARemovedStockToo) {
+// A removed store takes no spill: the first standing store that accepts the good does.
+TEST_F(WorldProduction, UnwiredOutputSpillsPastARemovedStock) {
     int32_t removed = add_stock(w, "SPLIT_FIREWOOD_STACK");
     int32_t standing = add_stock(w, "SPLIT_FIREWOOD_STACK");
     int32_t s = add_role(w, "LOG_SPLITTER");
@@ -286,8 +285,8 @@ TEST_F(WorldProduction, UnwiredOutputSpillsIntoARemovedStockToo) {
     w.update_sites_and_production();
     const float made = 5.0f * w.state_of(s).efficiency;
     ASSERT_GT(made, 0.0f);
-    EXPECT_NEAR(w.state_of(removed).stock, 0.6f * made, 1e-4f);
-    EXPECT_EQ(w.state_of(standing).stock, 0.0f);
+    EXPECT_EQ(w.state_of(removed).stock, 0.0f);
+    EXPECT_NEAR(w.state_of(standing).stock, 0.6f * made, 1e-4f);
 }
 
 TEST_F(WorldProduction, RawWaterIntoPotableStockTakesLess) {
@@ -708,17 +707,18 @@ TEST(WorldRefreshOutsideTheHour, AChangeShowsOnTheSiteItTouchedAndNowhereElse) {
     }
 }
 
-// Decommissioning during play (the inspector's button) shows at once on the removed site and on
-// every site a route joined it to, and on no other: the grown sandbox five hours in, each store
-// that a feeder fills removed in turn, its neighbours read what the colony worked out again on the
-// hour's buffers reads (a feeder whose output now has nowhere to go spills and shows a smaller
-// output), and the removal passes no time: the next hour runs as a twin's that saw the removal
-// alone.
+// Decommissioning during play (the inspector's button) shows at once on the removed site, on
+// every site a route joined it to and on every site whose gate a sensor reading it held, and on no
+// other: the grown sandbox five hours in, each store that a feeder fills removed in turn, those
+// sites read what the colony worked out again on the hour's buffers reads (a feeder whose output
+// now has nowhere to go spills and shows a smaller output; a role a sensor of the store held shut
+// opens), and the removal passes no time: the next hour runs as a twin's that saw the removal
+// alone, with its readouts.
 TEST(WorldRefreshOutsideTheHour, ADecommissionShowsOnEverySiteThatWasWiredToTheRemovedOne) {
     std::unique_ptr<ColonyWorld> base = colony::bench::make_grown(1);
     for (int h = 0; h < 5; ++h) base->tick_hour();
     const size_t n = base->sites.size();
-    int fed_stores = 0, feeders_changed = 0;
+    int fed_stores = 0, feeders_changed = 0, gates_moved = 0;
     for (size_t i = 0; i < n; ++i) {
         const int32_t store = static_cast<int32_t>(i);
         std::vector<int32_t> feeders;
@@ -736,9 +736,13 @@ TEST(WorldRefreshOutsideTheHour, ADecommissionShowsOnEverySiteThatWasWiredToTheR
         ASSERT_TRUE(w.remove_site_in_play(store));
         ColonyWorld everywhere = *base;
         everywhere.remove_site(store);
+        std::vector<int32_t> ends;
+        for (size_t k = 0; k < n; ++k)
+            if (wired[k]) ends.push_back(static_cast<int32_t>(k));
+        for (const int32_t k : everywhere.rework_gates(ends)) wired[static_cast<size_t>(k)] = 1, ++gates_moved;
         everywhere.refresh_site_statuses();
-        // The sites wired to the store read as worked out again (their crews' skill as the hour
-        // left it), every other site as the hour left it.
+        // The sites wired to the store, and those whose gate moved, read as worked out again
+        // (their crews' skill as the hour left it), every other site as the hour left it.
         const std::vector<Readout> shown = readouts(w, n), worked_out = readouts(everywhere, n),
                                    before = readouts(*base, n);
         for (size_t k = 0; k < n; ++k)
@@ -748,12 +752,14 @@ TEST(WorldRefreshOutsideTheHour, ADecommissionShowsOnEverySiteThatWasWiredToTheR
         EXPECT_EQ(w.hours_elapsed, base->hours_elapsed);
         ColonyWorld twin = *base;
         twin.remove_site(store);
+        twin.refresh_readouts();
         w.tick_hour();
         twin.tick_hour();
         EXPECT_EQ(world_digest(w), world_digest(twin));
     }
     EXPECT_GE(fed_stores, 3);
     EXPECT_GE(feeders_changed, 3) << "the removals change what their feeders show";
+    EXPECT_GE(gates_moved, 1) << "a removal opens a gate a sensor of the store held";
     // A site that is not there is refused, and nothing changes.
     ColonyWorld w = *base;
     EXPECT_FALSE(w.remove_site_in_play(-1));

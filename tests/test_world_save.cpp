@@ -1657,6 +1657,24 @@ TEST(WorldSaveRoundTrip, ALoadedGameHoldsEverySiteRouteAndColonistAsTheSavedOne)
              for (int h = 0; h < 2; ++h) w->tick_hour();
              return w;
          }},
+        {"sandbox whose comparator's cistern ran dry after the comparator read it",
+         [] {
+             // The hour's draws move a store after its sensors read it: the gates they hold are
+             // the hour's, not what the store would read now.
+             std::unique_ptr<ColonyWorld> w = played_sandbox();
+             for (int h = 0; h < 6; ++h) w->tick_hour();
+             for (const RouteWire& r : w->routes) {
+                 const SiteNode& to = w->sites[static_cast<size_t>(r.to_site)];
+                 if (w->sites[static_cast<size_t>(r.from_site)].kind == EndpointKind::STOCK && w->role_of(to) &&
+                     w->role_of(to)->is_signal) {
+                     EXPECT_FALSE(w->outputs_of(r.to_site).front().signal) << "the comparator reads a full cistern";
+                     w->state_of(r.from_site).stock = 0.0f;
+                     return w;
+                 }
+             }
+             ADD_FAILURE() << "the sandbox's comparator reads a store";
+             return w;
+         }},
     };
     TempDir dir;
     for (const Game& g : games) {
@@ -1685,6 +1703,120 @@ TEST(WorldSaveRoundTrip, ALoadedGameHoldsEverySiteRouteAndColonistAsTheSavedOne)
         for (size_t i = 0; i < a->routes.size(); ++i) EXPECT_EQ(route(*b, i), route(*a, i)) << "route #" << i + 1;
         EXPECT_EQ(colony::testing::body_digests(*b), colony::testing::body_digests(*a));
     }
+}
+
+// A removed source feeds nothing, so a role placed beside it gets the yield of its ground alone;
+// a role placed while the source stood keeps what its placement gave it. A save and a load keep
+// both, and a file that leaves out the kept yield loads its roles with what their live sources
+// and their ground give.
+TEST(WorldSaveRoundTrip, ARoleKeepsTheYieldItsPlacementGaveOnceItsSourceIsRemoved) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    const int32_t feller = colony::testing::role_index(a, "POWER.FUEL_HARVEST.TIMBER_FELL.FELLER");
+    const RoleSpec& role = a.catalog.roles[static_cast<size_t>(feller)];
+    // A dry tile with no ground that suits a feller within 3 tiles, far from the colony.
+    const auto bare = [&](int tx, int ty) {
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx) {
+                const TileFeature f = a.terrain.sample_feature(tx + dx, ty + dy);
+                if (a.terrain.feature_affinity(f) == role.affinity) return false;
+                if (f == TileFeature::RIVER_CHANNEL || f == TileFeature::RAPIDS || f == TileFeature::SPRING_HEAD ||
+                    f == TileFeature::FEN_MARSH)
+                    return false;
+            }
+        return true;
+    };
+    int tx = 0, ty = 0;
+    bool found = false;
+    for (int r = 40; r < 200 && !found; r += 3)
+        for (int k = 0; k < 64 && !found; ++k) {
+            tx = static_cast<int>(r * std::cos(k * 0.098f));
+            ty = static_cast<int>(r * std::sin(k * 0.098f));
+            found = bare(tx, ty);
+        }
+    ASSERT_TRUE(found) << "the land has bare ground";
+    const float x = tx + 0.5f, y = ty + 0.5f;
+    const int32_t wood = a.place_site({EndpointKind::ENV, colony::testing::env_index(a, "WOODLAND")}, x + 10.0f, y, true);
+    const int32_t fed = a.place_site({EndpointKind::ROLE, feller}, x, y, true);
+    ASSERT_FLOAT_EQ(a.sites[static_cast<size_t>(fed)].yield_multiplier, 1.4f) << "the woodland raises its yield";
+    ASSERT_TRUE(a.remove_site(wood));
+    const int32_t late = a.place_site({EndpointKind::ROLE, feller}, x, y + 1.0f, true);
+    EXPECT_FLOAT_EQ(a.sites[static_cast<size_t>(late)].yield_multiplier, 1.0f);
+
+    TempDir dir;
+    ASSERT_TRUE(a.save_to_file(dir.file("yield.col"), &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(dir.file("yield.col"), &err)) << err;
+    EXPECT_FLOAT_EQ(b->sites[static_cast<size_t>(fed)].yield_multiplier, 1.4f);
+    EXPECT_FLOAT_EQ(b->sites[static_cast<size_t>(late)].yield_multiplier, 1.0f);
+    ColonyWorld next = a;
+    next.tick_hour();
+    b->tick_hour();
+    EXPECT_EQ(b->state_of(fed).efficiency, next.state_of(fed).efficiency);
+
+    std::string without;
+    size_t kept = 0;
+    const std::vector<std::string> lines = read_lines(dir.file("yield.col"));
+    for (const std::string& line : lines)
+        if (line.rfind("SITE_YIELD\t", 0) == 0) ++kept;
+        else without += line + "\n";
+    ASSERT_EQ(kept, 1u) << "the file keeps the fed feller's yield";
+    // The END line counts the record lines between the magic line and itself.
+    write_text(dir.file("without.col"), with_end_field(without, 0, std::to_string(lines.size() - 2 - kept)));
+    std::unique_ptr<ColonyWorld> c = world_beside(a);
+    ASSERT_TRUE(c->load_from_file(dir.file("without.col"), &err)) << err;
+    EXPECT_FLOAT_EQ(c->sites[static_cast<size_t>(fed)].yield_multiplier, 1.0f);
+    EXPECT_FLOAT_EQ(c->sites[static_cast<size_t>(late)].yield_multiplier, 1.0f);
+}
+
+// A gate cut loose on a paused game shows at once, and a save and a load keep it with the status
+// that shows it; a file whose hour line says otherwise of a gate loads the site worked out.
+TEST(WorldSaveRoundTrip, AGateAndItsStatusAgreeOnceLoaded) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 30; ++h) a.tick_hour();
+    int32_t gated = -1;
+    for (size_t i = 0; i < a.sites.size() && gated < 0; ++i)
+        if (a.status_word(static_cast<int32_t>(i)) == "GATED OFF (SIGNAL)") gated = static_cast<int32_t>(i);
+    ASSERT_GE(gated, 0) << "the sandbox's comparator holds a gate shut";
+    std::vector<int32_t> ends = {gated};
+    for (size_t r = a.routes.size(); r-- > 0;) {
+        const RouteWire& route = a.routes[r];
+        if (route.from_site != gated && route.to_site != gated) continue;
+        ends.push_back(route.from_site == gated ? route.to_site : route.from_site);
+        a.remove_route(static_cast<int32_t>(r));
+    }
+    a.refresh_outside_the_hour(ends);   // as the console's isolate leaves it
+    ASSERT_TRUE(a.state_of(gated).gate_open);
+    ASSERT_NE(a.status_word(gated), "GATED OFF (SIGNAL)");
+
+    TempDir dir;
+    const std::string path = dir.file("isolated.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    std::unique_ptr<ColonyWorld> b = world_beside(a);
+    ASSERT_TRUE(b->load_from_file(path, &err)) << err;
+    EXPECT_TRUE(b->state_of(gated).gate_open);
+    EXPECT_EQ(site_reading(*b, gated), site_reading(a, gated));
+
+    // The hour line of the now open site edited to say its gate is shut.
+    const std::string id = std::to_string(gated);
+    const std::string edited = edit_line(read_text(path), "SITE_HOUR\t" + id + "\t", [&](const std::string& line) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+        f[2] = std::to_string(static_cast<int>(SiteWord::GATED_OFF));
+        f[3] = std::to_string(static_cast<int>(SiteReport::GATED_OFF));
+        std::string out = f[0];
+        for (size_t k = 1; k < f.size(); ++k) out += "\t" + f[k];
+        return out;
+    });
+    write_text(dir.file("edited.col"), edited);
+    std::unique_ptr<ColonyWorld> c = world_beside(a);
+    ASSERT_TRUE(c->load_from_file(dir.file("edited.col"), &err)) << err;
+    EXPECT_TRUE(c->state_of(gated).gate_open);
+    EXPECT_NE(c->status_word(gated), "GATED OFF (SIGNAL)");
 }
 
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
@@ -1953,7 +2085,8 @@ TEST(WorldSaveSeeds, EveryFuzzSeedLoadsAndTheyHoldEveryRecord) {
     }
     EXPECT_GE(seeds, 4u);
     for (const char* tag : {"HEADER", "LEDGER", "TECH", "FOG_COUNT", "FOG", "SITE", "SITE_IN", "SITE_OUT", "SITE_HOUR",
-                            "SITE_CAPACITY", "SITE_FLOW", "SITE_EFFECTS", "ROUTE", "ROUTE_FLOW", "PACKET", "PERSON",
+                            "SITE_CAPACITY", "SITE_FLOW", "SITE_EFFECTS", "SITE_YIELD", "SITE_SIGNAL", "ROUTE",
+                            "ROUTE_FLOW", "PACKET", "PERSON",
                             "SITE_CREW", "SCOUT", "SCOUT_FOG", "BENCHMARK",
                             "SITE_NAME", "RULE", "ALIAS", "END"})
         EXPECT_TRUE(tags.count(tag)) << tag;

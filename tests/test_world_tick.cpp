@@ -194,17 +194,17 @@ TEST(WorldTickLedger, BooksBuffersAndStocksByGood) {
     EXPECT_FLOAT_EQ(w.water_reserve_l, 90.0f);
     // Bread is worth 2450 kcal; grain's 1400 likewise counts as it stands (above 1200).
     EXPECT_FLOAT_EQ(w.food_reserve_kcal, 2.0f * 2450.0f + 10.0f * 1400.0f);
-    // The stacks' firewood, the removed one's too (the colonists still burn from it); not the
+    // The standing stack's firewood; not the removed one's (it is gone from the colony), nor the
     // unbuilt stack's, nor the timber felled, which is in buffers.
-    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f + 700.0f);
+    EXPECT_FLOAT_EQ(w.fuel_reserve, 30.0f);
     // The fuel's parts count where the fuel does, in the stocks: the firewood and the timber in
     // the roles' buffers are not among them.
-    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f + 700.0f);
+    EXPECT_FLOAT_EQ(w.firewood_reserve, 30.0f);
     EXPECT_FLOAT_EQ(w.timber_reserve, 0.0f);
     // Other held goods count wherever they are held: stocks and the roles' buffers.
-    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 700.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
+    EXPECT_FLOAT_EQ(w.structural_reserve, 30.0f + 24.0f + 3.0f);  // firewood and timber are structural mass
     EXPECT_FLOAT_EQ(w.charcoal_reserve, 0.0f);
-    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 700.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
+    EXPECT_DOUBLE_EQ(w.stock_total, 90.0 + 2.0 + 30.0 + 10.0 + 24.0 + 40.0 + 3.0 + 5.0 + 7.0);
     EXPECT_DOUBLE_EQ(w.in_transit_total, 3.5);
 
     // A food good below 1200 kcal per unit counts as 1200.
@@ -286,8 +286,7 @@ SiteBySiteLedger site_by_site_ledger(ColonyWorld& w) {
     for (size_t i = 0; i < w.sites.size(); ++i) {
         const SiteNode& s = w.sites[i];
         const int32_t site = static_cast<int32_t>(i);
-        // A removed store still counts (the colonists draw from it); a removed role's buffers not.
-        if (!s.built || (is_decommissioned(s) && s.kind != EndpointKind::STOCK)) continue;
+        if (!s.built || is_decommissioned(s)) continue;
         if (s.kind == EndpointKind::STOCK) {
             book(w.stock_good_of(s), w.state_of(site).stock, true);
         } else if (s.kind == EndpointKind::ROLE) {
@@ -474,9 +473,7 @@ TEST(WorldTickSupplyDays, UnitsHeldOverWhatTheBodiesDraw) {
     d = w.supply_days();
     EXPECT_NEAR(d.fuel, 96.0 / (4 * 24 * 0.04), 1e-4);
 
-    // A removed store still gives, so it still counts; the dead draw nothing; a colony with
-    // nobody alive is reckoned as one idle colonist.
-    ASSERT_TRUE(w.remove_site(cistern));
+    // The dead draw nothing; a colony with nobody alive is reckoned as one idle colonist.
     w.people[0].alive = false;
     w.people[1].alive = false;
     EXPECT_NEAR(w.supply_days().water, 120.0 / (2 * drink_per_day), 1e-3);
@@ -489,6 +486,10 @@ TEST(WorldTickSupplyDays, UnitsHeldOverWhatTheBodiesDraw) {
     w.tick_hour();
     EXPECT_FLOAT_EQ(w.history[static_cast<size_t>(HistorySeries::WATER_DAYS)][static_cast<size_t>(w.history_index)],
                     w.supply_days().water);
+
+    // A removed store gives nothing, so it lasts nobody a day.
+    ASSERT_TRUE(w.remove_site(cistern));
+    EXPECT_EQ(w.supply_days().water, 0.0f);
 }
 
 // ---- Days of supply against the real hours ----

@@ -37,9 +37,25 @@ void campaign(ColonyWorld& w) {
     run_hours(w, 5);
 }
 
+// The first source with a role placed after it within its reach whose yield is raised, removed:
+// the role keeps the yield its placement gave it.
+void remove_a_source_beside_its_roles(ColonyWorld& w) {
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        if (w.sites[i].kind != EndpointKind::ENV || is_decommissioned(w.sites[i])) continue;
+        for (size_t k = i + 1; k < w.sites.size(); ++k) {
+            const SiteNode& s = w.sites[k];
+            const float dx = s.x - w.sites[i].x, dy = s.y - w.sites[i].y;
+            if (s.kind == EndpointKind::ROLE && s.yield_multiplier != 1.0f && dx * dx + dy * dy <= kSourceReach * kSourceReach) {
+                w.remove_site(static_cast<int32_t>(i));
+                return;
+            }
+        }
+    }
+}
+
 // A sandbox played for a while: parties out with their journals, goods in transit, a removed site
-// and route, a store grown past its size, names, rules and aliases, and crews not in the
-// colonists' order.
+// and route, a source removed beside the roles it fed, a store grown past its size, names, rules
+// and aliases, and crews not in the colonists' order.
 void played(ColonyWorld& w) {
     w.start_new_game(GameMode::SANDBOX, 4242, 40, true);
     w.dispatch_scout(w.base_x + 60.0f, w.base_y - 40.0f, false);
@@ -51,6 +67,7 @@ void played(ColonyWorld& w) {
         w.remove_site(4);
     }
     if (!w.routes.empty()) w.remove_route(0);
+    remove_a_source_beside_its_roles(w);
     // A store grown past its size with what was put in it, as the console's supplies grow one.
     for (size_t i = 0; i < w.sites.size(); ++i) {
         if (w.sites[i].kind != EndpointKind::STOCK || !w.sites[i].built) continue;
