@@ -196,6 +196,10 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     render_toast();
     render_flash(dt, width, height);
     if (terminal.fullscreen) terminal.render_fullscreen(display_w, display_h);
+    // The console and the inspector remove routes after the map has drawn its wires: the frame
+    // ends with the selected wire on the route it was set on, at its new number, so the next
+    // frame's Escape and highlight read the same wire.
+    drop_stale_indices();
 }
 
 }  // namespace colony

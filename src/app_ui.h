@@ -86,6 +86,16 @@ struct PendingLoad {
     bool active() const { return result != nullptr; }
 };
 
+// A route as the interface saw it when it selected its wire: its number then and its two sites.
+// Route numbers move down behind every removed route; sites keep their numbers for the whole game
+// and the world keeps at most one route per ordered pair of them, so the two sites find the same
+// route again (ControlRoomUI::drop_stale_indices).
+struct WireSeen {
+    int32_t route = -1;
+    int32_t from_site = -1;
+    int32_t to_site = -1;
+};
+
 // Terrain chunks the map meets before anything built them, built on the worker pool while the
 // frames go on and adopted by a later frame (app_ui_map_chunks.cpp). Until then the map draws an
 // uncharted block there (all it would show under the fog), or nothing while it shows all ground.
@@ -267,6 +277,8 @@ struct ControlRoomUI {
     int32_t hovered_node = -1;
     int32_t hovered_wire = -1;
     int32_t hovered_scout = -1;
+    // The route selected_wire named when select_wire set it.
+    WireSeen selected_wire_seen;
     bool wiring_mode = false;
     int32_t wire_source_node = -1;
     int32_t wire_feed_target_node = -1;
@@ -403,7 +415,10 @@ struct ControlRoomUI {
     void select_only_scout(int32_t scout);
     void clear_selection();
     // Indices past the world's lists (a shorter world after a load, a party list that shrank)
-    // become -1: selections, hovers, wiring ends and the good being fed.
+    // become -1: selections, hovers, wiring ends and the good being fed. The selected wire follows
+    // its route when routes were removed (the console's sever and isolate, a decommissioned site):
+    // it names the same route at its new number, or -1 when its route went. A wire number written
+    // into the field without select_wire is taken as it stands.
     void drop_stale_indices();
 
     // The theme every screen draws with from the next frame on.

@@ -74,9 +74,43 @@ void ControlRoomUI::hold_wire_mode(int32_t mode_count) {
 
 // ---- 3. selection ----
 
+namespace {
+
+// The route numbered `route` as it stands now; nothing seen for a number the list does not reach.
+WireSeen wire_seen(const ColonyWorld* w, int32_t route) {
+    if (!w || route < 0 || route >= static_cast<int64_t>(w->routes.size())) return WireSeen{};
+    const RouteWire& r = w->routes[static_cast<size_t>(route)];
+    return WireSeen{route, r.from_site, r.to_site};
+}
+
+// A wire found again after routes were removed: while the number it was seen at holds another
+// route (or none), it moves to wherever the route with its two sites stands now, or to -1 when
+// that route went. A number seen by nobody is kept while the list reaches it.
+void follow_wire(const ColonyWorld& w, int32_t& wire, WireSeen& seen) {
+    if (wire >= 0 && wire == seen.route) {
+        const WireSeen now = wire_seen(&w, wire);
+        if (now.from_site != seen.from_site || now.to_site != seen.to_site) {
+            wire = -1;
+            for (size_t r = 0; r < w.routes.size(); ++r) {
+                if (w.routes[r].from_site == seen.from_site && w.routes[r].to_site == seen.to_site) {
+                    wire = static_cast<int32_t>(r);
+                    break;
+                }
+            }
+        }
+    }
+    if (wire < -1 || wire >= static_cast<int64_t>(w.routes.size())) wire = -1;
+    seen = wire_seen(&w, wire);
+}
+
+}  // namespace
+
 void ControlRoomUI::select_site(int32_t site) { selected_node = site < 0 ? -1 : site; }
 
-void ControlRoomUI::select_wire(int32_t route) { selected_wire = route < 0 ? -1 : route; }
+void ControlRoomUI::select_wire(int32_t route) {
+    selected_wire = route < 0 ? -1 : route;
+    selected_wire_seen = wire_seen(world, selected_wire);
+}
 
 void ControlRoomUI::select_scout(int32_t scout) { selected_scout = scout < 0 ? -1 : scout; }
 
@@ -97,7 +131,7 @@ void ControlRoomUI::select_only_scout(int32_t scout) {
 
 void ControlRoomUI::clear_selection() {
     selected_node = -1;
-    selected_wire = -1;
+    select_wire(-1);
     selected_scout = -1;
 }
 
@@ -111,7 +145,7 @@ void ControlRoomUI::drop_stale_indices() {
     hold(hovered_node, w.sites.size());
     hold(wire_source_node, w.sites.size());
     hold(wire_feed_target_node, w.sites.size());
-    hold(selected_wire, w.routes.size());
+    follow_wire(w, selected_wire, selected_wire_seen);
     hold(hovered_wire, w.routes.size());
     hold(selected_scout, w.scouts.size());
     hold(hovered_scout, w.scouts.size());

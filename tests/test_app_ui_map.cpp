@@ -1,4 +1,4 @@
-// The map canvas driven headless: selection, hover, wiring clicks with their preview, the tile menu's right click, stale indices.
+// The map canvas driven headless: selection, hover, wiring clicks with their preview, the tile menu's right click, stale indices, the selected wire kept on its route when routes go.
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -537,6 +537,73 @@ TEST(MapCanvas, IndicesBeyondTheListsAreDroppedBeforeAnythingReadsThem) {
     const int32_t a = f.place_role(MapFixture::kX, MapFixture::kY);
     f.click_site(a);
     EXPECT_EQ(ui.wire_source_node, a);
+}
+
+// Routes are numbered by their place in the list, and every route behind a removed one moves
+// down a number. The selected wire stays on its route (#3, now #2, when #1 goes) or is let go
+// when its route went: right after the frame whose console line removed routes, and after the
+// frame that follows a removal made from outside the screens.
+TEST(MapCanvas, TheSelectedWireStaysOnItsRouteWhenRoutesGo) {
+    // Five sites of the test: p q r s in a row and t south of it; the map's own routes are
+    // removed so that the test's are #1 p->q, #2 r->s, #3 q->r, #4 s->t, #5 t->p.
+    enum Site { P, Q, R, S, T };
+    // sever and isolate are typed into the docked console; a decommission is the world's in-play
+    // removal of a site, made between two frames.
+    enum class Way { Sever, Isolate, Decommission };
+    struct Case {
+        const char* name;
+        Way way;
+        int32_t route;   // sever: the route number typed
+        Site site;       // isolate, decommission: the site
+        bool kept;       // #3 (q->r) stays: then at number 2
+    };
+    const Case cases[] = {
+        {"sever #1", Way::Sever, 1, P, true},
+        {"sever #3", Way::Sever, 3, P, false},
+        {"isolate p (#1)", Way::Isolate, 0, P, true},
+        {"isolate q (#1, #3)", Way::Isolate, 0, Q, false},
+        {"decommission p (#1, #5)", Way::Decommission, 0, P, true},
+        {"decommission r (#2, #3)", Way::Decommission, 0, R, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapFixture f;
+        ColonyWorld& w = f.h.world;
+        while (!w.routes.empty()) ASSERT_TRUE(w.remove_route(static_cast<int32_t>(w.routes.size()) - 1));
+        const float x = MapFixture::kX, y = MapFixture::kY;
+        const int32_t site[] = {f.place_stock(x - 6.0f, y), f.place_stock(x - 2.0f, y), f.place_stock(x + 2.0f, y),
+                                f.place_stock(x + 6.0f, y), f.place_stock(x, y + 5.0f)};
+        for (auto [from, to] : {std::pair{P, Q}, {R, S}, {Q, R}, {S, T}, {T, P}}) {
+            ASSERT_GE(w.connect_sites(site[from], site[to]), 0);
+        }
+        ASSERT_EQ(f.route_count(), 5u);
+
+        // #3 clicked on the map.
+        const ImVec2 mid = f.h.ui->world_to_screen(x, y);
+        f.h.click(mid.x, mid.y);
+        ASSERT_EQ(f.h.ui->selected_wire, 2);
+
+        if (c.way == Way::Decommission) {
+            ASSERT_TRUE(w.remove_site_in_play(site[c.site]));
+            f.h.frame();
+        } else {
+            const std::string line = c.way == Way::Sever ? "sever " + std::to_string(c.route)
+                                                         : "isolate #" + std::to_string(site[c.site] + 1);
+            f.h.tap(keys::kEnter);
+            f.h.frame();
+            f.h.type(line);
+            ASSERT_STREQ(f.h.ui->terminal.input_buf, line.c_str());
+            f.h.key_down(keys::kEnter);
+            f.h.frame();
+            f.h.key_up(keys::kEnter);
+        }
+        ASSERT_LT(f.route_count(), 5u);
+        EXPECT_EQ(f.h.ui->selected_wire, c.kept ? 1 : -1);
+        if (c.kept) {
+            EXPECT_EQ(w.routes[1].from_site, site[Q]);
+            EXPECT_EQ(w.routes[1].to_site, site[R]);
+        }
+    }
 }
 
 // ---- status badges ----
