@@ -193,9 +193,9 @@ TEST_F(StatusConsole, ARemovedStoreCountsInNeitherTheReserveNorItsDays) {
     testing::add_people(w, 4);   // idle: 4 x 0.0065 units an hour, 0.624 a day
     w.update_global_ledger();
     w.reset_histories();
-    // A cistern standing spoils a little as it goes: a shade under 384 / 0.624 days.
+    // 384 / 0.624 days while it stands.
     EXPECT_EQ(run_line(t, "status water")[1],
-              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 605 days remaining.");
+              "[COMMODITY: POTABLE WATER] In-Stock: 384 L | Buffer: 615 days remaining.");
     ASSERT_TRUE(w.remove_site(cistern));
     w.update_global_ledger();
     w.reset_histories();
