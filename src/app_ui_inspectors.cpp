@@ -18,6 +18,7 @@
 #include <imgui_internal.h>
 
 #include "app_ui.h"
+#include "ui_probe.h"
 #include "app_ui_shared.h"
 #include "text_util.h"
 
@@ -295,7 +296,9 @@ bool draw_diagnosis(ControlRoomUI& ui, int32_t idx) {
     ImGui::Separator();
     coloured(ui.palette().text_accent, "DIAGNOSTIC TRACE:");
     ImGui::TextUnformatted(w.trace_root_cause(idx).c_str());
-    if (ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f))) {
+    const bool removed = ImGui::Button("Decommission Node", ImVec2(-FLT_MIN, ImGui::GetFrameHeight() + 4.0f));
+    ui_probe::note("inspector:decommission");
+    if (removed) {
         w.remove_site_in_play(idx);
         ui.select_site(-1);
         return true;

@@ -256,6 +256,9 @@ void ColonyWorld::start_new_game(GameMode new_mode, uint32_t seed, int32_t colon
     update_weather();
     update_fog_and_scouts();
     update_sites_and_production();
+    // The colonists as they land, counted and measured (nobody eats or works yet), so that the
+    // means and labour shares read them before the first hour does.
+    recount_colonists();
     update_global_ledger();
     update_tech_and_commissions();
     reset_histories();
