@@ -18,7 +18,7 @@
 //   world_log.cpp         push_log and the log bound
 //   world_routes.cpp      update_signals_and_gates, update_routes_and_packets
 //   world_production.cpp  update_sites_and_production, is_env_harvest_pin, the statuses refreshed
-//                         outside the hour
+//                         outside the hour, the most a role's hour makes
 //   world_people.cpp      update_people_physiology, the colony's counts and its loss, the healed
 //                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
@@ -1408,6 +1408,17 @@ float placed_store_capacity(const Catalog& catalog, EndpointRef endpoint);
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
+
+// Whether what an output pin makes counts in a role's output of the hour: material and
+// mechanical-work pins, but for a carrier's pass-through ("OUT-ANY") (world_production.cpp).
+bool is_counted_output(const RoleSpec& role, const PinSpec& pin);
+
+// The most a production hour makes of a role: its efficiency with a crew of `crew` at a site of
+// yield `yield` (every colonist fresh and fully skilled, power and tools delivered, no cold), and
+// its output at efficiency `efficiency` (world_production.cpp). Worked out in double: the hour's
+// own single-precision arithmetic may come out a hair above them (a load allows for that).
+double best_role_efficiency(const RoleSpec& role, double crew, double yield);
+double best_role_output(const RoleSpec& role, double efficiency);
 
 // The status of a site under construction: "UNDER CONSTRUCTION", its progress in the tag, code
 // -3, no text and no output (world_production.cpp; a load shows its blueprints so too).
