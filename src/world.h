@@ -1065,10 +1065,12 @@ struct ColonyWorld {
     // game that draws goes on. load_from_file is this into a world of its own, then the swap.
     bool load_staged(const std::string& path, const TerrainMap* running_terrain, std::string* error = nullptr);
     // The settings of the directives that no save file holds and a load leaves as they were:
-    // immortality and the locked temperature.
+    // immortality, the locked temperature and the commission steps the console forced (the load's
+    // technology step shows them done in the loaded commission).
     void keep_directive_settings_of(const ColonyWorld& running);
     // The same once the game read aside replaces the running one: the settings as they stand then
-    // (a directive typed while the file was read), and this hour's weather under them.
+    // (a directive typed while the file was read), this hour's weather under them and the
+    // commission's steps with the forced ones done.
     void take_directive_settings_of(const ColonyWorld& running);
     std::vector<SaveSlotInfo> list_saves(const std::string& folder) const;
 

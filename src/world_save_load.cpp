@@ -1202,11 +1202,13 @@ void ColonyWorld::keep_directive_settings_of(const ColonyWorld& running) {
     immortal_colonists = running.immortal_colonists;
     weather_locked = running.weather_locked;
     locked_temperature_c = running.locked_temperature_c;
+    commission_done_mask = running.commission_done_mask;
 }
 
 void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     const bool weather_changed =
         weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
+    const bool steps_changed = commission_done_mask != running.commission_done_mask;
     keep_directive_settings_of(running);
     // The weather of this hour follows the lock (and nothing but the clock besides), and what the
     // screens read of it (the sites' warmth, the days of fuel) with it.
@@ -1215,6 +1217,8 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
         refresh_site_statuses();
         refresh_outside_the_hour();
     }
+    // The commission's steps show the ones the console forced as they stand now.
+    if (steps_changed) refresh_tech_and_commissions();
 }
 
 }  // namespace colony

@@ -834,7 +834,9 @@ TEST(WorldSaveLoad, HeaderValuesAreTakenAndBroughtIntoRange) {
     }
 }
 
-TEST(WorldSaveLoad, StartsFromZeroedReservesMaskAndHistory) {
+// A load starts from zeroed reserves, ledger, loss and history; the goals the console completed
+// (a directive's setting, which no file holds) stay completed.
+TEST(WorldSaveLoad, StartsFromZeroedReservesAndHistoryKeepingTheCompletedGoals) {
     TempDir dir;
     ColonyWorld w;
     w.water_reserve_l = 500.0f;
@@ -858,7 +860,7 @@ TEST(WorldSaveLoad, StartsFromZeroedReservesMaskAndHistory) {
     EXPECT_EQ(w.tool_reserve, 0.0f);
     EXPECT_EQ(w.harvested_total, 0.0);
     EXPECT_EQ(w.casualty_count, 0);
-    EXPECT_EQ(w.commission_done_mask, 0u);
+    EXPECT_EQ(w.commission_done_mask, 0xffu);
     EXPECT_FALSE(w.colony_lost);
     EXPECT_EQ(w.lost_at_hour, 0);
     EXPECT_TRUE(w.extinction_cause.empty());
