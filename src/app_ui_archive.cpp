@@ -158,8 +158,8 @@ bool adopt_finished_load(ControlRoomUI& ui) {
         ui.cached_saves_age = -1.0f;
         return false;
     }
-    // Immortality and the locked weather as they are now: a directive typed under the "LOADING"
-    // line holds in the game that lands.
+    // Immortality, the locked weather and the forced commission steps as they are now: a
+    // directive typed under the "LOADING" line holds in the game that lands.
     result->world->take_directive_settings_of(*ui.world);
     std::swap(*ui.world, *result->world);
     // The game it replaced is freed aside: a big colony takes a while to give back.

@@ -18,7 +18,7 @@
 //   world_log.cpp         push_log and the log bound
 //   world_routes.cpp      update_signals_and_gates, update_routes_and_packets
 //   world_production.cpp  update_sites_and_production, is_env_harvest_pin, the statuses refreshed
-//                         outside the hour
+//                         outside the hour, the most a role's hour makes
 //   world_people.cpp      update_people_physiology, the colony's counts and its loss, the healed
 //                         body
 //   world_tech.cpp        technology tree, commissions, unlock checks
@@ -1080,10 +1080,12 @@ struct ColonyWorld {
     // game that draws goes on. load_from_file is this into a world of its own, then the swap.
     bool load_staged(const std::string& path, const TerrainMap* running_terrain, std::string* error = nullptr);
     // The settings of the directives that no save file holds and a load leaves as they were:
-    // immortality and the locked temperature.
+    // immortality, the locked temperature and the commission steps the console forced (the load's
+    // technology step shows them done in the loaded commission).
     void keep_directive_settings_of(const ColonyWorld& running);
     // The same once the game read aside replaces the running one: the settings as they stand then
-    // (a directive typed while the file was read), and this hour's weather under them.
+    // (a directive typed while the file was read), this hour's weather under them and the
+    // commission's steps with the forced ones done.
     void take_directive_settings_of(const ColonyWorld& running);
     std::vector<SaveSlotInfo> list_saves(const std::string& folder) const;
 
@@ -1427,6 +1429,17 @@ float placed_store_capacity(const Catalog& catalog, EndpointRef endpoint);
 
 // Whether an input pin of a role draws straight from the environment (world_production.cpp).
 bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinSpec& pin);
+
+// Whether what an output pin makes counts in a role's output of the hour: material and
+// mechanical-work pins, but for a carrier's pass-through ("OUT-ANY") (world_production.cpp).
+bool is_counted_output(const RoleSpec& role, const PinSpec& pin);
+
+// The most a production hour makes of a role: its efficiency with a crew of `crew` at a site of
+// yield `yield` (every colonist fresh and fully skilled, power and tools delivered, no cold), and
+// its output at efficiency `efficiency` (world_production.cpp). Worked out in double: the hour's
+// own single-precision arithmetic may come out a hair above them (a load allows for that).
+double best_role_efficiency(const RoleSpec& role, double crew, double yield);
+double best_role_output(const RoleSpec& role, double efficiency);
 
 // The status of a site under construction: "UNDER CONSTRUCTION", its progress in the tag, code
 // -3, no text and no output (world_production.cpp; a load shows its blueprints so too).

@@ -1,4 +1,4 @@
-// Site production: construction, crews and efficiency, input supply, outputs and spills, stock decay, status words.
+// Site production: construction, crews and efficiency, input supply, outputs and spills, stock decay, status words, the most an hour makes.
 //
 // Sections:
 //   1. Harvest pins, status words
@@ -6,6 +6,7 @@
 //   3. The phases of a site's hour
 //   4. update_sites_and_production: the hour as a list of its phases
 //   5. refresh_site_statuses: the statuses without the hour, on the buffers the hour found
+//   6. The most a role's hour makes: its efficiency and its output at their best
 #include "world.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ bool is_env_harvest_pin(const Catalog& catalog, const RoleSpec& role, const PinS
     if (role.affinity == TerrainAffinity::ANY) return false;
     if (pin.good < 0 || static_cast<size_t>(pin.good) >= catalog.goods.size()) return false;
     return is_harvest_good_code(catalog.goods[static_cast<size_t>(pin.good)].code);
+}
+
+bool is_counted_output(const RoleSpec& role, const PinSpec& pin) {
+    if (pin.link_kind != LinkKind::MATERIAL && pin.link_kind != LinkKind::MECH_WORK) return false;
+    return !(role.is_carrier && pin.name == "OUT-ANY");
 }
 
 void show_under_construction(const SiteNode& s, SiteState& st) {
@@ -310,8 +316,7 @@ bool make_outputs(SiteState& st, std::span<PinBuffer> outputs, size_t i, const R
     const size_t out_count = std::min(role.outputs.size(), outputs.size());
     for (size_t k = 0; k < out_count; ++k) {
         const PinSpec& pin = role.outputs[k];
-        if (pin.link_kind != LinkKind::MATERIAL && pin.link_kind != LinkKind::MECH_WORK) continue;
-        if (role.is_carrier && pin.name == "OUT-ANY") continue;
+        if (!is_counted_output(role, pin)) continue;
         PinBuffer& b = outputs[k];
         float made = pin.rate / 24.0f * level;
         if (!wired && made > 0.001f && spills.w.is_valid_good(pin.good)) made = spills.spill(i, pin.good, made);
@@ -558,6 +563,23 @@ void ColonyWorld::refresh_site_statuses(std::span<const int32_t> listed) {
         any = true;
     }
     if (any) work_out_statuses(*this, &shown);
+}
+
+// ---- 6. The most a role's hour makes ----
+
+// work_out_efficiency at its best: no colonist tired and every one fully skilled (1.25), the crew
+// against the role's own, the yield, power (1.8) and tools (1.35) delivered, and no cold.
+double best_role_efficiency(const RoleSpec& role, double crew, double yield) {
+    return 1.25 * crew / static_cast<double>(std::max(role.crew, 1)) * yield * 1.8 * 1.35;
+}
+
+// The working level is never above the efficiency, and each output make_outputs counts makes at
+// most its rate a day at that level (a spill leaves less).
+double best_role_output(const RoleSpec& role, double efficiency) {
+    double rate = 0.0;
+    for (const PinSpec& pin : role.outputs)
+        if (is_counted_output(role, pin)) rate += pin.rate;
+    return efficiency * rate / 24.0;
 }
 
 }  // namespace colony

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -231,6 +232,18 @@ struct HourEffects {
     float tool_multiplier = 1.0f;
 };
 
+// A site's last hour as its SITE_HOUR line shows it, put in place once every record is in
+// (show_site_hours): the status, the figures, and the buffers as that hour found them (none when
+// the line holds none).
+struct ShownHour {
+    int32_t site = -1;
+    SiteStatus status;
+    float efficiency = 0.0f;
+    float temperature = 0.0f;
+    float output = 0.0f;
+    std::vector<float> found;
+};
+
 // Source sites by square cells of the reach within which they raise a new role's yield, so that
 // a site's nearby sources are found without passing over every site.
 struct SourceGrid {
@@ -276,10 +289,9 @@ struct Loader {
     std::vector<std::pair<int32_t, float>> route_flows;   // (route, what it carried in the hour)
     uint64_t rule_text_bytes = 0;
     uint64_t alias_text_bytes = 0;
-    // The sites whose last hour the file shows (one flag a site), and the buffers as that hour
-    // found them, site by site, put in place once every record is in (show_site_hours).
-    std::vector<uint8_t> hour_shown;
-    std::vector<std::pair<int32_t, std::vector<float>>> found_buffers;
+    // The sites' last hours as the file shows them, in file order, put in place once every record
+    // is in (show_site_hours): a role's figures are held to its crew, which later records give.
+    std::vector<ShownHour> shown_hours;
 
     Loader(ColonyWorld& staged, const TerrainMap* running, const RecordCounts& counts)
         : w(staged), running_terrain(running), expected(counts) {}
@@ -420,6 +432,7 @@ bool Loader::header(FieldCursor& c) {
     has_header = true;
     fog.reserve(static_cast<size_t>(expected[Kind::FOG_TILE]));
     w.sites.reserve(static_cast<size_t>(expected[Kind::SITE]));
+    shown_hours.reserve(static_cast<size_t>(expected[Kind::SITE]));
     w.routes.reserve(static_cast<size_t>(expected[Kind::ROUTE]));
     w.people.reserve(static_cast<size_t>(expected[Kind::PERSON]));
     w.scouts.reserve(static_cast<size_t>(expected[Kind::SCOUT]));
@@ -639,79 +652,119 @@ int32_t status_code_of(const ColonyWorld& w, const SiteNode& s, const RoleSpec* 
 }
 
 // A site's last hour as the file shows it, taken only as far as it fits the site: the status must
-// be one of its kind (else the line is left out, as is a line that cannot be read in full or
-// names a status of no kind the game knows, and the load works that site's status out for
-// itself). Of the figures it takes what the hour writes of such a site: every site's local
-// temperature, a role's efficiency and a working role's output, the pin a role was last starved
-// on and the progress a site last showed in construction; the rest is what the status gives (its
-// code, a blueprint's progress) or what placement gave (a stock's and a source's efficiency of 1,
-// no pin). A removed site shows itself removed whatever the line says.
+// be one of its kind and the figures ones an hour gives (else the line is left out, as is a line
+// that cannot be read in full or names a status of no kind the game knows, and the load works
+// that site's status out for itself). No hour gives a figure that is not finite, an efficiency
+// or output below 0 or a local temperature past the file's limit; whether a role's efficiency
+// and output are within what its crew can make waits for the crew, which later records give
+// (show_site_hours). Of the figures it takes what the hour writes of such a site: every site's
+// local temperature, a role's efficiency and a working role's output, the pin a role was last
+// starved on and the progress a site last showed in construction; the rest is what the status
+// gives (its code, a blueprint's progress) or what placement gave (a stock's and a source's
+// efficiency of 1, no pin). A removed site shows itself removed whatever the line says.
 bool Loader::site_hour(FieldCursor& c) {
     int32_t id;
     if (!site_index(c, id)) return true;
-    SiteNode& s = w.sites[static_cast<size_t>(id)];
+    const SiteNode& s = w.sites[static_cast<size_t>(id)];
     int32_t word = 0, report = 0, pin = 0, percent = 0, code = -1;
-    float efficiency = 0, temperature = 0, rate = 0;
+    double efficiency = 0, temperature = 0, rate = 0;
     uint32_t found = 0;
     if (!(c.i32(word) && c.i32(report) && c.i32_in(pin, 0, UINT16_MAX) && c.i32_in(percent, 0, 100) && c.i32(code) &&
-          c.f32_in(efficiency, 0.0f, kAmountLimit) && c.f32_in(temperature, -kTemperatureLimit, kTemperatureLimit) &&
-          c.f32_in(rate, 0.0f, kAmountLimit) && c.u32(found)))
+          c.f64_any(efficiency) && c.f64_any(temperature) && c.f64_any(rate) && c.u32(found)))
         return true;
     // A word or report of no kind the game knows: the line names no status.
     if (word < 0 || word > static_cast<int32_t>(SiteWord::DECOMMISSIONED) || report < 0 ||
         report > static_cast<int32_t>(SiteReport::WIRE_OUT))
         return true;
-    SiteStatus status;
-    status.word = static_cast<SiteWord>(word);
-    status.report = static_cast<SiteReport>(report);
-    status.pin = static_cast<uint16_t>(pin);
+    // Figures no hour gives (a NaN fails every comparison).
+    if (!(efficiency >= 0.0 && efficiency <= kAmountLimit && rate >= 0.0 && rate <= kAmountLimit &&
+          std::fabs(temperature) <= kTemperatureLimit))
+        return true;
+    ShownHour hour;
+    hour.site = id;
+    hour.status.word = static_cast<SiteWord>(word);
+    hour.status.report = static_cast<SiteReport>(report);
+    hour.status.pin = static_cast<uint16_t>(pin);
     // The progress a site showed while it was built stays with it; a source is never built.
-    status.percent = s.kind == EndpointKind::ENV ? 0 : percent;
-    SiteState& st = w.state_of(id);
+    hour.status.percent = s.kind == EndpointKind::ENV ? 0 : percent;
     const RoleSpec* role = w.role_of(s);
-    if (!is_decommissioned(s) && !status_fits_site(s, role, status)) return true;
+    if (!is_decommissioned(s) && !status_fits_site(s, role, hour.status)) return true;
     // The input a role was last starved on stays with it (the hour names it again only when the
     // role starves again); no other site has one.
-    if (role == nullptr || status.pin >= role->inputs.size()) status.pin = 0;
-    if (is_decommissioned(s)) {
-        st.status.pin = status.pin;
-        st.local_temp_c = temperature;
-        show_decommissioned(s, st);
-    } else {
-        st.status = status;
-        st.status_code = status_code_of(w, s, role, status);
-        st.local_temp_c = temperature;
-        const bool role_hour = role != nullptr && status.word != SiteWord::NOMINAL && s.built;
-        if (role_hour) st.efficiency = efficiency;
-        const bool at_work = role_hour && (status.word == SiteWord::STARVED_IDLE || status.word == SiteWord::THROTTLED ||
-                                           status.word == SiteWord::OPERATIONAL);
-        st.output_rate = at_work ? rate : 0.0f;
-        if (!s.built) show_under_construction(s, st);
-    }
-    if (hour_shown.size() <= static_cast<size_t>(id)) hour_shown.resize(static_cast<size_t>(id) + 1, 0);
-    hour_shown[static_cast<size_t>(id)] = 1;
+    if (role == nullptr || hour.status.pin >= role->inputs.size()) hour.status.pin = 0;
+    hour.efficiency = static_cast<float>(efficiency);
+    hour.temperature = static_cast<float>(temperature);
+    hour.output = static_cast<float>(rate);
     // The buffers as the hour found them, when the line holds one amount for each of the site's.
-    if (found == 0 || found != static_cast<uint32_t>(st.input_count) + st.output_count) return true;
-    std::vector<float> amounts(found, 0.0f);
-    for (float& a : amounts)
-        if (!c.f32_in(a, 0.0f, kAmountLimit)) return true;
-    found_buffers.emplace_back(id, std::move(amounts));
+    const SiteState& st = w.state_of(id);
+    if (found != 0 && found == static_cast<uint32_t>(st.input_count) + st.output_count) {
+        hour.found.assign(found, 0.0f);
+        for (float& a : hour.found)
+            if (!c.f32_in(a, 0.0f, kAmountLimit)) {
+                hour.found.clear();
+                break;
+            }
+    }
+    shown_hours.push_back(std::move(hour));
     return true;
 }
 
-// The buffers as the saved hour found them, in place: those the file names, and for every other
-// pin what it holds. The sites whose last hour the file does not show are listed in `unshown`.
+// Whether the efficiency and output a role's hour line shows are ones its hour can make: the
+// efficiency at most what its crew makes of the role at their best, the output at most what that
+// efficiency makes on its outputs, each with a margin for the rounding of the hour's arithmetic.
+// The crew is the larger of the crew it has and its target: a colonist who died in the hour just
+// gone worked in it and has left the crew since, and a crew grows past its target only when the
+// target is changed, which works the site out again.
+bool figures_fit_role(const SiteNode& s, const RoleSpec& role, const ShownHour& hour, bool at_work) {
+    constexpr double kRounding = 1.0 + 1e-4;
+    const double crew = std::max(static_cast<double>(s.crew.size()), static_cast<double>(s.crew_target));
+    if (hour.efficiency > best_role_efficiency(role, crew, s.yield_multiplier) * kRounding) return false;
+    return !at_work || hour.output <= best_role_output(role, hour.efficiency) * kRounding;
+}
+
+// A site's last hour in place as its line shows it; false (and the site left as it was) when its
+// role's figures are more than its crew can make.
+bool show_site_hour(ColonyWorld& w, const ShownHour& hour) {
+    SiteNode& s = w.sites[static_cast<size_t>(hour.site)];
+    SiteState& st = w.state_of(hour.site);
+    if (is_decommissioned(s)) {
+        st.status.pin = hour.status.pin;
+        st.local_temp_c = hour.temperature;
+        show_decommissioned(s, st);
+        return true;
+    }
+    const RoleSpec* role = w.role_of(s);
+    const SiteWord word = hour.status.word;
+    const bool role_hour = role != nullptr && word != SiteWord::NOMINAL && s.built;
+    const bool at_work =
+        role_hour && (word == SiteWord::STARVED_IDLE || word == SiteWord::THROTTLED || word == SiteWord::OPERATIONAL);
+    if (role_hour && !figures_fit_role(s, *role, hour, at_work)) return false;
+    st.status = hour.status;
+    st.status_code = status_code_of(w, s, role, hour.status);
+    st.local_temp_c = hour.temperature;
+    if (role_hour) st.efficiency = hour.efficiency;
+    st.output_rate = at_work ? hour.output : 0.0f;
+    if (!s.built) show_under_construction(s, st);
+    return true;
+}
+
+// The sites' last hours as the file shows them, and the buffers as those hours found them, in
+// place: those the file names, and for every other pin what it holds. The sites whose last hour
+// the file does not show, or shows with figures no hour of theirs gives, are listed in `unshown`.
 void show_site_hours(ColonyWorld& w, const Loader& loader, std::vector<int32_t>& unshown) {
     w.pins_found.resize(w.pins.size());
     for (size_t k = 0; k < w.pins.size(); ++k) w.pins_found[k] = w.pins[k].amount;
-    for (const auto& [site, amounts] : loader.found_buffers) {
-        const SiteState& st = w.state_of(site);
-        if (amounts.size() != static_cast<size_t>(st.input_count) + st.output_count) continue;
-        std::copy(amounts.begin(), amounts.end(), w.pins_found.begin() + st.pins_at);
+    std::vector<uint8_t> shown(w.sites.size(), 0);
+    for (const ShownHour& hour : loader.shown_hours) {
+        if (!show_site_hour(w, hour)) continue;
+        shown[static_cast<size_t>(hour.site)] = 1;
+        const SiteState& st = w.state_of(hour.site);
+        if (hour.found.empty() || hour.found.size() != static_cast<size_t>(st.input_count) + st.output_count) continue;
+        std::copy(hour.found.begin(), hour.found.end(), w.pins_found.begin() + st.pins_at);
     }
     unshown.clear();
     for (size_t i = 0; i < w.sites.size(); ++i)
-        if (i >= loader.hour_shown.size() || loader.hour_shown[i] == 0) unshown.push_back(static_cast<int32_t>(i));
+        if (shown[i] == 0) unshown.push_back(static_cast<int32_t>(i));
 }
 
 // What the consignments of the hour just gone brought a site (power, heat, tools), as the file
@@ -1189,11 +1242,13 @@ void ColonyWorld::keep_directive_settings_of(const ColonyWorld& running) {
     immortal_colonists = running.immortal_colonists;
     weather_locked = running.weather_locked;
     locked_temperature_c = running.locked_temperature_c;
+    commission_done_mask = running.commission_done_mask;
 }
 
 void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
     const bool weather_changed =
         weather_locked != running.weather_locked || (weather_locked && locked_temperature_c != running.locked_temperature_c);
+    const bool steps_changed = commission_done_mask != running.commission_done_mask;
     keep_directive_settings_of(running);
     // The weather of this hour follows the lock (and nothing but the clock besides), and what the
     // screens read of it (the sites' warmth, the days of fuel) with it.
@@ -1203,6 +1258,8 @@ void ColonyWorld::take_directive_settings_of(const ColonyWorld& running) {
         refresh_site_statuses();
         refresh_outside_the_hour();
     }
+    // The commission's steps show the ones the console forced as they stand now.
+    if (steps_changed) refresh_tech_and_commissions();
 }
 
 }  // namespace colony

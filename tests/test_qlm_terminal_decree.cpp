@@ -716,7 +716,8 @@ TEST(DecreeCounts, ColonistsChangedOutsideTheHourAreCountedAtOnce) {
 }
 
 // A save after directives keeps what the file holds (colonists, stores, tier, charted land);
-// the settings that are not in files (immortality, the locked weather) stay as they were.
+// the settings that are not in files (immortality, the locked weather, the goals the console
+// completed) stay as they were.
 // What a directive changes shows at once on a paused game, with no hour passing and no store
 // drawn: the days of water after the stores change, the days of fuel after the air turns cold.
 TEST_F(DecreeConsole, TheDaysFollowADirectiveAtOnce) {
@@ -790,6 +791,41 @@ TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {
     EXPECT_TRUE(w.weather_locked);
     EXPECT_EQ(w.temperature_c, -5.0f);
     EXPECT_TRUE(all_finite(w));
+}
+
+// The goals the console completed are held by no file and stay completed through a load, as they
+// stand when the loaded game lands: two goals completed by decree show done in the loaded
+// campaign, and a game read aside shows the goals completed while it was read.
+TEST_F(DecreeConsole, ALoadKeepsTheGoalsTheConsoleCompleted) {
+    const auto done = [](const ColonyWorld& g) {
+        std::vector<bool> out;
+        for (const CommissionStep& s : g.commission_steps) out.push_back(s.done);
+        return out;
+    };
+    const std::vector<bool> forced = {true, true, false};
+    t.execute("decree step");
+    t.execute("decree step");
+    ASSERT_EQ(w.commission_done_mask, 3u);
+    ASSERT_EQ(done(w), forced);
+    ASSERT_TRUE(w.save_to_file("saves/steps.col"));
+    std::string error;
+    ASSERT_TRUE(w.load_from_file("saves/steps.col", &error)) << error;
+    EXPECT_EQ(w.commission_done_mask, 3u);
+    EXPECT_EQ(done(w), forced);
+
+    // Read aside with the goals cleared, completed again before the loaded game lands.
+    t.execute("decree tier 1");
+    ASSERT_EQ(w.commission_done_mask, 0u);
+    ColonyWorld aside;
+    aside.catalog = w.catalog;
+    aside.keep_directive_settings_of(w);
+    ASSERT_TRUE(aside.load_staged("saves/steps.col", nullptr, &error)) << error;
+    EXPECT_EQ(done(aside), std::vector<bool>(3, false));
+    t.execute("decree step");
+    t.execute("decree step");
+    aside.take_directive_settings_of(w);
+    EXPECT_EQ(aside.commission_done_mask, 3u);
+    EXPECT_EQ(done(aside), forced);
 }
 
 // The supplies grow a store past its size with what they put in it; a save keeps that size, so

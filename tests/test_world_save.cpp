@@ -834,7 +834,9 @@ TEST(WorldSaveLoad, HeaderValuesAreTakenAndBroughtIntoRange) {
     }
 }
 
-TEST(WorldSaveLoad, StartsFromZeroedReservesMaskAndHistory) {
+// A load starts from zeroed reserves, ledger, loss and history; the goals the console completed
+// (a directive's setting, which no file holds) stay completed.
+TEST(WorldSaveLoad, StartsFromZeroedReservesAndHistoryKeepingTheCompletedGoals) {
     TempDir dir;
     ColonyWorld w;
     w.water_reserve_l = 500.0f;
@@ -858,7 +860,7 @@ TEST(WorldSaveLoad, StartsFromZeroedReservesMaskAndHistory) {
     EXPECT_EQ(w.tool_reserve, 0.0f);
     EXPECT_EQ(w.harvested_total, 0.0);
     EXPECT_EQ(w.casualty_count, 0);
-    EXPECT_EQ(w.commission_done_mask, 0u);
+    EXPECT_EQ(w.commission_done_mask, 0xffu);
     EXPECT_FALSE(w.colony_lost);
     EXPECT_EQ(w.lost_at_hour, 0);
     EXPECT_TRUE(w.extinction_cause.empty());
@@ -1475,22 +1477,30 @@ TEST(WorldSaveRoundTrip, ALoadedGameShowsTheSitesAsTheSavedOneDid) {
 // An hour line takes only what fits its site: a stockpile's or a source's efficiency stays the 1
 // placement gave it and no stock has a starved pin, a line showing a site as no site of its kind
 // can be (a starved stock, a working source, a role starved on a pin it lacks, a blueprint at
-// work) is left out and the load works that site out for itself. The loaded game then shows and
-// runs as the one loaded from the file unedited, an hour on too.
+// work), or with figures no hour gives (not finite, below 0, an efficiency past what the role's
+// crew can make, an output past what that efficiency makes, a temperature past the file's limit)
+// is left out and the load works that site out for itself. The loaded game then shows and runs as
+// the one loaded from the file unedited, an hour on too.
 TEST(WorldSaveRoundTrip, AnHourLineTakesOnlyWhatFitsItsSite) {
     ColonyWorld a;
     std::string err;
     ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    // Colonists fully skilled learn no more after the hour's work: a site the load works out for
+    // itself then shows the very figures of the hour saved.
+    for (Person& p : a.people) p.skill = 1.0f;
     for (int h = 0; h < 20; ++h) a.tick_hour();
-    int32_t stock = -1, source = -1, role = -1;
+    int32_t stock = -1, source = -1, role = -1, working = -1;
     for (size_t i = 0; i < a.sites.size(); ++i) {
         const int32_t s = static_cast<int32_t>(i);
         const EndpointKind kind = a.sites[i].kind;
         if (kind == EndpointKind::STOCK && stock < 0 && a.status_word(s) == "NOMINAL") stock = s;
         if (kind == EndpointKind::ENV && source < 0) source = s;
         if (kind == EndpointKind::ROLE && role < 0 && !a.inputs_of(s).empty()) role = s;
+        if (kind == EndpointKind::ROLE && working < 0 && a.status_word(s) == "OPERATIONAL" &&
+            a.state_of(s).output_rate > 0.0f)
+            working = s;
     }
-    ASSERT_TRUE(stock >= 0 && source >= 0 && role >= 0);
+    ASSERT_TRUE(stock >= 0 && source >= 0 && role >= 0 && working >= 0);
     const int32_t blueprint = a.place_site_in_play({EndpointKind::ROLE, a.sites[static_cast<size_t>(role)].catalog_index},
                                                    a.base_x + 30.0f, a.base_y + 12.0f, false);
     ASSERT_GE(blueprint, 0);
@@ -1499,30 +1509,54 @@ TEST(WorldSaveRoundTrip, AnHourLineTakesOnlyWhatFitsItsSite) {
     ASSERT_TRUE(a.save_to_file(path, &err)) << err;
     std::unique_ptr<ColonyWorld> clean = world_beside(a);
     ASSERT_TRUE(clean->load_from_file(path, &err)) << err;
+    // The most the working role's crew (the larger of the crew and its target) can make of it:
+    // fresh, fully skilled, with power and tools, in no cold.
+    const SiteNode& worker = a.sites[static_cast<size_t>(working)];
+    const RoleSpec& worker_role = a.catalog.roles[static_cast<size_t>(worker.catalog_index)];
+    const double crew = std::max<double>(static_cast<double>(worker.crew.size()), worker.crew_target);
+    const double best = 1.25 * crew / std::max(worker_role.crew, 1) * worker.yield_multiplier * 1.8 * 1.35;
+    char past_best[32];
+    std::snprintf(past_best, sizeof past_best, "%.9g", best * 1.01);
     const std::string last_good = std::to_string(a.catalog.goods.size() - 1);
     const std::string text = read_text(path);
+    // A row's fields replace the line's (its percent is 0 and it names no found buffers); one left
+    // empty keeps the line's own.
     struct Hostile {
         const char* what;
         int32_t site;
-        std::string word, report, pin, code, efficiency, output;
+        std::string word, report, pin, code, efficiency, output, temperature;
     };
     const Hostile lines[] = {
-        {"a nominal stock with a pin, a good's code and an efficiency", stock, "0", "0", "65535", last_good, "0.5", "0"},
-        {"a starved stock", stock, "7", "6", "65535", last_good, "0.5", "0"},
-        {"a working source", source, "9", "0", "0", "-1", "0.5", "38"},
-        {"a role starved on a pin it lacks", role, "7", "6", "65535", last_good, "0.5", "3"},
-        {"a blueprint at work", blueprint, "9", "0", "0", "-1", "0.5", "12"},
+        {"a nominal stock with a pin, a good's code and an efficiency", stock, "0", "0", "65535", last_good, "0.5", "0", ""},
+        {"a starved stock", stock, "7", "6", "65535", last_good, "0.5", "0", ""},
+        {"a working source", source, "9", "0", "0", "-1", "0.5", "38", ""},
+        {"a role starved on a pin it lacks", role, "7", "6", "65535", last_good, "0.5", "3", ""},
+        {"a blueprint at work", blueprint, "9", "0", "0", "-1", "0.5", "12", ""},
+        {"an infinite efficiency", working, "", "", "", "", "inf", "", ""},
+        {"an efficiency past every float", working, "", "", "", "", "1e308", "", ""},
+        {"an efficiency that is no number", working, "", "", "", "", "nan", "", ""},
+        {"a negative efficiency", working, "", "", "", "", "-3", "", ""},
+        {"an efficiency just past what the role's crew can make", working, "", "", "", "", past_best, "", ""},
+        {"an infinite output", working, "", "", "", "", "", "inf", ""},
+        {"an output past what the efficiency makes", working, "", "", "", "", "", "1e12", ""},
+        {"a negative output", working, "", "", "", "", "", "-5", ""},
+        {"an infinite temperature", working, "", "", "", "", "", "", "inf"},
+        {"a temperature that is no number", working, "", "", "", "", "", "", "nan"},
+        {"a temperature past the limit", working, "", "", "", "", "", "", "1000.5"},
+        {"a temperature past the limit in the cold", stock, "", "", "", "", "", "", "-1001"},
     };
     for (const Hostile& h : lines) {
         SCOPED_TRACE(h.what);
         const std::string id = std::to_string(h.site);
-        // The site's own line with its status and figures replaced; its local temperature kept.
+        // The site's own line with the row's status and figures in place of its own.
         const std::string edited = edit_line(text, "SITE_HOUR\t" + id + "\t", [&](const std::string& line) {
             std::vector<std::string> f;
             std::stringstream ss(line);
             for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
-            return "SITE_HOUR\t" + id + "\t" + h.word + "\t" + h.report + "\t" + h.pin + "\t0\t" + h.code + "\t" +
-                   h.efficiency + "\t" + f.at(8) + "\t" + h.output + "\t0";
+            const auto field = [&f](const std::string& given, size_t k) { return given.empty() ? f.at(k) : given; };
+            return "SITE_HOUR\t" + id + "\t" + field(h.word, 2) + "\t" + field(h.report, 3) + "\t" + field(h.pin, 4) +
+                   "\t0\t" + field(h.code, 6) + "\t" + field(h.efficiency, 7) + "\t" + field(h.temperature, 8) + "\t" +
+                   field(h.output, 9) + "\t0";
         });
         const std::string edited_path = dir.file("clean.col.edited");
         write_text(edited_path, edited);
