@@ -25,7 +25,10 @@
 // progress included, and the save digests stayed bit for bit. The campaign's digest after its
 // colony is lost was recorded again when a lost colony came to count nobody idle and no labour
 // shares (its last hour had counted its dying there): every hour before, and the save, stayed as
-// they were.
+// they were. The digests of the first week were recorded again when a new game came to count and
+// measure its colonists as they land (the means and labour shares before the first hour, so the
+// history rows the game starts with): every digest from the first week on, and every save, stayed
+// as they were.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +175,7 @@ TEST(WorldYearBaseline, SandboxYear) {
     const RunDigests got = run(*w, kYear, at, false);
     EXPECT_EQ(w->alive_count, 85);
     expect_digests(got, at,
-                   {0x1c5a14c12a2145f6ull, 0x1fc2a03bd5259a5bull, 0x6a4cecca0598a942ull, 0x8004494847dee68eull,
+                   {0x13280486581bb549ull, 0x5e72e24881f46e43ull, 0x6a4cecca0598a942ull, 0x8004494847dee68eull,
                     0xcfa9899ec66c47f0ull},
                    0xa72447420ff43c03ull, 581);
 }
@@ -185,7 +188,7 @@ TEST(WorldYearBaseline, GrownColonyYear) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0x573f7ed80fa0d26dull, 0x1d666355e8e40168ull, 0x238b89ea9a7a320dull, 0x1e6aa95db2a8ed62ull,
+                   {0x78d8a999d38dcb22ull, 0xba5bb8ff332b8f88ull, 0x238b89ea9a7a320dull, 0x1e6aa95db2a8ed62ull,
                     0x5363b01d227da4b7ull},
                    0x8e8838028c74e75dull, 1943);
 }
@@ -195,11 +198,11 @@ TEST(WorldYearBaseline, EditedSandboxMonth) {
     const std::vector<int> at = {6, 13, 21, 31, 41, 46, 51, 56, 61, 66, 71, 81, 91, 101, 121, 151, 161, 201, 720};
     const RunDigests got = run(*w, 720, at, true);
     expect_digests(got, at,
-                   {0x7bc0f59a8d6abad1ull, 0xf03ebc6b4ec7e7c4ull, 0xc8ea6159ee5c7eb7ull, 0x235d64842d906017ull,
-                    0xaeceefa4ef91fb12ull, 0x21b79742bb407747ull, 0xac31cb533c2730caull, 0x45e8222f6aaa2d42ull,
-                    0xc26e49465f6642e4ull, 0x1279ca296a9946aaull, 0xbd3887960547c5ebull, 0x9109f08e5aee8aceull,
-                    0x560c412ef3857394ull, 0xd9abedf61cb0dd81ull, 0x1fcaa0c1fe219345ull, 0x122c50e97c1da483ull,
-                    0x718ef1952776d1d3ull, 0xf4d2bba9591eb6caull, 0xd4a77559df68eedaull},
+                   {0x57a825961425dbc5ull, 0xe1171c37331092afull, 0x4164d54b398ee520ull, 0x46f7669b1a89f798ull,
+                    0x0ab7493e1f8c4b55ull, 0x116462e3b54ed813ull, 0xa8aca3f2d6bdaefdull, 0xfda8694b079a86daull,
+                    0x1f61594b88a4b1f3ull, 0x8127658300cc47a2ull, 0x06f0a01dff99aeecull, 0xe9397943bcbb4891ull,
+                    0x30d5b7a7853ea3e3ull, 0x20ee220e2675b3eeull, 0x7ebf08a48856a092ull, 0x79730999c612df30ull,
+                    0xd703043ff146d0d0ull, 0xf4d2bba9591eb6caull, 0xd4a77559df68eedaull},
                    0xcc673b3262975133ull, 402);
 }
 
@@ -213,7 +216,7 @@ TEST(WorldYearBaseline, CampaignAfterAGrownColony) {
     const std::vector<int> at = {0 + 1, 24, 300, 1500};
     const RunDigests got = run(*w, 1500, at, false);
     expect_digests(got, at,
-                   {0xfc8f49d8654eaef4ull, 0xc92259ef63df7c6bull, 0x07077df1fe43bb93ull, 0x2477338079ca6ce5ull},
+                   {0x5e57dfcab9dbdc2dull, 0xb0d54ae854afc7fbull, 0x07077df1fe43bb93ull, 0x2477338079ca6ce5ull},
                    0x005db3c6e47f3edcull, 56);
 }
 
