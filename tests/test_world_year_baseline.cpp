@@ -228,7 +228,7 @@ TEST(WorldYearBaseline, DISABLED_GrownColony48Year) {
     const std::vector<int> at = {1, 24, 168, 2000, kYear};
     const RunDigests got = run(*w, kYear, at, false);
     expect_digests(got, at,
-                   {0xaa9924121e828161ull, 0xe2c9e755d515e577ull, 0x5de3717c41e449a9ull, 0x3c366820fccab0e5ull,
+                   {0xaf50e389aa95ae42ull, 0x8c4f88b1dca56257ull, 0x5de3717c41e449a9ull, 0x3c366820fccab0e5ull,
                     0x0be32adafc7d4095ull},
                    0xaa02858e9b94ea4cull, 8943);
 }
