@@ -174,6 +174,10 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     }
 
     run_paced_time(dt);
+    // The hours just run may have disbanded parties (a one-off party home again, the colony's
+    // loss): the keys, the clicks and every screen after read the selected party at its new
+    // number, or none when it went.
+    drop_stale_indices();
     handle_map_keyboard(dt);
     handle_map_mouse();
 
@@ -197,8 +201,8 @@ void ControlRoomUI::update_and_render(float dt, int32_t width, int32_t height) {
     render_flash(dt, width, height);
     if (terminal.fullscreen) terminal.render_fullscreen(display_w, display_h);
     // The console and the inspector remove routes after the map has drawn its wires: the frame
-    // ends with the selected wire on the route it was set on, at its new number, so the next
-    // frame's Escape and highlight read the same wire.
+    // ends with the selected wire on the route it was set on, at its new number, and the selected
+    // party on the party it was set on, so the next frame's Escape and highlight read the same.
     drop_stale_indices();
 }
 

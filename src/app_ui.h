@@ -96,6 +96,16 @@ struct WireSeen {
     int32_t to_site = -1;
 };
 
+// A scout party as the interface saw it when it selected it: its number then and its serial.
+// Party numbers move down behind every party that disbands; a party's id and name are made from
+// the number of parties and come round again after one has gone, while its serial is never given
+// to another party of the world (ScoutExpedition::serial), so the serial finds the same party
+// again (ControlRoomUI::drop_stale_indices).
+struct ScoutSeen {
+    int32_t scout = -1;
+    uint64_t serial = 0;
+};
+
 // Terrain chunks the map meets before anything built them, built on the worker pool while the
 // frames go on and adopted by a later frame (app_ui_map_chunks.cpp). Until then the map draws an
 // uncharted block there (all it would show under the fog), or nothing while it shows all ground.
@@ -279,6 +289,8 @@ struct ControlRoomUI {
     int32_t hovered_scout = -1;
     // The route selected_wire named when select_wire set it.
     WireSeen selected_wire_seen;
+    // The party selected_scout named when select_scout set it.
+    ScoutSeen selected_scout_seen;
     bool wiring_mode = false;
     int32_t wire_source_node = -1;
     int32_t wire_feed_target_node = -1;
@@ -417,8 +429,10 @@ struct ControlRoomUI {
     // Indices past the world's lists (a shorter world after a load, a party list that shrank)
     // become -1: selections, hovers, wiring ends and the good being fed. The selected wire follows
     // its route when routes were removed (the console's sever and isolate, a decommissioned site):
-    // it names the same route at its new number, or -1 when its route went. A wire number written
-    // into the field without select_wire is taken as it stands.
+    // it names the same route at its new number, or -1 when its route went. The selected party
+    // follows its party likewise when parties went (a one-off party disbanding at home, the
+    // colony's loss). A number written into either field without select_wire or select_scout is
+    // taken as it stands.
     void drop_stale_indices();
 
     // The theme every screen draws with from the next frame on.

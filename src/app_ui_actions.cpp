@@ -103,6 +103,30 @@ void follow_wire(const ColonyWorld& w, int32_t& wire, WireSeen& seen) {
     seen = wire_seen(&w, wire);
 }
 
+// The party numbered `scout` as it stands now; nothing seen for a number the list does not reach.
+ScoutSeen scout_seen(const ColonyWorld* w, int32_t scout) {
+    if (!w || scout < 0 || scout >= static_cast<int64_t>(w->scouts.size())) return ScoutSeen{};
+    return ScoutSeen{scout, w->scouts[static_cast<size_t>(scout)].serial};
+}
+
+// A party found again after parties went: while the number it was seen at holds another party
+// (or none), it moves to wherever the party with its serial stands now, or to -1 when that party
+// went. A party without a serial (0, one the world did not give out) is kept by its number while
+// the list reaches it, as is a number seen by nobody.
+void follow_scout(const ColonyWorld& w, int32_t& scout, ScoutSeen& seen) {
+    if (scout >= 0 && scout == seen.scout && seen.serial != 0 && scout_seen(&w, scout).serial != seen.serial) {
+        scout = -1;
+        for (size_t k = 0; k < w.scouts.size(); ++k) {
+            if (w.scouts[k].serial == seen.serial) {
+                scout = static_cast<int32_t>(k);
+                break;
+            }
+        }
+    }
+    if (scout < -1 || scout >= static_cast<int64_t>(w.scouts.size())) scout = -1;
+    seen = scout_seen(&w, scout);
+}
+
 }  // namespace
 
 void ControlRoomUI::select_site(int32_t site) { selected_node = site < 0 ? -1 : site; }
@@ -112,7 +136,10 @@ void ControlRoomUI::select_wire(int32_t route) {
     selected_wire_seen = wire_seen(world, selected_wire);
 }
 
-void ControlRoomUI::select_scout(int32_t scout) { selected_scout = scout < 0 ? -1 : scout; }
+void ControlRoomUI::select_scout(int32_t scout) {
+    selected_scout = scout < 0 ? -1 : scout;
+    selected_scout_seen = scout_seen(world, selected_scout);
+}
 
 void ControlRoomUI::select_only_site(int32_t site) {
     clear_selection();
@@ -132,7 +159,7 @@ void ControlRoomUI::select_only_scout(int32_t scout) {
 void ControlRoomUI::clear_selection() {
     selected_node = -1;
     select_wire(-1);
-    selected_scout = -1;
+    select_scout(-1);
 }
 
 void ControlRoomUI::drop_stale_indices() {
@@ -147,7 +174,7 @@ void ControlRoomUI::drop_stale_indices() {
     hold(wire_feed_target_node, w.sites.size());
     follow_wire(w, selected_wire, selected_wire_seen);
     hold(hovered_wire, w.routes.size());
-    hold(selected_scout, w.scouts.size());
+    follow_scout(w, selected_scout, selected_scout_seen);
     hold(hovered_scout, w.scouts.size());
     hold(wire_target_pin, w.catalog.goods.size());
 }

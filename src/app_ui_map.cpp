@@ -76,11 +76,12 @@ EndpointRef endpoint_of(const SiteNode& s) { return EndpointRef{s.kind, s.catalo
 // ---- 2. indices that outlived their records ----
 
 // A selection, hover or wiring index that names nothing in the current lists (after a load, a
-// removal or a console command) is dropped before anything reads it, and the selected wire
-// follows its route to the number it has after a removal: ControlRoomUI::drop_stale_indices
-// (app_ui_actions.cpp) runs when render_map_canvas begins and when the frame ends (after the
-// console and the inspector). The hovered wire needs no following: the wires' drawing finds it
-// afresh each frame before the click that reads it.
+// removal or a console command) is dropped before anything reads it, and the selected wire and
+// party follow their route and party to the numbers they have after a removal:
+// ControlRoomUI::drop_stale_indices (app_ui_actions.cpp) runs after the frame's hours, when
+// render_map_canvas begins and when the frame ends (after the console and the inspector). The
+// hovered wire and party need no following: the drawing finds them afresh each frame before the
+// click that reads them.
 
 // ---- 3. terrain ----
 

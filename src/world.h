@@ -378,6 +378,11 @@ struct ScoutExpedition {
     int32_t tiles_mapped = 0;
     std::vector<std::pair<int32_t, int32_t>> journal_tiles;
     std::vector<SurveyBenchmark> journal_benchmarks;
+    // A number no other party of this world has had (ColonyWorld::scout_serials_given), given when
+    // the party is dispatched or loaded. The id and the name are made from the number of parties,
+    // so both come round again once a party has disbanded; the serial tells such parties apart for
+    // as long as they exist. Not saved; 0 for a party put into the list by other means.
+    uint64_t serial = 0;
 };
 
 // One day of the seven-day forecast.
@@ -935,6 +940,8 @@ struct ColonyWorld {
     bool journals_full_told = false;
     std::vector<Person> people;
     std::vector<ScoutExpedition> scouts;
+    // The last ScoutExpedition::serial given; never counts back (a new game keeps counting).
+    uint64_t scout_serials_given = 0;
     std::vector<SurveyBenchmark> benchmarks;
     std::vector<LogEntry> log;
     std::vector<PersistentRule> rules;

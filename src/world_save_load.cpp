@@ -915,6 +915,7 @@ bool Loader::scout(FieldCursor& c) {
     if (!count(Kind::SCOUT)) return false;
     ScoutExpedition s;
     s.id = static_cast<int32_t>(w.scouts.size());
+    s.serial = ++w.scout_serials_given;
     s.lead_person = -1;
     s.home_site = -1;
     s.survey_radius = 11.0f;

@@ -673,6 +673,7 @@ int32_t ColonyWorld::dispatch_scout(float x, float y, bool standing) {
 
     ScoutExpedition sc;
     sc.id = static_cast<int32_t>(scouts.size());
+    sc.serial = ++scout_serials_given;
     char name[24];
     std::snprintf(name, sizeof name, "SCT-%02d", sc.id + 1);
     sc.name = name;

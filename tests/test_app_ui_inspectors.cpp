@@ -1,4 +1,4 @@
-// The unit and scout inspectors driven headlessly: crew, breaker and gate, renaming, wiring, grading, removal, stale selections, waypoints and the party's orders; signal changes on a paused game, from the inspector and the console.
+// The unit and scout inspectors driven headlessly: crew, breaker and gate, renaming, wiring, grading, removal, stale selections, waypoints and the party's orders, the card kept on its party when parties disband; signal changes on a paused game, from the inspector and the console.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -704,6 +704,90 @@ TEST(ScoutInspector, RenameLeadAndStaleParty) {
 
     h.ui->selected_scout = static_cast<int32_t>(h.world.scouts.size()) + 3;
     h.frame();
+    EXPECT_EQ(h.ui->selected_scout, -1);
+    EXPECT_FALSE(find_text("SCOUT RECONNAISSANCE PARTY").found);
+}
+
+// Parties are numbered by their place in the list and move down a number behind every party that
+// disbands, and a new party's id and name are made from the number of parties, so they come round
+// again. The card stays on the party clicked through the frame whose hour disbanded another one
+// home before it, even beside a newer party of the same id and name, and closes in the frame
+// whose hour disbanded the party itself.
+TEST(ScoutInspector, TheCardStaysOnItsPartyWhenPartiesDisband) {
+    UiHarness h(HarnessGame::Sandbox);
+    ColonyWorld& w = h.world;
+    h.ui->paused = true;
+    h.ui->autosave_interval_hours = 0;
+    h.ui->zoom = 26.0f;
+    w.scouts.clear();   // the sandbox's standing party
+    // One-off parties on their way to a far target, standing `dx` tiles east of home.
+    const auto send = [&](float dx) {
+        const int32_t k = w.dispatch_scout(w.base_x + 60.0f, w.base_y - 40.0f, false);
+        EXPECT_EQ(k, static_cast<int32_t>(w.scouts.size()) - 1);
+        w.scouts[static_cast<size_t>(k)].x += dx;
+        return k;
+    };
+    const auto click_party = [&](int32_t k) {
+        const ScoutExpedition& sc = w.scouts[static_cast<size_t>(k)];
+        h.ui->camera_x = sc.x;
+        h.ui->camera_y = sc.y;
+        h.frame();
+        const ImVec2 p = h.screen_of(sc.x, sc.y);
+        h.click(p.x, p.y);
+        ASSERT_EQ(h.ui->selected_scout, k);
+    };
+    // Party k at home on its way back: the next hour disbands it.
+    const auto bring_home = [&](int32_t k) {
+        ScoutExpedition& sc = w.scouts[static_cast<size_t>(k)];
+        sc.x = sc.home_x;
+        sc.y = sc.home_y;
+        sc.returning = true;
+    };
+    // One game hour, inside one frame.
+    const auto hour_in_a_frame = [&] {
+        const int32_t before = w.hours_elapsed;
+        h.ui->paused = false;
+        h.ui->sim_speed = 1;
+        h.frame(0.5f);
+        h.ui->paused = true;
+        ASSERT_EQ(w.hours_elapsed, before + 1);
+    };
+    const auto card_of = [](const std::string& name) {
+        return find_text("[" + name + "] SCOUT RECONNAISSANCE PARTY").found;
+    };
+
+    ASSERT_EQ(send(0.0f), 0);
+    ASSERT_EQ(send(8.0f), 1);
+    ASSERT_EQ(send(-8.0f), 2);
+    ASSERT_EQ(w.scouts[1].name, "SCT-02");
+    click_party(1);
+    h.frame();
+    ASSERT_TRUE(card_of("SCT-02"));
+
+    // The first disbands: the second now stands at 0.
+    bring_home(0);
+    hour_in_a_frame();
+    ASSERT_EQ(w.scouts.size(), 2u);
+    EXPECT_EQ(h.ui->selected_scout, 0);
+    EXPECT_TRUE(card_of("SCT-02"));
+    EXPECT_FALSE(card_of("SCT-03"));
+
+    // A new party takes the id and name of the third, which is then clicked; the second disbands.
+    ASSERT_EQ(send(0.0f), 2);
+    ASSERT_EQ(w.scouts[2].id, w.scouts[1].id);
+    ASSERT_EQ(w.scouts[2].name, w.scouts[1].name);
+    h.tap(keys::kEscape);
+    ASSERT_EQ(h.ui->selected_scout, -1);
+    click_party(1);
+    bring_home(0);
+    hour_in_a_frame();
+    EXPECT_EQ(h.ui->selected_scout, 0);
+    EXPECT_TRUE(card_of("SCT-03"));
+
+    // The third disbands itself: no party is selected, though the new one has its id and name.
+    bring_home(0);
+    hour_in_a_frame();
+    ASSERT_EQ(w.scouts.size(), 1u);
     EXPECT_EQ(h.ui->selected_scout, -1);
     EXPECT_FALSE(find_text("SCOUT RECONNAISSANCE PARTY").found);
 }
