@@ -368,7 +368,7 @@ void stamp_section(ControlRoomUI& ui, const TileSurvey& s, const UnitSpec& unit,
         else ++refused;
         if (++taken >= kStampLimit) break;
     }
-    w.auto_wire_cluster(placed);
+    w.auto_wire_cluster_in_play(placed);
     if (refused > 0) {
         ui.show_toast(ui_printf("STAMP REFUSED FOR %d OF %d SITES OF [%s.%s]: %s", refused, taken, unit.code.c_str(),
                                 section.c_str(), w.sites_full() ? kSitesFullReason : "OUTSIDE THE MAP"),
@@ -387,6 +387,7 @@ bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
         ImGui::PushID(unit.code.c_str());
         const bool open = ImGui::TreeNode("##unit", "%s (%d roles)", unit.code.c_str(),
                                           static_cast<int>(unit.role_indices.size()));
+        ui_probe::note("tile_menu:unit", static_cast<int>(&unit - cat.units.data()));
         if (open) {
             std::vector<const std::string*> sections;
             for (int32_t ri : unit.role_indices) {
@@ -402,6 +403,7 @@ bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
                     stamp_unit = &unit;
                     stamp_section_name = *sections[k];
                 }
+                ui_probe::note("tile_menu:stamp", static_cast<int>(k));
                 ImGui::PopID();
             }
             ImGui::TreePop();
@@ -409,6 +411,7 @@ bool draw_stamp_tab(ControlRoomUI& ui, const TileSurvey& s) {
         ImGui::PopID();
     }
     ImGui::EndChild();
+    ui_probe::note("tile_menu:stamp_list");
     if (!stamp_unit) return false;
     stamp_section(ui, s, *stamp_unit, stamp_section_name);
     return true;

@@ -1154,6 +1154,11 @@ struct ColonyWorld {
     bool remove_route_in_play(int32_t route);
     void upgrade_route(int32_t route, RoadUpgrade upgrade);
     int32_t auto_wire_cluster(const std::vector<int32_t>& site_list);
+    // A cluster wired during play (the tile menu's stamp): auto_wire_cluster, then
+    // refresh_outside_the_hour of the ends of every route it wired, so that a sensor wired to the
+    // roles beside it holds their gates at once, as the next hour's signal step will. Returns how
+    // many routes it wired.
+    int32_t auto_wire_cluster_in_play(const std::vector<int32_t>& site_list);
     void adjust_site_workers(int32_t site, int32_t delta);
     // A site's name, from the screens, the console and the loader alike: stored as given (no
     // trimming, no change of case) but for control characters, which never reach the screen, and

@@ -480,6 +480,21 @@ int32_t ColonyWorld::auto_wire_cluster(const std::vector<int32_t>& list) {
     return count;
 }
 
+int32_t ColonyWorld::auto_wire_cluster_in_play(const std::vector<int32_t>& list) {
+    // Routes are only appended while a cluster is wired, so the new ones follow the old.
+    const size_t before = routes.size();
+    const int32_t count = auto_wire_cluster(list);
+    std::vector<int32_t> ends;
+    for (size_t r = before; r < routes.size(); ++r) {
+        ends.push_back(routes[r].from_site);
+        ends.push_back(routes[r].to_site);
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    if (!ends.empty()) refresh_outside_the_hour(ends);
+    return count;
+}
+
 void ColonyWorld::adjust_site_workers(int32_t site, int32_t delta) {
     if (site < 0 || site >= static_cast<int>(sites.size())) return;
     if (sites[site].kind != EndpointKind::ROLE) return;

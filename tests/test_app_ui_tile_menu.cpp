@@ -334,21 +334,26 @@ bool scroll_to(UiHarness& h, ImVec2 at, const std::string& needle) {
     return find_text(needle).found;
 }
 
+// Opens the menu at p, the stamp tab and the unit's node, and brings the section's button into
+// view; false when one of them cannot be found.
+bool show_stamp_button(UiHarness& h, ImVec2 p, const UnitSpec& unit, const std::string& section) {
+    open_menu_at(h, p);
+    if (!show_tab(h, "4. Stamp Subsystem")) return false;
+    const testing::TextHit list = find_text(" roles)");
+    if (!list.found) return false;
+    const std::string node = unit.code + " (" + std::to_string(unit.role_indices.size()) + " roles)";
+    if (!scroll_to(h, list.centre(), node) || !click_text(h, node, true)) return false;
+    h.frame();
+    return scroll_to(h, list.centre(), "STAMP [" + unit.code + "." + section + "]");
+}
+
 TEST(TileMenu, StampPlacesASectionAsAWiredGroup) {
     UiHarness h(HarnessGame::Sandbox);
     const StampChoice choice = wired_section(h.world.catalog);
     ASSERT_NE(choice.unit, nullptr);
     const ImVec2 p = dry_charted_point(h.world, 16, 10);
-    open_menu_at(h, p);
-    ASSERT_TRUE(show_tab(h, "4. Stamp Subsystem"));
-    const testing::TextHit list = find_text(" roles)");
-    ASSERT_TRUE(list.found);
-    const std::string node = choice.unit->code + " (" + std::to_string(choice.unit->role_indices.size()) + " roles)";
-    ASSERT_TRUE(scroll_to(h, list.centre(), node));
-    ASSERT_TRUE(click_text(h, node, true));
-    h.frame();
+    ASSERT_TRUE(show_stamp_button(h, p, *choice.unit, choice.section)) << testing::all_screen_text();
     const std::string button = "STAMP [" + choice.unit->code + "." + choice.section + "]";
-    ASSERT_TRUE(scroll_to(h, list.centre(), button)) << testing::all_screen_text();
 
     const size_t sites = h.world.sites.size();
     const size_t routes = h.world.routes.size();
@@ -371,6 +376,57 @@ TEST(TileMenu, StampPlacesASectionAsAWiredGroup) {
     EXPECT_GT(internal, 0);
     EXPECT_EQ(h.ui->selected_node, -1);
     EXPECT_FALSE(h.ui->tile_menu_open);
+}
+
+// A section stamped on a paused game whose sensor is wired to the roles beside it holds their gates
+// at once, as the next hour's signal step will, and each shows its gate in its status. The stamp
+// passes no time and moves no goods: the next hour runs as a twin's that placed and wired the same
+// sites with no refresh after the wiring.
+TEST(TileMenu, AStampedSectionHoldsTheGatesItsSensorsSetAtOnce) {
+    UiHarness h(HarnessGame::Sandbox);
+    ColonyWorld& w = h.world;
+    h.ui->paused = true;
+    for (int k = 0; k < 30; ++k) w.tick_hour();
+    const UnitSpec* unit = nullptr;
+    std::string section;
+    for (const UnitSpec& u : w.catalog.units)
+        for (int32_t ri : u.role_indices)
+            if (u.code + "." + w.catalog.roles[static_cast<size_t>(ri)].section == "ENVIRONMENT.ENVIRONMENT_LOGIC.HAZARDS") {
+                unit = &u;
+                section = w.catalog.roles[static_cast<size_t>(ri)].section;
+            }
+    ASSERT_NE(unit, nullptr);
+    const ImVec2 p = dry_charted_point(w, 16, 10);
+    ASSERT_TRUE(show_stamp_button(h, p, *unit, section)) << testing::all_screen_text();
+    const ColonyWorld start = w;
+    ASSERT_TRUE(click_text(h, "STAMP [" + unit->code + "." + section + "]", true));
+    ASSERT_GT(w.sites.size(), start.sites.size());
+    EXPECT_EQ(w.hours_elapsed, start.hours_elapsed);
+
+    ColonyWorld next = w;
+    next.tick_hour();
+    int shut = 0;
+    for (size_t i = 0; i < w.sites.size(); ++i) {
+        const int32_t s = static_cast<int32_t>(i);
+        SCOPED_TRACE("site #" + std::to_string(i + 1) + " " + w.sites[i].label);
+        EXPECT_EQ(w.state_of(s).gate_open, next.state_of(s).gate_open);
+        if (i >= start.sites.size() && !w.state_of(s).gate_open) ++shut;
+        const SiteNode& site = w.sites[i];
+        if (!site.built || !site.breaker_closed || is_decommissioned(site) || w.role_of(site) == nullptr) continue;
+        EXPECT_EQ(w.status_word(s) == "GATED OFF (SIGNAL)", !w.state_of(s).gate_open) << w.status_word(s);
+    }
+    EXPECT_GT(shut, 0) << "the stamped sensor holds a gate of its section shut";
+
+    ColonyWorld twin = start;
+    std::vector<int32_t> placed;
+    for (size_t i = start.sites.size(); i < w.sites.size(); ++i)
+        placed.push_back(twin.place_site_in_play({EndpointKind::ROLE, w.sites[i].catalog_index}, w.sites[i].x,
+                                                 w.sites[i].y, twin.instant_build));
+    twin.auto_wire_cluster(placed);
+    ASSERT_EQ(twin.routes.size(), w.routes.size());
+    twin.refresh_readouts();
+    twin.tick_hour();
+    EXPECT_EQ(testing::world_digest(next), testing::world_digest(twin));
 }
 
 TEST(TileMenu, AutoFillPreparesTheScoutCommandAndCopyTakesTheReference) {
