@@ -145,6 +145,16 @@ struct FieldCursor {
         return true;
     }
 
+    // A flag as the writer puts it: the word 0 or 1 and nothing else. Any other word (-1, 2, 1e12)
+    // cannot be read, for a record whose flag nothing in play could have written.
+    bool bit(bool& out) {
+        std::string_view w;
+        if (!word_view(w)) return false;
+        if (w != "0" && w != "1") return fail();
+        out = w == "1";
+        return true;
+    }
+
     // A decimal floating-point number: sign, digits with an optional point, optional exponent.
     // "inf", "infinity" and numbers beyond the double range give an infinity of their sign, and
     // "nan" a NaN (any letter case); the caller brings them into range.

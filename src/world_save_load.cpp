@@ -792,11 +792,12 @@ bool Loader::site_yield(FieldCursor& c) {
 }
 
 // What a sensor read in the hour just gone (on or off), shown by its outputs and the gates it
-// holds once the load's signal step has run.
+// holds once the load's signal step has run. Only the 0 or 1 the writer puts is taken: a line
+// with any other flag is left out, and the load reads that sensor itself.
 bool Loader::site_signal(FieldCursor& c) {
     int32_t id;
     bool on = true;
-    if (site_index(c, id) && c.flag(on)) sensor_readings.emplace_back(id, on);
+    if (site_index(c, id) && c.bit(on)) sensor_readings.emplace_back(id, on);
     return true;
 }
 

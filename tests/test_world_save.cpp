@@ -1853,6 +1853,55 @@ TEST(WorldSaveRoundTrip, AGateAndItsStatusAgreeOnceLoaded) {
     EXPECT_NE(c->status_word(gated), "GATED OFF (SIGNAL)");
 }
 
+// A sensor's line keeps the 0 or 1 the writer put. A hand-edited flag of anything else is left out
+// as if the line were not there, and the load reads that sensor itself: it never opens a gate the
+// saved hour held shut (an edited 1 does, as it says the sensor read so).
+TEST(WorldSaveRoundTrip, ASensorLineTakesOnlyTheFlagsTheWriterPuts) {
+    ColonyWorld a;
+    std::string err;
+    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 30; ++h) a.tick_hour();
+    int32_t gated = -1;
+    for (size_t i = 0; i < a.sites.size() && gated < 0; ++i)
+        if (a.status_word(static_cast<int32_t>(i)) == "GATED OFF (SIGNAL)") gated = static_cast<int32_t>(i);
+    ASSERT_GE(gated, 0) << "the sandbox's comparator holds a gate shut";
+    int32_t sensor = -1;
+    for (const RouteWire& r : a.routes)
+        if (r.to_site == gated && is_signal_route(r)) sensor = r.from_site;
+    ASSERT_GE(sensor, 0);
+    TempDir dir;
+    const std::string path = dir.file("sensor.col");
+    ASSERT_TRUE(a.save_to_file(path, &err)) << err;
+    const std::string text = read_text(path);
+    const std::string id = "\t" + std::to_string(sensor) + "\t";
+    ASSERT_NE(text.find("SITE_SIGNAL" + id + "0\n"), std::string::npos) << "the sensor read off";
+    const auto with_flag = [&](const std::string& tag, const std::string& flag) {
+        return edit_line(text, "SITE_SIGNAL" + id, [&](const std::string&) { return tag + id + flag; });
+    };
+    // What the sites and their gates show once loaded.
+    const auto load = [&](const std::string& file_text) {
+        write_text(dir.file("edited.col"), file_text);
+        std::unique_ptr<ColonyWorld> b = world_beside(a);
+        EXPECT_TRUE(b->load_from_file(dir.file("edited.col"), &err)) << err;
+        std::vector<std::string> shown = site_readings(*b);
+        for (size_t i = 0; i < b->sites.size(); ++i)
+            shown[i] += b->state_of(static_cast<int32_t>(i)).gate_open ? " | open" : " | shut";
+        return shown;
+    };
+    const std::vector<std::string> saved = load(text);
+    EXPECT_EQ(saved[static_cast<size_t>(gated)], site_reading(a, gated) + " | shut");
+    // The line left out: a tag no loader knows stands in its place.
+    const std::vector<std::string> read_itself = load(with_flag("SITE_SIGNAL_UNKNOWN", "0"));
+    EXPECT_NE(load(with_flag("SITE_SIGNAL", "1"))[static_cast<size_t>(gated)], saved[static_cast<size_t>(gated)])
+        << "a flag taken for on opens the gate";
+    for (const char* flag : {"-1", "2", "7", "1e12", "1.0", "+1", "01", "on"}) {
+        SCOPED_TRACE(flag);
+        const std::vector<std::string> shown = load(with_flag("SITE_SIGNAL", flag));
+        EXPECT_EQ(shown, read_itself);
+        EXPECT_EQ(shown[static_cast<size_t>(gated)], saved[static_cast<size_t>(gated)]);
+    }
+}
+
 TEST(WorldSaveRoundTrip, CampaignAtTierFourLoadsAtTierFour) {
     ColonyWorld a;
     std::string err;
