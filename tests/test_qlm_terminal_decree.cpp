@@ -793,6 +793,72 @@ TEST_F(DecreeConsole, SaveAndLoadAfterDirectives) {
     EXPECT_TRUE(all_finite(w));
 }
 
+// A frost sensor reads the air: a locked or released temperature on a paused game shows at once on
+// the gate the sensor holds, as the next hour's signal step will set it, and so does a game read
+// aside that lands after the air was changed. The sensor is wired from the console to a role it
+// signals, and an hour at 15 degrees holds that role's gate shut.
+TEST_F(DecreeConsole, TheFrostSensorsGatesFollowTheAirAtOnce) {
+    ui.paused = true;
+    const Catalog& cat = w.catalog;
+    // A frost sensor and the first role it signals to, in catalog order.
+    int32_t frost_role = -1, signalled_role = -1;
+    for (const RoleSpec& f : cat.roles) {
+        if (!f.is_signal || f.title.find("FROST") == std::string::npos) continue;
+        for (const RoleSpec& r : cat.roles) {
+            RouteWire probe;
+            probe.eval = cat.evaluate_connection({EndpointKind::ROLE, f.index}, {EndpointKind::ROLE, r.index}, -1);
+            if (r.index != f.index && !r.is_signal && is_signal_route(probe)) {
+                frost_role = f.index;
+                signalled_role = r.index;
+                break;
+            }
+        }
+        if (frost_role >= 0) break;
+    }
+    ASSERT_GE(frost_role, 0) << "a frost sensor signals to a role";
+    const int32_t sensor = w.place_site_in_play({EndpointKind::ROLE, frost_role}, w.base_x + 3.0f, w.base_y - 3.0f, true);
+    const int32_t target = w.place_site_in_play({EndpointKind::ROLE, signalled_role}, w.base_x - 3.0f, w.base_y - 3.0f, true);
+    ASSERT_TRUE(sensor >= 0 && target >= 0);
+    run_line(t, "route #" + std::to_string(sensor + 1) + " -> #" + std::to_string(target + 1));
+    ASSERT_EQ(w.routes.back().to_site, target);
+    t.execute("decree temp 15");
+    w.tick_hour();
+    ASSERT_FALSE(w.state_of(target).gate_open) << "no frost at 15 degrees";
+
+    // Each gate as the next hour sets it, and the target's status with its gate.
+    const auto holds_as_the_next_hour = [](const ColonyWorld& g, int32_t site) {
+        ColonyWorld next = g;
+        next.tick_hour();
+        for (size_t i = 0; i < g.sites.size(); ++i)
+            EXPECT_EQ(g.state_of(static_cast<int32_t>(i)).gate_open, next.state_of(static_cast<int32_t>(i)).gate_open)
+                << "site #" << i + 1;
+        EXPECT_EQ(g.status_word(site) == "GATED OFF (SIGNAL)", !g.state_of(site).gate_open) << g.status_word(site);
+    };
+    ASSERT_TRUE(w.save_to_file("saves/frost.col"));
+    const int32_t hours = w.hours_elapsed;
+    t.execute("decree temp -10");
+    EXPECT_TRUE(w.state_of(target).gate_open) << "the frost opens it";
+    holds_as_the_next_hour(w, target);
+    t.execute("decree temp reset");
+    ASSERT_GT(w.temperature_c, 2.0f) << "the landing's own air is above frost";
+    EXPECT_FALSE(w.state_of(target).gate_open);
+    holds_as_the_next_hour(w, target);
+    EXPECT_EQ(w.hours_elapsed, hours);
+
+    // Read aside under the lock at 15 degrees; the frost is decreed before it lands.
+    t.execute("decree temp 15");
+    ColonyWorld aside;
+    aside.catalog = w.catalog;
+    aside.keep_directive_settings_of(w);
+    std::string error;
+    ASSERT_TRUE(aside.load_staged("saves/frost.col", nullptr, &error)) << error;
+    ASSERT_FALSE(aside.state_of(target).gate_open);
+    t.execute("decree temp -10");
+    aside.take_directive_settings_of(w);
+    EXPECT_TRUE(aside.state_of(target).gate_open);
+    holds_as_the_next_hour(aside, target);
+}
+
 // The goals the console completed are held by no file and stay completed through a load, as they
 // stand when the loaded game lands: two goals completed by decree show done in the loaded
 // campaign, and a game read aside shows the goals completed while it was read.
