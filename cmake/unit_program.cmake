@@ -23,7 +23,7 @@ endif()
 if(COLONY_BUILD_TESTS)
   # The driver: the same shell, window and renderer, run by the scenarios in tests/playtest/
   # (each scenario_<name>.cpp registers the scenario <name>; see tests/playtest/playtest.h).
-  set(PLAYTEST_SCENARIOS bands compendium console console_rules decommission gallery map map_cards menus playthrough smoke typing)
+  set(PLAYTEST_SCENARIOS bands compendium console console_rules decommission gallery map map_cards menus playthrough smoke stamp typing)
   set(playtest_sources tests/playtest/playtest_main.cpp tests/playtest/png_check.cpp)
   foreach(scenario ${PLAYTEST_SCENARIOS})
     list(APPEND playtest_sources tests/playtest/scenario_${scenario}.cpp)
