@@ -1804,17 +1804,23 @@ TEST(WorldSaveRoundTrip, ARoleKeepsTheYieldItsPlacementGaveOnceItsSourceIsRemove
     EXPECT_FLOAT_EQ(c->sites[static_cast<size_t>(late)].yield_multiplier, 1.0f);
 }
 
+// The sandbox 30 hours on, when its comparator holds a gate shut; the site gated off, or -1.
+int32_t sandbox_with_a_gate_shut(ColonyWorld& a) {
+    std::string err;
+    EXPECT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
+    for (int h = 0; h < 30; ++h) a.tick_hour();
+    for (size_t i = 0; i < a.sites.size(); ++i)
+        if (a.status_word(static_cast<int32_t>(i)) == "GATED OFF (SIGNAL)") return static_cast<int32_t>(i);
+    return -1;
+}
+
 // A gate cut loose on a paused game shows at once, and a save and a load keep it with the status
 // that shows it; a file whose hour line says otherwise of a gate loads the site worked out.
 TEST(WorldSaveRoundTrip, AGateAndItsStatusAgreeOnceLoaded) {
     ColonyWorld a;
-    std::string err;
-    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
-    for (int h = 0; h < 30; ++h) a.tick_hour();
-    int32_t gated = -1;
-    for (size_t i = 0; i < a.sites.size() && gated < 0; ++i)
-        if (a.status_word(static_cast<int32_t>(i)) == "GATED OFF (SIGNAL)") gated = static_cast<int32_t>(i);
+    const int32_t gated = sandbox_with_a_gate_shut(a);
     ASSERT_GE(gated, 0) << "the sandbox's comparator holds a gate shut";
+    std::string err;
     std::vector<int32_t> ends = {gated};
     for (size_t r = a.routes.size(); r-- > 0;) {
         const RouteWire& route = a.routes[r];
@@ -1858,13 +1864,9 @@ TEST(WorldSaveRoundTrip, AGateAndItsStatusAgreeOnceLoaded) {
 // saved hour held shut (an edited 1 does, as it says the sensor read so).
 TEST(WorldSaveRoundTrip, ASensorLineTakesOnlyTheFlagsTheWriterPuts) {
     ColonyWorld a;
-    std::string err;
-    ASSERT_TRUE(a.init(kShippedCatalog, 187204, &err)) << err;
-    for (int h = 0; h < 30; ++h) a.tick_hour();
-    int32_t gated = -1;
-    for (size_t i = 0; i < a.sites.size() && gated < 0; ++i)
-        if (a.status_word(static_cast<int32_t>(i)) == "GATED OFF (SIGNAL)") gated = static_cast<int32_t>(i);
+    const int32_t gated = sandbox_with_a_gate_shut(a);
     ASSERT_GE(gated, 0) << "the sandbox's comparator holds a gate shut";
+    std::string err;
     int32_t sensor = -1;
     for (const RouteWire& r : a.routes)
         if (r.to_site == gated && is_signal_route(r)) sensor = r.from_site;
