@@ -489,8 +489,7 @@ int32_t ColonyWorld::auto_wire_cluster_in_play(const std::vector<int32_t>& list)
         ends.push_back(routes[r].from_site);
         ends.push_back(routes[r].to_site);
     }
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    // A site may stand at the ends of several new routes; the refresh takes it once either way.
     if (!ends.empty()) refresh_outside_the_hour(ends);
     return count;
 }

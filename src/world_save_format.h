@@ -146,7 +146,7 @@ struct FieldCursor {
     }
 
     // A flag as the writer puts it: the word 0 or 1 and nothing else. Any other word (-1, 2, 1e12)
-    // cannot be read, for a record whose flag nothing in play could have written.
+    // cannot be read, for the records whose flag the load trusts over working it out itself.
     bool bit(bool& out) {
         std::string_view w;
         if (!word_view(w)) return false;
